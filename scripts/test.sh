@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds, starts a throwaway
 # PostgreSQL cluster on a free loopback port, loads the three databases from
-# db/, runs ctest against it and removes the cluster on every exit path.
+# db/, runs ctest against it (extra arguments go to ctest, e.g. -R name;
+# KVO_SKIP_BUILD=1 skips installing and building) and removes the cluster on every exit path.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KVO_BUILD_DIR:-$ROOT/build}"
 export KVO_BUILD_DIR="$BUILD"
 
-"$ROOT/scripts/deps.sh"
-"$ROOT/scripts/build.sh"
+if [ "${KVO_SKIP_BUILD:-0}" != 1 ]; then
+  "$ROOT/scripts/deps.sh"
+  "$ROOT/scripts/build.sh"
+fi
 
 . "$ROOT/scripts/pgcluster.sh"
 PGDIR="$(mktemp -d /tmp/kvo-test-pg.XXXXXX)"
