@@ -8,7 +8,7 @@ PACKAGES=(
   libpq-dev postgresql-15 postgresql-client-15 postgresql-contrib
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxlsxwriter-dev zlib1g-dev nlohmann-json3-dev libxml2-dev libcurl4-openssl-dev
-  libssh-dev libcpp-httplib-dev libpcre2-dev openssl openssh-server openssh-client
+  libssh-dev libssl-dev libcpp-httplib-dev libpcre2-dev openssl openssh-server openssh-client
   fonts-dejavu-core poppler-utils unzip xvfb xauth x11-apps imagemagick python3
 )
 
