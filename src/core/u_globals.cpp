@@ -33,4 +33,28 @@ QDateTime versionDate = zeroDateTime();
 QDateTime ledgerStartDate = zeroDateTime();
 QDateTime postcalculMonth = zeroDateTime();
 
+void resetGlobals() {
+    serverAddress.clear();
+    databaseName.clear();
+    operatorCode.clear();
+    reportPassword.clear();
+    serverPort.clear();
+    mayAddPartner = false;
+    mayChangeWorkPoint = false;
+    workPoint = QVariant();
+    reportServerAddress.clear();
+    reportScheme = QStringLiteral("http");
+    operatorLanguage.clear();
+    workingPeriodStart = QDateTime();
+    workingPeriodEnd = QDateTime();
+    vatPayerServiceUrl.clear();
+    currentApplication.clear();
+    filterMarker.clear();
+    vConditieSelectie.clear();
+    operatorIp.clear();
+    versionDate = zeroDateTime();
+    ledgerStartDate = zeroDateTime();
+    postcalculMonth = zeroDateTime();
+}
+
 }  // namespace kvo

@@ -49,4 +49,8 @@ extern QDateTime postcalculMonth;   // zero date-time
 // The zero date-time value of the suite (30 December 1899, 00:00).
 QDateTime zeroDateTime();
 
+// Puts every global back to its initial value (tests run several start-ups
+// in one process). The caption translator is not deleted.
+void resetGlobals();
+
 }  // namespace kvo

@@ -1,0 +1,99 @@
+// Start-up benchmark: from process start to the menu window shown, for the
+// program's start-up (run here as a child process with the same code path
+// as main()) against a bare Qt program opening one window and one libpq
+// connection, alternating, in the same run. Target: at most 2 times.
+//
+// Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh).
+#include "core/u_frmMenuTavur.h"
+#include "core/u_startup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Child mode: what main() does, then "SHOWN" once the menu window is up.
+int runProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = app.arguments().mid(2);
+    const QString instance = QStringLiteral("Tavur_bench_%1").arg(QCoreApplication::applicationPid());
+    if (!kvo::startup::start(args, instance)) return 1;
+    QTimer::singleShot(0, [] {
+        std::printf("SHOWN\n");
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    return app.exec();
+}
+
+// Milliseconds from starting the process to its "SHOWN" line.
+double timeChild(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+        std::exit(1);
+    }
+    QByteArray out;
+    while (!out.contains("SHOWN")) {
+        if (!p.waitForReadyRead(30000)) {
+            std::fprintf(stderr, "%s did not show its window: %s\n", qPrintable(program), out.constData());
+            std::exit(1);
+        }
+        out += p.readAllStandardOutput();
+    }
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    p.waitForFinished(10000);
+    return ms;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--program") return runProgram(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const QString host = qEnvironmentVariable("KVO_TEST_PGHOST");
+    const QString port = qEnvironmentVariable("KVO_TEST_PGPORT");
+    if (host.isEmpty() || port.isEmpty()) {
+        std::fprintf(stderr, "KVO_TEST_PGHOST / KVO_TEST_PGPORT are not set: run through scripts/bench.sh\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString bare = dir + QStringLiteral("/startup_bare_baseline");
+    const int runs = qEnvironmentVariableIntValue("KVO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("KVO_BENCH_RUNS") : 15;
+
+    // One warm-up of each (page cache, server caches).
+    timeChild(bare, {host, port, "kvo1"});
+    timeChild(self, {"--program", host, "kvo1", "KVO", "wyd", port});
+    std::vector<double> baseline, program;
+    for (int i = 0; i < runs; ++i) {
+        baseline.push_back(timeChild(bare, {host, port, "kvo1"}));
+        program.push_back(timeChild(self, {"--program", host, "kvo1", "KVO", "wyd", port}));
+    }
+    const double b = median(baseline), p = median(program);
+    std::printf("start-up to menu shown (median of %d, offscreen platform):\n", runs);
+    std::printf("  bare Qt window + one libpq connection: %8.1f ms\n", b);
+    std::printf("  tavur start-up (menu shown):           %8.1f ms\n", p);
+    std::printf("  ratio: %.2f (target <= 2.0) %s\n", p / b, p / b <= 2.0 ? "OK" : "OVER TARGET");
+    return 0;
+}

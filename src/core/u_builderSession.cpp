@@ -1,0 +1,45 @@
+#include "core/u_builderSession.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+
+#include <algorithm>
+
+namespace kvo {
+
+BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback) : report_(report) {
+    if (!report_.connection()) report_.setConnection(fallback);
+    conn_ = report_.connection();
+    if (!conn_) throw kvo::db::DbError(QStringLiteral("Setul de date al raportului nu are conexiune."));
+}
+
+BuilderSession::~BuilderSession() {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) ticklist::dropWorkTable(*conn_, *it);
+}
+
+bool BuilderSession::ask(TickDialog dialog, const QString& createSql, const QString& listSql, QString* literalList) {
+    ISelectionDialogs* dialogs = selectionDialogs();
+    if (!dialogs) throw kvo::db::DbError(QStringLiteral("Dialogurile de selectie nu sunt disponibile."));
+    // Registered before showing: a create that fails half-way is cleaned up too.
+    if (std::find(shown_.begin(), shown_.end(), dialog) == shown_.end()) shown_.push_back(dialog);
+    TickListRequest request;
+    request.dialog = dialog;
+    request.connection = conn_;
+    request.createSql = createSql;
+    request.listSql = listSql;
+    const TickListOutcome outcome = dialogs->showTickList(request);
+    if (literalList) *literalList = outcome.accepted ? outcome.literalList : QString();
+    return outcome.accepted;
+}
+
+void BuilderSession::openReport(const QString& sql, const reportsql::PeriodDates& dates) {
+    report_.close();
+    report_.setSql(sql);
+    kvo::db::Transaction tx(*conn_);
+    conn_->exec(reportsql::dataListUpdateSql(dates));
+    report_.open();
+    tx.commit();
+}
+
+}  // namespace kvo

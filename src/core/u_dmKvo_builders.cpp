@@ -1,0 +1,144 @@
+// The report-SQL builders of the data module (see u_reportBuilders.h); the
+// SQL texts come from u_reportSql.
+#include "core/u_builderSession.h"
+#include "core/u_globals.h"
+#include "core/u_reportBuilders.h"
+#include "core/u_reportContext.h"
+#include "core/u_reportSql.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+
+using namespace kvo::reportsql;
+using kvo::BuilderSession;
+
+namespace {
+
+const QString kMarker = QStringLiteral("(F)");
+
+kvo::db::Connection& requireConnection(kvo::db::Connection* conn) {
+    if (!conn) throw kvo::db::DbError(QStringLiteral("Conexiunea la baza de date nu este configurata."));
+    return *conn;
+}
+
+}  // namespace
+
+void ReportSqlBuilders::scrie_data_list(const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                                        const QDate& vdata_sf_f, const QDate& vdata_incep_bal,
+                                        const QDate& vdata_sf_bal) {
+    requireConnection(conKvo_).exec(
+        dataListUpdateSql({vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal}));
+}
+
+bool ReportSqlBuilders::CreateSql(const QString& partenerfiltru, bool chp, bool chgrp, const QString& vview,
+                                  const QString& vsql, const QString& vwhere, const QString& vorder,
+                                  kvo::db::Query& vds, const QDate& vdata_incep, const QDate& vdata_sf,
+                                  const QDate& vdata_incep_f, const QDate& vdata_sf_f, const QDate& vdata_incep_bal,
+                                  const QDate& vdata_sf_bal) {
+    vds.close();
+    kvo::filterMarker.clear();
+    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
+    const ReportSqlInput in{vview, vsql, vwhere, vorder};
+    BuilderSession run(vds, conKvo_);
+
+    const bool groupCode = isPartnerGroupCode(kvo::currentReportCode());
+    QString vGrPartener, vPartener;
+    if (chgrp && !run.ask(TickDialog::GrupePartener, partnerGroupCreateSql(groupCode), {}, &vGrPartener))
+        return false;
+    if (chp && !run.ask(TickDialog::Partener, partnerCreateSql(partenerfiltru),
+                        chgrp ? partnerListByGroupSql() : partnerListSql(), &vPartener))
+        return false;
+
+    run.openReport(createSqlText(in, chp, chgrp, groupCode, vPartener, vGrPartener), dates);
+    if (chp || chgrp) kvo::filterMarker = kMarker;
+    return true;
+}
+
+bool ReportSqlBuilders::CreateSql1(const QString& partenerfiltru, bool chp, bool chgrp, bool chloc,
+                                   const QString& vview, const QString& vsql, const QString& vwhere,
+                                   const QString& vorder, kvo::db::Query& vds, const QDate& vdata_incep,
+                                   const QDate& vdata_sf, const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                                   const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
+    vds.close();
+    kvo::filterMarker.clear();
+    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
+    const ReportSqlInput in{vview, vsql, vwhere, vorder};
+    BuilderSession run(vds, conKvo_);
+
+    // The groups are read by the report itself (a subquery on the work
+    // table), so they come from gr_partener like the partners' own groups.
+    if (chgrp && !run.ask(TickDialog::GrupePartener, partnerGroupCreateSql(false), {}))
+        return false;
+    if (chp && !run.ask(TickDialog::Partener, partnerCreateSql(partenerfiltru),
+                        chgrp ? partnerListByGroupSql() : partnerListSql()))
+        return false;
+    if (chloc && !run.ask(TickDialog::Loc, costPlaceCreateSql(), {}))
+        return false;
+
+    run.openReport(createSql1Text(in, chp, chgrp, chloc, kvo::currentReportCode()), dates);
+    if (chp || chgrp || chloc) kvo::filterMarker = kMarker;
+    return true;
+}
+
+bool ReportSqlBuilders::CreateSqlArticol(const QString& articolfiltru, bool cha, bool chgra, const QString& vview,
+                                         const QString& vsql, const QString& vwhere, const QString& vorder,
+                                         kvo::db::Query& vds, const QDate& vdata_incep, const QDate& vdata_sf,
+                                         const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                                         const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
+    vds.close();
+    kvo::filterMarker.clear();
+    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
+    const ReportSqlInput in{vview, vsql, vwhere, vorder};
+    BuilderSession run(vds, conKvo_);
+
+    if (chgra && !run.ask(TickDialog::GrupeArticol, {}, {})) return false;
+    if (cha && !run.ask(TickDialog::Articol, articleCreateSql(articolfiltru),
+                        chgra ? articleListByGroupSql() : articleListSql()))
+        return false;
+
+    run.openReport(createSqlArticolText(in, cha, chgra), dates);
+    if (cha || chgra) kvo::filterMarker = kMarker;
+    return true;
+}
+
+bool ReportSqlBuilders::CreateSqlPartenerArticol(const QString& articolfiltru, bool cha, bool chp,
+                                                 const QString& vview, const QString& vsql, const QString& vwhere,
+                                                 const QString& vorder, kvo::db::Query& vds,
+                                                 const QDate& vdata_incep, const QDate& vdata_sf,
+                                                 const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                                                 const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
+    vds.close();
+    kvo::filterMarker.clear();
+    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
+    const ReportSqlInput in{vview, vsql, vwhere, vorder};
+    BuilderSession run(vds, conKvo_);
+
+    // The partner list is prepared before it is shown: every partner, in
+    // the report's session.
+    if (chp && !run.ask(TickDialog::Partener, partnerAllCreateSql(), partnerListSql())) return false;
+    if (cha && !run.ask(TickDialog::Articol, articleCreateSql(articolfiltru), articleListSql())) return false;
+
+    run.openReport(createSqlPartenerArticolText(in, cha, chp), dates);
+    if (cha || chp) kvo::filterMarker = kMarker;
+    return true;
+}
+
+bool ReportSqlBuilders::CreateSqlComisionar(const QString& comisionarfiltru, bool chc, const QString& vview,
+                                            const QString& vsql, const QString& vwhere, const QString& vorder,
+                                            kvo::db::Query& vds, const QDate& vdata_incep, const QDate& vdata_sf,
+                                            const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                                            const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
+    Q_UNUSED(comisionarfiltru);
+    vds.close();
+    kvo::filterMarker.clear();
+    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
+    const ReportSqlInput in{vview, vsql, vwhere, vorder};
+    BuilderSession run(vds, conKvo_);
+
+    if (chc && !run.ask(TickDialog::Comisionar, commissionAgentCreateSql(), commissionAgentListSql())) return false;
+
+    run.openReport(createSqlComisionarText(in, chc), dates);
+    if (chc) kvo::filterMarker = kMarker;
+    return true;
+}

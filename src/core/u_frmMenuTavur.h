@@ -1,0 +1,103 @@
+#pragma once
+// TfrmMenuTavur: the main window ("Menu Mijloace Fixe"). Its tree lists the
+// menu entries the operator is entitled to; a click on an entry opens its
+// screen. It installs the rule that prefixes every active window's caption
+// with the database name, sets the globals that depend on the accounting
+// period and on the shared general database, and closing it ends the program.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+#include <memory>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class TdmKvo;
+namespace Ui {
+class TfrmMenuTavur;
+}
+
+namespace kvo::menu {
+
+// The menu tree built from the rows of the menu query.
+struct MenuNode {
+    QString label;  // text shown (in the operator's language, or the key)
+    QString id;     // untranslated key of the entry (what dispatch compares)
+    int parent = -1;
+    QList<int> children;
+};
+
+struct MenuTree {
+    QVector<MenuNode> nodes;
+    QList<int> roots;
+    // Node indexes in the tree's own order: top to bottom, depth first.
+    QList<int> preorder() const;
+    int add(int parent, const QString& label, const QString& id);
+};
+
+// Builds the tree from the rows of the menu query (cells as text, null as
+// ""), given its column names in result order. Rows are taken in order:
+// a row whose nod_1 differs from the last root label starts a new root and
+// hangs its non-empty deeper levels under it; a row with the same nod_1
+// looks up each non-empty level (nod_1 first) as the first node of the
+// whole tree bearing that label, and adds the missing ones under the last
+// one found. A node's key is the cell two columns to the right of its label.
+MenuTree buildMenuTree(const QStringList& columns, const QList<QStringList>& rows);
+
+// The node keys that open screens, in menu-table order (14 keys).
+const QStringList& dispatchKeys();
+
+// The SQL text of the menu query (parameters emitent, emitent1).
+const QStringList& menuQuerySql();
+
+// U + " - " + caption, U = databaseName in upper case, unless the caption
+// already contains U (case-sensitive).
+QString prefixedCaption(const QString& caption, const QString& databaseName);
+
+// Last day of the accounting month that starts at dataCo (one calendar
+// month later, less one day).
+QDateTime workingPeriodEndFor(const QDateTime& dataCo);
+
+// The operator's language code (first 15 characters; "" without a row).
+QString readOperatorLanguage(TdmKvo& dm);
+// workingPeriodStart/End from the "Contabilitate" row of aplicatie.
+void readWorkingPeriod(TdmKvo& dm);
+// vatPayerServiceUrl from servicii_web_anaf when exactly one row matches.
+void readVatPayerServiceUrl(TdmKvo& dm);
+
+}  // namespace kvo::menu
+
+class TfrmMenuTavur : public QWidget {
+    Q_OBJECT
+public:
+    static const QString kNoRightsMessage;
+
+    explicit TfrmMenuTavur(QWidget* parent = nullptr);
+    ~TfrmMenuTavur() override;
+
+    QTreeWidget* TreeView1 = nullptr;
+
+    // Opens the screen of a node key (nothing for a key not in the table).
+    void openNode(const QString& id);
+    // Key of a tree item.
+    static QString nodeId(const QTreeWidgetItem* item);
+    // True when the caption-prefix rule was installed (the operator has menu rows).
+    bool captionHookInstalled() const { return captionHook_ != nullptr; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildTree(const kvo::menu::MenuTree& tree);
+    void onTreeClick();
+
+    std::unique_ptr<Ui::TfrmMenuTavur> ui;
+    QObject* captionHook_ = nullptr;
+    bool shutDown_ = false;
+};
+
+// The main window, created once by start-up.
+extern TfrmMenuTavur* frmMenuTavur;

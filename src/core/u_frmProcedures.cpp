@@ -1,0 +1,339 @@
+#include "core/u_frmProcedures.h"
+
+#include "core/u_KvoWebReport.h"
+#include "core/u_dmKvo.h"
+#include "core/u_globals.h"
+#include "platform/db/errors.h"
+#include "platform/os/encoding.h"
+#include "platform/os/folders.h"
+#include "platform/os/shell.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <stdexcept>
+
+using namespace KvoWebReportService;
+
+TfrmProcedures* frmProcedures = nullptr;
+
+TfrmProcedures* ensureFrmProcedures() {
+    if (!frmProcedures) frmProcedures = new TfrmProcedures(QCoreApplication::instance());
+    return frmProcedures;
+}
+
+namespace {
+
+const QString kDuplexParams = QStringLiteral("27 &l1S");
+constexpr int kInitialConnectMs = 30000;
+constexpr int kInitialSendMs = 60000;
+constexpr int kInitialReceiveMs = 600000;
+
+QDate orZeroDate(const QDate& d) { return d.isValid() ? d : QDate(1899, 12, 30); }
+
+// The day at 12:00 UTC, so that the service reads the same calendar day in
+// any time zone.
+QDateTime noonUtc(const QDate& d) { return QDateTime(orZeroDate(d), QTime(12, 0), QTimeZone::utc()); }
+
+// The day at local midnight (with its offset on the wire).
+QDateTime localMidnight(const QDate& d) { return QDateTime(orZeroDate(d), QTime(0, 0), Qt::LocalTime); }
+
+accessClass makeAccess(const QString& reportName) {
+    accessClass a;
+    a.user = kvo::operatorCode;
+    a.password = kvo::reportPassword;
+    a.dataBase = kvo::databaseName;
+    a.fileType = QStringLiteral("pdf");
+    a.reportName = reportName;
+    return a;
+}
+
+parametersClass makeDocParams(const QDateTime& dataDoc, const QString& tipDoc, const QString& nrDoc, bool marcheaza) {
+    parametersClass p;
+    p.dataDoc = dataDoc;
+    p.tipDoc = tipDoc;
+    p.nrDoc = nrDoc;
+    p.marcheazaListare = marcheaza;
+    return p;
+}
+
+QString tempFile(const QString& name) { return kvo::os::tempDirectory() + name + QStringLiteral(".pdf"); }
+
+}  // namespace
+
+TfrmProcedures::TfrmProcedures(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("frmProcedures"));
+    for (kvo::net::SoapClient* proxy : {&HTTPRIO1, &HTTPRIOPrintDoc}) {
+        proxy->setBinding(binding());
+        proxy->setConnectTimeout(kInitialConnectMs);
+        proxy->setSendTimeout(kInitialSendMs);
+        proxy->setReceiveTimeout(kInitialReceiveMs);
+        proxy->onBeforeExecute = [this](const QString& op, const QByteArray& text) { HTTPRIO1BeforeExecute(op, text); };
+        proxy->onAfterExecute = [this](const QString& op, const QByteArray& text) { HTTPRIO1AfterExecute(op, text); };
+    }
+}
+
+TfrmProcedures::~TfrmProcedures() {
+    if (frmProcedures == this) frmProcedures = nullptr;
+}
+
+// ---- helpers ---------------------------------------------------------------------
+
+QString TfrmProcedures::shellErrorText(int code) {
+    switch (code) {
+    case 0: return QStringLiteral("Insuficienta memorie sau insuficiente resurse pentru executarea operatiei");
+    case 2: return QStringLiteral("Fisierul solicitat nu a fost transmis sau nu a fost salvat pe hard sau");
+    case 3: return QStringLiteral("Calea specificata pentru a gasi fisierul nu exista");
+    case 5: return QStringLiteral("Accesul la fisier nu este permis");
+    case 8: return QStringLiteral("Memorie insuficienta pentru completarea operatiei solicitate");
+    case 11: return QStringLiteral("Executabilul asociat tipului de raport solicitat nu exista");
+    case 26: return QStringLiteral("Fisierul nu este partajabil intre aplicatii sau utilizatori");
+    case 27: return QStringLiteral("Asocierea intre fisier si utilitarul ce il deschide este eronata sau incompleta");
+    case 28: return QStringLiteral("Tranzactia DDE esuata pentru ca timpul in care trebuia sa se desfasoare a expirat");
+    case 29: return QStringLiteral("Tranzactia DDE a esuat.");
+    case 30: return QStringLiteral("Tranzactia DDE nu poate fi completata sau este in curs de desfasurare o alta tranzactie");
+    case 31:
+        return QStringLiteral("Nu exista nici o aplicatie asociata acestui tip de fisier") + QLatin1Char('\r') +
+               QStringLiteral("Aceasta eroare poate aparea si daca incercati sa tipariti un fisier ce nu este tiparibil");
+    case 32: return QStringLiteral("DLL-ul asociat utilitarului nu exista");
+    default: break;
+    }
+    if (code > 32) return {};
+    // Any other failure code is still a failure: say so rather than report success.
+    return QStringLiteral("Fisierul nu a putut fi deschis (cod de eroare %1)").arg(code);
+}
+
+QString TfrmProcedures::cleanFileName(const QString& name) {
+    static const QRegularExpression forbidden(QStringLiteral("[<>:\"/\\\\|?*]"));
+    QString s = name;
+    s.remove(forbidden);
+    return s;
+}
+
+void TfrmProcedures::SaveBytesToFile(const QByteArray& bytes, const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("Fisierul %1 nu poate fi creat: %2").arg(fileName, f.errorString()).toStdString());
+    if (f.write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(fileName, f.errorString()).toStdString());
+    if (!f.flush())
+        throw std::runtime_error(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(fileName, f.errorString()).toStdString());
+    f.close();
+}
+
+QString TfrmProcedures::openFile(const QString& file, const QString& verb, const QString& params, int copies) {
+    QString result;
+    for (int i = 0; i < copies; ++i) {
+        const int code = kvo::os::shellOpen(file, verb, params);
+        if (code <= 32) result = shellErrorText(code);
+    }
+    return result;
+}
+
+// ---- print methods -----------------------------------------------------------------
+
+QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate& pDataSf, const QDate& pDataIncepFin,
+                                            const QDate& pDataSfFin, const QDate& pDataIncepBal, const QDate& pDataSfBal,
+                                            const QString& pMonedaRaportare, double pCursRaportare,
+                                            const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
+                                            const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+    const accessClass access = makeAccess(pRptNume);
+    paramDataList params;
+    params.dataIncep = noonUtc(pDataIncep);
+    params.dataSf = noonUtc(pDataSf);
+    params.dataIncepFin = noonUtc(pDataIncepFin);
+    params.dataSfFin = noonUtc(pDataSfFin);
+    params.dataIncepBal = noonUtc(pDataIncepBal);
+    params.dataSfBal = noonUtc(pDataSfBal);
+    params.monedaRaportare = pMonedaRaportare;
+    params.cursRaportare = pCursRaportare;
+    params.titluRaport = pTitluRaport;
+    params.whereClause = pWhere;
+
+    HTTPRIO1.setReceiveTimeout(600000);
+    HTTPRIO1.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIO1).printRaportDataList(access, params);
+
+    const QString file = tempFile(pFileName);
+    SaveBytesToFile(pdf, file);
+    return openFile(file, pPrintOpen, {}, pNrExemplare);
+}
+
+QString TfrmProcedures::printRaportDoiParam(const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
+                                            const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+    const accessClass access = makeAccess(pRptNume);
+    HTTPRIO1.setSendTimeout(1200000);
+    HTTPRIO1.setReceiveTimeout(1200000);
+    HTTPRIO1.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIO1).printRaportDoiParam(access, pTitluRaport, pWhere);
+
+    const QString file = tempFile(pFileName);
+    SaveBytesToFile(pdf, file);
+    return openFile(file, pPrintOpen, {}, pNrExemplare);
+}
+
+QString TfrmProcedures::printRaportUnParam(const QString& pNrDoc, const QString& pRptNume, const QString& pFileName,
+                                           const QString& pPrintOpen, int pNrExemplare) {
+    const accessClass access = makeAccess(pRptNume);
+    parametersClass params;
+    params.nrDoc = pNrDoc;
+    HTTPRIO1.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIO1).printRaportUnParam(access, params);
+
+    const QString file = tempFile(pFileName);
+    SaveBytesToFile(pdf, file);
+    return openFile(file, pPrintOpen, {}, pNrExemplare);
+}
+
+QString TfrmProcedures::printConfInstPlata(const QDate& pData, const QString& pNumeLista, const QString& pPartener,
+                                           const QString& /*pWhere*/, const QString& pRptNume, const QString& pFileName,
+                                           const QString& pPrintOpen, int pNrExemplare) {
+    const accessClass access = makeAccess(pRptNume);
+    parametersClassListaDocCuData params;
+    params.dataList = localMidnight(pData);
+    params.numeLista = pNumeLista;
+    params.partener = pPartener;
+    HTTPRIO1.setReceiveTimeout(600000);
+    HTTPRIO1.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIO1).printConfInstPlata(access, params);
+
+    const QString file = tempFile(pFileName);
+    SaveBytesToFile(pdf, file);
+    return openFile(file, pPrintOpen, {}, pNrExemplare);
+}
+
+QString TfrmProcedures::printDocNume(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                                     bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                                     const QString& pPrintOpen, int pNrExemplare) {
+    const accessClass access = makeAccess(pRptNume);
+    const parametersClass params = makeDocParams(noonUtc(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea);
+    HTTPRIOPrintDoc.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIOPrintDoc).printDoc(access, params);
+
+    const QString file = tempFile(cleanFileName(pFileName));
+    SaveBytesToFile(pdf, file);
+    return openFile(file, pPrintOpen, {}, pNrExemplare);
+}
+
+QString TfrmProcedures::printDocNumeDuplex(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                                           bool pDaNuMarcheazaListarea, const QString& pRptNume,
+                                           const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+    const accessClass access = makeAccess(pRptNume);
+    const parametersClass params = makeDocParams(localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea);
+    HTTPRIOPrintDoc.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIOPrintDoc).printDoc(access, params);
+
+    const QString file = tempFile(cleanFileName(pFileName));
+    SaveBytesToFile(pdf, file);
+    return openFile(file, pPrintOpen, kDuplexParams, pNrExemplare);
+}
+
+QString TfrmProcedures::printDocNumeSlv(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                                        bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                                        const QString& pPrintOpen, int pNrExemplare) {
+    const accessClass access = makeAccess(pRptNume);
+    const parametersClass params = makeDocParams(localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea);
+    HTTPRIOPrintDoc.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIOPrintDoc).printDoc(access, params);
+
+    const QString file =
+        kvo::os::mapWindowsPath(QStringLiteral("C:\\ExpFacturi\\")) + cleanFileName(pFileName) + QStringLiteral(".pdf");
+    SaveBytesToFile(pdf, file);
+    return openFile(file, pPrintOpen, {}, pNrExemplare);
+}
+
+QString TfrmProcedures::printDoc(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                                 bool pDaNuMarcheazaListarea, const QString& pRptNume) {
+    const accessClass access = makeAccess(pRptNume);
+    const parametersClass params = makeDocParams(localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea);
+    HTTPRIO1.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIO1).printDoc(access, params);
+
+    const QString file = tempFile(QStringLiteral("rpt"));
+    SaveBytesToFile(pdf, file);
+    return openFile(file, QStringLiteral("open"), {}, 1);
+}
+
+QString TfrmProcedures::printFoaieParcurs(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume) {
+    const accessClass access = makeAccess(pRptNume);
+    parametersClass params;
+    params.dataDoc = noonUtc(pDataDoc);
+    params.nrDoc = pNrDoc;
+    HTTPRIO1.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIO1).printFoaieParcurs(access, params);
+
+    const QString file = tempFile(QStringLiteral("rpt"));
+    SaveBytesToFile(pdf, file);
+    return openFile(file, QStringLiteral("open"), {}, 1);
+}
+
+QString TfrmProcedures::printDocFaraTip(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume) {
+    const accessClass access = makeAccess(pRptNume);
+    parametersClass params;
+    params.dataDoc = noonUtc(pDataDoc);
+    params.nrDoc = pNrDoc;
+    HTTPRIO1.setAddress(endpointAddress());
+    const QByteArray pdf = KvoWebReport(HTTPRIO1).printDocFaraTip(access, params);
+
+    const QString file = tempFile(QStringLiteral("rpt"));
+    SaveBytesToFile(pdf, file);
+    return openFile(file, QStringLiteral("open"), {}, 1);
+}
+
+// ---- exchange log ------------------------------------------------------------------
+
+QString TfrmProcedures::maskAuthPasswords(const QString& text) {
+    static const QRegularExpression auth(
+        QStringLiteral("<((?:[\\w.-]+:)?auth)\\b[^>]*(?<!/)>.*?</\\1\\s*>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression password(
+        QStringLiteral("(<((?:[\\w.-]+:)?password)\\b[^>]*(?<!/)>)(.*?)(</\\2\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    qsizetype last = 0;
+    auto it = auth.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        QString element = m.captured(0);
+        element.replace(password, QStringLiteral("\\1*****\\4"));
+        out += element;
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
+QString TfrmProcedures::exchangeLogText(const QByteArray& message) {
+    const QString text = kvo::os::decodeText(message);
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    // A text ending with a line break has no further (empty) line.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    QString joined;
+    for (const QString& line : lines) joined += line + QStringLiteral("\r\n");
+    return maskAuthPasswords(joined);
+}
+
+void TfrmProcedures::logTinaExchange(const QString& kind, const QByteArray& message) {
+    if (!dmKvo) throw kvo::db::DbError(QStringLiteral("Modulul de date nu este creat."));
+    kvo::db::Params p;
+    p.set(QStringLiteral("pdata_doc"), lclDataDoc.isValid() ? kvo::db::Value(lclDataDoc) : kvo::db::Value::null());
+    p.set(QStringLiteral("ptip_doc"), lclTipDoc);
+    p.set(QStringLiteral("pnr_doc"), lclNrDoc);
+    p.set(QStringLiteral("ptip_cerere"), kind);
+    p.set(QStringLiteral("pcerere"), exchangeLogText(message));
+    dmKvo->pgConn.exec(
+        QStringLiteral("SELECT o_genereaza_log_tina(:pdata_doc, :ptip_doc, :pnr_doc, :ptip_cerere, :pcerere)"), p);
+}
+
+void TfrmProcedures::HTTPRIO1BeforeExecute(const QString& /*MethodName*/, const QByteArray& SOAPRequest) {
+    if (!HTTPRIO1.address().contains(QLatin1String("tina/plugins"))) return;
+    logTinaExchange(QStringLiteral("C"), SOAPRequest);
+}
+
+void TfrmProcedures::HTTPRIO1AfterExecute(const QString& /*MethodName*/, const QByteArray& SOAPResponse) {
+    if (!HTTPRIO1.address().contains(QLatin1String("/tina/"))) return;
+    logTinaExchange(QStringLiteral("R"), SOAPResponse);
+}

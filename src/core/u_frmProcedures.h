@@ -1,0 +1,116 @@
+#pragma once
+// TfrmProcedures: the invisible procedure library of the suite (never shown).
+//
+// Printing through the report web service (KvoWebReport): each print method
+// asks the service to render one report, writes the returned PDF into a file
+// and applies a shell verb to it (pPrintOpen, usually "Open", pNrExemplare
+// times; "print" prints through the system's print command). The methods
+// return the text of the last failing shell call (see shellErrorText()), or
+// an empty text; callers show a non-empty result to the operator. A service
+// fault, a transport failure or a file that cannot be written is raised to
+// the caller; then nothing is opened.
+//
+// Dates: the methods that the service reads as calendar days send them as
+// that day at 12:00 UTC (printRaportDataList: all six; printDocNume,
+// printFoaieParcurs, printDocFaraTip: dataDoc); the others send the day at
+// local midnight. An invalid QDate is the suite's zero date (1899-12-30).
+//
+// Output files: the temporary folder + pFileName + ".pdf"; printDocNume and
+// printDocNumeDuplex clean the name first (cleanFileName); printDocNumeSlv
+// writes into "C:\ExpFacturi\" (a folder of that name in the home folder on
+// POSIX), which it does not create; printDoc, printFoaieParcurs and
+// printDocFaraTip always write "rpt.pdf" in the temporary folder.
+//
+// Proxies: HTTPRIO1 (seven methods) and HTTPRIOPrintDoc (printDocNume,
+// printDocNumeDuplex, printDocNumeSlv). Each call points the proxy at the
+// report service. Time-outs stay set on a proxy once a method set them:
+// printRaportDataList and printConfInstPlata set receive to 600,000 ms,
+// printRaportDoiParam send and receive to 1,200,000 ms. Until then a proxy
+// uses its initial time-outs: connect 30,000 ms, send 60,000 ms, receive
+// 600,000 ms.
+//
+// Exchange log: both proxies call HTTPRIO1BeforeExecute / HTTPRIO1AfterExecute
+// around every call. They look at the address of HTTPRIO1 (whichever proxy
+// fired) and store the exchange of the Tina service with
+// o_genereaza_log_tina on dmKvo->pgConn, under the document key
+// lclDataDoc / lclTipDoc / lclNrDoc: requests when the address contains
+// "tina/plugins", responses when it contains "/tina/". Password values of
+// the message's auth element are masked before the text is stored. An error
+// of the logging call aborts the SOAP call.
+#include "platform/net/soap.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+class TfrmProcedures : public QObject {
+    Q_OBJECT
+public:
+    explicit TfrmProcedures(QObject* parent = nullptr);
+    ~TfrmProcedures() override;
+
+    kvo::net::SoapClient HTTPRIO1;
+    kvo::net::SoapClient HTTPRIOPrintDoc;
+
+    // Key of the document whose exchange with Tina is being logged.
+    QDate lclDataDoc;
+    QString lclTipDoc;
+    QString lclNrDoc;
+
+    // ---- printing through the report web service
+    QString printRaportDataList(const QDate& pDataIncep, const QDate& pDataSf, const QDate& pDataIncepFin,
+                                const QDate& pDataSfFin, const QDate& pDataIncepBal, const QDate& pDataSfBal,
+                                const QString& pMonedaRaportare, double pCursRaportare, const QString& pTitluRaport,
+                                const QString& pWhere, const QString& pRptNume, const QString& pFileName,
+                                const QString& pPrintOpen, int pNrExemplare);
+    QString printRaportDoiParam(const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
+                                const QString& pFileName, const QString& pPrintOpen, int pNrExemplare);
+    QString printRaportUnParam(const QString& pNrDoc, const QString& pRptNume, const QString& pFileName,
+                               const QString& pPrintOpen, int pNrExemplare);
+    // pWhere is accepted and not sent.
+    QString printConfInstPlata(const QDate& pData, const QString& pNumeLista, const QString& pPartener,
+                               const QString& pWhere, const QString& pRptNume, const QString& pFileName,
+                               const QString& pPrintOpen, int pNrExemplare);
+    QString printDocNume(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                         bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                         const QString& pPrintOpen, int pNrExemplare);
+    // As printDocNume; the shell gets the parameter string "27 &l1S" (duplex
+    // when the verb prints).
+    QString printDocNumeDuplex(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                               bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                               const QString& pPrintOpen, int pNrExemplare);
+    QString printDocNumeSlv(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                            bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                            const QString& pPrintOpen, int pNrExemplare);
+    QString printDoc(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                     bool pDaNuMarcheazaListarea, const QString& pRptNume);
+    QString printFoaieParcurs(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume);
+    QString printDocFaraTip(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume);
+
+    // ---- exchange-log hooks of both proxies
+    void HTTPRIO1BeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest);
+    void HTTPRIO1AfterExecute(const QString& MethodName, const QByteArray& SOAPResponse);
+
+    // ---- helpers
+    // The message for a shell result code up to 32 (empty above 32).
+    static QString shellErrorText(int code);
+    // The name without the characters < > : " / \ | ? *
+    static QString cleanFileName(const QString& name);
+    // Creates or truncates the file and writes the bytes unchanged; raises
+    // std::runtime_error when the file cannot be written.
+    static void SaveBytesToFile(const QByteArray& bytes, const QString& fileName);
+    // The message text as stored in the exchange log: lines joined with CR LF
+    // after each, auth passwords masked.
+    static QString exchangeLogText(const QByteArray& message);
+    static QString maskAuthPasswords(const QString& text);
+
+private:
+    void logTinaExchange(const QString& kind, const QByteArray& message);
+    // Applies the verb `copies` times; the text of the last failure.
+    static QString openFile(const QString& file, const QString& verb, const QString& params, int copies);
+};
+
+// The library instance (nullptr until first use).
+extern TfrmProcedures* frmProcedures;
+// Creates frmProcedures on first use (owned by the application object) and returns it.
+TfrmProcedures* ensureFrmProcedures();

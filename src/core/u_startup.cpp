@@ -1,0 +1,207 @@
+#include "core/u_startup.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_frmMenuTavur.h"
+#include "core/u_globals.h"
+#include "core/u_screens.h"
+#include "platform/db/errors.h"
+#include "platform/os/single_instance.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <memory>
+
+namespace kvo::startup {
+
+const QString kInstanceName = QStringLiteral("Tavur");
+const QString kApplicationCode = QStringLiteral("Tavur");
+
+const QString kDefaultServerAddress = QStringLiteral("192.168.1.2");
+const QString kDefaultDatabaseName = QStringLiteral("kvo1");
+const QString kDefaultOperatorCode = QStringLiteral("KVO");
+const QString kDefaultReportPassword = QStringLiteral("wyd");
+const QString kDefaultServerPort = QStringLiteral("5432");
+
+namespace {
+
+const QString kAlreadyRunning = QStringLiteral("Aplicatia Mijloace Fixe ruleaza deja!");
+
+// Held from start-up to the end of the process (the system drops it then).
+std::unique_ptr<kvo::os::SingleInstance>& instanceLock() {
+    static std::unique_ptr<kvo::os::SingleInstance> lock;
+    return lock;
+}
+
+QString errorText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const kvo::db::DbError*>(&e)) return db->message();
+    if (const auto* su = dynamic_cast<const StartupError*>(&e)) return su->message();
+    return QString::fromUtf8(e.what());
+}
+
+void runLoginLog(TdmKvo& dm, const QString& action, bool insertFirst) {
+    auto insert = [&] {
+        auto& p = dm.PgSQL_SuperLoginLogApl.params();
+        p.set(QStringLiteral("pEmitent"), kvo::operatorCode);
+        p.set(QStringLiteral("pAplicatie"), kApplicationCode);
+        p.set(QStringLiteral("pActiune"), action);
+        p.set(QStringLiteral("pUtilizEditat"), kvo::db::Value::null());
+        p.set(QStringLiteral("pDescriereActiune"), kvo::db::Value::null());
+        p.set(QStringLiteral("pInfAditionaleActiune"), kvo::db::Value::null());
+        dm.PgSQL_SuperLoginLogApl.exec();
+    };
+    auto call = [&] {
+        dm.oSuperLoginLogApl.setParam(QStringLiteral("putiliz"), kvo::operatorCode);
+        dm.oSuperLoginLogApl.setParam(QStringLiteral("paplic"), kApplicationCode);
+        dm.oSuperLoginLogApl.setParam(QStringLiteral("pactiune"), action);
+        dm.oSuperLoginLogApl.execSql();
+    };
+    if (insertFirst) {
+        insert();
+        call();
+    } else {
+        call();
+        insert();
+    }
+}
+
+}  // namespace
+
+CommandLine commandLineValues(const QStringList& args) {
+    if (args.size() == 5) return {args[0], args[1], args[2], args[3], args[4]};
+    return {kDefaultServerAddress, kDefaultDatabaseName, kDefaultOperatorCode, kDefaultReportPassword,
+            kDefaultServerPort};
+}
+
+void applyCommandLine(const CommandLine& v) {
+    kvo::serverAddress = v.serverAddress;
+    kvo::databaseName = v.databaseName;
+    kvo::operatorCode = v.operatorCode;
+    kvo::reportPassword = v.reportPassword;
+    kvo::serverPort = v.serverPort;
+}
+
+bool isPrivateAddress(const QString& a) {
+    if (a.left(3) == QLatin1String("10.")) return true;
+    const QString p7 = a.left(7);
+    for (int n = 16; n <= 31; ++n)
+        if (p7 == QStringLiteral("172.%1.").arg(n)) return true;
+    return a.left(8) == QLatin1String("192.168.");
+}
+
+QString chooseReportServerAddress(const QString& serverAddress, const QString& jasIp, const QString& jasIpExt) {
+    return isPrivateAddress(serverAddress) ? jasIp : jasIpExt;
+}
+
+int portNumber(const QString& text) {
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok) throw StartupError(QStringLiteral("'%1' nu este un numar intreg valid.").arg(text));
+    return port;
+}
+
+void configureConnections(TdmKvo& dm) {
+    // conKvo, conKvo_mgm (steps 5-6), then pgConnGrid and pgConn (step 7).
+    dm.setCompanyServer(kvo::serverAddress, portNumber(kvo::serverPort), kvo::databaseName);
+}
+
+void configureGeneralDatabase(TdmKvo& dm) {
+    dm.dsConfig_kvo.open();
+    const QString host = dm.dsConfig_kvo.isEmpty() ? QString() : dm.dsConfig_kvo.field("ip_kvo_gen").asString();
+    const QString port = dm.dsConfig_kvo.isEmpty() ? QString() : dm.dsConfig_kvo.field("port_kvo_gen").asString();
+    dm.dsConfig_kvo.close();
+    dm.setGeneralServer(host, portNumber(port));
+}
+
+void readOperatorAndCompany(TdmKvo& dm) {
+    // 9-10: the operator row; it stays open for the whole run.
+    dm.dsEmitent.setParam(QStringLiteral("emitent"), kvo::operatorCode);
+    if (dm.dsEmitent.isActive()) dm.dsEmitent.close();
+    dm.dsEmitent.open();
+    const bool hasOperator = !dm.dsEmitent.isEmpty();
+    kvo::mayAddPartner = hasOperator && dm.dsEmitent.field("da_nu_adaugare_partener").asBool();
+    kvo::mayChangeWorkPoint = hasOperator && dm.dsEmitent.field("da_nu_schimbare_pl").asBool();
+
+    // 11-15: the company row.
+    dm.dsEu.open();
+    const bool hasCompany = !dm.dsEu.isEmpty();
+    const QString jasIp = hasCompany ? dm.dsEu.field("jas_ip").asString() : QString();
+    const QString jasIpExt = hasCompany ? dm.dsEu.field("jas_ip_ext").asString() : QString();
+    kvo::reportServerAddress = chooseReportServerAddress(kvo::serverAddress, jasIp, jasIpExt);
+    kvo::reportScheme = QStringLiteral("http");
+    const QString icon = (hasCompany ? dm.dsEu.field("cod_cci").asString() : QString()) + QStringLiteral(".ico");
+    if (qApp && QFileInfo(icon).isFile()) QApplication::setWindowIcon(QIcon(icon));
+    dm.dsEu.close();
+
+    // 16: the work point.
+    if (hasOperator && !dm.dsEmitent.field("eu_punct_lucru").isNull())
+        kvo::workPoint = dm.dsEmitent.field("eu_punct_lucru").asString();
+    else
+        kvo::workPoint = QVariant();
+}
+
+void writeLogin(TdmKvo& dm) { runLoginLog(dm, QStringLiteral("in"), true); }
+
+void writeLogout(TdmKvo& dm) { runLoginLog(dm, QStringLiteral("out"), false); }
+
+bool start(const QStringList& args, const QString& instanceName) {
+    // 1. One instance per user session.
+    if (!instanceLock()) {
+        auto lock = std::make_unique<kvo::os::SingleInstance>(instanceName);
+        if (!lock->isAcquired()) {
+            kvo::screens::showMessage(kAlreadyRunning, kvo::screens::MessageKind::Warning);
+            return false;
+        }
+        instanceLock() = std::move(lock);
+    }
+    try {
+        // 3.
+        if (!dmKvo) dmKvo = new TdmKvo(qApp);
+        // 4.
+        applyCommandLine(commandLineValues(args));
+        // 5-16.
+        configureConnections(*dmKvo);
+        configureGeneralDatabase(*dmKvo);
+        readOperatorAndCompany(*dmKvo);
+        // 17. The menu window (its creation builds the tree and sets operatorLanguage).
+        kvo::screens::installActivationTranslation();
+        if (!frmMenuTavur) frmMenuTavur = new TfrmMenuTavur();
+        // 18.
+        writeLogin(*dmKvo);
+    } catch (const std::exception& e) {
+        const QString text = errorText(e);
+        delete frmMenuTavur;
+        frmMenuTavur = nullptr;
+        if (dmKvo) dmKvo->closeConnections();
+        kvo::screens::showMessage(QStringLiteral("Aplicatia Mijloace Fixe nu a putut porni:\n\n") + text,
+                                  kvo::screens::MessageKind::Error);
+        return false;
+    }
+    frmMenuTavur->show();
+    frmMenuTavur->activateWindow();  // the main window starts with the focus
+    return true;
+}
+
+bool shutdown(QWidget* menuWindow) {
+    if (!kvo::screens::closeOpenScreens(menuWindow)) return false;
+    if (dmKvo) {
+        try {
+            writeLogout(*dmKvo);
+        } catch (const std::exception& e) {
+            kvo::screens::showMessage(errorText(e), kvo::screens::MessageKind::Error);
+        }
+        dmKvo->closeConnections();
+    }
+    return true;
+}
+
+void releaseForTests() {
+    delete frmMenuTavur;
+    frmMenuTavur = nullptr;
+    delete dmKvo;
+    dmKvo = nullptr;
+    instanceLock().reset();
+    kvo::resetGlobals();
+}
+
+}  // namespace kvo::startup

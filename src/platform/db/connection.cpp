@@ -1,0 +1,511 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/errors.h"
+#include "platform/db/quoting.h"
+
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <libpq-fe.h>
+#include <mutex>
+
+namespace kvo::db {
+
+struct Connection::CancelState {
+    std::mutex mutex;
+    PGcancel* cancel = nullptr;
+};
+
+namespace {
+
+void ignoreNotice(void*, const char*) {}
+
+// Type sent for a parameter: the server infers untyped ones (0) from the
+// context, as it would for a quoted literal.
+Oid paramOid(const Value& v) {
+    switch (v.type()) {
+    case Type::Bool: return 16;
+    case Type::Int32: return 23;
+    case Type::Int64: {
+        const qint64 i = *v.getIf<qint64>();
+        return (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max()) ? 23 : 20;
+    }
+    case Type::Double:
+    case Type::Decimal: return 1700;
+    case Type::Bytes: return 17;
+    case Type::Date: return 1082;
+    default: return 0;
+    }
+}
+
+QString errorText(const PGresult* r) {
+    QString msg = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+    if (msg.isEmpty()) msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
+    const char* hint = PQresultErrorField(r, PG_DIAG_MESSAGE_HINT);
+    if (detail && *detail) msg += QLatin1Char('\n') + QString::fromUtf8(detail);
+    if (hint && *hint) msg += QLatin1Char('\n') + QString::fromUtf8(hint);
+    return msg;
+}
+
+QString connText(PGconn* c) { return QString::fromUtf8(PQerrorMessage(c)).trimmed(); }
+
+const QRegularExpression& functionNamePattern() {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
+    return re;
+}
+
+struct BusyGuard {
+    std::atomic<bool>& flag;
+    explicit BusyGuard(std::atomic<bool>& f) : flag(f) { flag = true; }
+    ~BusyGuard() { flag = false; }
+};
+
+}  // namespace
+
+Connection::Connection(QObject* parent) : QObject(parent), cancelState_(std::make_unique<CancelState>()) {}
+
+Connection::Connection(const ConnectionSettings& settings, QObject* parent) : Connection(parent) {
+    settings_ = settings;
+}
+
+Connection::~Connection() {
+    if (conn_) {
+        std::lock_guard<std::mutex> lock(cancelState_->mutex);
+        if (cancelState_->cancel) PQfreeCancel(cancelState_->cancel);
+        cancelState_->cancel = nullptr;
+        PQfinish(conn_);
+        conn_ = nullptr;
+    }
+}
+
+void Connection::setSettings(const ConnectionSettings& settings) {
+    if (conn_) close();
+    settings_ = settings;
+}
+
+void Connection::open() { ensureOpen(); }
+
+bool Connection::isConnected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+void Connection::close() {
+    if (!conn_) return;
+    if (busy_) throw DbError(QStringLiteral("Conexiunea executa o comanda si nu poate fi inchisa acum."));
+    {
+        std::lock_guard<std::mutex> lock(cancelState_->mutex);
+        if (cancelState_->cancel) PQfreeCancel(cancelState_->cancel);
+        cancelState_->cancel = nullptr;
+    }
+    PQfinish(conn_);
+    conn_ = nullptr;
+    wasInTransaction_ = false;
+    emit disconnected();
+}
+
+PGconn* Connection::ensureOpen() {
+    if (conn_) {
+        if (PQstatus(conn_) == CONNECTION_OK) return conn_;
+        // The session is gone (server restart, network): reconnect, unless a
+        // transaction was open, whose work is lost and must be reported.
+        const bool hadTx = wasInTransaction_;
+        close();
+        if (hadTx)
+            throw DbError(QStringLiteral("Conexiunea cu serverul s-a pierdut; tranzactia deschisa a fost anulata."),
+                          QStringLiteral("08006"));
+    }
+    const QByteArray host = settings_.host.toUtf8(), port = QByteArray::number(settings_.port),
+                     db = settings_.database.toUtf8(), user = settings_.user.toUtf8(),
+                     password = settings_.password.toUtf8(), sslmode = settings_.sslmode.toUtf8(),
+                     timeout = QByteArray::number(settings_.connectTimeoutSec > 0 ? settings_.connectTimeoutSec : 0),
+                     app = settings_.applicationName.toUtf8();
+    const QByteArray options = "-c DateStyle=ISO,YMD -c standard_conforming_strings=on -c extra_float_digits=1 "
+                               "-c bytea_output=hex -c statement_timeout=" +
+                               QByteArray::number(static_cast<qint64>(settings_.commandTimeoutSec > 0 ? settings_.commandTimeoutSec : 0) * 1000);
+    std::vector<const char*> keys, values;
+    auto add = [&](const char* k, const QByteArray& v) {
+        if (v.isEmpty()) return;
+        keys.push_back(k);
+        values.push_back(v.constData());
+    };
+    add("host", host);
+    add("port", port);
+    add("dbname", db);
+    add("user", user);
+    add("password", password);
+    add("sslmode", sslmode);
+    add("connect_timeout", timeout);
+    add("client_encoding", QByteArray("UTF8"));
+    add("application_name", app);
+    add("options", options);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!c) throw DbError(QStringLiteral("Nu se poate aloca o conexiune."), QStringLiteral("08001"));
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString msg = connText(c);
+        PQfinish(c);
+        throw DbError(msg, QStringLiteral("08001"));
+    }
+    PQsetNoticeProcessor(c, ignoreNotice, nullptr);
+    conn_ = c;
+    {
+        std::lock_guard<std::mutex> lock(cancelState_->mutex);
+        cancelState_->cancel = PQgetCancel(c);
+    }
+    wasInTransaction_ = false;
+    emit connected();
+    return conn_;
+}
+
+void Connection::checkIdle() const {
+    if (busy_) throw DbError(QStringLiteral("Conexiunea este ocupata cu o alta comanda."));
+}
+
+void Connection::rememberTxState() {
+    wasInTransaction_ = conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE && PQtransactionStatus(conn_) != PQTRANS_UNKNOWN;
+}
+
+Result Connection::checkResult(PGresult* r) {
+    if (!r) {
+        const QString msg = connText(conn_);
+        const bool lost = PQstatus(conn_) != CONNECTION_OK;
+        throw DbError(msg.isEmpty() ? QStringLiteral("Comanda a esuat.") : msg, lost ? QStringLiteral("08006") : QString());
+    }
+    const auto st = PQresultStatus(r);
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
+        rememberTxState();
+        return Result(r, settings_.numericAsDecimal);
+    }
+    if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) {
+        PQclear(r);
+        if (st == PGRES_COPY_IN) PQputCopyEnd(conn_, "COPY is not run through exec()");
+        while (PGresult* x = PQgetResult(conn_)) PQclear(x);
+        rememberTxState();
+        throw DbError(QStringLiteral("COPY se executa prin copyIn()."));
+    }
+    QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    const QString msg = errorText(r);
+    PQclear(r);
+    if (PQstatus(conn_) != CONNECTION_OK && state.isEmpty()) state = QStringLiteral("08006");
+    if (PQstatus(conn_) == CONNECTION_OK) rememberTxState();
+    throw DbError(msg, state);
+}
+
+PGresult* Connection::waitAsync() {
+    PGconn* c = conn_;
+    QEventLoop loop;
+    QSocketNotifier notifier(PQsocket(c), QSocketNotifier::Read);
+    bool failed = false;
+    auto poll = [&] {
+        if (!PQconsumeInput(c)) {
+            failed = true;
+            loop.quit();
+            return;
+        }
+        if (!PQisBusy(c)) loop.quit();
+    };
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, poll);
+    if (!PQconsumeInput(c)) failed = true;
+    if (!failed && PQisBusy(c)) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    notifier.setEnabled(false);
+    PGresult* last = nullptr;
+    // Collect every result; keep the error if there is one, else the last.
+    while (PGresult* r = PQgetResult(c)) {
+        if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+            continue;
+        }
+        if (last) PQclear(last);
+        last = r;
+    }
+    (void)failed;
+    return last;
+}
+
+Result Connection::run(const QString& sql, const Params& params, bool async) {
+    checkIdle();
+    const RewrittenSql rw = rewriteNamedParams(sql);
+    const int n = static_cast<int>(rw.names.size());
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    std::vector<const char*> ptrs(static_cast<size_t>(n));
+    std::vector<Oid> types(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const QString& name = rw.names[i];
+        if (!params.isAssigned(name)) throw DbError(QStringLiteral("Parametrul '%1' nu are valoare.").arg(name));
+        const Value v = params.value(name);
+        types[static_cast<size_t>(i)] = paramOid(v);
+        texts[static_cast<size_t>(i)] = v.toPgText();
+        ptrs[static_cast<size_t>(i)] = v.isNull() ? nullptr : texts[static_cast<size_t>(i)].constData();
+    }
+    PGconn* c = ensureOpen();
+    const QByteArray q = rw.sql.toUtf8();
+    BusyGuard busy(busy_);
+    PGresult* r = nullptr;
+    if (!async) {
+        r = PQexecParams(c, q.constData(), n, types.data(), ptrs.data(), nullptr, nullptr, 0);
+    } else {
+        if (!PQsendQueryParams(c, q.constData(), n, types.data(), ptrs.data(), nullptr, nullptr, 0)) {
+            const QString msg = connText(c);
+            throw DbError(msg, PQstatus(c) != CONNECTION_OK ? QStringLiteral("08006") : QString());
+        }
+        r = waitAsync();
+    }
+    return checkResult(r);
+}
+
+qint64 Connection::exec(const QString& sql, const Params& params) { return run(sql, params, false).rowsAffected(); }
+
+qint64 Connection::exec(const QStringList& sqlLines, const Params& params) {
+    return exec(sqlLines.join(QLatin1Char('\n')), params);
+}
+
+Result Connection::select(const QString& sql, const Params& params) { return run(sql, params, false); }
+
+Value Connection::scalar(const QString& sql, const Params& params) {
+    const Result r = select(sql, params);
+    if (r.rowCount() == 0 || r.columnCount() == 0) return Value();
+    return r.value(0, 0);
+}
+
+void Connection::execScript(const QString& script) {
+    checkIdle();
+    PGconn* c = ensureOpen();
+    BusyGuard busy(busy_);
+    PGresult* r = PQexec(c, script.toUtf8().constData());
+    checkResult(r);
+}
+
+Result Connection::callFunction(const QString& name, const Params& args) {
+    if (!functionNamePattern().match(name).hasMatch())
+        throw DbError(QStringLiteral("Nume de functie invalid: %1").arg(name));
+    QString sql = QStringLiteral("SELECT * FROM ") + name + QLatin1Char('(');
+    Params p;
+    const QStringList names = args.names();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString ph = QStringLiteral("fa%1").arg(i + 1);
+        if (i) sql += QStringLiteral(", ");
+        sql += QLatin1Char(':') + ph;
+        p.set(ph, args.value(names[i]));
+    }
+    sql += QLatin1Char(')');
+    return select(sql, p);
+}
+
+Result Connection::selectAsync(const QString& sql, const Params& params) { return run(sql, params, true); }
+
+qint64 Connection::execAsync(const QString& sql, const Params& params) { return run(sql, params, true).rowsAffected(); }
+
+void Connection::cancel() {
+    std::lock_guard<std::mutex> lock(cancelState_->mutex);
+    if (!cancelState_->cancel || !busy_) return;
+    char err[256];
+    PQcancel(cancelState_->cancel, err, sizeof err);
+}
+
+void Connection::begin() {
+    if (inTransaction()) throw DbError(QStringLiteral("O tranzactie este deja deschisa pe aceasta conexiune."));
+    exec(QStringLiteral("BEGIN"));
+}
+
+void Connection::commit() {
+    if (!conn_) throw DbError(QStringLiteral("Nu exista o tranzactie deschisa."));
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        // COMMIT of a failed transaction would silently roll back: report it.
+        exec(QStringLiteral("ROLLBACK"));
+        throw DbError(QStringLiteral("Tranzactia a fost anulata din cauza unei erori anterioare."), QStringLiteral("25P02"));
+    }
+    exec(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        wasInTransaction_ = false;
+        return;
+    }
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
+    const auto st = PQtransactionStatus(conn_);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
+
+qint64 Connection::copyIn(const QString& table, const QStringList& columns, const std::vector<std::vector<Value>>& rows) {
+    CopyIn c = beginCopy(table, columns);
+    for (const auto& row : rows) c.addRow(row);
+    return c.finish();
+}
+
+qint64 Connection::copyInLines(const QString& table, const QString& column, const QStringList& lines) {
+    CopyIn c = beginCopy(table, {column});
+    for (const QString& line : lines) c.addText(line);
+    return c.finish();
+}
+
+CopyIn Connection::beginCopy(const QString& table, const QStringList& columns) {
+    checkIdle();
+    QString sql = QStringLiteral("COPY ") + quoteQualifiedIdent(table);
+    if (!columns.isEmpty()) {
+        QStringList q;
+        for (const QString& c : columns) q << kvo::db::quoteIdent(c);
+        sql += QStringLiteral(" (") + q.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    sql += QStringLiteral(" FROM STDIN");
+    PGconn* c = ensureOpen();
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    if (!r || PQresultStatus(r) != PGRES_COPY_IN) {
+        checkResult(r);  // throws the server's error
+        throw DbError(QStringLiteral("COPY nu a pornit."));
+    }
+    PQclear(r);
+    busy_ = true;
+    return CopyIn(this);
+}
+
+QString Connection::quoteLiteral(const QString& text) { return kvo::db::quoteLiteral(text); }
+QString Connection::quoteIdent(const QString& name) { return kvo::db::quoteIdent(name); }
+
+PGconn* Connection::handle() { return ensureOpen(); }
+
+int Connection::serverVersion() { return PQserverVersion(ensureOpen()); }
+
+// ---------------------------------------------------------------- CopyIn
+
+CopyIn::CopyIn(Connection* conn) : conn_(conn) {}
+
+CopyIn::CopyIn(CopyIn&& other) noexcept : conn_(other.conn_), buffer_(std::move(other.buffer_)), rows_(other.rows_) {
+    other.conn_ = nullptr;
+}
+
+CopyIn::~CopyIn() {
+    if (conn_) {
+        try {
+            abort();
+        } catch (...) {
+        }
+    }
+}
+
+namespace {
+void appendEscaped(QByteArray& out, const QByteArray& text) {
+    for (char ch : text) {
+        switch (ch) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += ch;
+        }
+    }
+}
+}  // namespace
+
+void CopyIn::addRow(const std::vector<Value>& row) {
+    if (!conn_) throw DbError(QStringLiteral("COPY nu este in curs."));
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i) buffer_ += '\t';
+        if (row[i].isNull())
+            buffer_ += "\\N";
+        else
+            appendEscaped(buffer_, row[i].toPgText());
+    }
+    buffer_ += '\n';
+    ++rows_;
+    flush(false);
+}
+
+void CopyIn::addText(const QString& text) {
+    if (!conn_) throw DbError(QStringLiteral("COPY nu este in curs."));
+    QByteArray u = text.toUtf8();
+    if (u.contains('\0')) u.replace('\0', QByteArray());
+    appendEscaped(buffer_, u);
+    buffer_ += '\n';
+    ++rows_;
+    flush(false);
+}
+
+void CopyIn::flush(bool force) {
+    if (buffer_.isEmpty() || (!force && buffer_.size() < 256 * 1024)) return;
+    if (PQputCopyData(conn_->conn_, buffer_.constData(), static_cast<int>(buffer_.size())) != 1) {
+        const QString msg = QString::fromUtf8(PQerrorMessage(conn_->conn_)).trimmed();
+        abort(QStringLiteral("send failed"));
+        throw DbError(msg, QStringLiteral("08006"));
+    }
+    buffer_.clear();
+}
+
+qint64 CopyIn::finish() {
+    if (!conn_) throw DbError(QStringLiteral("COPY nu este in curs."));
+    flush(true);
+    Connection* c = conn_;
+    conn_ = nullptr;
+    PQputCopyEnd(c->conn_, nullptr);
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(c->conn_)) {
+        if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+            continue;
+        }
+        if (last) PQclear(last);
+        last = r;
+    }
+    c->busy_ = false;
+    return c->checkResult(last).rowsAffected();
+}
+
+void CopyIn::abort(const QString& reason) {
+    if (!conn_) return;
+    Connection* c = conn_;
+    conn_ = nullptr;
+    buffer_.clear();
+    PQputCopyEnd(c->conn_, reason.toUtf8().constData());
+    while (PGresult* r = PQgetResult(c->conn_)) PQclear(r);
+    c->busy_ = false;
+    c->rememberTxState();
+}
+
+// ----------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& conn) : conn_(conn) {
+    static int counter = 0;
+    if (conn_.inTransaction()) {
+        savepoint_ = QStringLiteral("kvo_sp_%1").arg(++counter);
+        conn_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+    } else {
+        conn_.begin();
+    }
+    active_ = true;
+}
+
+Transaction::~Transaction() {
+    if (!active_) return;
+    try {
+        rollback();
+    } catch (...) {
+        // The connection may be gone; the server rolls back with the session.
+    }
+}
+
+void Transaction::commit() {
+    if (!active_) throw DbError(QStringLiteral("Tranzactia nu mai este activa."));
+    active_ = false;
+    if (savepoint_.isEmpty())
+        conn_.commit();
+    else
+        conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+}
+
+void Transaction::rollback() {
+    if (!active_) return;
+    active_ = false;
+    if (savepoint_.isEmpty()) {
+        conn_.rollback();
+    } else {
+        conn_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+        conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    }
+}
+
+}  // namespace kvo::db

@@ -1,0 +1,118 @@
+#pragma once
+// The widgets a DbGrid is made of: the table view, its header with the
+// filter row, the cell delegate (editors, check boxes, "..." lookup
+// buttons, group rows) and the footer with the summaries. DbGrid puts them
+// together; screens use DbGrid.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVector>
+#include <functional>
+
+namespace kvo::grid {
+
+class DbGrid;
+class GridModel;
+
+// Column header; with the filter row on, a line of text boxes under the
+// captions, one per column, that report every change.
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(QWidget* parent = nullptr);
+
+    void setFilterRowVisible(bool on);
+    bool isFilterRowVisible() const { return filterRow_; }
+    void setFilterText(int logical, const QString& text);  // no signal
+    QString filterText(int logical) const;
+    QLineEdit* filterEditor(int logical) const;
+    void clearFilterTexts();
+
+    QSize sizeHint() const override;
+    void updateFilterEditors();
+
+signals:
+    void filterTextEdited(int logical, const QString& text);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    void ensureEditors();
+    int captionHeight() const;
+    int filterHeight() const;
+
+    bool filterRow_ = false;
+    QVector<QLineEdit*> editors_;
+};
+
+// Cells: typed editors, check boxes, lookup buttons and group rows.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(DbGrid* grid);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    QWidget* currentEditor() const { return editor_; }
+    // The "..." button of a lookup cell.
+    static QRect lookupButtonRect(const QRect& cell);
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    DbGrid* grid_;
+    mutable QPointer<QWidget> editor_;
+};
+
+// The table view: no per-row widgets, uniform row heights, incremental
+// search on the raw result, appending below the last row.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(DbGrid* grid);
+
+    GridHeader* gridHeader() const { return header_; }
+    // Commits and closes an open cell editor; false when the value was refused.
+    bool commitEditor();
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    DbGrid* grid_;
+    GridHeader* header_;
+};
+
+// Footer line of summaries, aligned with the columns of the view.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    GridFooter(GridView* view, std::function<QString(int logical)> text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    GridView* view_;
+    std::function<QString(int)> text_;
+};
+
+}  // namespace kvo::grid

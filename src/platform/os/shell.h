@@ -1,0 +1,54 @@
+#pragma once
+// Opening and printing files through the desktop, with Windows ShellExecute's
+// result codes, which the program's messages are keyed on:
+//   > 32 success; 0 out of resources; 2 file not found; 3 path not found;
+//   5 access denied; 31 no program associated with the file (or the file
+//   cannot be printed).
+//
+// Verbs: "open" (any case, or empty) opens the file, folder, web address or
+// "Mailto:" address in the user's default application; "print" prints the
+// file (params: a non-empty string asks for duplex printing).
+//
+// Windows: ShellExecuteW itself. POSIX: local files are checked first (the
+// codes 2, 3, 5), the default application is looked up with `xdg-mime
+// query default` (none: 31) and the file is handed to `xdg-open`, detached;
+// printing runs `lp` (missing, or failing: 31).
+//
+// Tests replace the whole behaviour with setShellHandler(), or the programs
+// used on POSIX with setShellPrograms().
+#include <QString>
+#include <functional>
+
+namespace kvo::os {
+
+constexpr int kShellSuccess = 42;  // what the POSIX implementation returns on success
+
+using ShellHandler = std::function<int(const QString& file, const QString& verb, const QString& params)>;
+
+// Applies `verb` to `file` (see above); returns the ShellExecute-like code.
+int shellOpen(const QString& file, const QString& verb = QStringLiteral("open"), const QString& params = {});
+
+// Prints a file: shellOpen(file, "print", duplexParam).
+int printFile(const QString& file, const QString& duplexParam = {});
+
+// Replaces the handler that shellOpen() calls (an empty function restores
+// the system's); returns the previous one.
+ShellHandler setShellHandler(ShellHandler handler);
+
+// The system's behaviour, whatever handler is set.
+int systemShellOpen(const QString& file, const QString& verb, const QString& params);
+
+// Programs used on POSIX (tests point them at small scripts).
+struct ShellPrograms {
+    QString open = QStringLiteral("xdg-open");
+    QString mimeQuery = QStringLiteral("xdg-mime");  // empty: do not look up the associated program
+    QString print = QStringLiteral("lp");
+};
+void setShellPrograms(const ShellPrograms& programs);
+ShellPrograms shellPrograms();
+
+// True when `text` is an address with a scheme ("http://...", "Mailto:x@y")
+// rather than a file path ("C:\x" is a path).
+bool isUrl(const QString& text);
+
+}  // namespace kvo::os

@@ -1,0 +1,333 @@
+#include "platform/report/expression.h"
+
+namespace kvo::report {
+
+using kvo::db::Decimal;
+using kvo::db::Type;
+using kvo::db::Value;
+
+namespace {
+
+struct Token {
+    enum Kind { End, Number, Text, Ident, Param, Op } kind = End;
+    QString text;
+    int pos = 0;
+};
+
+class Parser {
+public:
+    explicit Parser(const QString& s) : s_(s) {}
+
+    ExprPtr parse(QString* error) {
+        try {
+            advance();
+            auto e = parseSum();
+            if (tok_.kind != Token::End) fail(QStringLiteral("text neasteptat \"%1\"").arg(tok_.text));
+            return ExprPtr(e.release());
+        } catch (const QString& msg) {
+            if (error) *error = QStringLiteral("Expresie eronata \"%1\": %2 (pozitia %3).").arg(s_, msg).arg(tok_.pos + 1);
+            return nullptr;
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const QString& msg) { throw msg; }
+
+    static bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+    static bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+    void advance() {
+        while (i_ < s_.size() && s_[i_].isSpace()) ++i_;
+        tok_ = Token();
+        tok_.pos = static_cast<int>(i_);
+        if (i_ >= s_.size()) return;
+        const QChar c = s_[i_];
+        if (c.isDigit() || (c == QLatin1Char('.') && i_ + 1 < s_.size() && s_[i_ + 1].isDigit())) {
+            const qsizetype b = i_;
+            while (i_ < s_.size() && (s_[i_].isDigit() || s_[i_] == QLatin1Char('.'))) ++i_;
+            tok_.kind = Token::Number;
+            tok_.text = s_.mid(b, i_ - b);
+            return;
+        }
+        if (c == QLatin1Char('\'')) {
+            ++i_;
+            QString t;
+            for (;;) {
+                if (i_ >= s_.size()) fail(QStringLiteral("text neinchis"));
+                if (s_[i_] == QLatin1Char('\'')) {
+                    if (i_ + 1 < s_.size() && s_[i_ + 1] == QLatin1Char('\'')) {
+                        t += QLatin1Char('\'');
+                        i_ += 2;
+                        continue;
+                    }
+                    ++i_;
+                    break;
+                }
+                t += s_[i_++];
+            }
+            tok_.kind = Token::Text;
+            tok_.text = t;
+            return;
+        }
+        if (c == QLatin1Char('@')) {
+            ++i_;
+            const qsizetype b = i_;
+            while (i_ < s_.size() && identChar(s_[i_])) ++i_;
+            if (i_ == b) fail(QStringLiteral("lipseste numele parametrului dupa @"));
+            tok_.kind = Token::Param;
+            tok_.text = s_.mid(b, i_ - b);
+            return;
+        }
+        if (identStart(c)) {
+            const qsizetype b = i_;
+            while (i_ < s_.size() && identChar(s_[i_])) ++i_;
+            tok_.kind = Token::Ident;
+            tok_.text = s_.mid(b, i_ - b);
+            return;
+        }
+        if (QStringLiteral("+-*/(),.").contains(c)) {
+            ++i_;
+            tok_.kind = Token::Op;
+            tok_.text = QString(c);
+            return;
+        }
+        fail(QStringLiteral("caracter nepermis \"%1\"").arg(c));
+    }
+
+    bool isOp(const char* op) const { return tok_.kind == Token::Op && tok_.text == QLatin1String(op); }
+    void expectOp(const char* op) {
+        if (!isOp(op)) fail(QStringLiteral("se astepta \"%1\"").arg(QLatin1String(op)));
+        advance();
+    }
+
+    std::unique_ptr<Expr> binary(QChar op, std::unique_ptr<Expr> a, std::unique_ptr<Expr> b) {
+        auto e = std::make_unique<Expr>();
+        e->kind = Expr::Kind::Binary;
+        e->op = op;
+        e->args.push_back(std::move(a));
+        e->args.push_back(std::move(b));
+        return e;
+    }
+
+    std::unique_ptr<Expr> parseSum() {
+        auto e = parseTerm();
+        while (isOp("+") || isOp("-")) {
+            const QChar op = tok_.text[0];
+            advance();
+            e = binary(op, std::move(e), parseTerm());
+        }
+        return e;
+    }
+
+    std::unique_ptr<Expr> parseTerm() {
+        auto e = parseUnary();
+        while (isOp("*") || isOp("/")) {
+            const QChar op = tok_.text[0];
+            advance();
+            e = binary(op, std::move(e), parseUnary());
+        }
+        return e;
+    }
+
+    std::unique_ptr<Expr> parseUnary() {
+        if (isOp("-")) {
+            advance();
+            auto e = std::make_unique<Expr>();
+            e->kind = Expr::Kind::Negate;
+            e->args.push_back(parseUnary());
+            return e;
+        }
+        return parsePrimary();
+    }
+
+    std::unique_ptr<Expr> parsePrimary() {
+        auto e = std::make_unique<Expr>();
+        switch (tok_.kind) {
+        case Token::Number: {
+            bool ok = false;
+            const Decimal d = Decimal::fromString(tok_.text, &ok);
+            if (!ok) fail(QStringLiteral("numar eronat \"%1\"").arg(tok_.text));
+            e->literal = Value(d);
+            advance();
+            return e;
+        }
+        case Token::Text:
+            e->literal = Value(tok_.text);
+            advance();
+            return e;
+        case Token::Param:
+            e->kind = Expr::Kind::Param;
+            e->name = tok_.text;
+            advance();
+            return e;
+        case Token::Ident: {
+            const QString name = tok_.text;
+            advance();
+            if (isOp("(")) {
+                static const struct { const char* n; AggFunc f; } funcs[] = {
+                    {"sum", AggFunc::Sum}, {"count", AggFunc::Count}, {"avg", AggFunc::Avg},
+                    {"min", AggFunc::Min}, {"max", AggFunc::Max}};
+                bool found = false;
+                for (const auto& f : funcs) {
+                    if (name.compare(QLatin1String(f.n), Qt::CaseInsensitive) == 0) {
+                        e->func = f.f;
+                        found = true;
+                    }
+                }
+                if (!found) fail(QStringLiteral("functie necunoscuta \"%1\"").arg(name));
+                e->kind = Expr::Kind::Aggregate;
+                advance();
+                if (!isOp(")")) e->args.push_back(parseSum());
+                expectOp(")");
+                if (e->args.empty() && e->func != AggFunc::Count)
+                    fail(QStringLiteral("functia \"%1\" cere un argument").arg(name));
+                return e;
+            }
+            e->kind = Expr::Kind::Field;
+            if (isOp(".")) {
+                advance();
+                if (tok_.kind != Token::Ident) fail(QStringLiteral("lipseste numele campului dupa \"%1.\"").arg(name));
+                e->connection = name;
+                e->name = tok_.text;
+                advance();
+            } else {
+                e->name = name;
+            }
+            return e;
+        }
+        case Token::Op:
+            if (isOp("(")) {
+                advance();
+                auto inner = parseSum();
+                expectOp(")");
+                return inner;
+            }
+            fail(QStringLiteral("operator neasteptat \"%1\"").arg(tok_.text));
+        case Token::End: fail(QStringLiteral("expresia se termina prea devreme"));
+        }
+        fail(QStringLiteral("expresie eronata"));
+    }
+
+    const QString s_;
+    qsizetype i_ = 0;
+    Token tok_;
+};
+
+int compareValues(const Value& a, const Value& b) {
+    if (isNumeric(a) && isNumeric(b)) return toNumber(a).compare(toNumber(b));
+    if (a.type() == Type::Date || a.type() == Type::DateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString());
+}
+
+}  // namespace
+
+bool isNumeric(const Value& v) {
+    switch (v.type()) {
+    case Type::Int32:
+    case Type::Int64:
+    case Type::Double:
+    case Type::Decimal: return true;
+    default: return false;
+    }
+}
+
+Decimal toNumber(const Value& v) {
+    switch (v.type()) {
+    case Type::Null: return Decimal();
+    case Type::Decimal: return *v.getIf<Decimal>();
+    case Type::Double: return Decimal::fromDouble(v.toDouble());
+    case Type::Int32:
+    case Type::Int64: return Decimal(static_cast<long long>(v.toInt64()));
+    case Type::Bool: return Decimal(v.toBool() ? 1 : 0);
+    default: {
+        bool ok = false;
+        const Decimal d = Decimal::fromString(v.toString(), &ok);
+        return ok ? d : Decimal();
+    }
+    }
+}
+
+ExprPtr parseExpression(const QString& text, QString* error) {
+    Parser p(text);
+    return p.parse(error);
+}
+
+void walkExpression(Expr& e, const std::function<void(Expr&)>& f) {
+    f(e);
+    for (auto& a : e.args) walkExpression(*a, f);
+}
+
+Value evaluate(const Expr& e, const EvalContext& ctx) {
+    switch (e.kind) {
+    case Expr::Kind::Literal: return e.literal;
+    case Expr::Kind::Field: return ctx.fieldValue(e);
+    case Expr::Kind::Param: return Value(ctx.param(e.name));
+    case Expr::Kind::Aggregate: return ctx.aggregate(e.aggIndex);
+    case Expr::Kind::Negate: {
+        const Value v = evaluate(*e.args[0], ctx);
+        if (v.isNull()) return v;
+        return Value(-toNumber(v));
+    }
+    case Expr::Kind::Binary: {
+        const Value a = evaluate(*e.args[0], ctx);
+        const Value b = evaluate(*e.args[1], ctx);
+        const auto isText = [](const Value& v) { return v.type() == Type::String; };
+        if (e.op == QLatin1Char('+') && (isText(a) || isText(b))) return Value(a.toString() + b.toString());
+        if (a.isNull() && b.isNull()) return Value();
+        const Decimal x = toNumber(a), y = toNumber(b);
+        try {
+            if (e.op == QLatin1Char('+')) return Value(x + y);
+            if (e.op == QLatin1Char('-')) return Value(x - y);
+            if (e.op == QLatin1Char('*')) return Value(x * y);
+            if (y.isZero()) return Value();
+            return Value(x.divided(y, std::max(10, std::max(x.scale(), y.scale()))).normalized());
+        } catch (const std::exception&) {
+            return Value();  // overflow
+        }
+    }
+    }
+    return Value();
+}
+
+void AggState::add(AggFunc func, const Value& v) {
+    if (func == AggFunc::Count) {
+        if (!v.isNull()) ++count;
+        return;
+    }
+    if (v.isNull()) return;
+    ++count;
+    switch (func) {
+    case AggFunc::Sum:
+    case AggFunc::Avg:
+        try {
+            sum += toNumber(v);
+        } catch (const std::exception&) {
+        }
+        break;
+    case AggFunc::Min:
+        if (min.isNull() || compareValues(v, min) < 0) min = v;
+        break;
+    case AggFunc::Max:
+        if (max.isNull() || compareValues(v, max) > 0) max = v;
+        break;
+    case AggFunc::Count: break;
+    }
+}
+
+Value AggState::result(AggFunc func) const {
+    switch (func) {
+    case AggFunc::Sum: return Value(sum);
+    case AggFunc::Count: return Value(static_cast<long long>(count));
+    case AggFunc::Avg:
+        if (count == 0) return Value();
+        return Value(sum.divided(Decimal(static_cast<long long>(count)), std::max(6, sum.scale())));
+    case AggFunc::Min: return min;
+    case AggFunc::Max: return max;
+    }
+    return Value();
+}
+
+}  // namespace kvo::report

@@ -1,0 +1,487 @@
+#include "platform/report/renderer.h"
+
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/report/report_error.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <deque>
+#include <map>
+
+namespace kvo::report {
+
+using kvo::db::Query;
+using kvo::db::Value;
+
+namespace {
+
+// One step of the band stream.
+struct Event {
+    enum Type { PrintBand, Reset, Accumulate } type = PrintBand;
+    const Band* band = nullptr;
+    int pos = -1;    // row position the band shows (-1: none)
+    int level = 0;   // Reset: first group level that restarts
+};
+
+// The stream's whole state: copied at every page start.
+struct StreamState {
+    int nextPos = 0;
+    bool titleDone = false;
+    bool finished = false;
+    std::deque<Event> queue;
+    std::vector<Value> keys;
+    std::vector<AggState> aggs;
+    bool contentSinceTitle = false;  // carried within a page only
+};
+
+struct Slot {
+    QString name;
+    Query* query = nullptr;
+    int fixedRow = -1;  // physical row read by fields of other connections (-1: none)
+};
+
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics{QFont()};
+};
+
+}  // namespace
+
+struct Renderer::Impl : public EvalContext {
+    std::shared_ptr<const ProjectDef> project;
+    Page* page = nullptr;
+    QString projectName;
+    std::vector<Slot> bound;
+    int mainSlot = -1;
+    QHash<QString, QString> params;
+    int rows = 0;
+
+    // evaluation position
+    int pos = -1;
+    int phys = -1;
+    const StreamState* aggSource = nullptr;
+
+    std::vector<StreamState> checkpoints;
+    int pages = 0;
+
+    // drawing
+    QPainter* painter = nullptr;
+    double dpm = 1;  // device dots per millimetre
+    std::map<QString, FontEntry> fonts;  // node-based: entries keep their address
+    QHash<const FontSpec*, const FontEntry*> fontBySpec;
+    int pageNo = 0;
+    QColor penColor;
+    double penWidth = -1;
+    const FontEntry* currentFont = nullptr;
+
+    // --- EvalContext
+    Value fieldValue(const Expr& f) const override {
+        if (f.slot < 0) return Value();
+        const Slot& s = bound[f.slot];
+        const int row = f.slot == mainSlot ? phys : s.fixedRow;
+        if (row < 0) return Value();
+        return s.query->valueAt(row, f.column);
+    }
+    QString param(const QString& name) const override { return params.value(name.toLower()); }
+    Value aggregate(int index) const override {
+        if (!aggSource || index < 0 || index >= static_cast<int>(aggSource->aggs.size())) return Value();
+        return aggSource->aggs[index].result(page->aggregates[index]->func);
+    }
+
+    void setRow(int p) {
+        pos = p;
+        phys = (p >= 0 && mainSlot >= 0) ? bound[mainSlot].query->physicalRow(p) : -1;
+    }
+
+    // --- binding
+    void bind(const QHash<QString, Query*>& connections) {
+        for (const QString& name : page->connections) {
+            Query* q = connections.value(name.toLower());
+            if (!q) {
+                throw ReportError(QStringLiteral("Pagina \"%1\" a proiectului de raport \"%2\" foloseste conexiunea de date \"%3\", care nu este legata la niciun set de date.")
+                                      .arg(page->name, projectName, name));
+            }
+            if (!q->isActive()) {
+                try {
+                    q->open();
+                } catch (const kvo::db::DbError& e) {
+                    throw ReportError(QStringLiteral("Setul de date al conexiunii \"%1\" nu poate fi deschis: %2").arg(name, e.message()));
+                }
+            }
+            Slot s;
+            s.name = name;
+            s.query = q;
+            const int cur = q->currentPosition();
+            s.fixedRow = cur >= 0 ? q->physicalRow(cur) : -1;
+            bound.push_back(s);
+            if (name.compare(page->connection, Qt::CaseInsensitive) == 0) mainSlot = static_cast<int>(bound.size()) - 1;
+        }
+        rows = mainSlot >= 0 ? bound[mainSlot].query->recordCount() : 0;
+        const auto resolve = [&](Expr& e) {
+            if (e.kind != Expr::Kind::Field) return;
+            const QString conn = e.connection.isEmpty() ? page->connection : e.connection;
+            for (size_t i = 0; i < bound.size(); ++i) {
+                if (bound[i].name.compare(conn, Qt::CaseInsensitive) == 0) {
+                    e.slot = static_cast<int>(i);
+                    e.column = bound[i].query->fieldIndex(e.name);
+                    if (e.column < 0) {
+                        throw ReportError(QStringLiteral("Campul \"%1\" nu exista in setul de date legat la conexiunea \"%2\" (pagina \"%3\" a proiectului de raport \"%4\").")
+                                              .arg(e.name, conn, page->name, projectName));
+                    }
+                    return;
+                }
+            }
+        };
+        for (Band* b : allBands()) {
+            for (Element& el : b->elements)
+                if (el.value) walkExpression(*el.value, resolve);
+        }
+        for (Group& g : page->groups) walkExpression(*g.key, resolve);
+    }
+
+    std::vector<Band*> allBands() {
+        std::vector<Band*> r{&page->title, &page->pageHeader, &page->columnHeader, &page->detail, &page->summary, &page->pageFooter};
+        for (Group& g : page->groups) {
+            r.push_back(&g.header);
+            r.push_back(&g.footer);
+        }
+        return r;
+    }
+
+    // --- stream
+    StreamState initialState() const {
+        StreamState s;
+        s.aggs.resize(page->aggregates.size());
+        return s;
+    }
+
+    // Appends the next events; false when the stream has ended.
+    bool refill(StreamState& s) {
+        const int G = static_cast<int>(page->groups.size());
+        if (!s.titleDone) {
+            s.titleDone = true;
+            if (page->title.present) s.queue.push_back({Event::PrintBand, &page->title, rows > 0 ? 0 : -1, 0});
+            return true;
+        }
+        if (s.nextPos < rows) {
+            const int p = s.nextPos++;
+            setRow(p);
+            std::vector<Value> keys;
+            keys.reserve(G);
+            for (const Group& g : page->groups) keys.push_back(evaluate(*g.key, *this));
+            int k = 0;
+            if (p > 0) {
+                k = G;
+                for (int i = 0; i < G; ++i) {
+                    if (!(keys[i] == s.keys[i])) {
+                        k = i;
+                        break;
+                    }
+                }
+                for (int i = G - 1; i >= k; --i)
+                    if (page->groups[i].footer.present) s.queue.push_back({Event::PrintBand, &page->groups[i].footer, p - 1, i});
+            }
+            if (k < G) s.queue.push_back({Event::Reset, nullptr, p, k});
+            for (int i = k; i < G; ++i)
+                if (page->groups[i].header.present || page->groups[i].header.newPage)
+                    s.queue.push_back({Event::PrintBand, &page->groups[i].header, p, i});
+            s.queue.push_back({Event::Accumulate, nullptr, p, 0});
+            if (page->detail.present) s.queue.push_back({Event::PrintBand, &page->detail, p, 0});
+            s.keys = std::move(keys);
+            return true;
+        }
+        if (!s.finished) {
+            s.finished = true;
+            const int last = rows - 1;
+            if (rows > 0) {
+                for (int i = G - 1; i >= 0; --i)
+                    if (page->groups[i].footer.present) s.queue.push_back({Event::PrintBand, &page->groups[i].footer, last, i});
+            }
+            if (page->summary.present) s.queue.push_back({Event::PrintBand, &page->summary, last, 0});
+            return true;
+        }
+        return false;
+    }
+
+    void apply(StreamState& s, const Event& e) {
+        if (e.type == Event::Reset) {
+            for (size_t i = 0; i < s.aggs.size(); ++i)
+                if (page->aggregates[i]->scope >= e.level) s.aggs[i].reset();
+        } else if (e.type == Event::Accumulate) {
+            setRow(e.pos);
+            for (size_t i = 0; i < s.aggs.size(); ++i) {
+                const Expr* a = page->aggregates[i];
+                s.aggs[i].add(a->func, a->args.empty() ? Value(1) : evaluate(*a->args[0], *this));
+            }
+        }
+    }
+
+    // The next event that prints a band, applying nothing; null at the end.
+    const Event* peekBand(StreamState& s) {
+        size_t i = 0;
+        for (;;) {
+            while (i < s.queue.size()) {
+                if (s.queue[i].type == Event::PrintBand) return &s.queue[i];
+                ++i;
+            }
+            if (!refill(s)) return nullptr;
+        }
+    }
+
+    // Lays out (and draws when `painter` is set) one page from `s`.
+    // Returns false when the stream ended on this page.
+    bool layoutPage(StreamState& s) {
+        const Page& pg = *page;
+        double y = pg.marginTop;
+        const double footerTop = pg.sizeMm.height() - pg.marginBottom - (pg.pageFooter.present ? pg.pageFooter.height : 0);
+        bool columnHeaderDone = false;
+        int placed = 0;
+        bool contentSinceTitle = false;
+        int lastPos = -1;
+        {
+            const Event* first = peekBand(s);
+            const int headerPos = first ? first->pos : (rows > 0 ? rows - 1 : -1);
+            if (pg.pageHeader.present) {
+                draw(pg.pageHeader, y, headerPos, s);
+                y += pg.pageHeader.height;
+            }
+            lastPos = headerPos;
+        }
+        bool more = true;
+        for (;;) {
+            if (s.queue.empty() && !refill(s)) {
+                more = false;
+                break;
+            }
+            if (s.queue.empty()) continue;
+            const Event ev = s.queue.front();
+            if (ev.type != Event::PrintBand) {
+                apply(s, ev);
+                s.queue.pop_front();
+                continue;
+            }
+            const Band& b = *ev.band;
+            const bool rowBand = b.kind != BandKind::Title && b.kind != BandKind::Summary;
+            const bool needColumnHeader = pg.columnHeader.present && !columnHeaderDone && rowBand;
+            const double h = b.height + (needColumnHeader ? pg.columnHeader.height : 0);
+            if (placed > 0 && (y + h > footerTop + 1e-6 || (b.newPage && contentSinceTitle))) break;
+            if (needColumnHeader) {
+                draw(pg.columnHeader, y, ev.pos, s);
+                y += pg.columnHeader.height;
+                columnHeaderDone = true;
+            }
+            if (b.present) {
+                draw(b, y, ev.pos, s);
+                y += b.height;
+            }
+            s.queue.pop_front();
+            ++placed;
+            lastPos = ev.pos;
+            if (b.kind != BandKind::Title) contentSinceTitle = true;
+        }
+        if (pg.pageFooter.present) draw(pg.pageFooter, footerTop, lastPos, s);
+        return more;
+    }
+
+    // --- drawing
+    const FontEntry& font(const FontSpec& f) {
+        if (const FontEntry* known = fontBySpec.value(&f)) return *known;
+        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            FontEntry e;
+            e.font = QFont(f.family);
+            e.font.setPointSizeF(f.size > 0 ? f.size : 9);
+            e.font.setBold(f.bold);
+            e.font.setItalic(f.italic);
+            e.font.setUnderline(f.underline);
+            // no ligatures: the PDF's text stays searchable and copyable as written
+            e.font.setStyleStrategy(QFont::PreferNoShaping);
+            e.metrics = QFontMetricsF(e.font, painter->device());
+            it = fonts.emplace(key, e).first;
+        }
+        fontBySpec.insert(&f, &it->second);
+        return it->second;
+    }
+
+    QRectF px(const QRectF& mm) const {
+        return QRectF(mm.x() * dpm, mm.y() * dpm, mm.width() * dpm, mm.height() * dpm);
+    }
+
+    void draw(const Band& b, double yMm, int rowPos, const StreamState& s) {
+        if (!painter) return;
+        setRow(rowPos);
+        aggSource = &s;
+        const QPointF origin(page->marginLeft, yMm);
+        for (const Element& e : b.elements) drawElement(e, e.rect.translated(origin));
+        aggSource = nullptr;
+    }
+
+    void drawElement(const Element& e, const QRectF& mm) {
+        QPainter& p = *painter;
+        switch (e.kind) {
+        case Element::Kind::Line: {
+            usePen(e.color, std::max(0.0, e.lineWidth * dpm));
+            p.drawLine(QPointF(mm.left() * dpm, mm.top() * dpm), QPointF(mm.right() * dpm, mm.bottom() * dpm));
+            return;
+        }
+        case Element::Kind::Box: {
+            const QRectF r = px(mm);
+            if (e.fill.isValid()) p.fillRect(r, e.fill);
+            if (e.lineWidth > 0) {
+                usePen(e.color, e.lineWidth * dpm);
+                p.drawRect(r);
+            }
+            return;
+        }
+        case Element::Kind::Image: {
+            QRectF r = px(mm);
+            if (e.keepAspect && !e.image.isNull()) {
+                QSizeF sz = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                r = QRectF(r.center() - QPointF(sz.width() / 2, sz.height() / 2), sz);
+            }
+            p.drawImage(r, e.image);
+            return;
+        }
+        default: break;
+        }
+        const QRectF r = px(mm);
+        if (e.fill.isValid()) p.fillRect(r, e.fill);
+        if (e.frame) {
+            usePen(Qt::black, e.lineWidth * dpm);
+            p.drawRect(r);
+        }
+        QString text;
+        bool numeric = false;
+        if (e.kind == Element::Kind::Text) {
+            text = e.text;
+        } else if (e.kind == Element::Kind::PageNumber) {
+            text = e.text;
+            text.replace(QLatin1String("{page}"), QString::number(pageNo));
+            text.replace(QLatin1String("{pages}"), QString::number(pages));
+        } else {
+            const Value v = evaluate(*e.value, *this);
+            numeric = isNumeric(v);
+            text = e.format.format(v, project->separators);
+        }
+        if (text.isEmpty()) return;
+        HAlign ha = e.align;
+        if (ha == HAlign::Auto) ha = numeric ? HAlign::Right : HAlign::Left;
+        const FontEntry& fe = font(e.font);
+        if (currentFont != &fe) {
+            p.setFont(fe.font);
+            currentFont = &fe;
+        }
+        if (penColor != e.color) usePen(e.color, penWidth);  // the width does not matter to text
+        const double pad = e.padding * dpm;
+        const QRectF in = r.adjusted(pad, 0, -pad, 0);
+        if (e.wrap || text.contains(QLatin1Char('\n'))) {
+            int flags = ha == HAlign::Right ? Qt::AlignRight : (ha == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft);
+            flags |= e.valign == VAlign::Top ? Qt::AlignTop : (e.valign == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter);
+            if (e.wrap) flags |= Qt::TextWordWrap;
+            p.drawText(in, flags, text);
+            return;
+        }
+        const QFontMetricsF& fm = fe.metrics;
+        double w = fm.horizontalAdvance(text);
+        if (w > in.width() && !numeric) {
+            text = fm.elidedText(text, Qt::ElideRight, in.width());
+            w = fm.horizontalAdvance(text);
+        }
+        double x = in.left();
+        if (ha == HAlign::Right) x = in.right() - w;
+        else if (ha == HAlign::Center) x = in.left() + (in.width() - w) / 2;
+        double base;
+        if (e.valign == VAlign::Top) base = in.top() + fm.ascent();
+        else if (e.valign == VAlign::Bottom) base = in.bottom() - fm.descent();
+        else base = in.top() + (in.height() - fm.height()) / 2 + fm.ascent();
+        p.drawText(QPointF(x, base), text);
+    }
+
+    // The painter's pen and font change only when they differ: every change
+    // costs a state change in the PDF stream.
+    void usePen(const QColor& color, double width) {
+        if (color == penColor && width == penWidth) return;
+        painter->setPen(QPen(color, width));
+        penColor = color;
+        penWidth = width;
+    }
+
+    void begin(QPainter& p) {
+        painter = &p;
+        painter->setBrush(Qt::NoBrush);
+        penColor = QColor();
+        penWidth = -1;
+        currentFont = nullptr;
+        const QPaintDevice* dev = p.device();
+        dpm = dev->logicalDpiX() / 25.4;
+        fonts.clear();
+        fontBySpec.clear();
+    }
+};
+
+Renderer::Renderer(std::shared_ptr<const ProjectDef> project, std::shared_ptr<Page> page,
+                   const QHash<QString, Query*>& connections, const QHash<QString, QString>& params,
+                   const QString& projectName)
+    : d(std::make_unique<Impl>()), page_(std::move(page)) {
+    d->project = std::move(project);
+    d->page = page_.get();
+    d->projectName = projectName;
+    d->params = params;
+    d->bind(connections);
+}
+
+Renderer::~Renderer() = default;
+
+QPageLayout Renderer::pageLayout() const {
+    return QPageLayout(page_->pageSize, page_->orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+int Renderer::rowCount() const { return d->rows; }
+
+void Renderer::prepare() {
+    d->painter = nullptr;
+    d->checkpoints.clear();
+    StreamState s = d->initialState();
+    for (;;) {
+        d->checkpoints.push_back(s);
+        if (!d->layoutPage(s)) break;
+    }
+    d->pages = static_cast<int>(d->checkpoints.size());
+    prepared_ = true;
+}
+
+int Renderer::pageCount() const { return d->pages; }
+
+void Renderer::paintPage(int index, QPainter& painter) {
+    if (!prepared_) prepare();
+    if (index < 0 || index >= d->pages) return;
+    StreamState s = d->checkpoints[index];
+    d->begin(painter);
+    d->pageNo = index + 1;
+    d->layoutPage(s);
+    d->painter = nullptr;
+}
+
+int Renderer::paintAll(QPainter& painter, const std::function<void()>& newPage) {
+    if (page_->usesPageCount && !prepared_) prepare();
+    StreamState s = d->initialState();
+    d->begin(painter);
+    int n = 0;
+    for (;;) {
+        if (n > 0) {
+            newPage();
+        }
+        d->pageNo = n + 1;
+        ++n;
+        if (!d->layoutPage(s)) break;
+    }
+    d->painter = nullptr;
+    if (!prepared_) d->pages = n;
+    return n;
+}
+
+}  // namespace kvo::report

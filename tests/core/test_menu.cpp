@@ -1,0 +1,311 @@
+// The menu window: tree building, dispatch, the caption prefix, the globals
+// set when it is shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTreeWidget>
+
+#include "core/u_dmKvo.h"
+#include "core/u_frmMenuTavur.h"
+#include "core/u_globals.h"
+#include "core/u_screens.h"
+#include "kvo_dm_fixture.h"
+#include "test_db.h"
+
+using namespace kvo::menu;
+
+namespace {
+
+const QStringList kColumns = {"emitent", "aplicatie", "nod_1", "scv_1", "id_traducere", "nod_2", "scv_2",
+                              "id_traducere_1", "nod_3", "scv_3", "id_traducere_2", "nod_4", "scv_4",
+                              "id_traducere_3"};
+
+// A row of the menu query: label/key pairs of up to four levels.
+QStringList row(std::initializer_list<std::pair<const char*, const char*>> levels) {
+    QStringList r = {"KVO", "Mijloace Fixe"};
+    int i = 0;
+    for (const auto& [label, key] : levels) {
+        r << label << QString::number(++i) << key;
+    }
+    while (r.size() < kColumns.size()) r << "";
+    return r;
+}
+
+// The tree as text: "label[key]{children}" in tree order.
+QString dump(const MenuTree& t, const QList<int>& nodes) {
+    QStringList parts;
+    for (int n : nodes) {
+        QString s = t.nodes[n].label + "[" + t.nodes[n].id + "]";
+        if (!t.nodes[n].children.isEmpty()) s += "{" + dump(t, t.nodes[n].children) + "}";
+        parts << s;
+    }
+    return parts.join(", ");
+}
+QString dump(const MenuTree& t) { return dump(t, t.roots); }
+
+}  // namespace
+
+TEST(MenuTree, BuildsFromRows) {
+    struct Case {
+        const char* what;
+        QList<QStringList> rows;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"no rows", {}, ""},
+        {"empty levels give a single top-level node", {row({{"Rapoarte", "Rapoarte"}, {"", ""}, {"", ""}})},
+         "Rapoarte[Rapoarte]"},
+        {"translated labels keep untranslated keys",
+         {row({{"Documents", "Documente"}, {"Fixed asset card", "Fisa Mijlocului Fix"}}),
+          row({{"Documents", "Documente"}, {"Transfers", "Transferuri"}}),
+          row({{"Reports", "Rapoarte"}, {"Lists", "Liste"}})},
+         "Documents[Documente]{Fixed asset card[Fisa Mijlocului Fix], Transfers[Transferuri]}, "
+         "Reports[Rapoarte]{Lists[Liste]}"},
+        {"deeper levels, an empty level in between is skipped",
+         {row({{"Analize", "Analize"}, {"Auto", "Auto"}, {"Scadente TavAuto", "Scadente TavAuto"}}),
+          row({{"Analize", "Analize"}, {"Auto", "Auto"}, {"Cheltuieli", "Cheltuieli"}}),
+          row({{"Rapoarte", "Rapoarte"}, {"", ""}, {"Liste", "Liste"}})},
+         "Analize[Analize]{Auto[Auto]{Scadente TavAuto[Scadente TavAuto], Cheltuieli[Cheltuieli]}}, "
+         "Rapoarte[Rapoarte]{Liste[Liste]}"},
+        {"a new nod_1 always makes a new top-level node",
+         {row({{"A", "A"}, {"x", "x"}}), row({{"B", "B"}, {"y", "y"}}), row({{"A", "A"}, {"z", "z"}})},
+         "A[A]{x[x]}, B[B]{y[y]}, A[A]{z[z]}"},
+        {"same root: an equal label is found at its first node anywhere in the tree",
+         {row({{"Analize", "Analize"}, {"Lista", "ListaA"}}),
+          row({{"Analize", "Analize"}, {"Auto", "Auto"}, {"Lista", "ListaB"}, {"Detalii", "Detalii"}})},
+         "Analize[Analize]{Lista[ListaA]{Detalii[Detalii]}, Auto[Auto]}"},
+        {"same root: the root label is looked up first, anywhere",
+         {row({{"Analize", "Analize"}, {"Auto", "AutoGrup"}}), row({{"Auto", "Auto"}, {"X", "X"}}),
+          row({{"Auto", "Auto"}, {"Y", "Y"}})},
+         "Analize[Analize]{Auto[AutoGrup]{Y[Y]}}, Auto[Auto]{X[X]}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dump(buildMenuTree(kColumns, c.rows)), c.tree) << c.what;
+}
+
+TEST(MenuTree, CaptionPrefixAndPeriodEnd) {
+    EXPECT_EQ(prefixedCaption("Menu Mijloace Fixe", "kvo1"), "KVO1 - Menu Mijloace Fixe");
+    EXPECT_EQ(prefixedCaption("KVO1 - Menu Mijloace Fixe", "kvo1"), "KVO1 - Menu Mijloace Fixe");
+    EXPECT_EQ(prefixedCaption("Raport kvo1", "kvo1"), "KVO1 - Raport kvo1");  // case-sensitive search
+    EXPECT_EQ(prefixedCaption("", "kvo1"), "KVO1 - ");
+
+    const std::pair<QDate, QDate> periods[] = {
+        {{2025, 3, 1}, {2025, 3, 31}},   {{2025, 1, 31}, {2025, 2, 27}}, {{2024, 1, 31}, {2024, 2, 28}},
+        {{2024, 12, 1}, {2024, 12, 31}}, {{2025, 2, 1}, {2025, 2, 28}},
+    };
+    for (const auto& [co, end] : periods)
+        EXPECT_EQ(workingPeriodEndFor(QDateTime(co, QTime(0, 0))), QDateTime(end, QTime(0, 0))) << co.toString().toStdString();
+}
+
+namespace {
+
+class MenuWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
+    static void TearDownTestSuite() {
+        delete dbs;
+        dbs = nullptr;
+    }
+    void SetUp() override {
+        kvo::screens::setMessageHandler([this](const QString& t, kvo::screens::MessageKind) { messages << t; });
+    }
+    void TearDown() override {
+        delete frmMenuTavur;
+        frmMenuTavur = nullptr;
+        dm.reset();
+        kvo::screens::setMessageHandler({});
+        for (const char* key : {"Liste", "Liste Noi", "Calcul Amortizari"}) kvo::screens::setMenuAction(key, {});
+    }
+    void createMenu(const QString& op = "KVO") {
+        kvo::test::KvoDmFixture::Options o;
+        o.operatorCode = op;
+        o.readMenuGlobals = false;
+        dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs, o);
+        frmMenuTavur = new TfrmMenuTavur();
+    }
+    QTreeWidgetItem* find(const QString& key) const {
+        for (QTreeWidgetItemIterator it(frmMenuTavur->TreeView1); *it; ++it)
+            if (TfrmMenuTavur::nodeId(*it) == key) return *it;
+        return nullptr;
+    }
+    QStringList topLabels() const {
+        QStringList out;
+        for (int i = 0; i < frmMenuTavur->TreeView1->topLevelItemCount(); ++i)
+            out << frmMenuTavur->TreeView1->topLevelItem(i)->text(0);
+        return out;
+    }
+    void click(QTreeWidgetItem* item) {
+        frmMenuTavur->TreeView1->setCurrentItem(item);
+        emit frmMenuTavur->TreeView1->itemClicked(item, 0);
+    }
+    static void activate(QWidget* w) {
+        w->show();
+        w->activateWindow();
+        QElapsedTimer t;
+        t.start();
+        while (QApplication::activeWindow() != w && t.elapsed() < 2000) QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    static kvo::test::TestDatabases* dbs;
+    std::unique_ptr<kvo::test::KvoDmFixture> dm;
+    QStringList messages;
+};
+kvo::test::TestDatabases* MenuWindowTest::dbs = nullptr;
+
+}  // namespace
+
+TEST_F(MenuWindowTest, DemoOperatorGetsTheWholeMenu) {
+    createMenu();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(frmMenuTavur->windowTitle(), "Menu Mijloace Fixe");
+    EXPECT_EQ(topLabels(), QStringList({"Documente", "Amortizari", "Verificari", "Analize", "Rapoarte"}));
+    for (const QString& key : dispatchKeys()) EXPECT_NE(find(key), nullptr) << key.toStdString();
+    EXPECT_EQ(find("Cheltuieli")->parent(), find("Auto"));
+    EXPECT_TRUE(kvo::operatorLanguage.isEmpty());
+    EXPECT_TRUE(frmMenuTavur->captionHookInstalled());
+}
+
+TEST_F(MenuWindowTest, TranslatedLabelsDispatchByKey) {
+    createMenu("KVOEN");
+    EXPECT_EQ(kvo::operatorLanguage, "EN");
+    EXPECT_EQ(topLabels(), QStringList({"Documents", "Depreciation", "Verificari", "Analize", "Reports"}));
+    ASSERT_NE(find("Liste"), nullptr);
+    EXPECT_EQ(find("Liste")->text(0), "Lists");
+
+    int opened = 0;
+    kvo::screens::setMenuAction("Liste", [&] { ++opened; });
+    kvo::currentApplication.clear();
+    click(find("Liste"));
+    click(find("Liste"));
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(kvo::currentApplication, "Mijloace Fixe");
+}
+
+TEST_F(MenuWindowTest, DispatchTable) {
+    createMenu();
+    QStringList calls;
+    for (const char* key : {"Liste", "Liste Noi", "Calcul Amortizari"})
+        kvo::screens::setMenuAction(key, [&calls, key] { calls << key; });
+    click(find("Rapoarte"));            // a group node
+    click(find("Transferuri"));         // no screen yet
+    click(find("Calcul Amortizari"));
+    kvo::currentApplication.clear();
+    click(find("Liste Noi"));
+    EXPECT_EQ(kvo::currentApplication, "Mijloace Fixe");
+    frmMenuTavur->openNode("liste");    // keys are case-sensitive
+    EXPECT_EQ(calls, QStringList({"Calcul Amortizari", "Liste Noi"}));
+
+    // Expanding or collapsing a node selects it without opening anything.
+    frmMenuTavur->TreeView1->setCurrentItem(find("Documente"));
+    find("Rapoarte")->setExpanded(true);
+    EXPECT_EQ(frmMenuTavur->TreeView1->currentItem(), find("Rapoarte"));
+    find("Documente")->setExpanded(true);
+    find("Documente")->setExpanded(false);
+    EXPECT_EQ(frmMenuTavur->TreeView1->currentItem(), find("Documente"));
+    EXPECT_EQ(calls.size(), 2);
+}
+
+TEST_F(MenuWindowTest, NoRightsMessageEmptyTreeNoCaptionPrefix) {
+    createMenu("FARADREPT");
+    EXPECT_EQ(messages, QStringList({"Nu aveti acordate drepturi detaliate pentru modulul Mijloace Fixe !"}));
+    EXPECT_EQ(frmMenuTavur->TreeView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(frmMenuTavur->captionHookInstalled());
+    QWidget other;
+    other.setWindowTitle("Alta fereastra");
+    activate(&other);
+    EXPECT_EQ(other.windowTitle(), "Alta fereastra");
+}
+
+TEST_F(MenuWindowTest, CaptionPrefixOnceOnEveryActiveWindow) {
+    createMenu();
+    const QString prefix = kvo::databaseName.toUpper() + " - ";
+    activate(frmMenuTavur);
+    EXPECT_EQ(frmMenuTavur->windowTitle(), prefix + "Menu Mijloace Fixe");
+    QWidget other;
+    other.setWindowTitle("Fisa Mijlocului Fix");
+    activate(&other);
+    EXPECT_EQ(other.windowTitle(), prefix + "Fisa Mijlocului Fix");
+    activate(frmMenuTavur);
+    activate(&other);
+    EXPECT_EQ(other.windowTitle(), prefix + "Fisa Mijlocului Fix");
+    EXPECT_EQ(frmMenuTavur->windowTitle(), prefix + "Menu Mijloace Fixe");
+}
+
+TEST_F(MenuWindowTest, ShowSetsPeriodAndVatServiceEachTime) {
+    dbs->exec(dbs->company(), "update aplicatie set data_co = '2024-01-31' where aplicatie = 'Contabilitate'");
+    createMenu();
+    kvo::vatPayerServiceUrl.clear();
+    frmMenuTavur->show();
+    EXPECT_EQ(kvo::workingPeriodStart, QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(kvo::workingPeriodEnd, QDateTime(QDate(2024, 2, 28), QTime(0, 0)));
+    EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
+
+    // Shown again: read again. Without the rows both keep their values.
+    frmMenuTavur->hide();
+    dbs->exec(dbs->company(), "update aplicatie set data_co = '2025-01-31' where aplicatie = 'Contabilitate'");
+    frmMenuTavur->show();
+    EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 2, 27));
+    frmMenuTavur->hide();
+    dbs->exec(dbs->company(), "update aplicatie set aplicatie = 'Contab' where aplicatie = 'Contabilitate'");
+    dbs->exec(dbs->general(), "delete from servicii_web_anaf");
+    frmMenuTavur->show();
+    EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 2, 27));
+    EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The general database unreachable: reported, the window stays usable.
+    frmMenuTavur->hide();
+    dmKvo->pgConKvoGen.close();
+    dmKvo->setGeneralServer("127.0.0.1", 1);
+    frmMenuTavur->show();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(frmMenuTavur->isVisible());
+    dbs->exec(dbs->company(), "update aplicatie set aplicatie = 'Contabilitate', data_co = '2025-03-01' where aplicatie = 'Contab'");
+    dbs->exec(dbs->general(), "insert into servicii_web_anaf values ('contribuabili', 'https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva')");
+}
+
+namespace {
+class SomeScreen : public QWidget {
+public:
+    explicit SomeScreen(QWidget* parent = nullptr) : QWidget(parent) { ++created; }
+    static int created;
+};
+int SomeScreen::created = 0;
+SomeScreen* frmSome = nullptr;
+}  // namespace
+
+TEST(ScreenRegistry, SingleInstanceAndTranslationOnActivation) {
+    SomeScreen* first = kvo::screens::ensure(frmSome);
+    EXPECT_EQ(kvo::screens::ensure(frmSome), first);
+    EXPECT_EQ(SomeScreen::created, 1);
+    EXPECT_TRUE(kvo::screens::registeredScreens().contains(first));
+
+    QStringList translated;
+    kvo::screens::setFormTranslator([&](QWidget* w) { translated << w->windowTitle(); });
+    frmSome->setWindowTitle("Marcat");
+    kvo::screens::translateOnActivate(frmSome);
+    QWidget unmarked;
+    unmarked.setWindowTitle("Nemarcat");
+
+    auto activate = [](QWidget* w) {
+        w->show();
+        w->activateWindow();
+        QElapsedTimer t;
+        t.start();
+        while (QApplication::activeWindow() != w && t.elapsed() < 2000) QApplication::processEvents();
+    };
+    kvo::operatorLanguage.clear();
+    activate(frmSome);
+    EXPECT_TRUE(translated.isEmpty());  // no language: nothing is translated
+    kvo::operatorLanguage = "EN";
+    activate(&unmarked);
+    activate(frmSome);
+    activate(&unmarked);
+    activate(frmSome);
+    EXPECT_EQ(translated, QStringList({"Marcat", "Marcat"}));  // each activation, marked screens only
+    kvo::operatorLanguage.clear();
+    kvo::screens::setFormTranslator({});
+    delete frmSome;
+    frmSome = nullptr;
+    EXPECT_TRUE(kvo::screens::registeredScreens().isEmpty());
+}

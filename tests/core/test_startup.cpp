@@ -1,0 +1,267 @@
+// Start-up and shutdown: command line, report-service address, the login
+// and logout rows in their order, failures, the single instance.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "core/u_dmKvo.h"
+#include "core/u_frmMenuTavur.h"
+#include "core/u_globals.h"
+#include "core/u_screens.h"
+#include "core/u_startup.h"
+#include "platform/os/single_instance.h"
+#include "test_db.h"
+
+using namespace kvo::startup;
+using kvo::test::TestDatabases;
+
+TEST(StartupCommandLine, ExactlyFiveValuesElseAllDefaults) {
+    const QStringList five = {"10.0.0.7", "firma2", "ION", "pw", "6543"};
+    const CommandLine given = commandLineValues(five);
+    EXPECT_EQ(QStringList({given.serverAddress, given.databaseName, given.operatorCode, given.reportPassword,
+                           given.serverPort}),
+              five);
+    for (const QStringList& args : {QStringList(), five.mid(0, 4), five + QStringList{"extra"}}) {
+        const CommandLine d = commandLineValues(args);
+        EXPECT_EQ(d.serverAddress, kDefaultServerAddress) << args.size();
+        EXPECT_EQ(d.databaseName, "kvo1");
+        EXPECT_EQ(d.operatorCode, "KVO");
+        EXPECT_EQ(d.reportPassword, "wyd");
+        EXPECT_EQ(d.serverPort, "5432");
+    }
+    EXPECT_TRUE(isPrivateAddress(kDefaultServerAddress));
+}
+
+TEST(StartupReportAddress, PrivatePrefixTable) {
+    const char* internal[] = {"10.1.2.3", "172.16.0.9", "172.31.255.1", "192.168.0.5", "10.", "172.20.x"};
+    const char* external[] = {"172.15.0.1", "172.32.0.1", "100.10.0.1", "1.10.0.1", "localhost", "10", "",
+                              "192.168", " 10.1.2.3", "172.1.0.1", "1722.16.0.1"};
+    for (const char* a : internal) {
+        EXPECT_TRUE(isPrivateAddress(a)) << a;
+        EXPECT_EQ(chooseReportServerAddress(a, "int:1", "ext:2"), "int:1") << a;
+    }
+    for (const char* a : external) {
+        EXPECT_FALSE(isPrivateAddress(a)) << a;
+        EXPECT_EQ(chooseReportServerAddress(a, "int:1", "ext:2"), "ext:2") << a;
+    }
+}
+
+TEST(StartupPort, WholeNumbersOnly) {
+    EXPECT_EQ(portNumber("5432"), 5432);
+    for (const char* bad : {"", "54x2", "5432.0", "port"}) EXPECT_THROW(portNumber(bad), StartupError) << bad;
+}
+
+namespace {
+
+int closedPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// A full start-up against a fresh copy of the databases.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbs = std::make_unique<TestDatabases>();
+        instance = QStringLiteral("kvo_test_tavur_%1").arg(QCoreApplication::applicationPid());
+        kvo::screens::setMessageHandler([this](const QString& text, kvo::screens::MessageKind) { messages << text; });
+    }
+    void TearDown() override {
+        releaseForTests();
+        kvo::screens::setMessageHandler({});
+        dbs.reset();
+    }
+    QStringList args(const QString& op = "KVO") const {
+        return {QString::fromStdString(dbs->server().host), QString::fromStdString(dbs->company()), op, "wyd",
+                QString::number(dbs->server().port)};
+    }
+    // The login log in the order things happened: "row in", "call in" ...
+    QStringList loginLog() const {
+        QStringList out;
+        for (const auto& r : dbs->rows(dbs->company(),
+                                       "select kind, utiliz, aplic, actiune from ("
+                                       " select id, 'row' as kind, utiliz, aplic, actiune from super_login_log_apl"
+                                       " where utiliz_editat is null and descriere_actiune is null"
+                                       "   and inf_aditionale_actiune is null"
+                                       " union all"
+                                       " select id, 'call', utiliz, aplic, actiune from super_login_log_apl_apel) x"
+                                       " order by id"))
+            out << QString::fromStdString(r[0] + " " + r[1] + " " + r[2] + " " + r[3]);
+        return out;
+    }
+    std::unique_ptr<TestDatabases> dbs;
+    QString instance;
+    QStringList messages;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, LoginThenLogoutInReverseOrder) {
+    dbs->exec(dbs->company(), "update eu set jas_ip = '10.0.0.5:8080', jas_ip_ext = '127.0.0.1:18090'");
+    ASSERT_TRUE(start(args(), instance)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_NE(frmMenuTavur, nullptr);
+    EXPECT_TRUE(frmMenuTavur->isVisible());
+    EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
+
+    // Globals of start-up and of the menu window.
+    EXPECT_EQ(kvo::databaseName, QString::fromStdString(dbs->company()));
+    EXPECT_EQ(kvo::operatorCode, "KVO");
+    EXPECT_TRUE(kvo::mayAddPartner);
+    EXPECT_TRUE(kvo::mayChangeWorkPoint);
+    EXPECT_EQ(kvo::workPoint, QVariant(QStringLiteral("Sediu Bucuresti")));
+    EXPECT_EQ(kvo::reportServerAddress, "127.0.0.1:18090");  // 127.0.0.1 is not a private prefix
+    EXPECT_EQ(kvo::reportScheme, "http");
+    EXPECT_EQ(kvo::workingPeriodStart.date(), QDate(2025, 3, 1));
+    EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 3, 31));
+    EXPECT_TRUE(kvo::vatPayerServiceUrl.startsWith("https://"));
+    EXPECT_EQ(dmKvo->pgConKvoGen.settings().database, "kvo_gen");
+    EXPECT_EQ(dmKvo->pgConKvoGen.settings().port, dbs->server().port);  // from config_kvo
+    EXPECT_TRUE(dmKvo->dsEmitent.isActive());                           // stays open for the run
+    EXPECT_FALSE(dmKvo->dsEu.isActive());
+
+    frmMenuTavur->close();
+    EXPECT_FALSE(frmMenuTavur->isVisible());
+    EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in", "call KVO Tavur out",
+                                       "row KVO Tavur out"}));
+    for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
+}
+
+TEST_F(StartupTest, OperatorWithoutMenuRightsStillLogsIn) {
+    ASSERT_TRUE(start(args("FARADREPT"), instance));
+    EXPECT_EQ(messages, QStringList({TfrmMenuTavur::kNoRightsMessage}));
+    EXPECT_EQ(frmMenuTavur->TreeView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(kvo::mayAddPartner);
+    EXPECT_FALSE(kvo::workPoint.isValid());
+    EXPECT_EQ(loginLog(), QStringList({"row FARADREPT Tavur in", "call FARADREPT Tavur in"}));
+}
+
+TEST_F(StartupTest, UnknownOperatorHasNoRights) {
+    ASSERT_TRUE(start(args("NIMENI"), instance));
+    EXPECT_FALSE(kvo::mayAddPartner);
+    EXPECT_FALSE(kvo::mayChangeWorkPoint);
+    EXPECT_FALSE(kvo::workPoint.isValid());
+    EXPECT_EQ(messages, QStringList({TfrmMenuTavur::kNoRightsMessage}));
+}
+
+TEST_F(StartupTest, ServerDownFailsCleanly) {
+    QStringList a = args();
+    a[4] = QString::number(closedPort());
+    EXPECT_FALSE(start(a, instance));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Aplicatia Mijloace Fixe nu a putut porni:")) << messages[0].toStdString();
+    EXPECT_EQ(frmMenuTavur, nullptr);
+    EXPECT_TRUE(loginLog().isEmpty());
+}
+
+TEST_F(StartupTest, FailureBeforeTheMenuWindowLeavesNoLoginRow) {
+    // A missing company table (step 11), a missing menu table (step 17) and
+    // a general-database port that is not a number (step 8).
+    const char* breaks[] = {"alter table eu rename to eu_lipsa", "alter table menukvo_lang rename to mkl_lipsa",
+                            "update config_kvo set port_kvo_gen = 'abc'"};
+    const char* repairs[] = {"alter table eu_lipsa rename to eu", "alter table mkl_lipsa rename to menukvo_lang",
+                             "update config_kvo set port_kvo_gen = '5432'"};
+    for (int i = 0; i < 3; ++i) {
+        dbs->exec(dbs->company(), breaks[i]);
+        messages.clear();
+        EXPECT_FALSE(start(args(), instance)) << breaks[i];
+        EXPECT_EQ(messages.size(), 1) << breaks[i];
+        EXPECT_EQ(frmMenuTavur, nullptr);
+        EXPECT_TRUE(loginLog().isEmpty()) << breaks[i];
+        for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
+        dbs->exec(dbs->company(), repairs[i]);
+        releaseForTests();
+    }
+    EXPECT_NE(messages.value(0).indexOf("abc"), -1) << messages.value(0).toStdString();
+}
+
+TEST_F(StartupTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase) {
+    kvo::os::SingleInstance other(instance);  // as if another process held it
+    ASSERT_TRUE(other.isAcquired());
+    EXPECT_FALSE(start(args(), instance));
+    EXPECT_EQ(messages, QStringList({"Aplicatia Mijloace Fixe ruleaza deja!"}));
+    EXPECT_EQ(dmKvo, nullptr);
+    EXPECT_TRUE(kvo::databaseName.isEmpty());
+    EXPECT_TRUE(loginLog().isEmpty());
+}
+
+namespace {
+class GuardedScreen : public QWidget, public kvo::screens::CommitGuard {
+public:
+    explicit GuardedScreen(QWidget* parent = nullptr) : QWidget(parent) {}
+    bool closeQuery() override {
+        ++asked;
+        return allow;
+    }
+    bool allow = false;
+    int asked = 0;
+};
+GuardedScreen* frmGuarded = nullptr;
+}  // namespace
+
+TEST_F(StartupTest, OpenScreenWithPendingEditsStopsTheShutdown) {
+    ASSERT_TRUE(start(args(), instance));
+    kvo::screens::ensure(frmGuarded)->show();
+    QWidget* plain = new QWidget();
+    kvo::screens::registerScreen(plain);
+    plain->show();
+
+    frmMenuTavur->close();  // the guarded screen refuses
+    EXPECT_EQ(frmGuarded->asked, 1);
+    EXPECT_TRUE(frmMenuTavur->isVisible());
+    EXPECT_TRUE(frmGuarded->isVisible());
+    EXPECT_EQ(loginLog().size(), 2);  // no logout
+    EXPECT_TRUE(dmKvo->pgConn.isConnected());
+
+    frmGuarded->allow = true;
+    frmMenuTavur->close();
+    EXPECT_FALSE(frmGuarded->isVisible());
+    EXPECT_FALSE(plain->isVisible());
+    EXPECT_FALSE(frmMenuTavur->isVisible());
+    EXPECT_EQ(loginLog().size(), 4);
+    delete plain;
+    delete frmGuarded;
+    frmGuarded = nullptr;
+}
+
+TEST_F(StartupTest, LogoutErrorIsReportedAndTheProgramEndsAnyway) {
+    ASSERT_TRUE(start(args(), instance));
+    dbs->exec(dbs->company(), "drop function o_super_login_log_apl(text, text, text)");
+    frmMenuTavur->close();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages[0].indexOf("o_super_login_log_apl"), -1) << messages[0].toStdString();
+    EXPECT_FALSE(frmMenuTavur->isVisible());
+    for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
+}
+
+TEST_F(StartupTest, IconNamedAfterTheFiscalCodeInTheWorkingFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.filePath(".ico"), "ico"));  // the name when cod_cci is empty
+    dbs->exec(dbs->company(), "update eu set cod_cci = ''");
+    QApplication::setWindowIcon(QIcon());
+    ASSERT_TRUE(start(args(), instance));
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    QApplication::setWindowIcon(QIcon());
+    QDir::setCurrent(previous);
+}

@@ -1,0 +1,155 @@
+// The data module: connection settings, separate sessions, and the shared
+// datasets' texts against the test databases.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "core/u_dmKvo.h"
+#include "core/u_globals.h"
+#include "core/u_startup.h"
+#include "kvo_dm_fixture.h"
+#include "platform/db/errors.h"
+#include "test_db.h"
+
+using kvo::db::Type;
+
+TEST(DataModule, ConnectionSettingsFromTheCommandLine) {
+    kvo::startup::applyCommandLine({"db.firma.ro", "firma7", "ION", "pw", "6543"});
+    TdmKvo dm;
+    kvo::startup::configureConnections(dm);
+    for (auto* c : dm.connections()) {
+        EXPECT_FALSE(c->isConnected());
+        if (c == &dm.pgConKvoGen) continue;  // set from config_kvo later
+        EXPECT_EQ(c->settings().host, "db.firma.ro");
+        EXPECT_EQ(c->settings().port, 6543);
+        EXPECT_EQ(c->settings().user, "kvo");
+        EXPECT_EQ(c->settings().password, "vaxrel");
+        EXPECT_EQ(c->settings().sslmode, "prefer");
+    }
+    EXPECT_EQ(dm.conKvo.settings().database, "firma7");
+    EXPECT_EQ(dm.pgConn.settings().database, "firma7");
+    EXPECT_EQ(dm.pgConnGrid.settings().database, "firma7");
+    EXPECT_EQ(dm.conKvo_mgm.settings().database, "kvo_mgm");
+    for (auto* c : {&dm.conKvo, &dm.conKvo_mgm}) {
+        EXPECT_EQ(c->settings().commandTimeoutSec, 120);
+        EXPECT_EQ(c->settings().connectTimeoutSec, 120);
+    }
+    EXPECT_TRUE(dm.pgConn.numericAsDecimal());
+    EXPECT_FALSE(dm.pgConnGrid.numericAsDecimal());
+    kvo::serverPort = "54 32";
+    EXPECT_THROW(kvo::startup::configureConnections(dm), kvo::startup::StartupError);
+    kvo::resetGlobals();
+}
+
+class DataModuleDb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
+    static void TearDownTestSuite() {
+        delete dbs;
+        dbs = nullptr;
+    }
+    void SetUp() override { fx = std::make_unique<kvo::test::KvoDmFixture>(*dbs); }
+    void TearDown() override { fx.reset(); }
+    static kvo::test::TestDatabases* dbs;
+    std::unique_ptr<kvo::test::KvoDmFixture> fx;
+};
+kvo::test::TestDatabases* DataModuleDb::dbs = nullptr;
+
+TEST_F(DataModuleDb, FixtureSetsTheGlobalsAndEachConnectionIsItsOwnSession) {
+    EXPECT_EQ(kvo::operatorCode, "KVO");
+    EXPECT_EQ(kvo::databaseName, QString::fromStdString(dbs->company()));
+    EXPECT_EQ(kvo::workPoint, QVariant(QStringLiteral("Sediu Bucuresti")));
+    EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 3, 31));
+    QSet<qint64> pids;
+    for (auto* c : dmKvo->connections()) pids.insert(c->scalar("select pg_backend_pid()").toInt64());
+    EXPECT_EQ(pids.size(), 5);
+    EXPECT_EQ(dmKvo->conKvo_mgm.scalar("select current_database()").toString(),
+              QString::fromStdString(dbs->management()));
+    EXPECT_EQ(dmKvo->pgConKvoGen.scalar("select current_database()").toString(),
+              QString::fromStdString(dbs->general()));
+    dmKvo->conKvo.exec("create temp table sesiune_proba(x int)");
+    EXPECT_TRUE(dmKvo->pgConn.scalar("select to_regclass('pg_temp.sesiune_proba')").isNull());
+}
+
+TEST_F(DataModuleDb, SharedDatasetsOpen) {
+    auto& dm = *dmKvo;
+    EXPECT_TRUE(dm.dsEmitent.isActive());  // left open by start-up
+    EXPECT_GE(dm.dsEmitent.fieldIndex("eu_punct_lucru_procesare"), 0);
+    EXPECT_EQ(dm.dsEmitent.field("emitent").asString(), "KVO");
+
+    dm.dsEuPg.open();
+    EXPECT_EQ(dm.dsEuPg.field("capital_social").type(), Type::Decimal);
+    dm.dsEuPg.close();
+    kvo::db::Query euGrid(&dm.pgConnGrid, "select * from eu");
+    euGrid.open();
+    EXPECT_EQ(euGrid.field("capital_social").type(), Type::Double);
+
+    dm.dsTraducerePg.open();
+    EXPECT_TRUE(dm.dsTraducerePg.locate("den", QStringLiteral("data inceput")));
+    EXPECT_EQ(dm.dsTraducerePg.field("den_lang").asString(), "Start date");
+    dm.dsTraducerePg.close();
+
+    dm.dsServiciiWebAnaf.open();
+    EXPECT_EQ(dm.dsServiciiWebAnaf.field("nr").asInt64(), 1);
+    dm.dsServiciiWebAnaf.close();
+
+    dm.dsDataPostgreSQL.open();
+    EXPECT_EQ(dm.dsDataPostgreSQL.field("data_postgresql_fmt").asString().size(), 20);
+    dm.dsDataPostgreSQL.close();
+
+    dm.dsFirmaServiciiWeb.setParam("firma", "x").setParam("client_den", "y");
+    dm.dsFirmaServiciiWeb.open();
+    dm.dsFirmaServiciiWebExternalizare.setParam("pmagazie", "M01");
+    dm.dsFirmaServiciiWebExternalizare.open();
+
+    dm.dsConfig_kvo.open();
+    EXPECT_FALSE(dm.dsConfig_kvo.field("port_kvo_gen").asString().isEmpty());
+    dm.dsConfig_kvo.close();
+}
+
+TEST_F(DataModuleDb, DocumentNumbersKeepTheirParameters) {
+    auto& q = dmKvo->dso_gen_calc_nr_doc;
+    q.setParam("tip_doc", "BT_Tav").setParam("emitent", "KVO").setParam("magazie", "M01");
+    q.setParam("data_doc", QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
+    q.open();
+    const qint64 first = q.field("vnr_doc").asInt64();
+    EXPECT_EQ(q.field("o_gen_calc_nr_doc").asString(), "BT" + QString::number(first));
+    EXPECT_EQ(q.field("vser_doc").asString(), "BT");
+    q.close();
+    q.open();  // the parameters keep their last values
+    EXPECT_EQ(q.field("vnr_doc").asInt64(), first + 1);
+    q.close();
+}
+
+TEST_F(DataModuleDb, ReportPeriodRowIsEditedInPlace) {
+    auto& ds = dmKvo->dsdata_list;
+    ds.open();
+    ds.edit();
+    ds.field("data_incep").setValue(QDate(2025, 4, 1));
+    ds.post();
+    ds.close();
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select data_incep || ' ' || count(*) over () from data_list"),
+              "2025-04-01 1");
+
+    auto& pg = dmKvo->dsData_ListPg;
+    pg.open();
+    pg.edit();
+    pg.field("curs_raportare").setValue(4.97);
+    pg.post();
+    pg.close();
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select curs_raportare || ' ' || data_incep from data_list"),
+              "4.97 2025-04-01");
+}
+
+TEST_F(DataModuleDb, VatReplyLandsInTheSessionTable) {
+    auto& orm = dmKvo->o_anaf_json_orm;
+    orm.setParam("praspunsanaf",
+                 QStringLiteral(R"({"found":[{"date_generale":{"cui":12345678,"denumire":"Proba SRL"}}]})"));
+    orm.setParam("pinsupdpartener", false);
+    orm.open();
+    orm.close();
+    dmKvo->dsTempAnafCui.open();
+    ASSERT_EQ(dmKvo->dsTempAnafCui.recordCount(), 1);
+    EXPECT_EQ(dmKvo->dsTempAnafCui.field("denumire").asString(), "Proba SRL");
+    dmKvo->dsTempAnafCui.close();
+}

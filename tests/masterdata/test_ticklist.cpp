@@ -1,0 +1,268 @@
+// The tick-list dialogs: work table and list of every member, ticking in
+// the grid, "Accepta" with the quoted result lists, the quick filter,
+// "Selectie multipla", and the dialogs answering a report builder.
+#include "masterdata/u_frmTickList.h"
+#include "masterdata/u_frmTickListDialogs.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_globals.h"
+#include "core/u_reportContext.h"
+#include "core/u_screens.h"
+#include "core/u_selectionDialogs.h"
+
+#include "kvo_dm_fixture.h"
+#include "test_db.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using kvo::masterdata::TickListDialog;
+using kvo::reportsql::TickDialog;
+
+class TickLists : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dbs = new kvo::test::TestDatabases();
+        fixture = new kvo::test::KvoDmFixture(*dbs);
+        kvo::masterdata::installTickListDialogs();
+        kvo::screens::setMessageHandler([](const QString& text, kvo::screens::MessageKind) { messages << text; });
+    }
+    static void TearDownTestSuite() {
+        kvo::screens::setMessageHandler({});
+        kvo::setSelectionDialogs(nullptr);
+        delete fixture;
+        fixture = nullptr;
+        delete dbs;
+        dbs = nullptr;
+    }
+    void SetUp() override { messages.clear(); }
+
+    // The keys the grid shows (visible rows), in order.
+    static QStringList shown(TickListDialog* d, const QString& key) {
+        QStringList keys;
+        const int col = d->dsList.fieldIndex(key);
+        for (int r = 0; r < d->model()->rowCount(); ++r)
+            keys << d->model()->index(r, col).data(Qt::DisplayRole).toString();
+        return keys;
+    }
+    // Ticks the visible row with this key through the grid's model.
+    static bool tick(TickListDialog* d, const QString& key, const QString& value) {
+        const int keyCol = d->dsList.fieldIndex(key);
+        const int tickCol = d->dsList.fieldIndex(QStringLiteral("da_nu_listare"));
+        for (int r = 0; r < d->model()->rowCount(); ++r)
+            if (d->model()->index(r, keyCol).data(Qt::DisplayRole).toString() == value)
+                return d->model()->setData(d->model()->index(r, tickCol), Qt::Checked, Qt::CheckStateRole);
+        return false;
+    }
+    static QStringList visibleHeaders(TickListDialog* d) {
+        QStringList names;
+        QHeaderView* h = d->grid()->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) {
+            const int logical = h->logicalIndex(v);
+            if (!h->isSectionHidden(logical)) names << d->dsList.fieldNames().value(logical);
+        }
+        return names;
+    }
+    // Runs `body` on the modal dialog `name` once it is shown.
+    static void whenShown(const QString& name, std::function<void(TickListDialog*)> body) {
+        auto* timer = new QTimer();
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, name, body] {
+            auto* d = qobject_cast<TickListDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible() || d->objectName() != name) return;
+            timer->stop();
+            timer->deleteLater();
+            body(d);
+        });
+        timer->start();
+    }
+
+    static kvo::test::TestDatabases* dbs;
+    static kvo::test::KvoDmFixture* fixture;
+    static QStringList messages;
+};
+
+kvo::test::TestDatabases* TickLists::dbs = nullptr;
+kvo::test::KvoDmFixture* TickLists::fixture = nullptr;
+QStringList TickLists::messages;
+
+TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {
+    struct Case {
+        TickDialog dialog;
+        QString key;
+        QStringList columns;
+        QStringList rows;
+    };
+    const std::vector<Case> cases = {
+        {TickDialog::Partener, "partener", {"da_nu_listare", "partener", "gr_partener", "cod_cci", "localit"},
+         {"Alfa Distributie SRL", "Alfa Logistic SRL", "Beta Construct SA", "Euro Import GmbH", "Gamma Service SRL",
+          "O'Neil SRL", "Șoim Transport SRL"}},
+        {TickDialog::GrupePartener, "gr_partener", {"da_nu_listare", "gr_partener", "grupa_partener"},
+         {"EXPORT", "CLIENTI", "FURNIZORI"}},
+        {TickDialog::Magazie, "magazie", {"magazie", "da_nu_listare"}, {"M01", "M02", "M99"}},
+        {TickDialog::Loc, "loc", {"da_nu_listare", "loc"},
+         {"Administratie", "Depozit vechi", "Productie", "Vanzari"}},
+        {TickDialog::Articol, "articol", {"da_nu_listare", "articol", "cod_art", "grupa_articol"},
+         {"Birou lemn", "Hartie A4", "Imprimanta veche", "Laptop Dell Latitude", "Monitor 24 inch", "Scaun ergonomic"}},
+        {TickDialog::GrupeArticol, "grupa_articol", {"da_nu_listare", "grupa_articol", "grupa_articol_sup"},
+         {"BIROTICA", "IT", "IT_PERIFERICE", "MOBILIER"}},
+        {TickDialog::GrupeArticolPg, "grupa_articol", {"da_nu_listare", "grupa_articol", "grupa_articol_sup"},
+         {"BIROTICA", "IT", "IT_PERIFERICE", "MOBILIER"}},
+        {TickDialog::Comisionar, "comisionar", {"comisionar", "da_nu_listare"}, {"Ionescu Ion", "Popescu Maria"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kvo::reportsql::workTable(c.dialog).toStdString());
+        TickListDialog* d = kvo::masterdata::tickListDialog(c.dialog);
+        EXPECT_EQ(d, kvo::masterdata::tickListDialog(c.dialog));  // one instance
+        d->resetStatements();
+        d->setConnection(&dmKvo->conKvo);
+        d->prepare();
+        EXPECT_EQ(shown(d, c.key), c.rows);
+        EXPECT_EQ(visibleHeaders(d), c.columns);
+        const int tickCol = d->dsList.fieldIndex("da_nu_listare");
+        const int keyCol = d->dsList.fieldIndex(c.key);
+        EXPECT_TRUE(d->model()->flags(d->model()->index(0, tickCol)) & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(d->model()->flags(d->model()->index(0, keyCol)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+        // Shown twice: the table left by the first show is replaced.
+        d->prepare();
+        EXPECT_EQ(shown(d, c.key), c.rows);
+        d->reject();
+        EXPECT_FALSE(d->dsList.isActive());
+        dmKvo->conKvo.exec(kvo::reportsql::dropStatement(c.dialog));
+    }
+}
+
+TEST_F(TickLists, AcceptaHandsBackTheQuotedPartnerAndGroupLists) {
+    TickListDialog* p = kvo::masterdata::tickListDialog(TickDialog::Partener);
+    p->resetStatements();
+    p->setConnection(&dmKvo->pgConn);
+    p->prepare();
+    ASSERT_TRUE(tick(p, "partener", "O'Neil SRL"));
+    ASSERT_TRUE(tick(p, "partener", "Alfa Logistic SRL"));
+    // A tick still being edited when "Accepta" is pressed counts.
+    ASSERT_TRUE(p->dsList.locate("partener", QStringLiteral("Gamma Service SRL")));
+    p->dsList.edit();
+    p->dsList.field("da_nu_listare").setValue(true);
+    p->acceptButton()->click();
+    EXPECT_EQ(p->result(), QDialog::Accepted);
+    EXPECT_EQ(p->vPartener(), QStringLiteral("'Alfa Logistic SRL','Gamma Service SRL','O''Neil SRL'"));
+    EXPECT_EQ(dmKvo->pgConn.scalar("select count(*) from temp_partener_listare where partener in (" + p->vPartener() +
+                                   ") and da_nu_listare")
+                  .toInt(),
+              3);
+
+    // Nothing ticked: an empty list.
+    p->prepare();
+    p->accepta();
+    EXPECT_EQ(p->vPartener(), QString());
+
+    TickListDialog* g = kvo::masterdata::tickListDialog(TickDialog::GrupePartener);
+    g->setConnection(&dmKvo->pgConn);
+    g->createStatement = kvo::reportsql::partnerGroupCreateSql(true);
+    g->prepare();
+    ASSERT_TRUE(tick(g, "gr_partener", "O'Neil Holding"));
+    g->accepta();
+    EXPECT_EQ(g->vGrPartener(), QStringLiteral("'O''Neil Holding'"));
+    // An empty group table: no current row, an empty list, no error.
+    g->createStatement = QStringLiteral(
+        "create temp table temp_grupe_partener_listare as select gr_partener, gr_partener_den as grupa_partener, "
+        "cast(false as bool) as da_nu_listare from gr_partener where false");
+    g->prepare();
+    EXPECT_EQ(g->dsList.recordCount(), 0);
+    g->accepta();
+    EXPECT_EQ(g->result(), QDialog::Accepted);
+    EXPECT_EQ(g->vGrPartener(), QString());
+    g->resetStatements();
+    for (TickDialog d : {TickDialog::Partener, TickDialog::GrupePartener})
+        dmKvo->pgConn.exec(kvo::reportsql::dropStatement(d));
+}
+
+TEST_F(TickLists, QuickFilterAndMultipleSelection) {
+    TickListDialog* p = kvo::masterdata::tickListDialog(TickDialog::Partener);
+    p->resetStatements();
+    p->setConnection(&dmKvo->pgConn);
+    p->prepare();
+    EXPECT_TRUE(p->filterBox()->isVisibleTo(p));
+    EXPECT_FALSE(p->filterChooser()->isVisibleTo(p));
+    p->filterBox()->setText(QStringLiteral("  alfa "));
+    EXPECT_EQ(shown(p, "partener"), QStringList({"Alfa Distributie SRL", "Alfa Logistic SRL"}));
+    p->filterBox()->setText(QStringLiteral("o'n"));
+    EXPECT_EQ(shown(p, "partener"), QStringList({"O'Neil SRL"}));
+    p->filterBox()->setText(QString());
+    EXPECT_EQ(shown(p, "partener").size(), 7);
+
+    // "Selectie multipla": every partner starting with the text, any case,
+    // then only the ticked rows are listed.
+    p->filterBox()->setText(QStringLiteral("ALFA"));
+    p->multipleSelectionButton()->click();
+    EXPECT_EQ(shown(p, "partener"), QStringList({"Alfa Distributie SRL", "Alfa Logistic SRL"}));
+    p->accepta();
+    EXPECT_EQ(p->vPartener(), QStringLiteral("'Alfa Distributie SRL','Alfa Logistic SRL'"));
+    // An empty box ticks the whole list.
+    p->resetStatements();
+    p->prepare();
+    p->multipleSelectionButton()->click();
+    EXPECT_EQ(shown(p, "partener").size(), 7);
+    p->reject();
+
+    // Article dialog: the chooser switches between name and code.
+    TickListDialog* a = kvo::masterdata::tickListDialog(TickDialog::Articol);
+    a->resetStatements();
+    a->setConnection(&dmKvo->conKvo);
+    a->prepare();
+    EXPECT_EQ(a->filterChooser()->count(), 2);
+    a->filterBox()->setText(QStringLiteral("art00"));
+    EXPECT_EQ(shown(a, "articol").size(), 0);
+    a->filterChooser()->setCurrentIndex(1);  // CodArticol
+    EXPECT_EQ(shown(a, "articol").size(), 6);
+    a->filterBox()->setText(QStringLiteral("ART003"));
+    EXPECT_EQ(shown(a, "articol"), QStringList({"Birou lemn"}));
+    a->filterChooser()->setCurrentIndex(0);
+    a->filterBox()->setText(QStringLiteral("h"));
+    EXPECT_EQ(shown(a, "articol"), QStringList({"Hartie A4"}));
+    a->reject();
+    dmKvo->conKvo.exec(kvo::reportsql::dropStatement(TickDialog::Articol));
+    dmKvo->pgConn.exec(kvo::reportsql::dropStatement(TickDialog::Partener));
+}
+
+TEST_F(TickLists, TheDialogsAnswerTheReportBuilders) {
+    kvo::db::Query report(&dmKvo->conKvo, QStringLiteral("select 1"));
+    const QString sql = QStringLiteral("select partener from partener");
+    const QDate d(2025, 3, 1);
+
+    // Groups, then the partners of the ticked groups, ticked in the grid.
+    whenShown("frmGrupe_partener_select", [](TickListDialog* g) {
+        EXPECT_EQ(g->connection(), &dmKvo->conKvo);
+        tick(g, "gr_partener", "CLIENTI");
+        whenShown("frmPartener_select", [](TickListDialog* p) {
+            EXPECT_EQ(p->objectName(), QStringLiteral("frmPartener_select"));
+            EXPECT_EQ(shown(p, "partener"),
+                      QStringList({"Alfa Distributie SRL", "Alfa Logistic SRL", "Gamma Service SRL", "O'Neil SRL"}));
+            tick(p, "partener", "O'Neil SRL");
+            p->acceptButton()->click();
+        });
+        g->acceptButton()->click();
+    });
+    ASSERT_TRUE(dmKvo->CreateSql("da_nu_client", true, true, "partener", sql, "", "order by 1", report, d, d, d, d, d, d));
+    EXPECT_EQ(report.recordCount(), 1);
+    EXPECT_EQ(report.field("partener").asString(), QStringLiteral("O'Neil SRL"));
+    EXPECT_EQ(kvo::filterMarker, QStringLiteral("(F)"));
+
+    // Closing the window is a cancel.
+    whenShown("frmComisionar_Select", [](TickListDialog* c) { c->close(); });
+    EXPECT_FALSE(dmKvo->CreateSqlComisionar("", true, "", "select * from emitent", "", "", report, d, d, d, d, d, d));
+    EXPECT_FALSE(report.isActive());
+    EXPECT_TRUE(dmKvo->conKvo.scalar("select to_regclass('temp_comisionar_listare')::text").isNull());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}

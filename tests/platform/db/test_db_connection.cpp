@@ -1,0 +1,321 @@
+// Connections against the real server: types, errors, sessions,
+// transactions, COPY, asynchronous execution and cancel.
+#include "db_test_util.h"
+#include "platform/db/command.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kvo::db;
+using kvo::dbtest::settingsFor;
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dbs = new kvo::test::TestDatabases();
+        dbs->exec(dbs->company(),
+                  "create table t_types(id serial primary key, i int, b bigint, n numeric(20,6), m numeric(18,2), f float8, "
+                  "d date, ts timestamp(3), tz timestamptz, t text, v varchar(10), c char(5), ok boolean, bin bytea);"
+                  "create table t_copy(a int, b text, c numeric(18,2), d date);"
+                  "create table t_lines(rand text);"
+                  "create function o_test_calc(pa text, pb integer, out rezultat text, out dublu integer) as "
+                  "$$ select pa || '-' || pb, pb * 2 $$ language sql;");
+    }
+    static void TearDownTestSuite() {
+        delete dbs;
+        dbs = nullptr;
+    }
+    ConnectionSettings settings() const { return settingsFor(dbs->company()); }
+    static kvo::test::TestDatabases* dbs;
+};
+kvo::test::TestDatabases* ConnectionTest::dbs = nullptr;
+
+TEST_F(ConnectionTest, ConnectsLazilyWithSessionSettings) {
+    Connection c(settings());
+    EXPECT_FALSE(c.isConnected());
+    EXPECT_EQ(c.scalar("show statement_timeout").toString(), "2min");
+    EXPECT_TRUE(c.isConnected());
+    EXPECT_EQ(c.scalar("show client_encoding").toString(), "UTF8");
+    EXPECT_EQ(c.scalar("show standard_conforming_strings").toString(), "on");
+    c.close();
+    EXPECT_FALSE(c.isConnected());
+    EXPECT_EQ(c.scalar("select 1").toInt(), 1);  // reconnects on the next statement
+}
+
+TEST_F(ConnectionTest, TypesRoundTripThroughParameters) {
+    Connection c(settings());
+    const Decimal n = Decimal::fromString(u"12345678901234.123456");
+    const Decimal m = Decimal::fromString(u"-9999999999999999.99");
+    const QDateTime ts(QDate(2025, 1, 31), QTime(23, 59, 59, 987));
+    const QByteArray bin("\x00\x01\xfe\xff", 4);
+    Params p{{"i", 42}, {"b", 9000000000LL}, {"n", n}, {"m", m}, {"f", 0.1}, {"d", QDate(2024, 2, 29)},
+             {"ts", ts}, {"t", QString::fromUtf8("ăîșțâ ĂÎȘȚÂ 'x'")}, {"v", "abc"}, {"c", "ab"}, {"ok", true}, {"bin", Value::bytes(bin)}};
+    EXPECT_EQ(c.exec("insert into t_types(i,b,n,m,f,d,ts,t,v,c,ok,bin) values(:i,:b,:n,:m,:f,:d,:ts,:t,:v,:c,:ok,:bin)", p), 1);
+    c.exec("insert into t_types(i) values(null)");
+    const Result r = c.select("select i,b,n,m,f,d,ts,t,v,c,ok,bin,tz from t_types order by id");
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.column(0).type, Type::Int32);
+    EXPECT_EQ(r.column(1).type, Type::Int64);
+    EXPECT_EQ(r.column(2).type, Type::Decimal);
+    EXPECT_EQ(r.column(4).type, Type::Double);
+    EXPECT_EQ(r.column(6).type, Type::DateTime);
+    EXPECT_EQ(r.column(8).maxLength, 10);
+    EXPECT_EQ(r.column(9).maxLength, 5);
+    EXPECT_EQ(r.value(0, "i").toInt(), 42);
+    EXPECT_EQ(r.value(0, "b").toInt64(), 9000000000LL);
+    EXPECT_EQ(r.value(0, "n").toDecimal().toString(), "12345678901234.123456");
+    EXPECT_EQ(r.value(0, "m").toDecimal().toString(), "-9999999999999999.99");
+    EXPECT_EQ(r.value(0, "f").toDouble(), 0.1);
+    EXPECT_EQ(r.value(0, "d").toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(r.value(0, "ts").toDateTime(), ts);
+    EXPECT_EQ(r.value(0, "t").toString(), QString::fromUtf8("ăîșțâ ĂÎȘȚÂ 'x'"));
+    EXPECT_EQ(r.value(0, "c").toString(), "ab   ");
+    EXPECT_TRUE(r.value(0, "ok").toBool());
+    EXPECT_EQ(r.value(0, "bin").toBytes(), bin);
+    // Nulls read as empty values.
+    for (int col = 1; col < r.columnCount(); ++col) EXPECT_TRUE(r.isNull(1, col)) << col;
+    EXPECT_FALSE(r.value(1, "ok").toBool());
+    EXPECT_EQ(r.value(1, "t").toString(), "");
+    // The sum of numeric(20,6) values is exact.
+    c.exec("insert into t_types(n) select 0.000001 from generate_series(1, 1000)");
+    EXPECT_EQ(c.scalar("select sum(n) from t_types").toDecimal().toString(), "12345678901234.124456");
+    // Without the decimal option numeric comes as double.
+    ConnectionSettings grid = settings();
+    grid.numericAsDecimal = false;
+    Connection g(grid);
+    const Value dv = g.scalar("select 12.5::numeric(18,2)");
+    EXPECT_EQ(dv.type(), Type::Double);
+    EXPECT_EQ(dv.toDouble(), 12.5);
+    // Untyped text parameters take the type of their context.
+    EXPECT_EQ(c.scalar("select :d + 1", {{"d", QDate(2025, 2, 28)}}).toDate(), QDate(2025, 3, 1));
+    EXPECT_EQ(c.scalar("select :t", {{"t", "abc"}}).toString(), "abc");
+}
+
+TEST_F(ConnectionTest, ErrorsCarryServerText) {
+    Connection c(settings());
+    try {
+        c.select("select * from tabela_inexistenta");
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), "42P01");
+        EXPECT_TRUE(e.message().contains("relation \"tabela_inexistenta\" does not exist")) << e.message().toStdString();
+        EXPECT_EQ(QString::fromUtf8(e.what()), e.message());
+    }
+    // The session survives a failed statement.
+    EXPECT_EQ(c.scalar("select 2").toInt(), 2);
+
+    // A parameter never assigned is refused before anything is sent.
+    Connection fresh(settings());
+    try {
+        fresh.exec("insert into t_copy(a, b) values(:a, :b)", {{"a", 1}});
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "Parametrul 'b' nu are valoare.");
+    }
+    EXPECT_FALSE(fresh.isConnected());
+
+    ConnectionSettings wrong = settings();
+    wrong.password = "gresit";
+    Connection w(wrong);
+    try {
+        w.open();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionError());
+        EXPECT_TRUE(e.message().contains("password authentication failed")) << e.message().toStdString();
+    }
+
+    ConnectionSettings down = settings();
+    down.port = 1;  // nothing listens there
+    down.connectTimeoutSec = 2;
+    Connection d(down);
+    try {
+        d.scalar("select 1");
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), "08001");
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+}
+
+TEST_F(ConnectionTest, EachConnectionIsItsOwnSession) {
+    Connection a(settings()), b(settings());
+    a.exec("create temp table t_sesiune(x int)");
+    a.exec("insert into t_sesiune values (1)");
+    EXPECT_EQ(a.scalar("select count(*) from t_sesiune").toInt(), 1);
+    try {
+        b.scalar("select count(*) from t_sesiune");
+        FAIL() << "temporary table visible in another session";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), "42P01");
+    }
+    EXPECT_NE(a.scalar("select pg_backend_pid()").toInt(), b.scalar("select pg_backend_pid()").toInt());
+}
+
+TEST_F(ConnectionTest, LostSessionIsReopenedOutsideTransactions) {
+    Connection a(settings()), killer(settings());
+    const int pid = a.scalar("select pg_backend_pid()").toInt();
+    killer.exec("select pg_terminate_backend(:p)", {{"p", pid}});
+    // The first statement after the loss may fail with the connection error;
+    // the next one runs on a new session.
+    try {
+        a.scalar("select 1");
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionError()) << e.message().toStdString();
+    }
+    EXPECT_EQ(a.scalar("select 1").toInt(), 1);
+    EXPECT_NE(a.scalar("select pg_backend_pid()").toInt(), pid);
+}
+
+TEST_F(ConnectionTest, TransactionsAndGuard) {
+    Connection c(settings()), other(settings());
+    c.exec("delete from t_copy");
+    c.begin();
+    EXPECT_TRUE(c.inTransaction());
+    EXPECT_THROW(c.begin(), DbError);
+    c.exec("insert into t_copy(a) values (1)");
+    EXPECT_EQ(other.scalar("select count(*) from t_copy").toInt(), 0);
+    c.commit();
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(other.scalar("select count(*) from t_copy").toInt(), 1);
+
+    c.begin();
+    c.exec("insert into t_copy(a) values (2)");
+    c.rollback();
+    EXPECT_EQ(other.scalar("select count(*) from t_copy").toInt(), 1);
+
+    // The guard rolls back when an exception leaves the scope.
+    try {
+        Transaction tx(c);
+        c.exec("insert into t_copy(a) values (3)");
+        c.exec("insert into t_copy(a) values ('nu e numar')");
+        tx.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(other.scalar("select count(*) from t_copy").toInt(), 1);
+
+    // Nested guards use savepoints: the inner rollback keeps the outer work.
+    {
+        Transaction outer(c);
+        c.exec("insert into t_copy(a) values (4)");
+        {
+            Transaction inner(c);
+            c.exec("insert into t_copy(a) values (5)");
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(other.scalar("select string_agg(a::text, ',' order by a) from t_copy").toString(), "1,4");
+
+    // A commit after a failed statement is reported, not silently rolled back.
+    c.begin();
+    c.exec("insert into t_copy(a) values (6)");
+    EXPECT_THROW(c.exec("select 1/0"), DbError);
+    try {
+        c.commit();
+        FAIL() << "commit of a failed transaction reported success";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), "25P02");
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(other.scalar("select count(*) from t_copy").toInt(), 2);
+
+    // A script is all or nothing outside a transaction.
+    EXPECT_THROW(c.execScript("insert into t_copy(a) values (7); insert into t_copy(a) values ('x');"), DbError);
+    EXPECT_EQ(other.scalar("select count(*) from t_copy where a = 7").toInt(), 0);
+    c.execScript("insert into t_copy(a) values (7);\ninsert into t_copy(a) values (8);");
+    EXPECT_EQ(other.scalar("select count(*) from t_copy where a in (7, 8)").toInt(), 2);
+}
+
+TEST_F(ConnectionTest, CopyLoadsRowsAndWholeLines) {
+    Connection c(settings());
+    c.exec("delete from t_copy");
+    std::vector<std::vector<Value>> rows;
+    rows.push_back({1, "tab\there", Decimal::fromString(u"12.34"), QDate(2025, 3, 1)});
+    rows.push_back({2, "back\\slash\nnew line", Value(), Value()});
+    rows.push_back({Value(), QString::fromUtf8("diacritice ăș"), Decimal(0), QDate(1999, 12, 31)});
+    EXPECT_EQ(c.copyIn("t_copy", {"a", "b", "c", "d"}, rows), 3);
+    const Result r = c.select("select a, b, c, d from t_copy order by a nulls last");
+    ASSERT_EQ(r.rowCount(), 3);
+    EXPECT_EQ(r.value(0, "b").toString(), "tab\there");
+    EXPECT_EQ(r.value(0, "c").toDecimal().toString(), "12.34");
+    EXPECT_EQ(r.value(1, "b").toString(), "back\\slash\nnew line");
+    EXPECT_TRUE(r.isNull(1, 2));
+    EXPECT_TRUE(r.isNull(2, 0));
+    EXPECT_EQ(r.value(2, "d").toDate(), QDate(1999, 12, 31));
+
+    const QStringList lines = {"a\tb\tc", "x\\y", "\\N", "", "cr\r"};
+    EXPECT_EQ(c.copyInLines("t_lines", "rand", lines), 5);
+    const Result l = c.select("select rand from t_lines order by ctid");
+    ASSERT_EQ(l.rowCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(l.value(i, 0).toString(), lines[i]) << i;
+
+    // A failing copy loads nothing and leaves the connection usable.
+    EXPECT_THROW(c.copyIn("t_copy", {"a"}, {{Value("nu e numar")}}), DbError);
+    EXPECT_EQ(c.scalar("select count(*) from t_copy").toInt(), 3);
+    {
+        CopyIn abandoned = c.beginCopy("t_copy", {"a"});
+        abandoned.addRow({99});
+    }
+    EXPECT_EQ(c.scalar("select count(*) from t_copy where a = 99").toInt(), 0);
+}
+
+TEST_F(ConnectionTest, FunctionCallsAndCommands) {
+    Connection c(settings());
+    Params args;
+    args.set("pa", "x").set("pb", 21);
+    const Result r = c.callFunction("o_test_calc", args);
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, "rezultat").toString(), "x-21");
+    EXPECT_EQ(r.value(0, "dublu").toInt(), 42);
+    EXPECT_THROW(c.callFunction("o_x; drop table t_copy", {}), DbError);
+
+    Command cmd(&c, QStringList{"insert into t_lines(rand)", " values(:r)", ";"});
+    cmd.params().set("r", "prima");
+    EXPECT_EQ(cmd.exec(), 1);
+    EXPECT_EQ(cmd.exec(), 1);  // the value keeps its last assignment
+    EXPECT_EQ(c.scalar("select count(*) from t_lines where rand = 'prima'").toInt(), 2);
+}
+
+TEST_F(ConnectionTest, AsyncKeepsEventLoopTurningAndCanBeCancelled) {
+    Connection c(settings());
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    const Result r = c.selectAsync("select pg_sleep(0.3), 5 as x");
+    EXPECT_EQ(r.value(0, "x").toInt(), 5);
+    EXPECT_GE(ticks, 5);  // the GUI loop ran while waiting
+
+    QElapsedTimer el;
+    el.start();
+    QTimer::singleShot(200, [&] {
+        EXPECT_TRUE(c.isBusy());
+        // Another statement on the same connection is refused meanwhile.
+        EXPECT_THROW(c.scalar("select 1"), DbError);
+        c.cancel();
+    });
+    try {
+        c.selectAsync("select pg_sleep(20)");
+        FAIL() << "not cancelled";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isCancelled()) << e.message().toStdString();
+    }
+    EXPECT_LT(el.elapsed(), 10000);
+    EXPECT_FALSE(c.isBusy());
+    EXPECT_EQ(c.scalar("select 3").toInt(), 3);
+
+    // The command time-out stops a statement that runs too long.
+    ConnectionSettings s = settings();
+    s.commandTimeoutSec = 1;
+    Connection t(s);
+    try {
+        t.exec("select pg_sleep(5)");
+        FAIL() << "no time-out";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), "57014");
+    }
+}

@@ -1,0 +1,452 @@
+// Datasets against the real server: fields, navigation, locate and
+// bookmarks, updates by key and by ctid, events, master-detail, the client
+// filter and the item model.
+#include "db_test_util.h"
+#include "platform/db/dataset_model.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvo::db;
+using kvo::dbtest::settingsFor;
+
+class QueryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dbs = new kvo::test::TestDatabases();
+        dbs->exec(dbs->company(),
+                  "create table t_part(cod varchar(10) not null, sub varchar(10) not null, den varchar(20) not null,"
+                  " suma numeric(18,2), activ boolean default true, nr serial, data date,"
+                  " primary key (cod, sub));"
+                  "create table t_det(id serial primary key, cod varchar(10) not null, txt varchar(30));"
+                  "create table t_m(id int primary key, nume varchar(50));"
+                  "create table t_l(id int, lang varchar(15), nume varchar(50));");
+    }
+    static void TearDownTestSuite() {
+        delete dbs;
+        dbs = nullptr;
+    }
+    void SetUp() override {
+        dbs->exec(dbs->company(),
+                  "truncate t_part, t_det restart identity;"
+                  "insert into t_part(cod, sub, den, suma, activ, data) values"
+                  " ('A', '1', 'Alfa', 10.50, true, '2025-01-15'),"
+                  " ('A', '2', 'Alfa doi', null, false, null),"
+                  " ('B', '1', 'Beta O''Neil', 200.00, true, '2025-02-01'),"
+                  " ('C', '1', 'gama', -3.25, null, '2024-12-31');"
+                  "insert into t_det(cod, txt) values ('A', 'a1'), ('A', 'a2'), ('B', 'b1');");
+        conn = std::make_unique<Connection>(settingsFor(dbs->company()));
+    }
+    std::string company() const { return dbs->company(); }
+    static kvo::test::TestDatabases* dbs;
+    std::unique_ptr<Connection> conn;
+};
+kvo::test::TestDatabases* QueryTest::dbs = nullptr;
+
+TEST_F(QueryTest, FieldsNavigationAndNulls) {
+    Query q(conn.get(), QStringList{"select cod, sub, den, suma, activ, data,", " cod as id, sub as id, den as id", "from t_part order by cod, sub"});
+    q.open();
+    EXPECT_TRUE(q.isActive());
+    EXPECT_EQ(q.state(), DatasetState::Browse);
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_EQ(q.fieldNames(), QStringList({"cod", "sub", "den", "suma", "activ", "data", "id", "id_1", "id_2"}));
+    EXPECT_EQ(q.field("ID_2").asString(), "Alfa");
+    EXPECT_EQ(q.fieldByIndex(2).name(), "den");
+    EXPECT_FALSE(q.findField("nu_exista").isValid());
+    try {
+        q.field("nu_exista");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "Campul 'nu_exista' nu a fost gasit.");
+    }
+    EXPECT_EQ(q.field("den").maxLength(), 20);
+    QStringList seen;
+    int scrolls = 0;
+    q.onAfterScroll = [&](Query&) { ++scrolls; };
+    q.first();
+    EXPECT_TRUE(q.bof());
+    while (!q.eof()) {
+        seen << q.field("cod").asString() + q.field("sub").asString();
+        q.next();
+    }
+    EXPECT_EQ(seen, QStringList({"A1", "A2", "B1", "C1"}));
+    EXPECT_EQ(scrolls, 4);  // first + three moves
+    EXPECT_EQ(q.recNo(), 4);
+    q.setRecNo(2);
+    EXPECT_TRUE(q.field("suma").isNull());
+    EXPECT_EQ(q.field("suma").asString(), "");
+    EXPECT_EQ(q.field("suma").asDecimal(), Decimal(0));
+    EXPECT_FALSE(q.field("data").asDate().isValid());
+    EXPECT_FALSE(q.field("activ").asBool());
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.field("activ").isNull());
+    EXPECT_FALSE(q.field("activ").asBool());
+    EXPECT_EQ(q.field("suma").asDecimal().toString(), "-3.25");
+    q.prior();
+    EXPECT_EQ(q.field("den").asString(), "Beta O'Neil");
+    EXPECT_EQ(q.field("data").asDate(), QDate(2025, 2, 1));
+    EXPECT_EQ(q.field("suma").asDouble(), 200.0);
+    EXPECT_EQ(q.moveBy(-10), -2);
+    EXPECT_TRUE(q.bof());
+    q.close();
+    EXPECT_FALSE(q.isActive());
+    EXPECT_TRUE(q.eof());
+    EXPECT_THROW(q.field("cod"), DbError);
+
+    // Swapping the text and reopening; parameters keep their last value.
+    q.setSql("select den from t_part where cod = :cod order by sub");
+    q.params().set("cod", "A");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    q.close();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    Query empty(conn.get(), "select * from t_part where false");
+    empty.open();
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_EQ(empty.recNo(), 0);
+    EXPECT_TRUE(empty.field("den").isNull());
+}
+
+TEST_F(QueryTest, LocateBookmarksAndRefresh) {
+    Query q(conn.get(), "select * from t_part order by cod, sub");
+    q.setKeyFields({"cod", "sub"});
+    q.open();
+    EXPECT_TRUE(q.locate({"cod", "sub"}, {"B", "1"}));
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_FALSE(q.locate("den", "alfa"));
+    EXPECT_EQ(q.recNo(), 3);  // stays on a miss
+    EXPECT_TRUE(q.locate("den", "alfa", {true, false}));
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_TRUE(q.locate("den", "BETA", {true, true}));
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_TRUE(q.locate("suma", Decimal::fromString(u"10.5")));
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_TRUE(q.locate("suma", Value()));
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_TRUE(q.locate("data", "2024-12-31"));
+    EXPECT_EQ(q.recNo(), 4);
+
+    q.setRecNo(3);
+    const Bookmark b = q.bookmark();
+    q.first();
+    EXPECT_TRUE(q.gotoBookmark(b));
+    EXPECT_EQ(q.field("cod").asString(), "B");
+
+    // Refresh finds the current row again by its key, although it moved.
+    dbs->exec(company(), "insert into t_part(cod, sub, den) values ('0', '0', 'primul'); update t_part set den = 'Beta nou' where cod = 'B'");
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_EQ(q.field("cod").asString(), "B");
+    EXPECT_EQ(q.field("den").asString(), "Beta nou");
+    EXPECT_EQ(q.recNo(), 4);
+}
+
+TEST_F(QueryTest, UpdatesByCompositeAndEditedKey) {
+    Query q(conn.get(), "select p.*, 'calculat' as extra from t_part p order by cod, sub");
+    q.setUpdateTable("t_part");
+    q.setKeyFields({"cod", "sub"});
+    q.open();
+    ASSERT_TRUE(q.locate({"cod", "sub"}, {"A", "2"}));
+    // Edit the key itself: the UPDATE matches the original key values.
+    q.edit();
+    EXPECT_EQ(q.state(), DatasetState::Edit);
+    q.field("sub").setValue("9");
+    q.field("den").setValue("Alfa noua");
+    q.field("suma").setValue("12.345");
+    EXPECT_EQ(q.field("sub").oldValue().toString(), "2");
+    q.post();
+    EXPECT_EQ(q.state(), DatasetState::Browse);
+    EXPECT_EQ(dbs->scalar(company(), "select den || '|' || suma from t_part where cod = 'A' and sub = '9'"), "Alfa noua|12.35");
+    EXPECT_EQ(dbs->scalar(company(), "select count(*) from t_part where cod = 'A' and sub = '2'"), "0");
+    // The row was read back (the server rounded the numeric).
+    EXPECT_EQ(q.field("suma").asString(), "12.35");
+    EXPECT_EQ(q.field("extra").asString(), "calculat");
+    // A second edit matches the new key.
+    q.edit();
+    q.field("den").setValue("a treia");
+    q.post();
+    EXPECT_EQ(dbs->scalar(company(), "select den from t_part where cod = 'A' and sub = '9'"), "a treia");
+
+    // Insert reads defaults back with RETURNING.
+    q.append();
+    EXPECT_EQ(q.state(), DatasetState::Insert);
+    EXPECT_EQ(q.recNo(), 5);
+    q.field("cod").setValue("D");
+    q.field("sub").setValue("1");
+    q.field("den").setValue("Delta");
+    q.post();
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_TRUE(q.field("activ").asBool());
+    EXPECT_EQ(q.field("nr").asInt(), 5);
+    EXPECT_EQ(dbs->scalar(company(), "select nr from t_part where cod = 'D'"), "5");
+
+    // Delete by the original key.
+    ASSERT_TRUE(q.locate("cod", "C"));
+    q.remove();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_EQ(dbs->scalar(company(), "select count(*) from t_part where cod = 'C'"), "0");
+
+    // A row changed by someone else meanwhile is reported, not overwritten.
+    ASSERT_TRUE(q.locate("cod", "B"));
+    dbs->exec(company(), "update t_part set sub = 'X' where cod = 'B'");
+    q.edit();
+    q.field("den").setValue("pierdut");
+    EXPECT_THROW(q.post(), DbError);
+    EXPECT_EQ(q.state(), DatasetState::Edit);
+    q.cancelEdit();
+    EXPECT_EQ(q.field("den").asString(), "Beta O'Neil");
+    EXPECT_THROW(q.remove(), DbError);
+
+    // Required and maximum-length checks name the column.
+    q.append();
+    q.field("cod").setValue("E");
+    q.field("sub").setValue("1");
+    try {
+        q.post();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "Campul 'den' trebuie sa aiba o valoare.");
+    }
+    q.field("den").setValue("un text mult prea lung pentru coloana");
+    try {
+        q.post();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "Valoarea campului 'den' depaseste lungimea maxima de 20 caractere.");
+    }
+    EXPECT_THROW(q.field("suma").setValue("nu e numar"), DbError);
+    q.cancelEdit();
+    EXPECT_EQ(q.recordCount(), 4);
+
+    // A dataset without update table or keys refuses edits.
+    Query ro(conn.get(), "select * from t_part");
+    ro.open();
+    EXPECT_THROW(ro.edit(), DbError);
+}
+
+TEST_F(QueryTest, CtidModeOnKeylessOneRowTable) {
+    Query q(conn.get(), "select * from data_list limit 1");
+    q.setUpdateTable("data_list");
+    q.setCtidMode(true);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    q.edit();
+    q.field("data_incep").setValue(QDate(2025, 3, 1));
+    q.field("data_sf").setValue(QDate(2025, 3, 31));
+    q.post();
+    EXPECT_EQ(dbs->scalar(company(), "select data_incep || ' ' || data_sf || ' ' || count(*) over () from data_list"),
+              "2025-03-01 2025-03-31 1");
+    q.edit();
+    q.field("curs_raportare").setValue(4.9752);
+    q.post();
+    EXPECT_EQ(dbs->scalar(company(), "select curs_raportare || ' ' || data_incep from data_list"), "4.9752 2025-03-01");
+}
+
+TEST_F(QueryTest, EventsRefuseOrAbort) {
+    Query q(conn.get(), "select * from t_part order by cod, sub");
+    q.setUpdateTable("t_part");
+    q.setKeyFields({"cod", "sub"});
+    int afterPost = 0, changed = 0;
+    q.onNewRecord = [](Query& ds) {
+        ds.field("sub").setValue("1");
+        ds.field("den").setValue("implicit");
+    };
+    q.onBeforePost = [](Query& ds) {
+        if (ds.field("cod").asString() == "X") throw DbError("Codul X nu este permis.");
+        if (ds.field("cod").asString() == "Y") throw Abort();
+    };
+    q.onAfterPost = [&](Query&) { ++afterPost; };
+    q.onBeforeDelete = [](Query& ds) {
+        if (ds.field("cod").asString() == "A") throw Abort();
+    };
+    q.onFieldChanged = [&](Query&, const Field& f) {
+        if (f.name() == "cod") ++changed;
+    };
+    q.open();
+    q.insert();
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_EQ(q.field("den").asString(), "implicit");
+    q.field("cod").setValue("X");
+    EXPECT_THROW(q.post(), DbError);
+    q.field("cod").setValue("Y");
+    EXPECT_THROW(q.post(), Abort);
+    EXPECT_EQ(q.state(), DatasetState::Insert);
+    q.field("cod").setValue("Z");
+    q.post();
+    EXPECT_EQ(afterPost, 1);
+    EXPECT_EQ(changed, 3);
+    EXPECT_EQ(dbs->scalar(company(), "select den from t_part where cod = 'Z'"), "implicit");
+    ASSERT_TRUE(q.locate("cod", "A"));
+    EXPECT_THROW(q.remove(), Abort);
+    EXPECT_EQ(dbs->scalar(company(), "select count(*) from t_part where cod = 'A'"), "2");
+    // Moving while editing posts the edit.
+    q.edit();
+    q.field("den").setValue("mutat");
+    q.next();
+    EXPECT_EQ(afterPost, 2);
+    EXPECT_EQ(dbs->scalar(company(), "select den from t_part where cod = 'A' and sub = '1'"), "mutat");
+}
+
+TEST_F(QueryTest, MasterDetail) {
+    Query m(conn.get(), "select distinct cod from t_part order by cod");
+    Query det(conn.get(), "select * from t_det where cod = :cod order by id");
+    det.setUpdateTable("t_det");
+    det.setKeyFields({"id"});
+    det.setMaster(&m, {{"cod", "cod"}});
+    m.open();
+    det.open();
+    EXPECT_EQ(det.recordCount(), 2);
+    m.next();
+    EXPECT_EQ(det.recordCount(), 1);
+    EXPECT_EQ(det.field("txt").asString(), "b1");
+    m.next();
+    EXPECT_EQ(det.recordCount(), 0);
+    // Insert in the detail defaults the link field.
+    det.append();
+    EXPECT_EQ(det.field("cod").asString(), "C");
+    det.field("txt").setValue("c1");
+    det.post();
+    EXPECT_EQ(dbs->scalar(company(), "select cod from t_det where txt = 'c1'"), "C");
+    // While the master's controls are disabled, the detail follows only at the end.
+    m.disableControls();
+    m.first();
+    EXPECT_EQ(det.field("txt").asString(), "c1");
+    m.enableControls();
+    EXPECT_EQ(det.recordCount(), 2);
+    m.close();
+    EXPECT_FALSE(det.isActive());
+}
+
+struct FilterCase {
+    const char* expr;
+    const char* expected;  // codes+subs of the visible rows
+};
+
+TEST_F(QueryTest, ClientFilter) {
+    Query q(conn.get(), "select * from t_part order by cod, sub");
+    q.open();
+    const FilterCase cases[] = {
+        {"cod = 'A'", "A1 A2"},
+        {"cod <> 'A'", "B1 C1"},
+        {"suma > 10", "A1 B1"},
+        {"suma >= 10.5 and suma < 200", "A1"},
+        {"suma <= 0 or suma is null", "A2 C1"},
+        {"suma is not null", "A1 B1 C1"},
+        {"den like 'Alfa%'", "A1 A2"},
+        {"den like '%a'", "A1 C1"},
+        {"den like '_eta%'", "B1"},
+        {"den not like 'Alfa%'", "B1 C1"},
+        {"den = 'Beta O''Neil'", "B1"},
+        {"activ", "A1 B1"},
+        {"not activ", "A2 C1"},  // a null Boolean reads false
+        {"activ = false or activ is null", "A2 C1"},
+        {"not (cod = 'A' or cod = 'B')", "C1"},
+        {"(cod = 'A' or cod = 'B') and not activ", "A2"},
+        {"data >= '2025-01-01'", "A1 B1"},
+        {"data < '2025-01-01'", "C1"},
+        {"suma = null", "A2"},
+        {"sub = 1", "A1 B1 C1"},
+    };
+    auto visible = [&] {
+        QStringList out;
+        q.first();
+        while (!q.eof()) {
+            out << q.field("cod").asString() + q.field("sub").asString();
+            q.next();
+        }
+        return out.join(' ');
+    };
+    q.setFiltered(true);
+    for (const auto& c : cases) {
+        q.setFilter(QString::fromUtf8(c.expr));
+        EXPECT_EQ(visible(), QString::fromUtf8(c.expected)) << c.expr;
+        EXPECT_EQ(q.recordCount(), QString::fromUtf8(c.expected).split(' ', Qt::SkipEmptyParts).size()) << c.expr;
+    }
+    q.setFilter("den like 'alfa%'");
+    EXPECT_EQ(visible(), "");
+    q.setFilterCaseInsensitive(true);
+    EXPECT_EQ(visible(), "A1 A2");
+    q.setFiltered(false);
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_THROW(q.setFilter("cod = "), DbError);
+    EXPECT_THROW(q.setFilter("(cod = 'A'"), DbError);
+    EXPECT_THROW(q.setFilter("necunoscut = 1"), DbError);
+    // Sorting on the client.
+    q.setSortOrder({{q.fieldIndex("suma"), true}});
+    EXPECT_EQ(visible(), "B1 A1 C1 A2");
+    q.setSortOrder({});
+    EXPECT_EQ(visible(), "A1 A2 B1 C1");
+}
+
+TEST_F(QueryTest, ModelReadsCellsAndEditsThroughDataset) {
+    Query q(conn.get(), "select cod, sub, den, suma, activ, data from t_part order by cod, sub");
+    q.setUpdateTable("t_part");
+    q.setKeyFields({"cod", "sub"});
+    DatasetModel model(&q);
+    EXPECT_EQ(model.rowCount(), 0);
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    q.open();
+    EXPECT_EQ(resets, 1);
+    ASSERT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "den");
+    model.setCaption("den", "Denumire");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Denumire");
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "Alfa");
+    EXPECT_EQ(model.data(model.index(0, 3)).value<Decimal>().toString(), "10.50");
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), "10.50");
+    EXPECT_FALSE(model.data(model.index(1, 3)).isValid());
+    EXPECT_EQ(model.data(model.index(0, 5)).toDate(), QDate(2025, 1, 15));
+    EXPECT_EQ(model.data(model.index(0, 4), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.data(model.index(1, 4), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model.data(model.index(2, 0), DatasetModel::RawTextRole).toString(), "B");
+
+    // The row being edited shows its pending values.
+    q.first();
+    q.edit();
+    q.field("den").setValue("in lucru");
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "in lucru");
+    q.cancelEdit();
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "Alfa");
+
+    q.setFilter("cod = 'B'");
+    q.setFiltered(true);
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "Beta O'Neil");
+    q.setFiltered(false);
+
+    EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+    model.setEditable(true);
+    EXPECT_TRUE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.setData(model.index(3, 2), QString("Gama noua")));
+    EXPECT_EQ(dbs->scalar(company(), "select den from t_part where cod = 'C'"), "Gama noua");
+    EXPECT_TRUE(model.setData(model.index(1, 4), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(dbs->scalar(company(), "select activ from t_part where cod = 'A' and sub = '2'"), "t");
+    EXPECT_FALSE(model.setData(model.index(0, 2), QString("un text mult prea lung pentru coloana")));
+    EXPECT_EQ(model.lastError(), "Valoarea campului 'den' depaseste lungimea maxima de 20 caractere.");
+    EXPECT_TRUE(model.setData(model.index(0, 3), QString()));  // an emptied number cell is null
+    EXPECT_EQ(dbs->scalar(company(), "select coalesce(suma::text, 'null') from t_part where cod = 'A' and sub = '1'"), "null");
+    EXPECT_EQ(q.state(), DatasetState::Browse);
+
+    int inserted = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    q.append();
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(model.rowCount(), 5);
+    q.cancelEdit();
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
+TEST_F(QueryTest, OpenAsync) {
+    Query q(conn.get(), "select g, pg_sleep(0) from generate_series(1, 1000) g");
+    q.openAsync();
+    EXPECT_EQ(q.recordCount(), 1000);
+    q.last();
+    EXPECT_EQ(q.field("g").asInt(), 1000);
+}

@@ -1,0 +1,141 @@
+// Pure text parts of the database layer: the named-parameter rewriter,
+// quoting, the exact decimal type and the parsers of the server's text.
+#include "db_test_util.h"
+#include "platform/db/decimal.h"
+#include "platform/db/params.h"
+#include "platform/db/quoting.h"
+#include "platform/db/value.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvo::db;
+
+struct RewriteCase {
+    const char* sql;
+    const char* expected;
+    QStringList names;
+};
+
+TEST(ParamRewriter, TableOfCases) {
+    const RewriteCase cases[] = {
+        {"select * from t where a = :a and b = :B", "select * from t where a = $1 and b = $2", {"a", "b"}},
+        {"where a = :x or b = :X", "where a = $1 or b = $1", {"x"}},
+        {"select x::int, :p::text", "select x::int, $1::text", {"p"}},
+        {"lower(trim(den)):: character varying(200) as den", "lower(trim(den)):: character varying(200) as den", {}},
+        {"select ':a', 'it''s :b', :c", "select ':a', 'it''s :b', $1", {"c"}},
+        {"select E'\\' :a', :b", "select E'\\' :a', $1", {"b"}},
+        {"select \"col:x\", \"q\"\"\":y", "select \"col:x\", \"q\"\"\"$1", {"y"}},
+        {"select $$ :a $$, $tag$ :b $$ $tag$, :c", "select $$ :a $$, $tag$ :b $$ $tag$, $1", {"c"}},
+        {"select 1 -- :a\n, :b", "select 1 -- :a\n, $1", {"b"}},
+        {"select /* :a /* :nested */ :b */ :c", "select /* :a /* :nested */ :b */ $1", {"c"}},
+        {"select arr[1:2], a$b, :p1", "select arr[1:2], a$b, $1", {"p1"}},
+        {"values(:pEmitent,:pAplicatie,:pActiune)", "values($1,$2,$3)", {"pemitent", "paplicatie", "pactiune"}},
+        {"select :a", "select $1", {"a"}},
+        {"select 'unterminated :a", "select 'unterminated :a", {}},
+        {"select a := 1", "select a := 1", {}},
+    };
+    for (const auto& c : cases) {
+        const RewrittenSql r = rewriteNamedParams(QString::fromUtf8(c.sql));
+        EXPECT_EQ(r.sql, QString::fromUtf8(c.expected)) << c.sql;
+        EXPECT_EQ(r.names, c.names) << c.sql;
+    }
+}
+
+TEST(Params, KeepLastAssignmentAndCaseInsensitiveNames) {
+    Params p{{"Emitent", "KVO"}};
+    p.set("emitent", "ALT").set("data", QDate(2025, 3, 1));
+    EXPECT_EQ(p.size(), 2);
+    EXPECT_EQ(p.value("EMITENT").toString(), "ALT");
+    EXPECT_TRUE(p.isAssigned("data"));
+    EXPECT_FALSE(p.isAssigned("x"));
+    p.set("x", Value::null());
+    EXPECT_TRUE(p.isAssigned("x"));
+    EXPECT_EQ(p.names(), QStringList({"Emitent", "data", "x"}));
+}
+
+TEST(Quoting, LiteralsAndIdentifiersFollowServerRules) {
+    EXPECT_EQ(quoteLiteral("O'Neil"), "'O''Neil'");
+    EXPECT_EQ(quoteLiteral("a\\b"), "'a\\b'");
+    EXPECT_EQ(quoteLiteral(""), "''");
+    EXPECT_EQ(quoteIdent("partener"), "partener");
+    EXPECT_EQ(quoteIdent("Partener"), "\"Partener\"");
+    EXPECT_EQ(quoteIdent("select"), "\"select\"");
+    EXPECT_EQ(quoteIdent("user"), "\"user\"");
+    EXPECT_EQ(quoteIdent("name"), "name");  // unreserved key word
+    EXPECT_EQ(quoteIdent("a\"b"), "\"a\"\"b\"");
+    EXPECT_EQ(quoteIdent("1abc"), "\"1abc\"");
+    EXPECT_EQ(quoteQualifiedIdent("public.Tbl"), "public.\"Tbl\"");
+    EXPECT_EQ(quoteValue(Value()), "NULL");
+    EXPECT_EQ(quoteValue(Value(QDate(2025, 3, 1))), "'2025-03-01'::date");
+    EXPECT_EQ(quoteValue(Value(Decimal::fromString(u"-12.50"))), "-12.50");
+    EXPECT_EQ(quoteValue(Value(true)), "true");
+}
+
+TEST(Decimal, ParseFormatAndArithmeticAreExact) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* plain;
+    };
+    const Case parse[] = {
+        {"123.4500", true, "123.4500"}, {"-0.05", true, "-0.05"},   {"+1", true, "1"},
+        {".5", true, "0.5"},            {"1e3", true, "1000"},      {"1.5E-2", true, "0.015"},
+        {" 7 ", true, "7"},             {"NaN", false, "0"},        {"1.2.3", false, "0"},
+        {"", false, "0"},               {"12345678901234567890.123456", true, "12345678901234567890.123456"},
+        {"abc", false, "0"},
+    };
+    for (const auto& c : parse) {
+        bool ok = !c.ok;
+        const Decimal d = Decimal::fromString(QString::fromUtf8(c.text), &ok);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(d.toString(), QString::fromUtf8(c.plain)) << c.text;
+    }
+    // numeric(20,6) sums stay exact where double would not.
+    Decimal sum;
+    for (int i = 0; i < 1000; ++i) sum += Decimal::fromString(u"99999999999999.000001");
+    EXPECT_EQ(sum.toString(), "99999999999999000.001000");
+    Decimal dsum;
+    for (int i = 0; i < 10; ++i) dsum += Decimal::fromString(u"0.1");
+    EXPECT_EQ(dsum, Decimal(1));
+    EXPECT_EQ((Decimal::fromString(u"1.10") * Decimal::fromString(u"2.5")).toString(), "2.750");
+    EXPECT_EQ((Decimal::fromString(u"10") - Decimal::fromString(u"0.01")).toString(), "9.99");
+    EXPECT_EQ(Decimal::fromString(u"2.345").toString(2), "2.35");
+    EXPECT_EQ(Decimal::fromString(u"-2.345").toString(2), "-2.35");
+    EXPECT_EQ(Decimal::fromString(u"2.344").toString(2), "2.34");
+    EXPECT_EQ(Decimal(1).divided(Decimal(3), 4).toString(), "0.3333");
+    EXPECT_EQ(Decimal(2).divided(Decimal(3), 2).toString(), "0.67");
+    EXPECT_EQ(Decimal::fromString(u"1234567.891").format(2, ',', '.'), "1.234.567,89");
+    EXPECT_EQ(Decimal::fromString(u"-1234.5").format(2, '.', ','), "-1,234.50");
+    EXPECT_EQ(Decimal::fromString(u"1.50"), Decimal::fromString(u"1.5"));
+    EXPECT_LT(Decimal::fromString(u"-1"), Decimal::fromString(u"0.001"));
+    EXPECT_TRUE(Decimal::fromString(u"0.000").isZero());
+    EXPECT_EQ(Decimal::fromDouble(0.1).toString(), "0.1");
+    EXPECT_EQ(Decimal::fromDouble(2.675, 2).toString(), "2.68");
+    EXPECT_DOUBLE_EQ(Decimal::fromString(u"12.34").toDouble(), 12.34);
+    EXPECT_THROW(Decimal(1).divided(Decimal(0), 2), std::domain_error);
+    const Decimal big = Decimal::fromString(u"99999999999999999999999999999999999999");
+    EXPECT_THROW(big * Decimal(10), std::overflow_error);
+    // QVariant carries the type and converts to text.
+    const QVariant v = Value(Decimal::fromString(u"5.10")).toVariant();
+    EXPECT_EQ(v.toString(), "5.10");
+    EXPECT_EQ(Value::fromVariant(v).toDecimal().toString(), "5.10");
+}
+
+TEST(PgText, ParsesServerOutput) {
+    EXPECT_EQ(pgtext::parseDate("2024-02-29", 10), QDate(2024, 2, 29));
+    EXPECT_FALSE(pgtext::parseDate("infinity", 8).isValid());
+    const QDateTime ts = pgtext::parseDateTime("2025-03-01 10:20:30.123456", 26);
+    EXPECT_EQ(ts.date(), QDate(2025, 3, 1));
+    EXPECT_EQ(ts.time(), QTime(10, 20, 30, 123));
+    const QDateTime tz = pgtext::parseDateTime("2025-03-01 10:20:30+02", 22);
+    EXPECT_EQ(tz.toUTC().time(), QTime(8, 20, 30));
+    EXPECT_EQ(pgtext::parseInt64("-9223372036854775808", 20), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(pgtext::parseBytea("\\x00ff41", 8), QByteArray("\x00\xff" "A", 3));
+    EXPECT_EQ(Value(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 6))).toPgText(), "2025-01-02 03:04:05.006");
+    EXPECT_EQ(Value(QByteArray("\x01\x02", 2)).toPgText(), "\\x0102");
+    // Lenient getters: null gives empty/zero/false.
+    EXPECT_EQ(Value().toString(), "");
+    EXPECT_FALSE(Value().toBool());
+    EXPECT_EQ(Value("12").toInt(), 12);
+    EXPECT_TRUE(Value("t").toBool());
+}

@@ -1,0 +1,286 @@
+// The example project rpt_kvo/Rv_Exemplu.rav rendered from datasets of a
+// test database, read back with pdftotext; parameters across pages; the
+// engine's error messages; the preview window.
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/report/preview_window.h"
+#include "platform/report/renderer.h"
+#include "platform/report/report.h"
+#include "test_db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kvo::report;
+using kvo::db::Connection;
+using kvo::db::ConnectionSettings;
+using kvo::db::Query;
+
+namespace {
+
+QString pdfText(const QString& pdf, int first = 0, int last = 0) {
+    QStringList args{QStringLiteral("-layout")};
+    if (first > 0) args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf) { return static_cast<int>(pdfText(pdf).count(QLatin1Char('\f'))); }
+
+// The list rows: `n` assets in groups of 40, valoare = i * 1000.5, amortizare = i * 100.
+QString listSql(int n) {
+    return QStringLiteral(
+               "select 'G' || ((i - 1) / 40) as grupa, i as nr_inv, 'Mijloc fix ' || i as denumire, "
+               "date '2024-01-01' + i as data_intrare, cast(i * 1000.5 as numeric(18,2)) as valoare, "
+               "cast(i * 100 as numeric(18,2)) as amortizare from generate_series(1, %1) as i order by 1, 2")
+        .arg(n);
+}
+
+class ReportRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dbs = new kvo::test::TestDatabases();
+        ConnectionSettings s;
+        s.host = QString::fromStdString(dbs->server().host);
+        s.port = dbs->server().port;
+        s.database = QString::fromStdString(dbs->company());
+        s.user = QStringLiteral("kvo");
+        s.password = QStringLiteral("vaxrel");
+        conn = new Connection(s);
+        setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+    }
+    static void TearDownTestSuite() {
+        setReportBaseDirectory(QString());
+        delete conn;
+        delete dbs;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        eu.setConnection(conn);
+        eu.setSql(QStringLiteral("select 'Firma Ţărănească SRL'::text as den_eu"));
+        eu.open();
+        lista.setConnection(conn);
+        lista.setSql(listSql(100));
+        lista.open();
+    }
+
+    void bindAll(ReportProject& rv) {
+        rv.setDataConnection(QStringLiteral("RDSCEu"), &eu);
+        rv.setDataConnection(QStringLiteral("RDSCLista"), &lista);
+        rv.setParam(QStringLiteral("Rpt_filtrat"), QStringLiteral("(F)"));
+        rv.setParam(QStringLiteral("data_incep"), QStringLiteral("01.01.2024"));
+        rv.setParam(QStringLiteral("data_sf"), QStringLiteral("31.12.2024"));
+        rv.setParam(QStringLiteral("Intocmit"), QStringLiteral("Ion Popescu"));
+    }
+
+    QString file(const char* name) const { return tmp.filePath(QString::fromLatin1(name)); }
+
+    static QString errorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ReportError& e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    static kvo::test::TestDatabases* dbs;
+    static Connection* conn;
+    QTemporaryDir tmp;
+    Query eu, lista;
+};
+
+kvo::test::TestDatabases* ReportRender::dbs = nullptr;
+Connection* ReportRender::conn = nullptr;
+
+}  // namespace
+
+TEST_F(ReportRender, ListPageToPdfWithGroupsSumsAndPageCount) {
+    ReportProject rv(QStringLiteral("rpt_kvo\\Rv_Exemplu.rav"));
+    bindAll(rv);
+    const RenderInfo info = rv.renderToPdf(QStringLiteral("Lista"), file("lista.pdf"));
+    EXPECT_EQ(info.rows, 100);
+    const QString text = pdfText(file("lista.pdf"));
+    EXPECT_EQ(pdfPages(file("lista.pdf")), info.pages);
+    EXPECT_GE(info.pages, 3);
+    // diacritics of static texts, fields and captions
+    EXPECT_TRUE(text.contains(QStringLiteral("Situația mijloacelor fixe")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Firma Ţărănească SRL")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Valoare rămasă")));
+    // parameters, fields with formats
+    EXPECT_TRUE(text.contains(QStringLiteral("Perioada 01.01.2024 - 31.12.2024")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(F)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ion Popescu")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mijloc fix 77")));
+    EXPECT_TRUE(text.contains(QStringLiteral("02.01.2024")));
+    EXPECT_TRUE(text.contains(QStringLiteral("100,050.00")));  // row 100
+    // group headers and totals: G0 holds rows 1..40 (sum of i = 820)
+    EXPECT_TRUE(text.contains(QStringLiteral("Grupa: G2")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Total G0\\s+820,410.00\\s+738,410.00"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Total G2\\s+"))));
+    // report totals (sum of i = 5050) and a count in the summary
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Total\\s+5,052,525.00\\s+4,547,525.00"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Numar de mijloace fixe: 100")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 din %1").arg(info.pages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina %1 din %1").arg(info.pages)));
+    // the column header repeats on every page, the title only once
+    EXPECT_EQ(text.count(QStringLiteral("Nr. inventar")), info.pages);
+    EXPECT_EQ(text.count(QStringLiteral("Situația")), 1);
+    // rows are never lost or doubled across page breaks
+    for (int i : {1, 39, 40, 41, 80, 99, 100})
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("Mijloc fix %1\\b").arg(i))), 1) << i;
+}
+
+TEST_F(ReportRender, AnyPageDrawnAloneMatchesTheWholeRun) {
+    ReportProject rv(QStringLiteral("rpt_kvo/Rv_Exemplu.rav"));
+    bindAll(rv);
+    rv.renderToPdf(QStringLiteral("Lista"), file("all.pdf"));
+    auto r = rv.createRenderer(QStringLiteral("Lista"));
+    r->prepare();
+    ASSERT_EQ(r->pageCount(), pdfPages(file("all.pdf")));
+    for (int k = r->pageCount(); k >= 1; --k) {  // backwards: each page from its own saved state
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file("one.pdf"));
+        printer.setPageLayout(r->pageLayout());
+        printer.setFromTo(k, k);
+        printPages(*r, printer);
+        // same words in the same order (spacing differs with the printer's resolution)
+        EXPECT_EQ(pdfText(file("one.pdf")).simplified().toStdString(), pdfText(file("all.pdf"), k, k).simplified().toStdString())
+            << "page " << k;
+    }
+}
+
+TEST_F(ReportRender, ParametersStaySetForLaterPagesOfTheProject) {
+    ReportProject rv(QStringLiteral("rpt_kvo\\Rv_Exemplu.rav"));
+    bindAll(rv);
+    rv.setDestination(Destination::Pdf);
+    rv.setOutputFile(file("lista.pdf"));
+    rv.executeReport(QStringLiteral("Lista"));
+    EXPECT_FALSE(rv.isOpen());  // the run closes the project
+    // a later page of the same project, parameters not set again
+    rv.setOutputFile(file("param.pdf"));
+    rv.executeReport(QStringLiteral("Parametri"));
+    QString text = pdfText(file("param.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Parametrii raportului")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Data început:\\s+01.01.2024"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Data sfârșit:\\s+31.12.2024"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Întocmit:\\s+Ion Popescu"))));
+    // a new value replaces the old one; another project object starts empty
+    rv.setParam(QStringLiteral("INTOCMIT"), QStringLiteral("Ana"));
+    rv.executeReport(QStringLiteral("Parametri"));
+    text = pdfText(file("param.pdf"));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Întocmit:\\s+Ana"))));
+    ReportProject other(QStringLiteral("rpt_kvo\\Rv_Exemplu.rav"));
+    other.renderToPdf(QStringLiteral("Parametri"), file("empty.pdf"));
+    EXPECT_FALSE(pdfText(file("empty.pdf")).contains(QStringLiteral("Ion Popescu")));
+}
+
+TEST_F(ReportRender, ErrorsNameTheProjectPageAndConnection) {
+    ReportProject missing(QStringLiteral("rpt_kvo\\Rv_NuExista.rav"));
+    EXPECT_EQ(errorOf([&] { missing.executeReport(QStringLiteral("Lista")); }),
+              QStringLiteral("Proiectul de raport \"%1\" nu exista.")
+                  .arg(QDir::toNativeSeparators(QString::fromStdString(kvo::test::sourceDir()) + QStringLiteral("/rpt_kvo/Rv_NuExista.rav"))));
+
+    ReportProject rv(QStringLiteral("rpt_kvo\\Rv_Exemplu.rav"));
+    bindAll(rv);
+    EXPECT_EQ(errorOf([&] { rv.renderToPdf(QStringLiteral("TaVurNimic"), file("x.pdf")); }),
+              QStringLiteral("Proiectul de raport \"rpt_kvo\\Rv_Exemplu.rav\" nu contine pagina \"TaVurNimic\"."));
+
+    rv.removeDataConnection(QStringLiteral("RDSCEu"));
+    EXPECT_EQ(errorOf([&] { rv.renderToPdf(QStringLiteral("Lista"), file("x.pdf")); }),
+              QStringLiteral("Pagina \"Lista\" a proiectului de raport \"rpt_kvo\\Rv_Exemplu.rav\" foloseste conexiunea de date "
+                             "\"RDSCEu\", care nu este legata la niciun set de date."));
+    EXPECT_FALSE(QFile::exists(file("x.pdf")));
+
+    Query narrow(conn, QStringLiteral("select 1 as nr_inv, 'G' as grupa"));
+    rv.setDataConnection(QStringLiteral("RDSCEu"), &eu);
+    rv.setDataConnection(QStringLiteral("RDSCLista"), &narrow);
+    const QString msg = errorOf([&] { rv.renderToPdf(QStringLiteral("Lista"), file("x.pdf")); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Campul \"denumire\" nu exista in setul de date legat la conexiunea \"RDSCLista\""))) << msg.toStdString();
+    EXPECT_TRUE(narrow.isActive());  // a closed dataset is opened by the run
+
+    // the page is checked before the preview or print dialog would open
+    bool called = false;
+    auto old = setInteractiveHandler([&](ReportProject&, const QString&, Destination) { called = true; });
+    EXPECT_FALSE(errorOf([&] { rv.executeReport(QStringLiteral("Lipsa")); }).isEmpty());
+    EXPECT_FALSE(called);
+    setInteractiveHandler(old);
+}
+
+TEST_F(ReportRender, ExecuteReportShowsThePreviewAndResolvesBesideTheProgram) {
+    // a screen that moved the working folder does not break the relative name
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(tmp.path());
+    ReportProject rv(QStringLiteral("rpt_kvo\\Rv_Exemplu.rav"));
+    bindAll(rv);
+    QString seenPage;
+    Destination seenDest = Destination::Pdf;
+    bool wasOpen = false;
+    auto old = setInteractiveHandler([&](ReportProject& p, const QString& page, Destination d) {
+        seenPage = page;
+        seenDest = d;
+        wasOpen = p.isOpen();
+        p.renderToPdf(page, file("preview.pdf"));
+    });
+    rv.executeReport(QStringLiteral("Fise"));
+    setInteractiveHandler(old);
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(seenPage, QStringLiteral("Fise"));
+    EXPECT_EQ(seenDest, Destination::Preview);
+    EXPECT_TRUE(wasOpen);
+    EXPECT_FALSE(rv.isOpen());
+    const QString text = pdfText(file("preview.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Fișa mijlocului fix")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1,000.50 lei")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mijloc fix 100")));
+    // without an override the base folder is the executable's
+    setReportBaseDirectory(QString());
+    EXPECT_EQ(resolveProjectPath(QStringLiteral("rpt_kvo\\X.rav")), QCoreApplication::applicationDirPath() + QStringLiteral("/rpt_kvo/X.rav"));
+    setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+}
+
+TEST_F(ReportRender, EmptyDatasetGivesOnePageWithTitleAndSummary) {
+    lista.close();
+    lista.setSql(listSql(0));
+    ReportProject rv(QStringLiteral("rpt_kvo\\Rv_Exemplu.rav"));
+    bindAll(rv);
+    const RenderInfo info = rv.renderToPdf(QStringLiteral("Lista"), file("empty.pdf"));  // the run opens the dataset
+    EXPECT_EQ(info.pages, 1);
+    const QString text = pdfText(file("empty.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Situația mijloacelor fixe")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Numar de mijloace fixe: 0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 din 1")));
+}
+
+TEST_F(ReportRender, PreviewWindowPagesThrough) {
+    ReportProject rv(QStringLiteral("rpt_kvo\\Rv_Exemplu.rav"));
+    bindAll(rv);
+    auto r = rv.createRenderer(QStringLiteral("Lista"));
+    r->prepare();
+    PreviewWindow w(*r, QStringLiteral("Lista"));
+    w.show();
+    w.showPage(r->pageCount() - 1);
+    EXPECT_EQ(w.currentPage(), r->pageCount() - 1);
+    w.showPage(999);
+    EXPECT_EQ(w.currentPage(), r->pageCount() - 1);
+    const QImage img = w.pageImage(w.currentPage(), 4.0);
+    EXPECT_EQ(img.width(), 840);
+    int dark = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            if (qGray(img.pixel(x, y)) < 128) ++dark;
+    EXPECT_GT(dark, 500);
+    w.close();
+}
