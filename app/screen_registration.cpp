@@ -1,5 +1,9 @@
 #include "screen_registration.h"
 
+#if __has_include("masterdata/u_frmTickListDialogs.h")
+#include "masterdata/u_frmTickListDialogs.h"
+#define KVO_HAVE_TICKLISTS 1
+#endif
 #if __has_include("reports/u_frmRaport.h")
 #include "reports/u_frmRaport.h"
 #define KVO_HAVE_RAPORT 1
@@ -9,6 +13,9 @@
 // here (the parts are static libraries: a call from the program is what
 // links them in).
 void registerScreens() {
+#ifdef KVO_HAVE_TICKLISTS
+    kvo::masterdata::installTickListDialogs();  // selection dialogs of the report builders
+#endif
 #ifdef KVO_HAVE_RAPORT
     kvo::reports::registerMenuActions();  // "Liste"
 #endif

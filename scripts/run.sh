@@ -54,12 +54,25 @@ if [ "$RELOAD" = 1 ]; then
 fi
 echo "Demo databases ready on 127.0.0.1:$PORT (stop the cluster: $PGBIN/pg_ctl -D $PGDIR/data stop)"
 
+# ---- the demo's report web service (the company row points at 127.0.0.1:18090)
+FAKE="$BUILD/tools/fake_report_service/fake_report_service"
+FAKE_PID=""
+if [ -x "$FAKE" ] && ! (exec 3<>/dev/tcp/127.0.0.1/18090) 2>/dev/null; then
+  mkdir -p "$ROOT/.demo"
+  "$FAKE" --port 18090 --log "$ROOT/.demo/report-requests.log" >/dev/null 2>&1 &
+  FAKE_PID=$!
+  echo "Demo report service on 127.0.0.1:18090 (requests logged to .demo/report-requests.log)"
+fi
+stop_fake() { if [ -n "$FAKE_PID" ]; then kill "$FAKE_PID" 2>/dev/null || true; wait "$FAKE_PID" 2>/dev/null || true; fi; }
+
 ARGS=(127.0.0.1 kvo1 KVO wyd "$PORT")
 cd "$BUILD/app"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   echo "Starting: $TAVUR ${ARGS[*]}"
-  exec "$TAVUR" "${ARGS[@]}"
+  trap stop_fake EXIT
+  "$TAVUR" "${ARGS[@]}"
+  exit $?
 fi
 
 # ---- no display: Xvfb, screenshot, stop
@@ -75,6 +88,7 @@ cleanup() {
   if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
   kill "$XVFB_PID" 2>/dev/null || true
   wait "$XVFB_PID" 2>/dev/null || true
+  stop_fake
 }
 trap cleanup EXIT
 export DISPLAY=":$DISPLAY_NO"

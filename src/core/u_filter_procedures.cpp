@@ -29,7 +29,7 @@ bool CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chgra, cons
     kvo::filterMarker.clear();
     const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    kvo::BuilderSession run(vds, nullptr);
+    kvo::BuilderSession run(vds, dmKvo ? &dmKvo->pgConn : nullptr);
 
     if (chgra && !run.ask(TickDialog::GrupeArticolPg, {}, {})) return false;
     if (cha && !run.ask(TickDialog::ArticolSelect, articleCreateSql(articolfiltru),

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 TfrmGridStyle* frmGridStyle = nullptr;
 
@@ -117,6 +119,7 @@ void TfrmGridStyle::closeEvent(QCloseEvent* e) {
 }
 
 bool TfrmGridStyle::writeTempFile(const QByteArray& bytes, QByteArray* written) {
+    QDir().mkpath(QFileInfo(tempFileName).absolutePath());
     QFile f(tempFileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
         showError(QStringLiteral("Nu se poate scrie fisierul %1: %2").arg(tempFileName, f.errorString()));

@@ -37,6 +37,7 @@
 // "tina/plugins", responses when it contains "/tina/". Password values of
 // the message's auth element are masked before the text is stored. An error
 // of the logging call aborts the SOAP call.
+#include "core/u_procShared.h"
 #include "platform/net/soap.h"
 
 #include <QDate>
@@ -86,6 +87,18 @@ public:
                      bool pDaNuMarcheazaListarea, const QString& pRptNume);
     QString printFoaieParcurs(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume);
     QString printDocFaraTip(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume);
+
+    // Shared screen procedures, reachable through this form as elsewhere in
+    // the suite (see core/u_procShared.h).
+    bool VerificareDs(kvo::db::Query& dsD) { return ::VerificareDs(dsD); }
+    QString fncGetTempDirectory() { return ::fncGetTempDirectory(); }
+    bool umpleComboBoxTipizate(QComboBox* pComboBox, const QString& pTipizat, bool pDaNuTipizatStrict, bool pDaNuValuta) {
+        return ::umpleComboBoxTipizate(pComboBox, pTipizat, pDaNuTipizatStrict, pDaNuValuta);
+    }
+    bool fncPreluareFisierTabDelimited(const QString& pNumeFisier, bool pDaNuDialog, const QString& pNumeTabelaTmp,
+                                       const ImportStep& pServerStep = {}, kvo::db::Connection* conn = nullptr) {
+        return ::fncPreluareFisierTabDelimited(pNumeFisier, pDaNuDialog, pNumeTabelaTmp, pServerStep, conn);
+    }
 
     // ---- exchange-log hooks of both proxies
     void HTTPRIO1BeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest);

@@ -7,10 +7,9 @@
 #include "core/u_selectionDialogs.h"
 
 #include "platform/db/errors.h"
-#include "platform/db/quoting.h"
+#include "platform/grid/db_grid.h"
 
 #include <QApplication>
-#include <QHeaderView>
 
 namespace kvo::masterdata {
 
@@ -30,12 +29,15 @@ TickListDialog::TickListDialog(const TickListDescriptor& descriptor, QWidget* pa
     setWindowTitle(d_.formName);
     setModal(true);
 
-    model_ = new kvo::db::DatasetModel(&dsList, this);
-    model_->setEditable(true);
-    ui_->cxGrid1->setModel(model_);
-    ui_->cxGrid1->verticalHeader()->setDefaultSectionSize(ui_->cxGrid1->fontMetrics().height() + 6);
-    dsList.setFilterCaseInsensitive(true);
-    dsList.onAfterOpen = [this](kvo::db::Query&) { layoutColumns(); };
+    QList<kvo::grid::GridColumn> columns;
+    for (const QString& name : d_.columns) {
+        kvo::grid::GridColumn c(name);
+        c.readOnly = name != kTick;
+        columns << c;
+    }
+    ui_->cxGrid1->setColumns(columns);
+    ui_->cxGrid1->setNavigatorVisible(false);
+    ui_->cxGrid1->setDataset(&dsList);
 
     const bool hasFilter = !d_.filterChoices.isEmpty();
     for (const auto& choice : d_.filterChoices) ui_->cbFiltru->addItem(choice.first, choice.second);
@@ -70,7 +72,7 @@ TickListDialog::~TickListDialog() {
     delete ui_;
 }
 
-QTableView* TickListDialog::grid() const { return ui_->cxGrid1; }
+kvo::grid::DbGrid* TickListDialog::grid() const { return ui_->cxGrid1; }
 QLineEdit* TickListDialog::filterBox() const { return ui_->edFiltru; }
 QComboBox* TickListDialog::filterChooser() const { return ui_->cbFiltru; }
 QPushButton* TickListDialog::acceptButton() const { return ui_->btnAccepta; }
@@ -100,8 +102,7 @@ void TickListDialog::prepare() {
     if (!createStatement.trimmed().isEmpty()) conn->execScript(createStatement);
     dsList.setUpdateTable(kvo::reportsql::workTable(d_.dialog));
     dsList.setKeyFields(d_.keyFields);
-    dsList.setFilter(QString());
-    dsList.setFiltered(false);
+    ui_->cxGrid1->clearFilters();
     dsList.open();
     ui_->edFiltru->blockSignals(true);
     ui_->edFiltru->clear();
@@ -115,28 +116,6 @@ int TickListDialog::execute() {
     return exec();
 }
 
-void TickListDialog::layoutColumns() {
-    QHeaderView* header = ui_->cxGrid1->horizontalHeader();
-    const int count = dsList.fieldCount();
-    // Restore the natural order, then bring the descriptor's columns to the front.
-    for (int logical = 0; logical < count; ++logical) {
-        const int visual = header->visualIndex(logical);
-        if (visual != logical) header->moveSection(visual, logical);
-    }
-    int target = 0;
-    for (const QString& name : d_.columns) {
-        const int logical = dsList.fieldIndex(name);
-        if (logical < 0) continue;
-        header->moveSection(header->visualIndex(logical), target++);
-    }
-    for (int logical = 0; logical < count; ++logical) {
-        const QString name = dsList.fieldNames().value(logical);
-        const bool shown = d_.columns.contains(name, Qt::CaseInsensitive);
-        ui_->cxGrid1->setColumnHidden(logical, !shown);
-        dsList.setFieldReadOnly(name, name.compare(kTick, Qt::CaseInsensitive) != 0);
-    }
-}
-
 QString TickListDialog::filterColumn() const {
     if (d_.filterChoices.isEmpty()) return {};
     const int i = qMax(0, ui_->cbFiltru->currentIndex());
@@ -145,16 +124,14 @@ QString TickListDialog::filterColumn() const {
 
 void TickListDialog::applyQuickFilter(const QString& text) {
     const QString column = filterColumn();
-    if (column.isEmpty() || !dsList.isActive()) return;
-    dsList.setFiltered(false);
-    dsList.setFilter(column + QStringLiteral(" like ") + kvo::db::quoteLiteral(text.trimmed() + QLatin1Char('%')));
-    dsList.setFiltered(true);
+    if (column.isEmpty()) return;
+    ui_->cxGrid1->setQuickFilter(column, text.trimmed());
 }
 
 void TickListDialog::selectieMultipla() {
     kvo::db::Connection* conn = connection();
     if (!conn || !dsList.isActive()) return;
-    if (dsList.state() == kvo::db::DatasetState::Edit || dsList.state() == kvo::db::DatasetState::Insert) dsList.post();
+    if (!ui_->cxGrid1->postPending()) return;
     conn->exec(kSqlSelectieMultipla, {{QStringLiteral("partener_select"), ui_->edFiltru->text() + QLatin1Char('%')}});
     dsList.close();
     dsList.setSql(kSqlOnlyTicked);
@@ -162,7 +139,8 @@ void TickListDialog::selectieMultipla() {
 }
 
 void TickListDialog::accepta() {
-    if (dsList.state() == kvo::db::DatasetState::Edit || dsList.state() == kvo::db::DatasetState::Insert) dsList.post();
+    // A tick still being edited is kept.
+    if (!ui_->cxGrid1->postPending()) return;
     literalList_.clear();
     if (kvo::db::Connection* conn = connection())
         literalList_ = kvo::ticklist::readLiteralList(*conn, d_.dialog);

@@ -13,7 +13,6 @@
 // work table, shown columns, quick filter, "Selectie multipla", translation.
 #include "core/u_reportSql.h"
 
-#include "platform/db/dataset_model.h"
 #include "platform/db/query.h"
 
 #include <QDialog>
@@ -25,10 +24,13 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace Ui {
 class TickListDialog;
+}
+
+namespace kvo::grid {
+class DbGrid;
 }
 
 namespace kvo::masterdata {
@@ -92,8 +94,7 @@ public:
     QString vGrPartener() const { return literalList_; }
 
     // For tests and callers that tick by code.
-    kvo::db::DatasetModel* model() const { return model_; }
-    QTableView* grid() const;
+    kvo::grid::DbGrid* grid() const;
     QLineEdit* filterBox() const;
     QComboBox* filterChooser() const;
     QPushButton* acceptButton() const;
@@ -102,13 +103,11 @@ public:
     void done(int r) override;
 
 private:
-    void layoutColumns();
     QString filterColumn() const;
 
     TickListDescriptor d_;
     Ui::TickListDialog* ui_;
     kvo::db::Connection* conn_ = nullptr;
-    kvo::db::DatasetModel* model_ = nullptr;
     QString literalList_;
 };
 

@@ -10,6 +10,9 @@
 #include "core/u_screens.h"
 #include "core/u_selectionDialogs.h"
 
+#include "platform/grid/db_grid.h"
+#include "platform/grid/grid_model.h"
+
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 
@@ -20,7 +23,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <ostream>
@@ -48,31 +50,20 @@ protected:
     }
     void SetUp() override { messages.clear(); }
 
-    // The keys the grid shows (visible rows), in order.
+    // The keys the grid shows (the dataset's visible rows), in order.
     static QStringList shown(TickListDialog* d, const QString& key) {
         QStringList keys;
         const int col = d->dsList.fieldIndex(key);
-        for (int r = 0; r < d->model()->rowCount(); ++r)
-            keys << d->model()->index(r, col).data(Qt::DisplayRole).toString();
+        for (int pos = 0; pos < d->dsList.recordCount(); ++pos)
+            keys << d->dsList.valueAt(d->dsList.physicalRow(pos), col).toString();
         return keys;
     }
-    // Ticks the visible row with this key through the grid's model.
+    // Ticks the visible row with this key through the grid, as a click does.
     static bool tick(TickListDialog* d, const QString& key, const QString& value) {
-        const int keyCol = d->dsList.fieldIndex(key);
-        const int tickCol = d->dsList.fieldIndex(QStringLiteral("da_nu_listare"));
-        for (int r = 0; r < d->model()->rowCount(); ++r)
-            if (d->model()->index(r, keyCol).data(Qt::DisplayRole).toString() == value)
-                return d->model()->setData(d->model()->index(r, tickCol), Qt::Checked, Qt::CheckStateRole);
-        return false;
-    }
-    static QStringList visibleHeaders(TickListDialog* d) {
-        QStringList names;
-        QHeaderView* h = d->grid()->horizontalHeader();
-        for (int v = 0; v < h->count(); ++v) {
-            const int logical = h->logicalIndex(v);
-            if (!h->isSectionHidden(logical)) names << d->dsList.fieldNames().value(logical);
-        }
-        return names;
+        const int pos = static_cast<int>(shown(d, key).indexOf(value));
+        if (pos < 0) return false;
+        QAbstractItemModel* m = d->grid()->model();
+        return m->setData(m->index(pos, d->grid()->logicalColumn("da_nu_listare")), Qt::Checked, Qt::CheckStateRole);
     }
     // Runs `body` on the modal dialog `name` once it is shown.
     static void whenShown(const QString& name, std::function<void(TickListDialog*)> body) {
@@ -129,11 +120,10 @@ TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {
         d->setConnection(&dmKvo->conKvo);
         d->prepare();
         EXPECT_EQ(shown(d, c.key), c.rows);
-        EXPECT_EQ(visibleHeaders(d), c.columns);
-        const int tickCol = d->dsList.fieldIndex("da_nu_listare");
-        const int keyCol = d->dsList.fieldIndex(c.key);
-        EXPECT_TRUE(d->model()->flags(d->model()->index(0, tickCol)) & Qt::ItemIsUserCheckable);
-        EXPECT_FALSE(d->model()->flags(d->model()->index(0, keyCol)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+        EXPECT_EQ(d->grid()->visibleFields(), c.columns);
+        QAbstractItemModel* m = d->grid()->model();
+        EXPECT_TRUE(m->flags(m->index(0, d->grid()->logicalColumn("da_nu_listare"))) & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(m->flags(m->index(0, d->grid()->logicalColumn(c.key))) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
         // Shown twice: the table left by the first show is replaced.
         d->prepare();
         EXPECT_EQ(shown(d, c.key), c.rows);

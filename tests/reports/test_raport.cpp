@@ -4,6 +4,7 @@
 #include "reports/u_frmRaport.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_frmMenuTavur.h"
 #include "core/u_globals.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
@@ -88,9 +89,13 @@ kvo::test::KvoDmFixture* Raport::fixture = nullptr;
 QStringList Raport::messages;
 
 TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
-    const kvo::screens::MenuAction liste = kvo::screens::menuAction(QStringLiteral("Liste"));
-    ASSERT_TRUE(liste);
-    liste();
+    ASSERT_TRUE(kvo::screens::menuAction(QStringLiteral("Liste")));
+    kvo::currentApplication.clear();
+    {
+        TfrmMenuTavur menu;
+        menu.openNode(QStringLiteral("Liste"));
+    }
+    EXPECT_EQ(kvo::currentApplication, QStringLiteral("Mijloace Fixe"));
     ASSERT_NE(frmRaport, nullptr);
     EXPECT_TRUE(frmRaport->isVisible());
     EXPECT_EQ(frmRaport->windowTitle(), QStringLiteral("Liste Mijloace Fixe"));

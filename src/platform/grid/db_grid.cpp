@@ -15,8 +15,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace kvo::grid {
 
@@ -54,6 +56,19 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent) {
     connect(&filterRowTimer_, &QTimer::timeout, this, &DbGrid::rebuildFilterRowSlot);
     connect(view_->gridHeader(), &GridHeader::filterTextEdited, this, &DbGrid::onFilterRowEdited);
     connect(view_->gridHeader(), &QHeaderView::sectionClicked, this, &DbGrid::onHeaderClicked);
+    view_->gridHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_->gridHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu* m = headerMenu(view_->gridHeader()->logicalIndexAt(p));
+        m->exec(view_->gridHeader()->mapToGlobal(p));
+        m->deleteLater();
+    });
+    footer_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(footer_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const QPoint inView = view_->viewport()->mapFrom(footer_, p);
+        QMenu* m = footerMenu(view_->horizontalHeader()->logicalIndexAt(inView.x()));
+        m->exec(footer_->mapToGlobal(p));
+        m->deleteLater();
+    });
     connect(navigator_, &DbNavigator::aboutToAct, this, [this](DbNavigator::Button b) {
         view_->commitEditor();
         if (b & (DbNavigator::Navigation | DbNavigator::Insert)) postPending();
@@ -128,6 +143,9 @@ void DbGrid::setDataset(Query* query) {
         applySortAndGroups();
     });
     queryConnections_ << connect(query, &Query::currentChanged, this, &DbGrid::onQueryCurrentChanged);
+    // A dataset destroyed before the grid (a screen's member query goes
+    // before its child widgets): the grid lets go of it.
+    queryConnections_ << connect(query, &QObject::destroyed, this, [this] { setDataset(nullptr); });
 
     if (query->isActive()) {
         syncColumnsAfterReset();
@@ -244,7 +262,7 @@ bool DbGrid::isDesigned(const QString& field) const {
     return false;
 }
 
-void DbGrid::updateSpec(const GridColumn& column) {
+void DbGrid::updateDescriptor(const GridColumn& column) {
     if (isDesigned(column.field)) {
         setColumn(column);
         return;
@@ -259,7 +277,7 @@ void DbGrid::updateSpec(const GridColumn& column) {
 void DbGrid::setColumnCaption(const QString& field, const QString& caption) {
     GridColumn c = column(field);
     c.caption = caption;
-    updateSpec(c);
+    updateDescriptor(c);
 }
 
 QString DbGrid::columnCaption(const QString& field) const {
@@ -283,13 +301,13 @@ int DbGrid::columnWidth(const QString& field) const {
 void DbGrid::setColumnReadOnly(const QString& field, bool readOnly) {
     GridColumn c = column(field);
     c.readOnly = readOnly;
-    updateSpec(c);
+    updateDescriptor(c);
 }
 
 void DbGrid::setColumnFormat(const QString& field, const QString& displayFormat) {
     GridColumn c = column(field);
     c.displayFormat = displayFormat;
-    updateSpec(c);
+    updateDescriptor(c);
     invalidateSummaries();
 }
 
@@ -387,7 +405,14 @@ void DbGrid::syncColumnsAfterReset() {
     header()->updateFilterEditors();
 }
 
-void DbGrid::fitColumns(int sampleRows) {
+void DbGrid::fitColumns(int sampleRows) { fitColumnsImpl(-1, sampleRows); }
+
+void DbGrid::fitColumn(const QString& field, int sampleRows) {
+    const int l = logicalColumn(field);
+    if (l >= 0) fitColumnsImpl(l, sampleRows);
+}
+
+void DbGrid::fitColumnsImpl(int only, int sampleRows) {
     if (!model_) return;
     QHeaderView* h = view_->horizontalHeader();
     const QFontMetrics fm(view_->font());
@@ -401,7 +426,7 @@ void DbGrid::fitColumns(int sampleRows) {
         for (int r = top; r <= (bottom < 0 ? std::min(rows - 1, top + 50) : bottom); ++r)
             if (r >= sampleRows) sample << r;
     for (int l = 0; l < h->count(); ++l) {
-        if (h->isSectionHidden(l)) continue;
+        if (h->isSectionHidden(l) || (only >= 0 && l != only)) continue;
         int w = hfm.horizontalAdvance(model_->headerData(l, Qt::Horizontal).toString()) + 24;
         const bool isBool = model_->effectiveKind(l) == ColumnKind::Boolean;
         for (int r : sample) {
@@ -901,6 +926,83 @@ QString DbGrid::footerTextAt(int logicalColumn) const {
         if (footerSummaries_[i].field.compare(field, Qt::CaseInsensitive) == 0)
             parts << formatSummaryValue(summaryValues_.value(i), footerSummaries_[i].format);
     return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace kvo::grid
+
+namespace kvo::grid {
+
+// ------------------------------------------------------------------ popup menus
+
+QMenu* DbGrid::headerMenu(int logical) {
+    auto* m = new QMenu(this);
+    const QString field = fieldAt(logical);
+    if (!field.isEmpty()) {
+        m->addAction(QStringLiteral("Sortare crescatoare"), this, [this, field] { setSortFields({{field, false}}); });
+        m->addAction(QStringLiteral("Sortare descrescatoare"), this, [this, field] { setSortFields({{field, true}}); });
+        m->addAction(QStringLiteral("Fara sortare"), this, [this] { setSortFields({}); });
+        m->addSeparator();
+        if (groups_.contains(field, Qt::CaseInsensitive)) {
+            m->addAction(QStringLiteral("Anuleaza gruparea dupa coloana"), this, [this, field] {
+                QStringList g = groups_;
+                g.removeIf([&](const QString& f) { return f.compare(field, Qt::CaseInsensitive) == 0; });
+                setGroupFields(g);
+            });
+        } else {
+            m->addAction(QStringLiteral("Grupeaza dupa coloana"), this, [this, field] { setGroupFields(groups_ + QStringList{field}); });
+        }
+        if (!groups_.isEmpty()) {
+            m->addAction(QStringLiteral("Anuleaza gruparea"), this, [this] { setGroupFields({}); });
+            m->addAction(QStringLiteral("Extinde toate grupurile"), this, [this] { model_->setAllGroupsCollapsed(false); });
+            m->addAction(QStringLiteral("Restrange toate grupurile"), this, [this] { model_->setAllGroupsCollapsed(true); });
+        }
+        m->addSeparator();
+        m->addAction(QStringLiteral("Ascunde coloana"), this, [this, field] { setColumnVisible(field, false); });
+    }
+    QMenu* cols = m->addMenu(QStringLiteral("Coloane"));
+    QHeaderView* h = view_->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        const QString f = fieldAt(l);
+        QAction* a = cols->addAction(model_ ? model_->headerData(l, Qt::Horizontal).toString() : f);
+        a->setCheckable(true);
+        a->setChecked(!h->isSectionHidden(l));
+        connect(a, &QAction::toggled, this, [this, f](bool on) { setColumnVisible(f, on); });
+    }
+    if (logical >= 0)
+        m->addAction(QStringLiteral("Latime optima"), this, [this, logical] { fitColumn(fieldAt(logical)); });
+    m->addAction(QStringLiteral("Latime optima pentru toate coloanele"), this, [this] { fitColumns(); });
+    m->addSeparator();
+    QAction* fr = m->addAction(QStringLiteral("Rand de filtrare"));
+    fr->setCheckable(true);
+    fr->setChecked(isFilterRowVisible());
+    connect(fr, &QAction::toggled, this, &DbGrid::setFilterRowVisible);
+    QAction* ft = m->addAction(QStringLiteral("Subsol cu totaluri"));
+    ft->setCheckable(true);
+    ft->setChecked(isFooterVisible());
+    connect(ft, &QAction::toggled, this, &DbGrid::setFooterVisible);
+    return m;
+}
+
+QMenu* DbGrid::footerMenu(int logical) {
+    auto* m = new QMenu(this);
+    const QString field = fieldAt(logical);
+    if (field.isEmpty()) return m;
+    const QString format = column(field).displayFormat;
+    const auto set = [this, field, format](std::optional<SummaryKind> kind) {
+        QList<SummaryItem> items = footerSummaries_;
+        items.removeIf([&](const SummaryItem& s) { return s.field.compare(field, Qt::CaseInsensitive) == 0; });
+        if (kind) items.append({field, *kind, *kind == SummaryKind::Count ? QString() : format});
+        setFooterSummaries(items);
+        footer_->update();
+    };
+    m->addAction(QStringLiteral("Suma"), this, [set] { set(SummaryKind::Sum); });
+    m->addAction(QStringLiteral("Numar"), this, [set] { set(SummaryKind::Count); });
+    m->addAction(QStringLiteral("Minim"), this, [set] { set(SummaryKind::Min); });
+    m->addAction(QStringLiteral("Maxim"), this, [set] { set(SummaryKind::Max); });
+    m->addAction(QStringLiteral("Medie"), this, [set] { set(SummaryKind::Average); });
+    m->addAction(QStringLiteral("Fara"), this, [set] { set(std::nullopt); });
+    return m;
 }
 
 }  // namespace kvo::grid

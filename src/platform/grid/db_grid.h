@@ -25,6 +25,8 @@
 //  - incremental search (typing in the grid finds the next row whose cell in
 //    the current column starts with the typed text);
 //  - multi-row selection that remembers the order rows were selected in;
+//  - right-click menus on the captions (sort, group, columns, widths,
+//    filter row, footer) and on the footer (the column's summary);
 //  - layouts saved as bytes and restored (grid_layout.cpp), exports
 //    (grid_export.h) and printing with a title (grid_printer.h).
 #include "platform/db/query.h"
@@ -37,6 +39,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QMenu;
 class QPrinter;
 class QHBoxLayout;
 
@@ -112,6 +115,7 @@ public:
     // Applies states by field name; fields not named keep their place after them.
     void applyColumnStates(const QList<ColumnState>& states);
     void fitColumns(int sampleRows = 200);
+    void fitColumn(const QString& field, int sampleRows = 200);
 
     // --- editing
     void setReadOnly(bool on);
@@ -199,6 +203,12 @@ public:
     // Texts of the summaries for the footer line.
     QString footerTextAt(int logicalColumn) const;
 
+    // The right-click menus of the column captions (sorting, grouping,
+    // columns shown, widths, filter row, footer) and of the footer (the
+    // column's summary). The caller owns the menu.
+    QMenu* headerMenu(int logicalColumn);
+    QMenu* footerMenu(int logicalColumn);
+
 signals:
     // The "..." button of a lookup cell was pressed; the grid's current row
     // is the row of that cell.
@@ -211,7 +221,8 @@ private:
     friend class GridView;
 
     bool isDesigned(const QString& field) const;
-    void updateSpec(const GridColumn& column);
+    void fitColumnsImpl(int onlyLogical, int sampleRows);
+    void updateDescriptor(const GridColumn& column);
     void applyFilter();
     void rebuildFilterBar();
     void applySortAndGroups();

@@ -91,8 +91,8 @@ GridModel::GridModel(kvo::db::DatasetModel* source, QObject* parent) : QAbstract
 // --- columns
 
 void GridModel::setColumns(const QList<GridColumn>& columns) {
-    specs_.clear();
-    for (const GridColumn& c : columns) specs_.insert(c.field.toLower(), c);
+    descriptors_.clear();
+    for (const GridColumn& c : columns) descriptors_.insert(c.field.toLower(), c);
     resyncColumns();
     if (columnCount() > 0) {
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
@@ -101,7 +101,7 @@ void GridModel::setColumns(const QList<GridColumn>& columns) {
 }
 
 void GridModel::updateColumn(const GridColumn& column) {
-    specs_.insert(column.field.toLower(), column);
+    descriptors_.insert(column.field.toLower(), column);
     resyncColumns();
     const int col = query()->fieldIndex(column.field);
     if (col >= 0) {
@@ -115,24 +115,24 @@ void GridModel::resyncColumns() {
     const int n = q->isActive() ? q->fieldCount() : 0;
     byColumn_.assign(static_cast<size_t>(n), nullptr);
     for (int c = 0; c < n; ++c) {
-        auto it = specs_.constFind(q->columnInfo(c).name.toLower());
-        if (it != specs_.constEnd()) byColumn_[static_cast<size_t>(c)] = &it.value();
+        auto it = descriptors_.constFind(q->columnInfo(c).name.toLower());
+        if (it != descriptors_.constEnd()) byColumn_[static_cast<size_t>(c)] = &it.value();
     }
 }
 
-const GridColumn* GridModel::columnSpec(int column) const {
+const GridColumn* GridModel::columnDescriptor(int column) const {
     if (column < 0 || static_cast<size_t>(column) >= byColumn_.size()) return nullptr;
     return byColumn_[static_cast<size_t>(column)];
 }
 
-const GridColumn* GridModel::columnSpec(const QString& field) const {
-    auto it = specs_.constFind(field.toLower());
-    return it == specs_.constEnd() ? nullptr : &it.value();
+const GridColumn* GridModel::columnDescriptor(const QString& field) const {
+    auto it = descriptors_.constFind(field.toLower());
+    return it == descriptors_.constEnd() ? nullptr : &it.value();
 }
 
 ColumnKind GridModel::effectiveKind(int column) const {
-    const GridColumn* spec = columnSpec(column);
-    if (spec && spec->kind != ColumnKind::Auto) return spec->kind;
+    const GridColumn* desc = columnDescriptor(column);
+    if (desc && desc->kind != ColumnKind::Auto) return desc->kind;
     switch (query()->fieldType(column)) {
     case Type::Bool: return ColumnKind::Boolean;
     case Type::Int32:
@@ -146,8 +146,8 @@ ColumnKind GridModel::effectiveKind(int column) const {
 }
 
 QString GridModel::displayFormat(int column) const {
-    const GridColumn* spec = columnSpec(column);
-    return spec ? spec->displayFormat : QString();
+    const GridColumn* desc = columnDescriptor(column);
+    return desc ? desc->displayFormat : QString();
 }
 
 void GridModel::setEditable(bool on) {
@@ -487,8 +487,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return QVariant();
     }
     if (role == Qt::DisplayRole) {
-        const GridColumn* spec = columnSpec(section);
-        if (spec && !spec->caption.isEmpty()) return spec->caption;
+        const GridColumn* desc = columnDescriptor(section);
+        if (desc && !desc->caption.isEmpty()) return desc->caption;
         Query* q = query();
         if (section >= 0 && section < q->fieldCount()) return q->fieldByIndex(section).displayLabel();
         return source_->headerData(section, orientation, role);
@@ -501,8 +501,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (rowKind(index.row()) != RowKind::Data) return Qt::ItemIsEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     Query* q = query();
-    const GridColumn* spec = columnSpec(index.column());
-    const bool writable = editable_ && !q->isReadOnly() && !(spec && spec->readOnly) &&
+    const GridColumn* desc = columnDescriptor(index.column());
+    const bool writable = editable_ && !q->isReadOnly() && !(desc && desc->readOnly) &&
                           !q->fieldByIndex(index.column()).isReadOnly();
     if (!writable) return f;
     if (effectiveKind(index.column()) == ColumnKind::Boolean) return f | Qt::ItemIsUserCheckable;

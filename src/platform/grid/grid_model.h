@@ -60,8 +60,8 @@ public:
 
     // Column descriptors by field name (fields without one use Auto).
     void setColumns(const QList<GridColumn>& columns);
-    const GridColumn* columnSpec(int column) const;
-    const GridColumn* columnSpec(const QString& field) const;
+    const GridColumn* columnDescriptor(int column) const;
+    const GridColumn* columnDescriptor(const QString& field) const;
     void updateColumn(const GridColumn& column);
     ColumnKind effectiveKind(int column) const;
     QString displayFormat(int column) const;
@@ -116,7 +116,7 @@ private:
     void resyncColumns();
 
     kvo::db::DatasetModel* source_;
-    QHash<QString, GridColumn> specs_;  // by lower-case field name
+    QHash<QString, GridColumn> descriptors_;  // by lower-case field name
     std::vector<const GridColumn*> byColumn_;
     bool editable_ = false;
     QStringList groupFields_;

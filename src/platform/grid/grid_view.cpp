@@ -221,7 +221,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     GridModel* model = grid_->model();
     const int col = index.column();
     const ColumnKind kind = model->effectiveKind(col);
-    const GridColumn* spec = model->columnSpec(col);
+    const GridColumn* desc = model->columnDescriptor(col);
     QWidget* ed = nullptr;
     switch (kind) {
     case ColumnKind::Boolean: return nullptr;
@@ -246,14 +246,14 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     case ColumnKind::Combo: {
         auto* c = new QComboBox(parent);
         c->setEditable(true);
-        if (spec) {
-            c->addItems(spec->comboItems);
-            if (spec->comboSource && spec->comboSource->isActive()) {
-                const int sc = spec->comboSource->fieldIndex(spec->comboField);
+        if (desc) {
+            c->addItems(desc->comboItems);
+            if (desc->comboSource && desc->comboSource->isActive()) {
+                const int sc = desc->comboSource->fieldIndex(desc->comboField);
                 if (sc >= 0) {
-                    const int n = spec->comboSource->recordCount();
+                    const int n = desc->comboSource->recordCount();
                     for (int p = 0; p < n; ++p) {
-                        const kvo::db::RawCell cell = spec->comboSource->rawValue(spec->comboSource->physicalRow(p), sc);
+                        const kvo::db::RawCell cell = desc->comboSource->rawValue(desc->comboSource->physicalRow(p), sc);
                         if (!cell.isNull) c->addItem(QString::fromUtf8(cell.data, cell.length));
                     }
                 }
@@ -266,7 +266,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     default: {
         auto* l = new QLineEdit(parent);
         l->setFrame(false);
-        int maxLen = spec ? spec->maxLength : 0;
+        int maxLen = desc ? desc->maxLength : 0;
         if (maxLen <= 0) maxLen = model->query()->fieldByIndex(col).maxLength();
         if (maxLen > 0) l->setMaxLength(maxLen);
         if (kind == ColumnKind::Number) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

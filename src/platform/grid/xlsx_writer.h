@@ -72,7 +72,9 @@ public:
     // Text longer than Excel's 32767 characters is cut; control characters
     // are escaped the way Excel stores them ("_x0001_").
     void writeText(int row, int col, const QString& text);
-    // NUL-terminated UTF-8 (for raw database cells; no conversion).
+    // UTF-8 without conversion (raw database cells). With length < 0 the text
+    // is NUL-terminated; with a length, the byte after it must be readable
+    // (a NUL-terminated buffer is written in place, any other is copied).
     void writeText(int row, int col, const char* utf8, int length = -1);
     // NaN and infinities are written as blank cells.
     void writeNumber(int row, int col, double value, const QString& numberFormat = QString());

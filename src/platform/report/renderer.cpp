@@ -34,7 +34,6 @@ struct StreamState {
     std::deque<Event> queue;
     std::vector<Value> keys;
     std::vector<AggState> aggs;
-    bool contentSinceTitle = false;  // carried within a page only
 };
 
 struct Slot {
@@ -239,7 +238,7 @@ struct Renderer::Impl : public EvalContext {
         const double footerTop = pg.sizeMm.height() - pg.marginBottom - (pg.pageFooter.present ? pg.pageFooter.height : 0);
         bool columnHeaderDone = false;
         int placed = 0;
-        bool contentSinceTitle = false;
+        bool bodyOnPage = false;  // a detail, group footer or summary stands on this page
         int lastPos = -1;
         {
             const Event* first = peekBand(s);
@@ -267,7 +266,7 @@ struct Renderer::Impl : public EvalContext {
             const bool rowBand = b.kind != BandKind::Title && b.kind != BandKind::Summary;
             const bool needColumnHeader = pg.columnHeader.present && !columnHeaderDone && rowBand;
             const double h = b.height + (needColumnHeader ? pg.columnHeader.height : 0);
-            if (placed > 0 && (y + h > footerTop + 1e-6 || (b.newPage && contentSinceTitle))) break;
+            if (placed > 0 && (y + h > footerTop + 1e-6 || (b.newPage && bodyOnPage))) break;
             if (needColumnHeader) {
                 draw(pg.columnHeader, y, ev.pos, s);
                 y += pg.columnHeader.height;
@@ -280,7 +279,7 @@ struct Renderer::Impl : public EvalContext {
             s.queue.pop_front();
             ++placed;
             lastPos = ev.pos;
-            if (b.kind != BandKind::Title) contentSinceTitle = true;
+            if (b.kind != BandKind::Title && b.kind != BandKind::GroupHeader) bodyOnPage = true;
         }
         if (pg.pageFooter.present) draw(pg.pageFooter, footerTop, lastPos, s);
         return more;

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -338,4 +339,37 @@ TEST_F(DbGridTest, FitColumnsAndPrintToPdf) {
         EXPECT_TRUE(text.contains("Pagina 2"));
     }
     EXPECT_FALSE(grid->printToPdf(dir.filePath("nu/exista/x.pdf"), "x"));
+}
+
+TEST_F(DbGridTest, HeaderAndFooterMenus) {
+    const auto trigger = [](QMenu* m, const QString& text) {
+        for (QAction* a : m->actions())
+            if (a->text() == text) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    std::unique_ptr<QMenu> m(grid->headerMenu(grid->logicalColumn("grupa")));
+    ASSERT_TRUE(trigger(m.get(), "Grupeaza dupa coloana"));
+    EXPECT_EQ(grid->groupFields(), QStringList{"grupa"});
+    m.reset(grid->headerMenu(grid->logicalColumn("grupa")));
+    ASSERT_TRUE(trigger(m.get(), "Anuleaza gruparea dupa coloana"));
+    EXPECT_TRUE(grid->groupFields().isEmpty());
+    m.reset(grid->headerMenu(grid->logicalColumn("den")));
+    ASSERT_TRUE(trigger(m.get(), "Sortare descrescatoare"));
+    EXPECT_EQ(grid->sortFields(), (QList<SortField>{{"den", true}}));
+    EXPECT_EQ(q->sortOrder().size(), 1);
+    EXPECT_EQ(q->field("den").asString(), "abd1");  // the current row stays current
+    m.reset(grid->headerMenu(grid->logicalColumn("cant")));
+    ASSERT_TRUE(trigger(m.get(), "Ascunde coloana"));
+    EXPECT_FALSE(grid->isColumnVisible("cant"));
+
+    grid->setColumnFormat("suma", "#,##0.00");
+    m.reset(grid->footerMenu(grid->logicalColumn("suma")));
+    ASSERT_TRUE(trigger(m.get(), "Suma"));
+    EXPECT_EQ(grid->footerText("suma"), "6,303.75");
+    m.reset(grid->footerMenu(grid->logicalColumn("suma")));
+    ASSERT_TRUE(trigger(m.get(), "Fara"));
+    EXPECT_TRUE(grid->footerSummaries().isEmpty());
 }

@@ -245,6 +245,10 @@ TEST_F(ReportRender, ExecuteReportShowsThePreviewAndResolvesBesideTheProgram) {
     EXPECT_TRUE(text.contains(QStringLiteral("Fișa mijlocului fix")));
     EXPECT_TRUE(text.contains(QStringLiteral("1,000.50 lei")));
     EXPECT_TRUE(text.contains(QStringLiteral("Mijloc fix 100")));
+    QProcess images;  // the logo is in the PDF
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file("preview.pdf")});
+    images.waitForFinished(60000);
+    EXPECT_GE(QString::fromUtf8(images.readAllStandardOutput()).count(QStringLiteral(" image ")), 1);
     // without an override the base folder is the executable's
     setReportBaseDirectory(QString());
     EXPECT_EQ(resolveProjectPath(QStringLiteral("rpt_kvo\\X.rav")), QCoreApplication::applicationDirPath() + QStringLiteral("/rpt_kvo/X.rav"));
@@ -262,6 +266,44 @@ TEST_F(ReportRender, EmptyDatasetGivesOnePageWithTitleAndSummary) {
     EXPECT_TRUE(text.contains(QStringLiteral("Situația mijloacelor fixe")));
     EXPECT_TRUE(text.contains(QStringLiteral("Numar de mijloace fixe: 0")));
     EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 din 1")));
+}
+
+TEST_F(ReportRender, GroupsOnNewPagesRunningTotalsAndScopes) {
+    const QString project = file("Rv_Grupe.rav");
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"xml(<report-project decimalPoint="," thousands=".">
+      <page name="Grupe" size="A5" connection="L">
+        <group field="grupa" newPage="true">
+          <header height="6"><expr value="'Grupa ' + grupa + ' incepe'" w="100"/></header>
+          <footer height="6"><expr value="'Grupa ' + grupa + ': ' + count() + ' randuri, max ' + max(nr_inv) + ', din total ' + sum(valoare)" scope="report" w="128"/></footer>
+        </group>
+        <detail height="4"><field name="nr_inv" w="20" h="4"/><field name="valoare" format="#,##0.00" x="30" w="40" h="4"/></detail>
+        <summary height="6">
+          <text w="20">Media</text>
+          <expr value="avg(amortizare)" format="0.##" x="20" w="30" align="left"/>
+          <expr value="min(nr_inv)" x="50" w="20" align="left"/>
+        </summary>
+        <pageFooter height="6"><text w="20">Report</text><expr value="sum(valoare)" format="#,##0.00" x="20" w="40" align="left"/></pageFooter>
+      </page></report-project>)xml");
+    f.close();
+    ReportProject rv(project);  // an absolute name is used as it is
+    rv.setDataConnection(QStringLiteral("L"), &lista);
+    const RenderInfo info = rv.renderToPdf(QStringLiteral("Grupe"), file("grupe.pdf"));
+    ASSERT_EQ(info.pages, 3);  // 100 rows in groups of 40, 40, 20: one page each
+    const QString p1 = pdfText(file("grupe.pdf"), 1, 1), p2 = pdfText(file("grupe.pdf"), 2, 2), p3 = pdfText(file("grupe.pdf"), 3, 3);
+    EXPECT_TRUE(p1.contains(QStringLiteral("Grupa G0 incepe")));
+    EXPECT_FALSE(p1.contains(QStringLiteral("Grupa G1 incepe")));
+    // count() in the footer is scoped to the report by the attribute: a running count
+    EXPECT_TRUE(p1.contains(QStringLiteral("Grupa G0: 40 randuri, max 40, din total 820410.00")));
+    EXPECT_TRUE(p2.contains(QStringLiteral("Grupa G1: 80 randuri, max 80")));
+    EXPECT_TRUE(p3.contains(QStringLiteral("Grupa G2: 100 randuri, max 100, din total 5052525.00")));
+    // page footer: running total up to the page, with the project's separators
+    EXPECT_TRUE(p1.contains(QRegularExpression(QStringLiteral("Report\\s+820.410,00"))));
+    EXPECT_TRUE(p3.contains(QRegularExpression(QStringLiteral("Report\\s+5.052.525,00"))));
+    EXPECT_TRUE(p3.contains(QStringLiteral("81.040,50")));
+    // summary: average of i * 100 over 1..100 is 5050, min 1
+    EXPECT_TRUE(p3.contains(QRegularExpression(QStringLiteral("Media\\s+5050\\s+1\\b")))) << p3.toStdString();
 }
 
 TEST_F(ReportRender, PreviewWindowPagesThrough) {

@@ -1,0 +1,180 @@
+// Dataset to .xlsx: cells and types read back with unzip, the form's
+// contract, a failed export that does not block the next one,
+// and the list screens' Excel path (dialog preset, deletion of the exact
+// name, confirmation, working folder restored).
+#include "../platform/grid/xlsx_readback.h"
+#include "core/u_frmDataSourceToExcel.h"
+#include "core/u_procShared.h"
+#include "core/u_screens.h"
+#include "kvo_dm_fixture.h"
+#include "platform/db/errors.h"
+#include "platform/grid/xlsx_writer.h"
+#include "platform/os/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using kvo::db::Query;
+using kvo::test::cellValue;
+using kvo::test::cellXml;
+using kvo::test::sheetXml;
+
+namespace {
+
+const char* kTypedSql =
+    "select * from (values "
+    "(1, 'Ştefan Ţăran & fiii <SRL>', 10000000000::bigint, 1234.50::numeric(18,2), 0.1250::numeric(18,4), 2.5::float8, "
+    " date '2025-03-01', timestamp '2025-03-01 10:20:30', true), "
+    "(2, null, null, null, null, null, null, null, false), "
+    "(3, 'trei', 3, -7.05, 1, 0, date '1999-12-31', timestamp '1999-12-31 23:59:59', null)) "
+    "as t(nr, den, mare, suma, curs, dbl, data, moment, activ) order by nr";
+
+class DatasourceExcel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
+    static void TearDownTestSuite() {
+        delete dbs;
+        dbs = nullptr;
+    }
+    void SetUp() override {
+        dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs);
+        ASSERT_TRUE(tmp.isValid());
+        ds = std::make_unique<Query>(&dm->dm().pgConn, QString::fromUtf8(kTypedSql));
+        ds->open();
+        oldMessages = kvo::screens::setMessageHandler([this](const QString& t, kvo::screens::MessageKind) { messages << t; });
+    }
+    void TearDown() override {
+        kvo::screens::setMessageHandler(oldMessages);
+        kvo::proc::setFileDialogHandler({});
+        ds.reset();
+        dm.reset();
+    }
+    QString path(const QString& name) const { return tmp.filePath(name); }
+
+    static kvo::test::TestDatabases* dbs;
+    std::unique_ptr<kvo::test::KvoDmFixture> dm;
+    std::unique_ptr<Query> ds;
+    QTemporaryDir tmp;
+    QStringList messages;
+    kvo::screens::MessageHandler oldMessages;
+};
+
+kvo::test::TestDatabases* DatasourceExcel::dbs = nullptr;
+
+}  // namespace
+
+TEST_F(DatasourceExcel, CellsAndTypesReadBack) {
+    ds->next();  // the export does not follow or move the cursor
+    const int rows = kvo::writeDatasetToXlsx(*ds, path(QStringLiteral("t.xlsx")));
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(ds->recNo(), 2);
+    const QString sheet = sheetXml(path(QStringLiteral("t.xlsx")));
+    ASSERT_FALSE(sheet.isEmpty());
+    // heading row: the field names
+    const char* heads[] = {"nr", "den", "mare", "suma", "curs", "dbl", "data", "moment", "activ"};
+    const char* cols = "ABCDEFGHI";
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(cellValue(sheet, QLatin1Char(cols[c]) + QStringLiteral("1")), QString::fromLatin1(heads[c]));
+    // text with diacritics and markup characters, stored escaped
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("B2")), QStringLiteral("Ştefan Ţăran &amp; fiii &lt;SRL&gt;"));
+    // numbers are numbers (no t="s"/"inlineStr"), decimals keep their value
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("A2")), QStringLiteral("1"));
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("C2")), QStringLiteral("10000000000"));
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("D2")).toDouble(), 1234.5);
+    EXPECT_FALSE(cellXml(sheet, QStringLiteral("D2")).contains(QStringLiteral("t=\"")));
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("D2")).contains(QStringLiteral(" s=\"")));  // number format
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("D4")).toDouble(), -7.05);
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("E2")).toDouble(), 0.125);
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("F2")).toDouble(), 2.5);
+    // dates as Excel serial numbers with a date format: 2025-03-01 is 45717
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("G2")), QStringLiteral("45717"));
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("G2")).contains(QStringLiteral(" s=\"")));
+    EXPECT_NEAR(cellValue(sheet, QStringLiteral("H2")).toDouble(), 45717 + (10 * 3600 + 20 * 60 + 30) / 86400.0, 1e-6);
+    // Booleans
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("I2")).contains(QStringLiteral("t=\"b\"")));
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("I2")), QStringLiteral("1"));
+    EXPECT_EQ(cellValue(sheet, QStringLiteral("I3")), QStringLiteral("0"));
+    // nulls are blank cells
+    for (const char* ref : {"B3", "C3", "D3", "G3", "H3", "I4"}) EXPECT_TRUE(cellValue(sheet, QString::fromLatin1(ref)).isEmpty()) << ref;
+    // a client filter restricts the rows
+    ds->setFilter(QStringLiteral("nr <> 2"));
+    ds->setFiltered(true);
+    EXPECT_EQ(kvo::writeDatasetToXlsx(*ds, path(QStringLiteral("f.xlsx"))), 2);
+    const QString f = sheetXml(path(QStringLiteral("f.xlsx")));
+    EXPECT_EQ(cellValue(f, QStringLiteral("A3")), QStringLiteral("3"));
+    EXPECT_TRUE(cellXml(f, QStringLiteral("A4")).isEmpty());
+}
+
+TEST_F(DatasourceExcel, FormContractAndACleanStartAfterAFailure) {
+    kvo::screens::ensure(frmDataSourceToExcel);
+    frmDataSourceToExcel->flName = path(QStringLiteral("ExportDate"));
+    frmDataSourceToExcel->DataSource1 = ds.get();
+    frmDataSourceToExcel->btnExportClick(frmDataSourceToExcel);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("ExportDate.xlsx"))));
+    // a name typed with its extension is not doubled
+    frmDataSourceToExcel->flName = path(QStringLiteral("Lista.xlsx"));
+    frmDataSourceToExcel->DataSource2 = ds.get();
+    frmDataSourceToExcel->btnExport2Click(frmDataSourceToExcel);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Lista.xlsx"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Lista.xlsx.xlsx"))));
+    // a failed export raises and leaves nothing; the next one works
+    frmDataSourceToExcel->flName = path(QStringLiteral("nu_exista/x"));
+    EXPECT_THROW(frmDataSourceToExcel->btnExportClick(), kvo::grid::XlsxError);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("nu_exista/x.xlsx"))));
+    frmDataSourceToExcel->flName = path(QStringLiteral("dupa"));
+    frmDataSourceToExcel->btnExportClick();
+    EXPECT_EQ(cellValue(sheetXml(path(QStringLiteral("dupa.xlsx"))), QStringLiteral("A4")), QStringLiteral("3"));
+    // a closed dataset is refused with a message, not exported empty
+    Query closed(&dm->dm().pgConn, QStringLiteral("select 1"));
+    frmDataSourceToExcel->DataSource1 = &closed;
+    EXPECT_THROW(frmDataSourceToExcel->btnExportClick(), kvo::db::DbError);
+}
+
+TEST_F(DatasourceExcel, ListScreenExcelPath) {
+    QString preset, filter;
+    const QString chosen = path(QStringLiteral("ExportDate"));
+    kvo::proc::setFileDialogHandler([&](kvo::proc::FileDialogKind kind, QWidget*, const QString&, const QString& p, const QString& f) {
+        EXPECT_EQ(kind, kvo::proc::FileDialogKind::Save);
+        preset = p;
+        filter = f;
+        return chosen;
+    });
+    // a file of exactly the chosen name is deleted first
+    QFile old(chosen);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("vechi");
+    old.close();
+    const QString cwd = QDir::currentPath();
+    kvo::ExcelExportOptions o;
+    o.prepare = [&] {
+        QDir::setCurrent(tmp.path());  // as a dialog that moved the folder
+        return true;
+    };
+    const QString written = kvo::exportDatasetToExcel(*ds, o);
+    EXPECT_EQ(preset, kvo::os::mapWindowsPath(QStringLiteral("C:\\ExportDate")));
+    EXPECT_EQ(filter, QStringLiteral("*.xlsx"));
+    EXPECT_EQ(written, chosen + QStringLiteral(".xlsx"));
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xlsx")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Exportat in ") + chosen + QStringLiteral(".xlsx")});
+    EXPECT_FALSE(ds->isActive());  // closed after the export
+    EXPECT_EQ(QDir::currentPath(), cwd);
+
+    // cancelled dialog: nothing written, nothing said
+    messages.clear();
+    ds->open();
+    kvo::proc::setFileDialogHandler([](kvo::proc::FileDialogKind, QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+    EXPECT_TRUE(kvo::exportDatasetToExcel(*ds).isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(ds->isActive());
+
+    // a failure shows its own message and no confirmation
+    kvo::proc::setFileDialogHandler([&](kvo::proc::FileDialogKind, QWidget*, const QString&, const QString&, const QString&) {
+        return path(QStringLiteral("lipsa/ExportDate"));
+    });
+    EXPECT_TRUE(kvo::exportDatasetToExcel(*ds).isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages[0].startsWith(QStringLiteral("Exportat in")));
+    EXPECT_FALSE(ds->isActive());
+}

@@ -1,0 +1,197 @@
+// Shared procedures: the commit guard, the temporary folder, the printed-form
+// combo filler and the tab-delimited import (line cases read back from the
+// work table, encodings, one transaction with the caller's server step).
+#include "core/u_procShared.h"
+#include "core/u_screens.h"
+#include "kvo_dm_fixture.h"
+#include "platform/db/errors.h"
+#include "platform/os/encoding.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using kvo::db::Connection;
+using kvo::db::Query;
+
+namespace {
+
+const QString kNoData = QStringLiteral("Fisierul nu contine date sau este intr-un format eronat.");
+
+class ProcShared : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
+    static void TearDownTestSuite() {
+        delete dbs;
+        dbs = nullptr;
+    }
+    void SetUp() override {
+        dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs);
+        ASSERT_TRUE(tmp.isValid());
+        old = kvo::screens::setMessageHandler([this](const QString& t, kvo::screens::MessageKind) { messages << t; });
+        dbs->exec(dbs->company(), "drop table if exists tmpimporttest");
+    }
+    void TearDown() override {
+        kvo::screens::setMessageHandler(old);
+        kvo::proc::setFileDialogHandler({});
+        dm.reset();
+    }
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString p = tmp.filePath(QString::fromLatin1(name));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return p;
+    }
+    // Imports and returns the work table's rows as the server step saw them
+    // (null for "no import").
+    std::optional<QStringList> import(const QByteArray& bytes) {
+        const QString file = write("in.txt", bytes);
+        QStringList rows;
+        const bool ok = fncPreluareFisierTabDelimited(file, false, QStringLiteral("tmpImportTest"), [&](Connection& c) {
+            const kvo::db::Result r = c.select(QStringLiteral("select rand from tmpimporttest order by ctid"));
+            for (int i = 0; i < r.rowCount(); ++i) rows << r.value(i, 0).toString();
+        });
+        if (!ok) return std::nullopt;
+        return rows;
+    }
+    bool tableExists() { return dbs->scalar(dbs->company(), "select to_regclass('tmpimporttest') is not null") == "t"; }
+
+    static kvo::test::TestDatabases* dbs;
+    std::unique_ptr<kvo::test::KvoDmFixture> dm;
+    QTemporaryDir tmp;
+    QStringList messages;
+    kvo::screens::MessageHandler old;
+};
+
+kvo::test::TestDatabases* ProcShared::dbs = nullptr;
+
+}  // namespace
+
+TEST_F(ProcShared, CommitGuardKeepsAnEditedScreenOpen) {
+    Query q(&dm->dm().pgConn, QStringLiteral("select * from raport_tipizate order by raport"));
+    q.setUpdateTable(QStringLiteral("raport_tipizate"));
+    q.setKeyFields({QStringLiteral("raport")});
+    q.open();
+    QCloseEvent browse;
+    EXPECT_TRUE(VerificareDs(q, &browse));
+    EXPECT_TRUE(browse.isAccepted());
+    EXPECT_TRUE(messages.isEmpty());
+    q.edit();
+    QCloseEvent editing;
+    EXPECT_FALSE(VerificareDs(q, &editing));
+    EXPECT_FALSE(editing.isAccepted());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Tastati Commit sau RollBack..")});
+    EXPECT_EQ(q.state(), kvo::db::DatasetState::Edit);  // the pending edit stays
+    q.cancelEdit();
+    q.insert();
+    EXPECT_FALSE(VerificareDs(q));
+    q.cancelEdit();
+    Query closed;
+    EXPECT_TRUE(VerificareDs(closed));
+    EXPECT_TRUE(fncGetTempDirectory().endsWith(QLatin1Char('/')));
+}
+
+TEST_F(ProcShared, ComboOfPrintedFormVariants) {
+    QComboBox combo;
+    combo.addItem(QStringLiteral("vechi"));
+    EXPECT_FALSE(umpleComboBoxTipizate(&combo, QStringLiteral("ExtrasCLD"), true, false));
+    ASSERT_EQ(combo.count(), 2);  // the discontinued variant and the currency one are left out
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("rExtrasCLD_A"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("rExtrasCLD_B"));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    umpleComboBoxTipizate(&combo, QStringLiteral("ExtrasCLD"), true, true);
+    EXPECT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("rExtrasCLD_Val"));
+    // not strict: families that start with the name and are longer, not the name itself
+    umpleComboBoxTipizate(&combo, QStringLiteral("FactCI"), false, false);
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("rFactCI_Sp"));
+    umpleComboBoxTipizate(&combo, QStringLiteral("FactCI"), true, false);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("rFactCI"));
+    // LIKE wildcards in the name are plain characters
+    umpleComboBoxTipizate(&combo, QStringLiteral("F%"), false, false);
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST_F(ProcShared, ImportLineCases) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QStringList> rows;
+    };
+    const QString tabBackslash = QStringLiteral("123\tC:\\dir\\f.txt\t\\N\t\\.");
+    const Case cases[] = {
+        {"empty file", QByteArray(), std::nullopt},
+        {"heading only", QByteArray("nr\tden\r\n"), std::nullopt},
+        {"heading only, no line break", QByteArray("nr\tden"), std::nullopt},
+        {"CRLF, three lines", QByteArray("nr\tden\r\n1\tA\r\n2\tB\r\n3\tC\r\n"),
+         QStringList{QStringLiteral("1\tA"), QStringLiteral("2\tB"), QStringLiteral("3\tC")}},
+        {"LF, last line without a break", QByteArray("h\n1\tA\n2\tB"), QStringList{QStringLiteral("1\tA"), QStringLiteral("2\tB")}},
+        {"empty line inside is kept", QByteArray("h\r\n1\r\n\r\n3\r\n"), QStringList{QStringLiteral("1"), QString(), QStringLiteral("3")}},
+        {"tab and backslashes arrive whole", QByteArray("h\r\n") + tabBackslash.toUtf8() + "\r\n", QStringList{tabBackslash}},
+        {"Windows-1250", QByteArray("h\r\n") + kvo::os::encodeWindows1250(QStringLiteral("Brașov\tțară ăîâ")) + "\r\n",
+         QStringList{QStringLiteral("Braşov\tţară ăîâ")}},  // the code page has the cedilla forms
+        {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBFnr\r\nȘtefan\tȚară\r\n"), QStringList{QStringLiteral("Ștefan\tȚară")}},
+        {"UTF-8 without BOM", QByteArray("nr\nîncă\n"), QStringList{QStringLiteral("încă")}},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        const auto rows = import(c.bytes);
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(messages, c.rows ? QStringList() : QStringList{kNoData}) << c.name;
+        EXPECT_FALSE(tableExists()) << c.name;  // dropped on every path
+    }
+}
+
+TEST_F(ProcShared, ImportRunsInOneTransactionWithTheServerStep) {
+    const QString file = write("t.txt", "h\r\nunu\r\ndoi\r\n");
+    // without a server step the loaded table stays for the caller (name folded to lower case)
+    EXPECT_TRUE(fncPreluareFisierTabDelimited(file, false, QStringLiteral("tmpImportTest")));
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select string_agg(rand, ',' order by ctid) from tmpimporttest"), "unu,doi");
+
+    // a failing server step rolls everything back: the earlier table is as it was
+    const QString other = write("o.txt", "h\r\nnou\r\n");
+    EXPECT_THROW(fncPreluareFisierTabDelimited(other, false, QStringLiteral("tmpImportTest"),
+                                               [](Connection& c) { c.exec(QStringLiteral("select 1/0")); }),
+                 kvo::db::DbError);
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select string_agg(rand, ',' order by ctid) from tmpimporttest"), "unu,doi");
+    EXPECT_FALSE(dm->dm().pgConn.inTransaction());
+
+    // while one import runs, another session cannot touch the work table:
+    // its drop waits for the first import to commit
+    Connection second;
+    second.setSettings(dm->dm().pgConn.settings());
+    QString blocked;
+    EXPECT_TRUE(fncPreluareFisierTabDelimited(other, false, QStringLiteral("tmpImportTest"), [&](Connection&) {
+        try {
+            second.execScript(QStringLiteral("set lock_timeout = '200ms'; drop table if exists tmpimporttest; "
+                                             "create table tmpimporttest(rand text);"));
+        } catch (const kvo::db::DbError& e) {
+            blocked = e.sqlState();
+        }
+    }));
+    EXPECT_EQ(blocked, QStringLiteral("55P03"));  // lock_not_available
+    EXPECT_FALSE(tableExists());
+
+    // a missing file raises before the database is touched
+    dbs->exec(dbs->company(), "create table tmpimporttest(rand text); insert into tmpimporttest values ('pastrat')");
+    EXPECT_THROW(fncPreluareFisierTabDelimited(tmp.filePath(QStringLiteral("lipsa.txt")), false, QStringLiteral("tmpImportTest")),
+                 std::runtime_error);
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select rand from tmpimporttest"), "pastrat");
+    // a table name that is not an SQL name is refused
+    EXPECT_THROW(fncPreluareFisierTabDelimited(file, false, QStringLiteral("t; drop table eu")), std::invalid_argument);
+
+    // the open-file dialog: cancelled does nothing, a chosen file is imported
+    kvo::proc::setFileDialogHandler([](kvo::proc::FileDialogKind, QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+    EXPECT_FALSE(fncPreluareFisierTabDelimited(QString(), true, QStringLiteral("tmpImportTest")));
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select rand from tmpimporttest"), "pastrat");
+    kvo::proc::setFileDialogHandler([&](kvo::proc::FileDialogKind k, QWidget*, const QString&, const QString&, const QString&) {
+        return k == kvo::proc::FileDialogKind::Open ? file : QString();
+    });
+    EXPECT_TRUE(fncPreluareFisierTabDelimited(QString(), true, QStringLiteral("tmpImportTest")));
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select string_agg(rand, ',' order by ctid) from tmpimporttest"), "unu,doi");
+}
