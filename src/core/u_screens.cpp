@@ -7,10 +7,7 @@
 #include <QHash>
 #include <QMessageBox>
 
-#if __has_include("core/u_Traducere.h")
 #include "core/u_Traducere.h"
-#define KVO_HAVE_TRADUCERE 1
-#endif
 
 namespace kvo::screens {
 
@@ -30,14 +27,10 @@ QHash<QString, MenuAction>& menuActions() {
 
 std::function<void(QWidget*)>& translator() {
     static std::function<void(QWidget*)> t =
-#ifdef KVO_HAVE_TRADUCERE
         [](QWidget* form) {
             if (!kvo::formTranslator) kvo::formTranslator = new TTraducere();
             kvo::formTranslator->Traducere(form);
         };
-#else
-        nullptr;
-#endif
     return t;
 }
 
