@@ -11,16 +11,8 @@ if [ "${KVO_SKIP_BUILD:-0}" != 1 ]; then
   "$ROOT/scripts/build.sh"
 fi
 . "$ROOT/scripts/pgcluster.sh"
-PGDIR="$(mktemp -d /tmp/kvo-bench-pg.XXXXXX)"
-cleanup() { pg_stop "$PGDIR"; rm -rf "$PGDIR"; }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-PORT="$(free_port)"
-pg_create "$PGDIR"
-pg_start "$PGDIR" "$PORT"
-export PGHOST=127.0.0.1 PGPORT="$PORT" PGUSER=kvo PGPASSWORD=vaxrel
-"$ROOT/db/load.sh"
-export KVO_TEST_PGHOST=127.0.0.1 KVO_TEST_PGPORT="$PORT" QT_QPA_PLATFORM=offscreen KVO_SOURCE_DIR="$ROOT"
+pg_throwaway_cluster "$ROOT" bench
+export QT_QPA_PLATFORM=offscreen KVO_SOURCE_DIR="$ROOT"
 progs=("$@")
 if [ ${#progs[@]} -eq 0 ]; then
   for p in "$BUILD"/bench/bench_*; do [ -x "$p" ] && progs+=("$(basename "$p")"); done

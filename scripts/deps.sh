@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxlsxwriter-dev zlib1g-dev nlohmann-json3-dev libxml2-dev libcurl4-openssl-dev
   libssh-dev libssl-dev libcpp-httplib-dev libpcre2-dev openssl openssh-server openssh-client
-  fonts-dejavu-core poppler-utils unzip xvfb xauth x11-apps imagemagick python3
+  fonts-dejavu-core poppler-utils unzip xvfb xauth x11-apps x11-utils imagemagick python3
 )
 
 missing=()

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Helpers to create, start and stop a private PostgreSQL 15 cluster.
-# Sourced by test.sh and run.sh. When run as root, the server runs as the
-# "postgres" system user (the server refuses root).
+# Sourced by test.sh, bench.sh and run.sh. When run as root, the server runs
+# as the "postgres" system user (the server refuses root).
 PGBIN=/usr/lib/postgresql/15/bin
 
 as_pg() {
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
+    # From "/": the server user may not be able to enter the current folder.
+    (cd / && runuser -u postgres -- "$@")
   else
     "$@"
   fi
@@ -41,4 +42,23 @@ pg_stop() {
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+# pg_throwaway_cluster ROOT NAME: a fresh cluster in a temporary folder
+# (/tmp/kvo-NAME-pg.XXXXXX) on a free loopback port, loaded from ROOT/db/.
+# It is stopped and removed whenever the calling script exits (normal end,
+# error under set -e, Ctrl-C or kill), so call it from the script's top level
+# and set no other EXIT trap. Exports PGHOST/PGPORT/PGUSER/PGPASSWORD for
+# the tools and KVO_TEST_PGHOST/KVO_TEST_PGPORT for the test programs.
+pg_throwaway_cluster() {
+  local root="$1" name="$2" port
+  PG_THROWAWAY_DIR="$(mktemp -d "/tmp/kvo-$name-pg.XXXXXX")"
+  trap 'pg_stop "$PG_THROWAWAY_DIR"; rm -rf "$PG_THROWAWAY_DIR"' EXIT
+  trap 'exit 130' INT TERM
+  port="$(free_port)"
+  pg_create "$PG_THROWAWAY_DIR"
+  pg_start "$PG_THROWAWAY_DIR" "$port"
+  export PGHOST=127.0.0.1 PGPORT="$port" PGUSER=kvo PGPASSWORD=vaxrel
+  "$root/db/load.sh"
+  export KVO_TEST_PGHOST=127.0.0.1 KVO_TEST_PGPORT="$port"
 }

@@ -36,6 +36,8 @@ if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$ROOT"; then
   echo "Note: the checkout is not readable by the postgres user; the demo cluster lives in $PGDIR"
 fi
 mkdir -p "$(dirname "$PGDIR")"
+# The server user must be able to enter the folder whatever root's umask.
+if [ "$(id -u)" -eq 0 ]; then chmod a+rx "$(dirname "$PGDIR")"; fi
 if [ ! -f "$PGDIR/data/PG_VERSION" ]; then
   echo "Creating the demo cluster in $PGDIR"
   rm -rf "$PGDIR"

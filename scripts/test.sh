@@ -14,22 +14,8 @@ if [ "${KVO_SKIP_BUILD:-0}" != 1 ]; then
 fi
 
 . "$ROOT/scripts/pgcluster.sh"
-PGDIR="$(mktemp -d /tmp/kvo-test-pg.XXXXXX)"
-cleanup() {
-  pg_stop "$PGDIR"
-  rm -rf "$PGDIR"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+pg_throwaway_cluster "$ROOT" test
 
-PORT="$(free_port)"
-pg_create "$PGDIR"
-pg_start "$PGDIR" "$PORT"
-
-export PGHOST=127.0.0.1 PGPORT="$PORT" PGUSER=kvo PGPASSWORD=vaxrel
-"$ROOT/db/load.sh"
-
-export KVO_TEST_PGHOST=127.0.0.1 KVO_TEST_PGPORT="$PORT"
 status=0
 ctest --test-dir "$BUILD" -j"$(nproc)" --output-on-failure "$@" </dev/null || status=$?
 exit $status

@@ -6,6 +6,7 @@
 //     each variant in its own child process (peak RSS from getrusage).
 //  2. The item model over that dataset asked for the first 50 rows of data,
 //     against a model that returns constants.
+#include "common/bench_util.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset_model.h"
 #include "platform/db/query.h"
@@ -31,33 +32,17 @@ constexpr int kRows = 1000000;
 constexpr const char* kDb = "kvo_bench_db";
 constexpr const char* kSql = "select i, n, t, d, b from bench";
 
-std::string env(const char* name, const char* def = "") {
-    const char* v = std::getenv(name);
-    return v && *v ? v : def;
-}
+using kvo::bench::conninfo;
+using kvo::bench::env;
+using kvo::bench::maxRssKb;
+using kvo::bench::nowMs;
+using kvo::bench::run;
 
-std::string conninfo(const std::string& db) {
-    return "host=" + env("KVO_TEST_PGHOST", "127.0.0.1") + " port=" + env("KVO_TEST_PGPORT", "5432") +
-           " user=kvo password=vaxrel sslmode=disable dbname=" + db;
-}
-
-void run(PGconn* c, const char* sql) {
-    PGresult* r = PQexec(c, sql);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql, PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    PQclear(r);
-}
-
-long maxRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+// The bench database on the test server, as the dataset benchmarks use it.
+kvo::db::ConnectionSettings benchSettings() {
+    kvo::db::ConnectionSettings s = kvo::bench::settings(kDb);
+    s.sslmode = "disable";
+    return s;
 }
 
 // ------------------------------------------------------------ child modes
@@ -86,14 +71,7 @@ int childDataset() {
     using namespace kvo::db;
     const long base = maxRssKb();
     const double t0 = nowMs();
-    ConnectionSettings s;
-    s.host = QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1"));
-    s.port = std::atoi(env("KVO_TEST_PGPORT", "5432").c_str());
-    s.database = kDb;
-    s.user = "kvo";
-    s.password = "vaxrel";
-    s.sslmode = "disable";
-    Connection conn(s);
+    Connection conn(benchSettings());
     Query q(&conn, kSql);
     q.open();
     const Field fi = q.fieldByIndex(0), fn = q.fieldByIndex(1), ft = q.fieldByIndex(2), fd = q.fieldByIndex(3),
@@ -152,14 +130,7 @@ double timeModel(QAbstractTableModel* (*make)(void*), void* arg, int rounds, uns
 
 int childModel() {
     using namespace kvo::db;
-    ConnectionSettings s;
-    s.host = QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1"));
-    s.port = std::atoi(env("KVO_TEST_PGPORT", "5432").c_str());
-    s.database = kDb;
-    s.user = "kvo";
-    s.password = "vaxrel";
-    s.sslmode = "disable";
-    Connection conn(s);
+    Connection conn(benchSettings());
     Query q(&conn, kSql);
     q.open();
     unsigned long long acc = 0;

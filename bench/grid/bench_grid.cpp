@@ -8,6 +8,7 @@
 //  2. The grid over 1,000,000 rows: shown, scrolled to the end, and a
 //     filter-row filter applied, each timed; the filter also on 500,000
 //     rows, to show it grows linearly.
+#include "common/bench_util.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/grid/db_grid.h"
@@ -33,42 +34,13 @@ constexpr const char* kExportSql =
     "select i, n, t, d, b, f, v, m, u, k from exp100k order by i";
 constexpr const char* kGridSql = "select i, n, t, d, b from g1m order by i";
 
-std::string env(const char* name, const char* def = "") {
-    const char* v = std::getenv(name);
-    return v && *v ? v : def;
-}
-
-std::string conninfo(const std::string& db) {
-    return "host=" + env("KVO_TEST_PGHOST", "127.0.0.1") + " port=" + env("KVO_TEST_PGPORT", "5432") +
-           " user=kvo password=vaxrel sslmode=disable dbname=" + db;
-}
-
-void run(PGconn* c, const char* sql) {
-    PGresult* r = PQexec(c, sql);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql, PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    PQclear(r);
-}
-
-long maxRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using kvo::bench::conninfo;
+using kvo::bench::maxRssKb;
+using kvo::bench::nowMs;
+using kvo::bench::run;
 
 kvo::db::ConnectionSettings settings() {
-    kvo::db::ConnectionSettings cs;
-    cs.host = QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1"));
-    cs.port = std::atoi(env("KVO_TEST_PGPORT", "5432").c_str());
-    cs.database = QString::fromLatin1(kDb);
-    cs.user = QStringLiteral("kvo");
-    cs.password = QStringLiteral("vaxrel");
+    kvo::db::ConnectionSettings cs = kvo::bench::settings(kDb);
     cs.commandTimeoutSec = 0;
     return cs;
 }

@@ -4,6 +4,7 @@
 // (drop, create and load in one transaction too). Target: at most 2 times
 // psql's time. Environment: KVO_TEST_PGHOST / KVO_TEST_PGPORT (database kvo1).
 #include "core/u_procShared.h"
+#include "common/bench_util.h"
 #include "platform/db/connection.h"
 
 #include <QApplication>
@@ -17,18 +18,8 @@
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const char* host = std::getenv("KVO_TEST_PGHOST");
-    const char* port = std::getenv("KVO_TEST_PGPORT");
-    if (!host || !port) {
-        std::fprintf(stderr, "KVO_TEST_PGHOST / KVO_TEST_PGPORT are not set\n");
-        return 2;
-    }
-    kvo::db::ConnectionSettings s;
-    s.host = QString::fromLatin1(host);
-    s.port = QString::fromLatin1(port).toInt();
-    s.database = QStringLiteral("kvo1");
-    s.user = QStringLiteral("kvo");
-    s.password = QStringLiteral("vaxrel");
+    if (!kvo::bench::serverNamed()) return 2;
+    const kvo::db::ConnectionSettings s = kvo::bench::settings("kvo1");
     kvo::db::Connection conn(s);
 
     const int kLines = 200000;

@@ -3,6 +3,7 @@
 // (linear: 100,000 rows at most 11 times the 10,000-row time).
 // Environment: KVO_TEST_PGHOST / KVO_TEST_PGPORT (database kvo1),
 // KVO_BENCH_KEEP=1 keeps the PDF files in the temporary folder.
+#include "common/bench_util.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -46,18 +47,8 @@ const char* kProject = R"(<?xml version="1.0" encoding="UTF-8"?>
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const char* host = std::getenv("KVO_TEST_PGHOST");
-    const char* port = std::getenv("KVO_TEST_PGPORT");
-    if (!host || !port) {
-        std::fprintf(stderr, "KVO_TEST_PGHOST / KVO_TEST_PGPORT are not set\n");
-        return 2;
-    }
-    kvo::db::ConnectionSettings s;
-    s.host = QString::fromLatin1(host);
-    s.port = QString::fromLatin1(port).toInt();
-    s.database = QStringLiteral("kvo1");
-    s.user = QStringLiteral("kvo");
-    s.password = QStringLiteral("vaxrel");
+    if (!kvo::bench::serverNamed()) return 2;
+    const kvo::db::ConnectionSettings s = kvo::bench::settings("kvo1");
     kvo::db::Connection conn(s);
 
     QTemporaryDir tmp;

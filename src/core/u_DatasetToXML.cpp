@@ -1,6 +1,7 @@
 #include "core/u_DatasetToXML.h"
 
 #include "platform/db/query.h"
+#include "platform/grid/grid_export.h"
 
 #include <QDir>
 #include <QStringList>
@@ -106,35 +107,7 @@ QString elementName(const QString& name) {
     return r;
 }
 
-QString escapeText(const QString& text) {
-    QString r;
-    r.reserve(text.size() + 8);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        switch (u) {
-        case '&': r += QLatin1String("&amp;"); break;
-        case '<': r += QLatin1String("&lt;"); break;
-        case '>': r += QLatin1String("&gt;"); break;
-        case '"': r += QLatin1String("&quot;"); break;
-        case '\'': r += QLatin1String("&apos;"); break;
-        case '\r': r += QLatin1String("&#13;"); break;
-        case '\n': r += QLatin1String("&#10;"); break;
-        default:
-            if (u < 0x20 && u != '\t') break;         // not allowed in XML
-            if (u == 0xFFFE || u == 0xFFFF) break;   // not allowed in XML
-            if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-                r += c;
-                r += text[++i];
-                break;
-            }
-            if (c.isSurrogate()) break;  // a lone half of a pair
-            r += c;
-        }
-    }
-    return r;
-}
+QString escapeText(const QString& text) { return kvo::grid::xmlEscape(text); }
 
 }  // namespace kvo::xmlexport
 

@@ -20,79 +20,81 @@ kvo::net::SoapBinding binding() {
     return b;
 }
 
-void accessClass::writeSoapFields(SoapWriter& w) const {
-    w.field(QStringLiteral("dataBase"), dataBase);
-    w.field(QStringLiteral("fileType"), fileType);
-    w.field(QStringLiteral("password"), password);
-    w.field(QStringLiteral("reportName"), reportName);
-    w.field(QStringLiteral("user"), user);
+// Each message type lists its fields once, in the published order; writing
+// (const message, SoapWriter) and reading (message, const SoapReader) walk
+// the same list.
+namespace {
+
+template <class V, class M>
+void accessClassFields(V& v, M& m) {
+    v.field(QStringLiteral("dataBase"), m.dataBase);
+    v.field(QStringLiteral("fileType"), m.fileType);
+    v.field(QStringLiteral("password"), m.password);
+    v.field(QStringLiteral("reportName"), m.reportName);
+    v.field(QStringLiteral("user"), m.user);
 }
 
-void accessClass::readSoapFields(const SoapReader& r) {
-    r.field(QStringLiteral("dataBase"), dataBase);
-    r.field(QStringLiteral("fileType"), fileType);
-    r.field(QStringLiteral("password"), password);
-    r.field(QStringLiteral("reportName"), reportName);
-    r.field(QStringLiteral("user"), user);
+template <class V, class M>
+void parametersClassFields(V& v, M& m) {
+    v.field(QStringLiteral("dataDoc"), m.dataDoc);
+    v.field(QStringLiteral("marcheazaListare"), m.marcheazaListare);
+    v.field(QStringLiteral("nrDoc"), m.nrDoc);
+    v.field(QStringLiteral("tipDoc"), m.tipDoc);
 }
 
-void parametersClass::writeSoapFields(SoapWriter& w) const {
-    w.field(QStringLiteral("dataDoc"), dataDoc);
-    w.field(QStringLiteral("marcheazaListare"), marcheazaListare);
-    w.field(QStringLiteral("nrDoc"), nrDoc);
-    w.field(QStringLiteral("tipDoc"), tipDoc);
+template <class V, class M>
+void listaDocCuDataFields(V& v, M& m) {
+    v.field(QStringLiteral("dataList"), m.dataList);
+    v.field(QStringLiteral("numeLista"), m.numeLista);
+    v.field(QStringLiteral("partener"), m.partener);
 }
 
-void parametersClass::readSoapFields(const SoapReader& r) {
-    r.field(QStringLiteral("dataDoc"), dataDoc);
-    r.field(QStringLiteral("marcheazaListare"), marcheazaListare);
-    r.field(QStringLiteral("nrDoc"), nrDoc);
-    r.field(QStringLiteral("tipDoc"), tipDoc);
+template <class V, class M>
+void paramDataListFields(V& v, M& m) {
+    v.field(QStringLiteral("cursRaportare"), m.cursRaportare);
+    v.field(QStringLiteral("dataIncep"), m.dataIncep);
+    v.field(QStringLiteral("dataIncepBal"), m.dataIncepBal);
+    v.field(QStringLiteral("dataIncepFin"), m.dataIncepFin);
+    v.field(QStringLiteral("dataSf"), m.dataSf);
+    v.field(QStringLiteral("dataSfBal"), m.dataSfBal);
+    v.field(QStringLiteral("dataSfFin"), m.dataSfFin);
+    v.field(QStringLiteral("monedaRaportare"), m.monedaRaportare);
+    v.field(QStringLiteral("titluRaport"), m.titluRaport);
+    v.field(QStringLiteral("whereClause"), m.whereClause);
 }
 
-void parametersClassListaDocCuData::writeSoapFields(SoapWriter& w) const {
-    w.field(QStringLiteral("dataList"), dataList);
-    w.field(QStringLiteral("numeLista"), numeLista);
-    w.field(QStringLiteral("partener"), partener);
-}
+}  // namespace
 
-void parametersClassListaDocCuData::readSoapFields(const SoapReader& r) {
-    r.field(QStringLiteral("dataList"), dataList);
-    r.field(QStringLiteral("numeLista"), numeLista);
-    r.field(QStringLiteral("partener"), partener);
-}
+void accessClass::writeSoapFields(SoapWriter& w) const { accessClassFields(w, *this); }
+void accessClass::readSoapFields(const SoapReader& r) { accessClassFields(r, *this); }
 
-void paramDataList::writeSoapFields(SoapWriter& w) const {
-    w.field(QStringLiteral("cursRaportare"), cursRaportare);
-    w.field(QStringLiteral("dataIncep"), dataIncep);
-    w.field(QStringLiteral("dataIncepBal"), dataIncepBal);
-    w.field(QStringLiteral("dataIncepFin"), dataIncepFin);
-    w.field(QStringLiteral("dataSf"), dataSf);
-    w.field(QStringLiteral("dataSfBal"), dataSfBal);
-    w.field(QStringLiteral("dataSfFin"), dataSfFin);
-    w.field(QStringLiteral("monedaRaportare"), monedaRaportare);
-    w.field(QStringLiteral("titluRaport"), titluRaport);
-    w.field(QStringLiteral("whereClause"), whereClause);
-}
+void parametersClass::writeSoapFields(SoapWriter& w) const { parametersClassFields(w, *this); }
+void parametersClass::readSoapFields(const SoapReader& r) { parametersClassFields(r, *this); }
 
-void paramDataList::readSoapFields(const SoapReader& r) {
-    r.field(QStringLiteral("cursRaportare"), cursRaportare);
-    r.field(QStringLiteral("dataIncep"), dataIncep);
-    r.field(QStringLiteral("dataIncepBal"), dataIncepBal);
-    r.field(QStringLiteral("dataIncepFin"), dataIncepFin);
-    r.field(QStringLiteral("dataSf"), dataSf);
-    r.field(QStringLiteral("dataSfBal"), dataSfBal);
-    r.field(QStringLiteral("dataSfFin"), dataSfFin);
-    r.field(QStringLiteral("monedaRaportare"), monedaRaportare);
-    r.field(QStringLiteral("titluRaport"), titluRaport);
-    r.field(QStringLiteral("whereClause"), whereClause);
-}
+void parametersClassListaDocCuData::writeSoapFields(SoapWriter& w) const { listaDocCuDataFields(w, *this); }
+void parametersClassListaDocCuData::readSoapFields(const SoapReader& r) { listaDocCuDataFields(r, *this); }
+
+void paramDataList::writeSoapFields(SoapWriter& w) const { paramDataListFields(w, *this); }
+void paramDataList::readSoapFields(const SoapReader& r) { paramDataListFields(r, *this); }
 
 void Exception2::writeSoapFields(SoapWriter& w) const { w.field(QStringLiteral("message"), message_); }
 
 void Exception2::readSoapFields(const SoapReader& r) { r.field(QStringLiteral("message"), message_); }
 
 // ---- KvoWebReport --------------------------------------------------------------
+
+namespace {
+
+// A call whose arguments are the access point and one message.
+template <class M>
+SoapCall accessAndMessage(const QString& operation, const accessClass& accessPoint, const QString& argName,
+                          const M& message) {
+    SoapCall c(operation);
+    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(argName, message);
+    return c;
+}
+
+}  // namespace
 
 KvoWebReport::KvoWebReport(kvo::net::SoapClient& proxy) : proxy_(proxy) { proxy_.setBinding(binding()); }
 
@@ -113,33 +115,28 @@ QByteArray KvoWebReport::callBytes(const SoapCall& c) {
 }
 
 QByteArray KvoWebReport::printDocFaraTip(const accessClass& accessPoint, const parametersClass& parametersClass) {
-    SoapCall c(QStringLiteral("printDocFaraTip"));
-    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(QStringLiteral("parametersClass"), parametersClass);
-    return callBytes(c);
+    return callBytes(
+        accessAndMessage(QStringLiteral("printDocFaraTip"), accessPoint, QStringLiteral("parametersClass"), parametersClass));
 }
 
 QByteArray KvoWebReport::printConfInstPlata(const accessClass& accessPoint, const parametersClassListaDocCuData& paramsCall) {
-    SoapCall c(QStringLiteral("printConfInstPlata"));
-    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(QStringLiteral("paramsCall"), paramsCall);
-    return callBytes(c);
+    return callBytes(
+        accessAndMessage(QStringLiteral("printConfInstPlata"), accessPoint, QStringLiteral("paramsCall"), paramsCall));
 }
 
 QByteArray KvoWebReport::printDoc(const accessClass& accessPoint, const parametersClass& paramsCall) {
-    SoapCall c(QStringLiteral("printDoc"));
-    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(QStringLiteral("paramsCall"), paramsCall);
-    return callBytes(c);
+    return callBytes(
+        accessAndMessage(QStringLiteral("printDoc"), accessPoint, QStringLiteral("paramsCall"), paramsCall));
 }
 
 QByteArray KvoWebReport::printFoaieParcurs(const accessClass& accessPoint, const parametersClass& parametersClass) {
-    SoapCall c(QStringLiteral("printFoaieParcurs"));
-    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(QStringLiteral("parametersClass"), parametersClass);
-    return callBytes(c);
+    return callBytes(
+        accessAndMessage(QStringLiteral("printFoaieParcurs"), accessPoint, QStringLiteral("parametersClass"), parametersClass));
 }
 
 QByteArray KvoWebReport::printRaportUnParam(const accessClass& accessPoint, const parametersClass& parametersClass) {
-    SoapCall c(QStringLiteral("printRaportUnParam"));
-    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(QStringLiteral("parametersClass"), parametersClass);
-    return callBytes(c);
+    return callBytes(
+        accessAndMessage(QStringLiteral("printRaportUnParam"), accessPoint, QStringLiteral("parametersClass"), parametersClass));
 }
 
 QByteArray KvoWebReport::printRaportDoiParam(const accessClass& accessPoint, const QString& pTitluRaport, const QString& pWhere) {
@@ -151,15 +148,13 @@ QByteArray KvoWebReport::printRaportDoiParam(const accessClass& accessPoint, con
 }
 
 QByteArray KvoWebReport::printRaportDataList(const accessClass& accessPoint, const paramDataList& paramDataList) {
-    SoapCall c(QStringLiteral("printRaportDataList"));
-    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(QStringLiteral("paramDataList"), paramDataList);
-    return callBytes(c);
+    return callBytes(
+        accessAndMessage(QStringLiteral("printRaportDataList"), accessPoint, QStringLiteral("paramDataList"), paramDataList));
 }
 
 QByteArray KvoWebReport::printRaportDataListOLD(const accessClass& accessPoint, const paramDataList& paramDataList) {
-    SoapCall c(QStringLiteral("printRaportDataListOLD"));
-    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(QStringLiteral("paramDataList"), paramDataList);
-    return callBytes(c);
+    return callBytes(
+        accessAndMessage(QStringLiteral("printRaportDataListOLD"), accessPoint, QStringLiteral("paramDataList"), paramDataList));
 }
 
 QByteArray KvoWebReport::printSalRaportFaraParam(const accessClass& accessPoint) {

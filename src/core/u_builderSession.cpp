@@ -1,5 +1,7 @@
 #include "core/u_builderSession.h"
 
+#include "core/u_globals.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -8,7 +10,11 @@
 
 namespace kvo {
 
-BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback) : report_(report) {
+BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback,
+                               const reportsql::PeriodDates& dates)
+    : report_(report), dates_(dates) {
+    report_.close();
+    kvo::filterMarker.clear();
     if (!report_.connection()) report_.setConnection(fallback);
     conn_ = report_.connection();
     if (!conn_) throw kvo::db::DbError(QStringLiteral("Setul de date al raportului nu are conexiune."));
@@ -33,13 +39,24 @@ bool BuilderSession::ask(TickDialog dialog, const QString& createSql, const QStr
     return outcome.accepted;
 }
 
-void BuilderSession::openReport(const QString& sql, const reportsql::PeriodDates& dates) {
+bool BuilderSession::openReport(const QString& sql, bool restricted) {
     report_.close();
     report_.setSql(sql);
     kvo::db::Transaction tx(*conn_);
-    conn_->exec(reportsql::dataListUpdateSql(dates));
+    conn_->exec(reportsql::dataListUpdateSql(dates_));
     report_.open();
     tx.commit();
+    if (restricted) kvo::filterMarker = QStringLiteral("(F)");
+    return true;
+}
+
+bool BuilderSession::articleReport(TickDialog groupDialog, TickDialog articleDialog, const QString& articolfiltru,
+                                   bool cha, bool chgra, const reportsql::ReportSqlInput& in) {
+    if (chgra && !ask(groupDialog, {}, {})) return false;
+    if (cha && !ask(articleDialog, reportsql::articleCreateSql(articolfiltru),
+                    chgra ? reportsql::articleListByGroupSql() : reportsql::articleListSql()))
+        return false;
+    return openReport(reportsql::createSqlArticolText(in, cha, chgra), cha || chgra);
 }
 
 }  // namespace kvo

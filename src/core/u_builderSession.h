@@ -17,8 +17,10 @@ namespace kvo {
 
 class BuilderSession {
 public:
-    // The session of `report` (given `fallback` when the dataset has none yet).
-    BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback);
+    // Starts a run: closes `report` and empties filterMarker. The run works
+    // in the session of `report` (given `fallback` when the dataset has none
+    // yet); `dates` is the period written when the report is opened.
+    BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback, const reportsql::PeriodDates& dates);
     ~BuilderSession();  // drops the work tables of this run, newest first
     BuilderSession(const BuilderSession&) = delete;
     BuilderSession& operator=(const BuilderSession&) = delete;
@@ -31,12 +33,22 @@ public:
     bool ask(TickDialog dialog, const QString& createSql, const QString& listSql, QString* literalList = nullptr);
 
     // Writes the period and opens the report with `sql`, both in one
-    // transaction of the report's session.
-    void openReport(const QString& sql, const reportsql::PeriodDates& dates);
+    // transaction of the report's session; then filterMarker becomes "(F)"
+    // when a selection restricted the report. Returns true (the builders'
+    // result for an opened report).
+    bool openReport(const QString& sql, bool restricted);
+
+    // The whole article builder (CreateSqlArticol and its native twin):
+    // article groups (chgra) through `groupDialog`, then articles (cha)
+    // through `articleDialog`, which offers only the articles of the ticked
+    // groups (and those without one); then the report is opened.
+    bool articleReport(TickDialog groupDialog, TickDialog articleDialog, const QString& articolfiltru, bool cha,
+                       bool chgra, const reportsql::ReportSqlInput& in);
 
 private:
     kvo::db::Query& report_;
     kvo::db::Connection* conn_ = nullptr;
+    reportsql::PeriodDates dates_;
     std::vector<TickDialog> shown_;
 };
 

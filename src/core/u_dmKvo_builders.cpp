@@ -15,8 +15,6 @@ using kvo::BuilderSession;
 
 namespace {
 
-const QString kMarker = QStringLiteral("(F)");
-
 kvo::db::Connection& requireConnection(kvo::db::Connection* conn) {
     if (!conn) throw kvo::db::DbError(QStringLiteral("Conexiunea la baza de date nu este configurata."));
     return *conn;
@@ -36,11 +34,9 @@ bool ReportSqlBuilders::CreateSql(const QString& partenerfiltru, bool chp, bool 
                                   kvo::db::Query& vds, const QDate& vdata_incep, const QDate& vdata_sf,
                                   const QDate& vdata_incep_f, const QDate& vdata_sf_f, const QDate& vdata_incep_bal,
                                   const QDate& vdata_sf_bal) {
-    vds.close();
-    kvo::filterMarker.clear();
-    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_);
+    BuilderSession run(vds, conKvo_,
+                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
 
     const bool groupCode = isPartnerGroupCode(kvo::currentReportCode());
     QString vGrPartener, vPartener;
@@ -50,9 +46,7 @@ bool ReportSqlBuilders::CreateSql(const QString& partenerfiltru, bool chp, bool 
                         chgrp ? partnerListByGroupSql() : partnerListSql(), &vPartener))
         return false;
 
-    run.openReport(createSqlText(in, chp, chgrp, groupCode, vPartener, vGrPartener), dates);
-    if (chp || chgrp) kvo::filterMarker = kMarker;
-    return true;
+    return run.openReport(createSqlText(in, chp, chgrp, groupCode, vPartener, vGrPartener), chp || chgrp);
 }
 
 bool ReportSqlBuilders::CreateSql1(const QString& partenerfiltru, bool chp, bool chgrp, bool chloc,
@@ -60,11 +54,9 @@ bool ReportSqlBuilders::CreateSql1(const QString& partenerfiltru, bool chp, bool
                                    const QString& vorder, kvo::db::Query& vds, const QDate& vdata_incep,
                                    const QDate& vdata_sf, const QDate& vdata_incep_f, const QDate& vdata_sf_f,
                                    const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
-    vds.close();
-    kvo::filterMarker.clear();
-    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_);
+    BuilderSession run(vds, conKvo_,
+                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
 
     // The groups are read by the report itself (a subquery on the work
     // table), so they come from gr_partener like the partners' own groups.
@@ -76,9 +68,7 @@ bool ReportSqlBuilders::CreateSql1(const QString& partenerfiltru, bool chp, bool
     if (chloc && !run.ask(TickDialog::Loc, costPlaceCreateSql(), {}))
         return false;
 
-    run.openReport(createSql1Text(in, chp, chgrp, chloc, kvo::currentReportCode()), dates);
-    if (chp || chgrp || chloc) kvo::filterMarker = kMarker;
-    return true;
+    return run.openReport(createSql1Text(in, chp, chgrp, chloc, kvo::currentReportCode()), chp || chgrp || chloc);
 }
 
 bool ReportSqlBuilders::CreateSqlArticol(const QString& articolfiltru, bool cha, bool chgra, const QString& vview,
@@ -86,20 +76,10 @@ bool ReportSqlBuilders::CreateSqlArticol(const QString& articolfiltru, bool cha,
                                          kvo::db::Query& vds, const QDate& vdata_incep, const QDate& vdata_sf,
                                          const QDate& vdata_incep_f, const QDate& vdata_sf_f,
                                          const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
-    vds.close();
-    kvo::filterMarker.clear();
-    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_);
-
-    if (chgra && !run.ask(TickDialog::GrupeArticol, {}, {})) return false;
-    if (cha && !run.ask(TickDialog::Articol, articleCreateSql(articolfiltru),
-                        chgra ? articleListByGroupSql() : articleListSql()))
-        return false;
-
-    run.openReport(createSqlArticolText(in, cha, chgra), dates);
-    if (cha || chgra) kvo::filterMarker = kMarker;
-    return true;
+    BuilderSession run(vds, conKvo_,
+                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
+    return run.articleReport(TickDialog::GrupeArticol, TickDialog::Articol, articolfiltru, cha, chgra, in);
 }
 
 bool ReportSqlBuilders::CreateSqlPartenerArticol(const QString& articolfiltru, bool cha, bool chp,
@@ -108,20 +88,16 @@ bool ReportSqlBuilders::CreateSqlPartenerArticol(const QString& articolfiltru, b
                                                  const QDate& vdata_incep, const QDate& vdata_sf,
                                                  const QDate& vdata_incep_f, const QDate& vdata_sf_f,
                                                  const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
-    vds.close();
-    kvo::filterMarker.clear();
-    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_);
+    BuilderSession run(vds, conKvo_,
+                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
 
     // The partner list is prepared before it is shown: every partner, in
     // the report's session.
     if (chp && !run.ask(TickDialog::Partener, partnerAllCreateSql(), partnerListSql())) return false;
     if (cha && !run.ask(TickDialog::Articol, articleCreateSql(articolfiltru), articleListSql())) return false;
 
-    run.openReport(createSqlPartenerArticolText(in, cha, chp), dates);
-    if (cha || chp) kvo::filterMarker = kMarker;
-    return true;
+    return run.openReport(createSqlPartenerArticolText(in, cha, chp), cha || chp);
 }
 
 bool ReportSqlBuilders::CreateSqlComisionar(const QString& comisionarfiltru, bool chc, const QString& vview,
@@ -130,15 +106,11 @@ bool ReportSqlBuilders::CreateSqlComisionar(const QString& comisionarfiltru, boo
                                             const QDate& vdata_incep_f, const QDate& vdata_sf_f,
                                             const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
     Q_UNUSED(comisionarfiltru);
-    vds.close();
-    kvo::filterMarker.clear();
-    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_);
+    BuilderSession run(vds, conKvo_,
+                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
 
     if (chc && !run.ask(TickDialog::Comisionar, commissionAgentCreateSql(), commissionAgentListSql())) return false;
 
-    run.openReport(createSqlComisionarText(in, chc), dates);
-    if (chc) kvo::filterMarker = kMarker;
-    return true;
+    return run.openReport(createSqlComisionarText(in, chc), chc);
 }

@@ -6,6 +6,7 @@
 #include "core/u_reportSql.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 
 using namespace kvo::reportsql;
@@ -18,6 +19,7 @@ void scrie_data_listPg(kvo::db::Connection& conn, const QDate& vdata_incep, cons
 
 void scrie_data_listPg(const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
                        const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
+    if (!dmKvo) throw kvo::db::DbError(QStringLiteral("Modulul de date nu este creat."));
     scrie_data_listPg(dmKvo->pgConn, vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal);
 }
 
@@ -25,18 +27,8 @@ bool CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chgra, cons
                         const QString& vsql, const QString& vwhere, const QString& vorder, kvo::db::Query& vds,
                         const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
                         const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
-    vds.close();
-    kvo::filterMarker.clear();
-    const PeriodDates dates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal};
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    kvo::BuilderSession run(vds, dmKvo ? &dmKvo->pgConn : nullptr);
-
-    if (chgra && !run.ask(TickDialog::GrupeArticolPg, {}, {})) return false;
-    if (cha && !run.ask(TickDialog::ArticolSelect, articleCreateSql(articolfiltru),
-                        chgra ? articleListByGroupSql() : articleListSql()))
-        return false;
-
-    run.openReport(createSqlArticolText(in, cha, chgra), dates);
-    if (cha || chgra) kvo::filterMarker = QStringLiteral("(F)");
-    return true;
+    kvo::BuilderSession run(vds, dmKvo ? &dmKvo->pgConn : nullptr,
+                            {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
+    return run.articleReport(TickDialog::GrupeArticolPg, TickDialog::ArticolSelect, articolfiltru, cha, chgra, in);
 }

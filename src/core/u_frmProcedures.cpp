@@ -60,6 +60,46 @@ parametersClass makeDocParams(const QDateTime& dataDoc, const QString& tipDoc, c
 
 QString tempFile(const QString& name) { return kvo::os::tempDirectory() + name + QStringLiteral(".pdf"); }
 
+// The report service through `proxy`, pointed at the service's address.
+KvoWebReport reportService(kvo::net::SoapClient& proxy) {
+    proxy.setAddress(endpointAddress());
+    return KvoWebReport(proxy);
+}
+
+// printDoc of the service: one named document.
+QByteArray fetchDoc(kvo::net::SoapClient& proxy, const QDateTime& dataDoc, const QString& tipDoc, const QString& nrDoc,
+                    bool marcheaza, const QString& rptNume) {
+    return reportService(proxy).printDoc(makeAccess(rptNume), makeDocParams(dataDoc, tipDoc, nrDoc, marcheaza));
+}
+
+// An operation whose message holds only the document's date (at noon) and number.
+using DatedOperation = QByteArray (KvoWebReport::*)(const accessClass&, const parametersClass&);
+QByteArray fetchDated(kvo::net::SoapClient& proxy, DatedOperation operation, const QDate& dataDoc,
+                      const QString& nrDoc, const QString& rptNume) {
+    parametersClass params;
+    params.dataDoc = noonUtc(dataDoc);
+    params.nrDoc = nrDoc;
+    KvoWebReport service = reportService(proxy);
+    return (service.*operation)(makeAccess(rptNume), params);
+}
+
+// Applies the verb `copies` times; the text of the last failure.
+QString openFile(const QString& file, const QString& verb, const QString& params, int copies) {
+    QString result;
+    for (int i = 0; i < copies; ++i) {
+        const int code = kvo::os::shellOpen(file, verb, params);
+        if (code <= 32) result = TfrmProcedures::shellErrorText(code);
+    }
+    return result;
+}
+
+// Writes the document, then opens it; a write error is raised and nothing is opened.
+QString saveAndOpen(const QByteArray& pdf, const QString& file, const QString& verb, int copies,
+                    const QString& params = {}) {
+    TfrmProcedures::SaveBytesToFile(pdf, file);
+    return openFile(file, verb, params, copies);
+}
+
 }  // namespace
 
 TfrmProcedures::TfrmProcedures(QObject* parent) : QObject(parent) {
@@ -122,15 +162,6 @@ void TfrmProcedures::SaveBytesToFile(const QByteArray& bytes, const QString& fil
     f.close();
 }
 
-QString TfrmProcedures::openFile(const QString& file, const QString& verb, const QString& params, int copies) {
-    QString result;
-    for (int i = 0; i < copies; ++i) {
-        const int code = kvo::os::shellOpen(file, verb, params);
-        if (code <= 32) result = shellErrorText(code);
-    }
-    return result;
-}
-
 // ---- print methods -----------------------------------------------------------------
 
 QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate& pDataSf, const QDate& pDataIncepFin,
@@ -138,7 +169,6 @@ QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate
                                             const QString& pMonedaRaportare, double pCursRaportare,
                                             const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
                                             const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
-    const accessClass access = makeAccess(pRptNume);
     paramDataList params;
     params.dataIncep = noonUtc(pDataIncep);
     params.dataSf = noonUtc(pDataSf);
@@ -150,135 +180,79 @@ QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate
     params.cursRaportare = pCursRaportare;
     params.titluRaport = pTitluRaport;
     params.whereClause = pWhere;
-
     HTTPRIO1.setReceiveTimeout(600000);
-    HTTPRIO1.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIO1).printRaportDataList(access, params);
-
-    const QString file = tempFile(pFileName);
-    SaveBytesToFile(pdf, file);
-    return openFile(file, pPrintOpen, {}, pNrExemplare);
+    const QByteArray pdf = reportService(HTTPRIO1).printRaportDataList(makeAccess(pRptNume), params);
+    return saveAndOpen(pdf, tempFile(pFileName), pPrintOpen, pNrExemplare);
 }
 
 QString TfrmProcedures::printRaportDoiParam(const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
                                             const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
-    const accessClass access = makeAccess(pRptNume);
     HTTPRIO1.setSendTimeout(1200000);
     HTTPRIO1.setReceiveTimeout(1200000);
-    HTTPRIO1.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIO1).printRaportDoiParam(access, pTitluRaport, pWhere);
-
-    const QString file = tempFile(pFileName);
-    SaveBytesToFile(pdf, file);
-    return openFile(file, pPrintOpen, {}, pNrExemplare);
+    const QByteArray pdf = reportService(HTTPRIO1).printRaportDoiParam(makeAccess(pRptNume), pTitluRaport, pWhere);
+    return saveAndOpen(pdf, tempFile(pFileName), pPrintOpen, pNrExemplare);
 }
 
 QString TfrmProcedures::printRaportUnParam(const QString& pNrDoc, const QString& pRptNume, const QString& pFileName,
                                            const QString& pPrintOpen, int pNrExemplare) {
-    const accessClass access = makeAccess(pRptNume);
     parametersClass params;
     params.nrDoc = pNrDoc;
-    HTTPRIO1.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIO1).printRaportUnParam(access, params);
-
-    const QString file = tempFile(pFileName);
-    SaveBytesToFile(pdf, file);
-    return openFile(file, pPrintOpen, {}, pNrExemplare);
+    const QByteArray pdf = reportService(HTTPRIO1).printRaportUnParam(makeAccess(pRptNume), params);
+    return saveAndOpen(pdf, tempFile(pFileName), pPrintOpen, pNrExemplare);
 }
 
 QString TfrmProcedures::printConfInstPlata(const QDate& pData, const QString& pNumeLista, const QString& pPartener,
                                            const QString& /*pWhere*/, const QString& pRptNume, const QString& pFileName,
                                            const QString& pPrintOpen, int pNrExemplare) {
-    const accessClass access = makeAccess(pRptNume);
     parametersClassListaDocCuData params;
     params.dataList = localMidnight(pData);
     params.numeLista = pNumeLista;
     params.partener = pPartener;
     HTTPRIO1.setReceiveTimeout(600000);
-    HTTPRIO1.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIO1).printConfInstPlata(access, params);
-
-    const QString file = tempFile(pFileName);
-    SaveBytesToFile(pdf, file);
-    return openFile(file, pPrintOpen, {}, pNrExemplare);
+    const QByteArray pdf = reportService(HTTPRIO1).printConfInstPlata(makeAccess(pRptNume), params);
+    return saveAndOpen(pdf, tempFile(pFileName), pPrintOpen, pNrExemplare);
 }
 
 QString TfrmProcedures::printDocNume(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
                                      bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
                                      const QString& pPrintOpen, int pNrExemplare) {
-    const accessClass access = makeAccess(pRptNume);
-    const parametersClass params = makeDocParams(noonUtc(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea);
-    HTTPRIOPrintDoc.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIOPrintDoc).printDoc(access, params);
-
-    const QString file = tempFile(cleanFileName(pFileName));
-    SaveBytesToFile(pdf, file);
-    return openFile(file, pPrintOpen, {}, pNrExemplare);
+    const QByteArray pdf =
+        fetchDoc(HTTPRIOPrintDoc, noonUtc(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea, pRptNume);
+    return saveAndOpen(pdf, tempFile(cleanFileName(pFileName)), pPrintOpen, pNrExemplare);
 }
 
 QString TfrmProcedures::printDocNumeDuplex(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
                                            bool pDaNuMarcheazaListarea, const QString& pRptNume,
                                            const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
-    const accessClass access = makeAccess(pRptNume);
-    const parametersClass params = makeDocParams(localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea);
-    HTTPRIOPrintDoc.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIOPrintDoc).printDoc(access, params);
-
-    const QString file = tempFile(cleanFileName(pFileName));
-    SaveBytesToFile(pdf, file);
-    return openFile(file, pPrintOpen, kDuplexParams, pNrExemplare);
+    const QByteArray pdf =
+        fetchDoc(HTTPRIOPrintDoc, localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea, pRptNume);
+    return saveAndOpen(pdf, tempFile(cleanFileName(pFileName)), pPrintOpen, pNrExemplare, kDuplexParams);
 }
 
 QString TfrmProcedures::printDocNumeSlv(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
                                         bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
                                         const QString& pPrintOpen, int pNrExemplare) {
-    const accessClass access = makeAccess(pRptNume);
-    const parametersClass params = makeDocParams(localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea);
-    HTTPRIOPrintDoc.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIOPrintDoc).printDoc(access, params);
-
+    const QByteArray pdf =
+        fetchDoc(HTTPRIOPrintDoc, localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea, pRptNume);
     const QString file =
         kvo::os::mapWindowsPath(QStringLiteral("C:\\ExpFacturi\\")) + cleanFileName(pFileName) + QStringLiteral(".pdf");
-    SaveBytesToFile(pdf, file);
-    return openFile(file, pPrintOpen, {}, pNrExemplare);
+    return saveAndOpen(pdf, file, pPrintOpen, pNrExemplare);
 }
 
 QString TfrmProcedures::printDoc(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
                                  bool pDaNuMarcheazaListarea, const QString& pRptNume) {
-    const accessClass access = makeAccess(pRptNume);
-    const parametersClass params = makeDocParams(localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea);
-    HTTPRIO1.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIO1).printDoc(access, params);
-
-    const QString file = tempFile(QStringLiteral("rpt"));
-    SaveBytesToFile(pdf, file);
-    return openFile(file, QStringLiteral("open"), {}, 1);
+    const QByteArray pdf = fetchDoc(HTTPRIO1, localMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea, pRptNume);
+    return saveAndOpen(pdf, tempFile(QStringLiteral("rpt")), QStringLiteral("open"), 1);
 }
 
 QString TfrmProcedures::printFoaieParcurs(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume) {
-    const accessClass access = makeAccess(pRptNume);
-    parametersClass params;
-    params.dataDoc = noonUtc(pDataDoc);
-    params.nrDoc = pNrDoc;
-    HTTPRIO1.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIO1).printFoaieParcurs(access, params);
-
-    const QString file = tempFile(QStringLiteral("rpt"));
-    SaveBytesToFile(pdf, file);
-    return openFile(file, QStringLiteral("open"), {}, 1);
+    const QByteArray pdf = fetchDated(HTTPRIO1, &KvoWebReport::printFoaieParcurs, pDataDoc, pNrDoc, pRptNume);
+    return saveAndOpen(pdf, tempFile(QStringLiteral("rpt")), QStringLiteral("open"), 1);
 }
 
 QString TfrmProcedures::printDocFaraTip(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume) {
-    const accessClass access = makeAccess(pRptNume);
-    parametersClass params;
-    params.dataDoc = noonUtc(pDataDoc);
-    params.nrDoc = pNrDoc;
-    HTTPRIO1.setAddress(endpointAddress());
-    const QByteArray pdf = KvoWebReport(HTTPRIO1).printDocFaraTip(access, params);
-
-    const QString file = tempFile(QStringLiteral("rpt"));
-    SaveBytesToFile(pdf, file);
-    return openFile(file, QStringLiteral("open"), {}, 1);
+    const QByteArray pdf = fetchDated(HTTPRIO1, &KvoWebReport::printDocFaraTip, pDataDoc, pNrDoc, pRptNume);
+    return saveAndOpen(pdf, tempFile(QStringLiteral("rpt")), QStringLiteral("open"), 1);
 }
 
 // ---- exchange log ------------------------------------------------------------------

@@ -119,8 +119,6 @@ public:
 
 private:
     void logTinaExchange(const QString& kind, const QByteArray& message);
-    // Applies the verb `copies` times; the text of the last failure.
-    static QString openFile(const QString& file, const QString& verb, const QString& params, int copies);
 };
 
 // The library instance (nullptr until first use).

@@ -108,6 +108,10 @@ void Tfrm_Export_Grid::btnExportaClick() {
             } catch (const std::exception& e) {
                 kind = QStringLiteral("Exception");
                 error = QString::fromUtf8(e.what());
+            } catch (...) {
+                // whatever failed, the dialog stays usable: button enabled, bar stopped
+                kind = QStringLiteral("Exception");
+                error = QStringLiteral("Eroare necunoscuta.");
             }
             QApplication::restoreOverrideCursor();
         }

@@ -15,10 +15,11 @@ const QString kArticolTable = QStringLiteral("temp_articol_listare");
 const QString kGrupeArticolTable = QStringLiteral("temp_grupe_articol_listare");
 const QString kComisionarTable = QStringLiteral("temp_comisionar_listare");
 
-const QString kPartnerDefaultCreate = QStringLiteral(
+// Every partner create statement: this head, then its own condition and order.
+const QString kPartnerCreateHead = QStringLiteral(
     "create temp table temp_partener_listare  as select partener.partener as partener , cast(false as  bool) as "
-    "da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener where not discontinued "
-    "order by partener");
+    "da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener");
+const QString kPartnerDefaultCreate = kPartnerCreateHead + QStringLiteral(" where not discontinued order by partener");
 const QString kPartnerDefaultList = QStringLiteral("select * from temp_partener_listare order by partener");
 
 const QString kGroupFromConversion = QStringLiteral(
@@ -34,12 +35,10 @@ const QString kMagCreate = QStringLiteral(
     "da_nu_listare from magazie order by magazie");
 const QString kMagList = QStringLiteral("select * from temp_mag_listare");
 
-const QString kLocDefaultCreate = QStringLiteral(
-    "create temp table temp_loc_listare  as select loc.loc as loc , cast(false as  bool) as da_nu_listare from loc "
-    "order by loc");
-const QString kLocCreate = QStringLiteral(
-    "create temp table temp_loc_listare  as select loc.loc as loc , cast(false as  bool) as da_nu_listare from loc "
-    " where not discontinued order by loc");
+const QString kLocCreateHead = QStringLiteral(
+    "create temp table temp_loc_listare  as select loc.loc as loc , cast(false as  bool) as da_nu_listare from loc ");
+const QString kLocDefaultCreate = kLocCreateHead + QStringLiteral("order by loc");
+const QString kLocCreate = kLocCreateHead + QStringLiteral(" where not discontinued order by loc");
 const QString kLocList = QStringLiteral("select * from temp_loc_listare");
 
 const QString kArticleList = QStringLiteral("select * from  temp_articol_listare");
@@ -58,12 +57,12 @@ const QString kComisionarCreate = QStringLiteral(
     "da_nu_listare from emitent where este_comisionar order by emitent");
 const QString kComisionarList = QStringLiteral("select * from  temp_comisionar_listare");
 
-const QString kPartnerResult = QStringLiteral(
-    "select string_agg(quote_literal(partener), ',') from (select partener from temp_partener_listare where "
-    "da_nu_listare order by partener) as temp_partener_listare;");
-const QString kGroupResult = QStringLiteral(
-    "select string_agg(quote_literal(gr_partener), ',') from (select gr_partener from temp_grupe_partener_listare "
-    "where da_nu_listare order by gr_partener) as temp_grupe_partener_listare");
+// The ticked keys of a work table as one quoted comma list, in key order.
+QString tickedLiteralListSql(const QString& table, const QString& key) {
+    return QStringLiteral("select string_agg(quote_literal(%2), ',') from (select %2 from %1 where da_nu_listare "
+                          "order by %2) as %1")
+        .arg(table, key);
+}
 
 // --- restrictions
 const QString kPartnerTicked = QStringLiteral("partener in (select partener from temp_partener_listare where da_nu_listare)");
@@ -124,8 +123,8 @@ QString defaultListSql(TickDialog dialog) {
 
 QString resultListSql(TickDialog dialog) {
     switch (dialog) {
-    case TickDialog::Partener: return kPartnerResult;
-    case TickDialog::GrupePartener: return kGroupResult;
+    case TickDialog::Partener: return tickedLiteralListSql(kPartenerTable, QStringLiteral("partener"));
+    case TickDialog::GrupePartener: return tickedLiteralListSql(kGrupePartenerTable, QStringLiteral("gr_partener"));
     default: return {};
     }
 }
@@ -133,18 +132,11 @@ QString resultListSql(TickDialog dialog) {
 QString partnerCreateSql(const QString& partenerfiltru) {
     // The caller's condition is kept in parentheses so that an OR in it
     // cannot reach past "not discontinued".
-    return QStringLiteral(
-               "create temp table temp_partener_listare  as select partener.partener as partener , cast(false as  "
-               "bool) as da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener where "
-               "not discontinued and (") +
-           partenerfiltru + QStringLiteral(") order by partener");
+    return kPartnerCreateHead + QStringLiteral(" where not discontinued and (") + partenerfiltru +
+           QStringLiteral(") order by partener");
 }
 
-QString partnerAllCreateSql() {
-    return QStringLiteral(
-        "create temp table temp_partener_listare  as select partener.partener as partener , cast(false as  bool) as "
-        "da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener order by partener");
-}
+QString partnerAllCreateSql() { return kPartnerCreateHead + QStringLiteral(" order by partener"); }
 
 QString partnerListSql() { return QStringLiteral("select * from  temp_partener_listare"); }
 

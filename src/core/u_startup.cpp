@@ -26,6 +26,8 @@ const QString kDefaultServerPort = QStringLiteral("5432");
 namespace {
 
 const QString kAlreadyRunning = QStringLiteral("Aplicatia Mijloace Fixe ruleaza deja!");
+const QString kStatementRunning =
+    QStringLiteral("O comanda catre baza de date este inca in executie. Inchideti programul dupa terminarea ei.");
 
 // Held from start-up to the end of the process (the system drops it then).
 std::unique_ptr<kvo::os::SingleInstance>& instanceLock() {
@@ -183,7 +185,23 @@ bool start(const QStringList& args, const QString& instanceName) {
 }
 
 bool shutdown(QWidget* menuWindow) {
-    if (!kvo::screens::closeOpenScreens(menuWindow)) return false;
+    // A statement still running (a long analysis under the busy bar) keeps
+    // its connection: closing it now would pull it from under its caller.
+    if (dmKvo)
+        for (kvo::db::Connection* c : dmKvo->connections())
+            if (c->isBusy()) {
+                kvo::screens::showMessage(kStatementRunning, kvo::screens::MessageKind::Warning);
+                return false;
+            }
+    // A screen that fails while saving its edits keeps them and the menu open.
+    try {
+        if (!kvo::screens::closeOpenScreens(menuWindow)) return false;
+    } catch (const kvo::db::Abort&) {
+        return false;
+    } catch (const std::exception& e) {
+        kvo::screens::showMessage(errorText(e), kvo::screens::MessageKind::Error);
+        return false;
+    }
     if (dmKvo) {
         try {
             writeLogout(*dmKvo);

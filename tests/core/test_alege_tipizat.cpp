@@ -13,18 +13,12 @@
 
 namespace {
 
-class AlegeTipizat : public ::testing::Test {
+class AlegeTipizat : public kvo::test::DmTest {
 protected:
-    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
-    static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
-    }
-    void SetUp() override { dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs); }
     void TearDown() override {
         delete frmAlegeTipizat;  // its dataset lives on this fixture's connection
         frmAlegeTipizat = nullptr;
-        dm.reset();
+        DmTest::TearDown();
     }
 
     // Runs `act` on the modal dialog once it is shown; records whether it was.
@@ -38,12 +32,8 @@ protected:
         });
     }
 
-    static kvo::test::TestDatabases* dbs;
-    std::unique_ptr<kvo::test::KvoDmFixture> dm;
     bool shown = false;
 };
-
-kvo::test::TestDatabases* AlegeTipizat::dbs = nullptr;
 
 }  // namespace
 

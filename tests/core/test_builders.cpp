@@ -128,18 +128,17 @@ using Builder = std::function<bool(kvo::db::Query&)>;
 
 }  // namespace
 
-class Builders : public ::testing::Test {
+class Builders : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(), kViewSql);
         fixture = new kvo::test::KvoDmFixture(*dbs);
     }
     static void TearDownTestSuite() {
         delete fixture;
         fixture = nullptr;
-        delete dbs;
-        dbs = nullptr;
+        DbSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         kvo::setSelectionDialogs(&dialogs);
@@ -216,14 +215,12 @@ protected:
         };
     }
 
-    static kvo::test::TestDatabases* dbs;
     static kvo::test::KvoDmFixture* fixture;
     ScriptedDialogs dialogs;
     FakeChooser chooser;
     std::unique_ptr<kvo::db::Query> vds;
 };
 
-kvo::test::TestDatabases* Builders::dbs = nullptr;
 kvo::test::KvoDmFixture* Builders::fixture = nullptr;
 
 TEST_F(Builders, AcceptedSelectionsOpenTheRestrictedReport) {

@@ -13,30 +13,20 @@ using kvo::db::Query;
 
 namespace {
 
-class DatasetXml : public ::testing::Test {
+class DatasetXml : public kvo::test::DmTest {
 protected:
-    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
-    static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
-    }
     void SetUp() override {
-        dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs);
+        DmTest::SetUp();
         ASSERT_TRUE(tmp.isValid());
     }
-    void TearDown() override { dm.reset(); }
     QString path(const char* name) const { return tmp.filePath(QString::fromLatin1(name)); }
     static QByteArray read(const QString& file) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    static kvo::test::TestDatabases* dbs;
-    std::unique_ptr<kvo::test::KvoDmFixture> dm;
     QTemporaryDir tmp;
 };
-
-kvo::test::TestDatabases* DatasetXml::dbs = nullptr;
 
 }  // namespace
 

@@ -31,37 +31,25 @@ const char* kTypedSql =
     "(3, 'trei', 3, -7.05, 1, 0, date '1999-12-31', timestamp '1999-12-31 23:59:59', null)) "
     "as t(nr, den, mare, suma, curs, dbl, data, moment, activ) order by nr";
 
-class DatasourceExcel : public ::testing::Test {
+class DatasourceExcel : public kvo::test::DmTest {
 protected:
-    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
-    static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
-    }
     void SetUp() override {
-        dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs);
+        DmTest::SetUp();
         ASSERT_TRUE(tmp.isValid());
         ds = std::make_unique<Query>(&dm->dm().pgConn, QString::fromUtf8(kTypedSql));
         ds->open();
-        oldMessages = kvo::screens::setMessageHandler([this](const QString& t, kvo::screens::MessageKind) { messages << t; });
     }
     void TearDown() override {
-        kvo::screens::setMessageHandler(oldMessages);
         kvo::proc::setFileDialogHandler({});
         ds.reset();
-        dm.reset();
+        DmTest::TearDown();
     }
     QString path(const QString& name) const { return tmp.filePath(name); }
 
-    static kvo::test::TestDatabases* dbs;
-    std::unique_ptr<kvo::test::KvoDmFixture> dm;
     std::unique_ptr<Query> ds;
     QTemporaryDir tmp;
-    QStringList messages;
-    kvo::screens::MessageHandler oldMessages;
+    kvo::test::MessageLog messages;
 };
-
-kvo::test::TestDatabases* DatasourceExcel::dbs = nullptr;
 
 }  // namespace
 

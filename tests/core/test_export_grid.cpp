@@ -1,4 +1,5 @@
 // The grid export dialog and the "Deschide" handler.
+#include "core/u_busyBar.h"
 #include "core/u_deschide.h"
 #include "core/u_frm_Export_Grid.h"
 #include "core/u_screens.h"
@@ -7,14 +8,20 @@
 #include "platform/grid/db_grid.h"
 #include "platform/os/folders.h"
 #include "platform/os/shell.h"
+#include "test_connection.h"
+#include "db_suite_test.h"
 #include "test_db.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
-#include <QGroupBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFrame>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -26,25 +33,18 @@ struct Message {
     kvo::screens::MessageKind kind;
 };
 
-class ExportGridTest : public ::testing::Test {
+class ExportGridTest : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(),
                   "create table t_eg (id int primary key, den text, suma numeric(18,2));"
                   "insert into t_eg values (1, 'unu', 10.5), (2, 'doi \"2\"', 20), (3, 'trei', null);");
-        const auto& srv = kvo::test::testServer();
-        kvo::db::ConnectionSettings cs;
-        cs.host = QString::fromStdString(srv.host);
-        cs.port = srv.port;
-        cs.database = QString::fromStdString(dbs->company());
-        cs.user = QString::fromStdString(srv.user);
-        cs.password = QString::fromStdString(srv.password);
-        conn = new kvo::db::Connection(cs);
+        conn = new kvo::db::Connection(kvo::test::settingsFor(dbs->company()));
     }
     static void TearDownTestSuite() {
         delete conn;
-        delete dbs;
+        DbSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         q = std::make_unique<kvo::db::Query>(conn, QStringLiteral("select * from t_eg order by id"));
@@ -81,7 +81,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    static kvo::test::TestDatabases* dbs;
     static kvo::db::Connection* conn;
     std::unique_ptr<kvo::db::Query> q;
     std::unique_ptr<kvo::grid::DbGrid> grid;
@@ -91,7 +90,6 @@ protected:
     QTemporaryDir dir;
 };
 
-kvo::test::TestDatabases* ExportGridTest::dbs = nullptr;
 kvo::db::Connection* ExportGridTest::conn = nullptr;
 
 }  // namespace
@@ -161,8 +159,28 @@ TEST_F(ExportGridTest, NameTypedWithItsExtensionIsNotDoubled) {
 }
 
 TEST_F(ExportGridTest, CancelledSaveDialogWritesNothing) {
-    chosen.clear();
+    // While the save dialog is open the blue bar sweeps over the panel,
+    // inside its bevel, and the button waits.
+    QRect barRect;
+    bool buttonEnabled = true;
+    QColor barPixel;
+    Tfrm_Export_Grid::saveFileDialog = [&](QWidget*, const QString&, const QString&) {
+        auto* panel = child<QFrame>("pnlBusy");
+        QWidget* bar = panel->findChild<QWidget*>("busyBar");
+        buttonEnabled = child<QPushButton>("btnExporta")->isEnabled();
+        if (!bar) return QString();
+        barRect = bar->geometry();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        barPixel = bar->grab().toImage().pixelColor(0, bar->height() / 2);  // x1 is still 0 early in the sweep
+        return QString();
+    };
     dlg->btnExportaClick();
+    EXPECT_EQ(barRect, kvo::busyBarRect(child<QFrame>("pnlBusy")));
+    EXPECT_FALSE(buttonEnabled);
+    EXPECT_EQ(barPixel, QColor(0, 0, 255));
+    EXPECT_EQ(dlg->findChild<QWidget*>("busyBar"), nullptr);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(child<QPushButton>("btnExporta")->isEnabled());

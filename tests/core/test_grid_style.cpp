@@ -20,19 +20,19 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-class GridStyleTest : public ::testing::Test {
+class GridStyleTest : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
         home = new QTemporaryDir();
         qputenv("HOME", home->path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home->path() + "/.config").toUtf8());
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(),
                   "create table t_gs (nr_inv int primary key, den_tav text, val numeric(18,2), discontinued boolean);"
                   "insert into t_gs select i, 'Mijloc ' || i, i * 10, i % 5 = 0 from generate_series(1, 20) i;");
     }
     static void TearDownTestSuite() {
-        delete dbs;
+        DbSuiteTest::TearDownTestSuite();
         delete home;
     }
     void SetUp() override {
@@ -76,7 +76,6 @@ protected:
     }
 
     static QTemporaryDir* home;
-    static kvo::test::TestDatabases* dbs;
     std::unique_ptr<kvo::test::KvoDmFixture> dm;
     std::unique_ptr<kvo::db::Query> data;
     std::unique_ptr<kvo::grid::DbGrid> grid;
@@ -85,7 +84,6 @@ protected:
 };
 
 QTemporaryDir* GridStyleTest::home = nullptr;
-kvo::test::TestDatabases* GridStyleTest::dbs = nullptr;
 
 }  // namespace
 

@@ -99,21 +99,12 @@ TEST(MenuTree, CaptionPrefixAndPeriodEnd) {
 
 namespace {
 
-class MenuWindowTest : public ::testing::Test {
+class MenuWindowTest : public kvo::test::DbSuiteTest {
 protected:
-    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
-    static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
-    }
-    void SetUp() override {
-        kvo::screens::setMessageHandler([this](const QString& t, kvo::screens::MessageKind) { messages << t; });
-    }
     void TearDown() override {
         delete frmMenuTavur;
         frmMenuTavur = nullptr;
         dm.reset();
-        kvo::screens::setMessageHandler({});
         for (const char* key : {"Liste", "Liste Noi", "Calcul Amortizari"}) kvo::screens::setMenuAction(key, {});
     }
     void createMenu(const QString& op = "KVO") {
@@ -146,11 +137,9 @@ protected:
         while (QApplication::activeWindow() != w && t.elapsed() < 2000) QApplication::processEvents();
         QApplication::processEvents();
     }
-    static kvo::test::TestDatabases* dbs;
     std::unique_ptr<kvo::test::KvoDmFixture> dm;
-    QStringList messages;
+    kvo::test::MessageLog messages;
 };
-kvo::test::TestDatabases* MenuWindowTest::dbs = nullptr;
 
 }  // namespace
 

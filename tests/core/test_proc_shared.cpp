@@ -20,23 +20,16 @@ namespace {
 
 const QString kNoData = QStringLiteral("Fisierul nu contine date sau este intr-un format eronat.");
 
-class ProcShared : public ::testing::Test {
+class ProcShared : public kvo::test::DmTest {
 protected:
-    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
-    static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
-    }
     void SetUp() override {
-        dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs);
+        DmTest::SetUp();
         ASSERT_TRUE(tmp.isValid());
-        old = kvo::screens::setMessageHandler([this](const QString& t, kvo::screens::MessageKind) { messages << t; });
         dbs->exec(dbs->company(), "drop table if exists tmpimporttest");
     }
     void TearDown() override {
-        kvo::screens::setMessageHandler(old);
         kvo::proc::setFileDialogHandler({});
-        dm.reset();
+        DmTest::TearDown();
     }
     QString write(const char* name, const QByteArray& bytes) {
         const QString p = tmp.filePath(QString::fromLatin1(name));
@@ -59,14 +52,9 @@ protected:
     }
     bool tableExists() { return dbs->scalar(dbs->company(), "select to_regclass('tmpimporttest') is not null") == "t"; }
 
-    static kvo::test::TestDatabases* dbs;
-    std::unique_ptr<kvo::test::KvoDmFixture> dm;
     QTemporaryDir tmp;
-    QStringList messages;
-    kvo::screens::MessageHandler old;
+    kvo::test::MessageLog messages;
 };
-
-kvo::test::TestDatabases* ProcShared::dbs = nullptr;
 
 }  // namespace
 

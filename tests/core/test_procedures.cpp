@@ -230,3 +230,25 @@ TEST_F(ProceduresTest, TimeoutsStayOnTheProxy) {
     EXPECT_EQ(frm.HTTPRIOPrintDoc.timeouts().sendMs, 60000);
     EXPECT_EQ(frm.HTTPRIOPrintDoc.timeouts().receiveMs, 600000);
 }
+
+TEST_F(ProceduresTest, DatesOutsideTheNoonRuleAndTheListOfDocuments) {
+    // printConfInstPlata: the list date as the day itself, pWhere not sent, receive time-out of 10 minutes.
+    frm.printConfInstPlata(QDate(2025, 3, 5), QStringLiteral("Lista 1"), QStringLiteral("O'Neil SRL"),
+                           QStringLiteral("where secret = 1"), QStringLiteral("rConf"), QStringLiteral("Conf"),
+                           QStringLiteral("Open"), 1);
+    EXPECT_EQ(service.requests().constLast().operation, QStringLiteral("printConfInstPlata"));
+    QString body = lastBody();
+    EXPECT_TRUE(body.contains(QStringLiteral("<paramsCall><dataList>2025-03-05T00:00:00"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral(
+        "</dataList><numeLista>Lista 1</numeLista><partener>O'Neil SRL</partener></paramsCall>")))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("secret")));
+    EXPECT_EQ(frm.HTTPRIO1.timeouts().receiveMs, 600000);
+    EXPECT_TRUE(QFile::exists(tempFile(QStringLiteral("Conf.pdf"))));
+
+    // printDoc sends the document's day as it is (only printDocNume moves it to noon).
+    frm.printDoc(QDate(2025, 3, 5), QStringLiteral("FF"), QStringLiteral("1"), true, QStringLiteral("rFact"));
+    body = lastBody();
+    EXPECT_TRUE(body.contains(QStringLiteral("<paramsCall><dataDoc>2025-03-05T00:00:00"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("<marcheazaListare>true</marcheazaListare><nrDoc>1</nrDoc><tipDoc>FF</tipDoc>")));
+}

@@ -34,15 +34,10 @@ const std::string kTinaAnswer =
     "<SOAP-ENV:Body><ns1:docPlataCancelResponse xmlns:ns1=\"urn:KvoTinaImport\"><return><errorCode>0</errorCode>"
     "<message>ok</message></return></ns1:docPlataCancelResponse></SOAP-ENV:Body>\n</SOAP-ENV:Envelope>\n";
 
-class ProceduresHooksTest : public ::testing::Test {
+class ProceduresHooksTest : public kvo::test::DmTest {
 protected:
-    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
-    static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
-    }
     void SetUp() override {
-        dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs);
+        DmTest::SetUp();
         dbs->exec(dbs->company(), "delete from log_tina");
         auto answer = [this](const httplib::Request&, httplib::Response& res) {
             ++tinaCalls;
@@ -59,7 +54,7 @@ protected:
     void TearDown() override {
         frm.reset();
         tina.stop();
-        dm.reset();
+        DmTest::TearDown();
     }
 
     // Calls Tina through HTTPRIO1 the way the export does.
@@ -84,14 +79,10 @@ protected:
                          "from log_tina order by id");
     }
 
-    static kvo::test::TestDatabases* dbs;
-    std::unique_ptr<kvo::test::KvoDmFixture> dm;
     LocalServer<> tina;
     std::atomic<int> tinaCalls{0};
     std::unique_ptr<TfrmProcedures> frm;
 };
-
-kvo::test::TestDatabases* ProceduresHooksTest::dbs = nullptr;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/u_dmKvo.h"
@@ -18,6 +19,7 @@
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 #include "core/u_startup.h"
+#include "platform/db/errors.h"
 #include "platform/os/single_instance.h"
 #include "test_db.h"
 
@@ -207,9 +209,11 @@ public:
     explicit GuardedScreen(QWidget* parent = nullptr) : QWidget(parent) {}
     bool closeQuery() override {
         ++asked;
+        if (failSaving) throw kvo::db::DbError("permission denied for table tavur");
         return allow;
     }
     bool allow = false;
+    bool failSaving = false;
     int asked = 0;
 };
 GuardedScreen* frmGuarded = nullptr;
@@ -229,6 +233,15 @@ TEST_F(StartupTest, OpenScreenWithPendingEditsStopsTheShutdown) {
     EXPECT_EQ(loginLog().size(), 2);  // no logout
     EXPECT_TRUE(dmKvo->pgConn.isConnected());
 
+    // Saving the pending edits fails: the error is shown, nothing closes.
+    frmGuarded->failSaving = true;
+    frmMenuTavur->close();
+    EXPECT_EQ(messages, QStringList({"permission denied for table tavur"}));
+    EXPECT_TRUE(frmMenuTavur->isVisible());
+    EXPECT_TRUE(frmGuarded->isVisible());
+    EXPECT_EQ(loginLog().size(), 2);
+
+    frmGuarded->failSaving = false;
     frmGuarded->allow = true;
     frmMenuTavur->close();
     EXPECT_FALSE(frmGuarded->isVisible());
@@ -238,6 +251,24 @@ TEST_F(StartupTest, OpenScreenWithPendingEditsStopsTheShutdown) {
     delete plain;
     delete frmGuarded;
     frmGuarded = nullptr;
+}
+
+TEST_F(StartupTest, CloseWhileAStatementRunsKeepsTheProgramOpen) {
+    ASSERT_TRUE(start(args(), instance));
+    // Closing the menu in earlier tests ended the application's event loop,
+    // which also stops nested loops from turning; a fresh exec() clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QTimer::singleShot(100, [] { frmMenuTavur->close(); });
+    EXPECT_EQ(dmKvo->pgConnGrid.selectAsync("select pg_sleep(0.5), 1 as x").value(0, "x").toInt(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("O comanda catre baza de date este inca in executie")) << messages[0].toStdString();
+    EXPECT_TRUE(frmMenuTavur->isVisible());
+    EXPECT_EQ(loginLog().size(), 2);  // no logout yet
+
+    frmMenuTavur->close();
+    EXPECT_FALSE(frmMenuTavur->isVisible());
+    EXPECT_EQ(loginLog().size(), 4);
 }
 
 TEST_F(StartupTest, LogoutErrorIsReportedAndTheProgramEndsAnyway) {

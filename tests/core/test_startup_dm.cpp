@@ -41,19 +41,12 @@ TEST(DataModule, ConnectionSettingsFromTheCommandLine) {
     kvo::resetGlobals();
 }
 
-class DataModuleDb : public ::testing::Test {
+class DataModuleDb : public kvo::test::DbSuiteTest {
 protected:
-    static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
-    static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
-    }
     void SetUp() override { fx = std::make_unique<kvo::test::KvoDmFixture>(*dbs); }
     void TearDown() override { fx.reset(); }
-    static kvo::test::TestDatabases* dbs;
     std::unique_ptr<kvo::test::KvoDmFixture> fx;
 };
-kvo::test::TestDatabases* DataModuleDb::dbs = nullptr;
 
 TEST_F(DataModuleDb, FixtureSetsTheGlobalsAndEachConnectionIsItsOwnSession) {
     EXPECT_EQ(kvo::operatorCode, "KVO");

@@ -63,14 +63,13 @@ struct Screen {
     }
 };
 
-class TraducereTest : public ::testing::Test {
+class TraducereTest : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         // A second row for the same lowered caption: the first one read wins.
         dbs->exec(dbs->company(), "insert into den_frm_lang (lang, den, den_lang) values ('EN', ' SALVEAZA', 'Store')");
     }
-    static void TearDownTestSuite() { delete dbs; }
     void TearDown() override {
         delete kvo::formTranslator;
         kvo::formTranslator = nullptr;
@@ -81,11 +80,8 @@ protected:
         o.operatorCode = op;
         dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs, o);
     }
-    static kvo::test::TestDatabases* dbs;
     std::unique_ptr<kvo::test::KvoDmFixture> dm;
 };
-
-kvo::test::TestDatabases* TraducereTest::dbs = nullptr;
 
 }  // namespace
 

@@ -32,21 +32,17 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 using kvo::masterdata::TickListDialog;
 using kvo::reportsql::TickDialog;
 
-class TickLists : public ::testing::Test {
+class TickLists : public kvo::test::DmSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
-        fixture = new kvo::test::KvoDmFixture(*dbs);
+        DmSuiteTest::SetUpTestSuite();
         kvo::masterdata::installTickListDialogs();
         kvo::screens::setMessageHandler([](const QString& text, kvo::screens::MessageKind) { messages << text; });
     }
     static void TearDownTestSuite() {
         kvo::screens::setMessageHandler({});
         kvo::setSelectionDialogs(nullptr);
-        delete fixture;
-        fixture = nullptr;
-        delete dbs;
-        dbs = nullptr;
+        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override { messages.clear(); }
 
@@ -79,13 +75,9 @@ protected:
         timer->start();
     }
 
-    static kvo::test::TestDatabases* dbs;
-    static kvo::test::KvoDmFixture* fixture;
     static QStringList messages;
 };
 
-kvo::test::TestDatabases* TickLists::dbs = nullptr;
-kvo::test::KvoDmFixture* TickLists::fixture = nullptr;
 QStringList TickLists::messages;
 
 TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {

@@ -42,21 +42,17 @@ TEST(RaportTexts, RecordLabel) {
     EXPECT_EQ(TfrmRaport::recordLabelText(0, 0), QStringLiteral("Inreg.0  din 0"));
 }
 
-class Raport : public ::testing::Test {
+class Raport : public kvo::test::DmSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
-        fixture = new kvo::test::KvoDmFixture(*dbs);
+        DmSuiteTest::SetUpTestSuite();
         kvo::screens::setMessageHandler([](const QString& text, kvo::screens::MessageKind) { messages << text; });
         kvo::reports::registerMenuActions();
     }
     static void TearDownTestSuite() {
         delete frmRaport;
         kvo::screens::setMessageHandler({});
-        delete fixture;
-        fixture = nullptr;
-        delete dbs;
-        dbs = nullptr;
+        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         messages.clear();
@@ -79,13 +75,9 @@ protected:
     }
     static int column(const char* field) { return static_cast<int>(TfrmRaport::gridColumns().indexOf(field)); }
 
-    static kvo::test::TestDatabases* dbs;
-    static kvo::test::KvoDmFixture* fixture;
     static QStringList messages;
 };
 
-kvo::test::TestDatabases* Raport::dbs = nullptr;
-kvo::test::KvoDmFixture* Raport::fixture = nullptr;
 QStringList Raport::messages;
 
 TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {

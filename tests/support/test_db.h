@@ -8,13 +8,9 @@
 // TEMPLATE), so suites never see each other's data. The role is "kvo" with
 // password "vaxrel"; it may create databases.
 //
-// Typical use:
-//   class MyTest : public ::testing::Test {
-//    protected:
-//     static void SetUpTestSuite() { dbs = new kvo::test::TestDatabases(); }
-//     static void TearDownTestSuite() { delete dbs; dbs = nullptr; }
-//     static kvo::test::TestDatabases* dbs;
-//   };
+// Typical use: derive the fixture from kvo::test::DbSuiteTest
+// (db_suite_test.h), or from kvo::test::DmTest (kvo_dm_fixture.h) when the
+// tests need the data module too.
 #include <string>
 #include <vector>
 

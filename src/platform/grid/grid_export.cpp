@@ -24,6 +24,36 @@ namespace pgtext = kvo::db::pgtext;
 ExportError::ExportError(const QString& message, const QString& className)
     : std::runtime_error(message.toStdString()), message_(message), className_(className) {}
 
+QString xmlEscape(const QString& text) {
+    QString r;
+    r.reserve(text.size() + 8);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        switch (u) {
+        case '&': r += QLatin1String("&amp;"); break;
+        case '<': r += QLatin1String("&lt;"); break;
+        case '>': r += QLatin1String("&gt;"); break;
+        case '"': r += QLatin1String("&quot;"); break;
+        case '\'': r += QLatin1String("&apos;"); break;
+        case '\r': r += QLatin1String("&#13;"); break;
+        case '\n': r += QLatin1String("&#10;"); break;
+        default:
+            if (u < 0x20 && u != '\t') break;        // not allowed in XML
+            if (u == 0xFFFE || u == 0xFFFF) break;  // not allowed in XML
+            if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                r += c;
+                r += text[++i];
+                break;
+            }
+            if (c.isSurrogate()) break;  // a lone half of a pair
+            r += c;
+        }
+    }
+    return r;
+}
+
 namespace {
 
 struct Column {
@@ -230,33 +260,13 @@ private:
     bool footerWritten_ = false;
 };
 
-// Characters XML 1.0 does not allow are dropped.
-QString xmlText(const QString& s) {
-    QString out;
-    out.reserve(s.size() + 8);
-    for (const QChar ch : s) {
-        const ushort u = ch.unicode();
-        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) continue;
-        if (u == 0xFFFE || u == 0xFFFF) continue;
-        switch (u) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\r': out += QStringLiteral("&#13;"); break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
-
 class XmlSink : public TextFileSink {
 public:
     using TextFileSink::TextFileSink;
     void begin(const Context& ctx) override {
         put(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<grid>\n<columns>\n"));
         for (const Column& c : ctx.columns)
-            put(QStringLiteral("<column field=\"%1\" caption=\"%2\"/>\n").arg(xmlText(c.field), xmlText(c.caption)));
+            put(QStringLiteral("<column field=\"%1\" caption=\"%2\"/>\n").arg(xmlEscape(c.field), xmlEscape(c.caption)));
         put(QStringLiteral("</columns>\n<rows>\n"));
     }
     void dataRow(const Context& ctx, int phys) override {
@@ -265,7 +275,7 @@ public:
         putRaw("</row>\n", 7);
     }
     void groupHeader(const Context&, int level, const QString& text) override {
-        put(QStringLiteral("<group level=\"%1\">").arg(level) + xmlText(text) + QStringLiteral("</group>\n"));
+        put(QStringLiteral("<group level=\"%1\">").arg(level) + xmlEscape(text) + QStringLiteral("</group>\n"));
     }
     void groupFooter(const Context& ctx, const GridModel::Group& g) override {
         put(QStringLiteral("<groupfooter level=\"%1\">").arg(g.level));
@@ -281,7 +291,7 @@ public:
         for (const Column& c : ctx.columns) {
             const QString t = ctx.grid.footerTextAt(c.logical);
             if (!t.isEmpty())
-                footer_ += QStringLiteral("<cell field=\"%1\">").arg(xmlText(c.field)) + xmlText(t) + QStringLiteral("</cell>");
+                footer_ += QStringLiteral("<cell field=\"%1\">").arg(xmlEscape(c.field)) + xmlEscape(t) + QStringLiteral("</cell>");
         }
         footer_ += QStringLiteral("</footer>\n");
     }
@@ -293,10 +303,10 @@ public:
 private:
     void cell(const QString& field, bool isNull, const QString& text) {
         if (isNull) {
-            put(QStringLiteral("<cell field=\"%1\" null=\"true\"/>").arg(xmlText(field)));
+            put(QStringLiteral("<cell field=\"%1\" null=\"true\"/>").arg(xmlEscape(field)));
             return;
         }
-        put(QStringLiteral("<cell field=\"%1\">").arg(xmlText(field)) + xmlText(text) + QStringLiteral("</cell>"));
+        put(QStringLiteral("<cell field=\"%1\">").arg(xmlEscape(field)) + xmlEscape(text) + QStringLiteral("</cell>"));
     }
     QString footer_;
 };

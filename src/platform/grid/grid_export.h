@@ -41,4 +41,9 @@ private:
 void exportGrid(const DbGrid& grid, ExportFormat format, const QString& fileName, bool expand = true,
                 const std::function<void()>& progress = {});
 
+// `text` escaped for XML element content or a double-quoted attribute:
+// & < > " ' as entities, line breaks as character references, characters
+// XML 1.0 cannot carry (other control characters, lone surrogates) dropped.
+QString xmlEscape(const QString& text);
+
 }  // namespace kvo::grid

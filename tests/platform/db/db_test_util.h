@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers of the database-layer tests.
 #include "platform/db/connection.h"
+#include "db_suite_test.h"
+#include "test_connection.h"
 #include "test_db.h"
 
 #include <QString>
@@ -16,17 +18,6 @@ QT_END_NAMESPACE
 
 namespace kvo::dbtest {
 
-inline kvo::db::ConnectionSettings settingsFor(const std::string& database, bool numericAsDecimal = true) {
-    const auto& s = kvo::test::testServer();
-    kvo::db::ConnectionSettings cs;
-    cs.host = QString::fromStdString(s.host);
-    cs.port = s.port;
-    cs.database = QString::fromStdString(database);
-    cs.user = QString::fromStdString(s.user);
-    cs.password = QString::fromStdString(s.password);
-    cs.numericAsDecimal = numericAsDecimal;
-    cs.connectTimeoutSec = 10;
-    return cs;
-}
+using kvo::test::settingsFor;
 
 }  // namespace kvo::dbtest

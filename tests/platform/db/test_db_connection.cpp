@@ -12,10 +12,10 @@
 using namespace kvo::db;
 using kvo::dbtest::settingsFor;
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(),
                   "create table t_types(id serial primary key, i int, b bigint, n numeric(20,6), m numeric(18,2), f float8, "
                   "d date, ts timestamp(3), tz timestamptz, t text, v varchar(10), c char(5), ok boolean, bin bytea);"
@@ -25,13 +25,10 @@ protected:
                   "$$ select pa || '-' || pb, pb * 2 $$ language sql;");
     }
     static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
+        DbSuiteTest::TearDownTestSuite();
     }
     ConnectionSettings settings() const { return settingsFor(dbs->company()); }
-    static kvo::test::TestDatabases* dbs;
 };
-kvo::test::TestDatabases* ConnectionTest::dbs = nullptr;
 
 TEST_F(ConnectionTest, ConnectsLazilyWithSessionSettings) {
     Connection c(settings());

@@ -11,10 +11,10 @@
 using namespace kvo::db;
 using kvo::dbtest::settingsFor;
 
-class QueryTest : public ::testing::Test {
+class QueryTest : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(),
                   "create table t_part(cod varchar(10) not null, sub varchar(10) not null, den varchar(20) not null,"
                   " suma numeric(18,2), activ boolean default true, nr serial, data date,"
@@ -24,8 +24,7 @@ protected:
                   "create table t_l(id int, lang varchar(15), nume varchar(50));");
     }
     static void TearDownTestSuite() {
-        delete dbs;
-        dbs = nullptr;
+        DbSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         dbs->exec(dbs->company(),
@@ -39,10 +38,8 @@ protected:
         conn = std::make_unique<Connection>(settingsFor(dbs->company()));
     }
     std::string company() const { return dbs->company(); }
-    static kvo::test::TestDatabases* dbs;
     std::unique_ptr<Connection> conn;
 };
-kvo::test::TestDatabases* QueryTest::dbs = nullptr;
 
 TEST_F(QueryTest, FieldsNavigationAndNulls) {
     Query q(conn.get(), QStringList{"select cod, sub, den, suma, activ, data,", " cod as id, sub as id, den as id", "from t_part order by cod, sub"});

@@ -2,6 +2,8 @@
 // Shared helpers of the grid tests (also used by the screen tests in tests/core).
 #include "platform/db/connection.h"
 #include "qstring_print.h"
+#include "db_suite_test.h"
+#include "test_connection.h"
 #include "test_db.h"
 
 #include <QCoreApplication>
@@ -11,18 +13,7 @@
 
 namespace kvo::gridtest {
 
-inline kvo::db::ConnectionSettings settingsFor(const std::string& database, bool numericAsDecimal = true) {
-    const auto& s = kvo::test::testServer();
-    kvo::db::ConnectionSettings cs;
-    cs.host = QString::fromStdString(s.host);
-    cs.port = s.port;
-    cs.database = QString::fromStdString(database);
-    cs.user = QString::fromStdString(s.user);
-    cs.password = QString::fromStdString(s.password);
-    cs.numericAsDecimal = numericAsDecimal;
-    cs.connectTimeoutSec = 10;
-    return cs;
-}
+using kvo::test::settingsFor;
 
 // Splits a line of tab-separated, double-quoted values ("a""b" is a"b).
 inline QStringList parseQuotedTabLine(const QString& line, bool* ok = nullptr) {

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -27,10 +29,10 @@ using kvo::db::Value;
 
 namespace {
 
-class DbGridTest : public ::testing::Test {
+class DbGridTest : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(),
                   "create table t_grid (id int primary key, den varchar(30), suma numeric(18,2), cant float8,"
                   " data date, moment timestamp, discontinued boolean, grupa varchar(10), zona varchar(15));"
@@ -43,7 +45,7 @@ protected:
     }
     static void TearDownTestSuite() {
         delete conn;
-        delete dbs;
+        DbSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         q = std::make_unique<Query>(conn, QStringLiteral("select * from t_grid order by id"));
@@ -68,14 +70,12 @@ protected:
         return grid->model()->index(row, grid->logicalColumn(field)).data().toString();
     }
 
-    static kvo::test::TestDatabases* dbs;
     static Connection* conn;
     std::unique_ptr<Query> q;
     std::unique_ptr<DbGrid> grid;
     QStringList messages;
 };
 
-kvo::test::TestDatabases* DbGridTest::dbs = nullptr;
 Connection* DbGridTest::conn = nullptr;
 
 }  // namespace
@@ -227,6 +227,46 @@ TEST_F(DbGridTest, LookupButtonTellsWhichColumnAsked) {
     EXPECT_EQ(spy.at(0).at(0).toString(), "grupa");
     EXPECT_EQ(q->field("id").asInt(), 4);  // the grid moved to the row of the cell
     EXPECT_FALSE(v->isEditing());  // no editor opened
+}
+
+TEST_F(DbGridTest, EditorsFollowTheColumnKind) {
+    Query zone(conn, QStringLiteral("select * from (values ('Z1'), (null), ('Z2')) v(z)"));
+    zone.open();
+    GridColumn grupa("grupa", "Grupa", ColumnKind::Combo);
+    grupa.comboItems = QStringList{"G0", "G1"};
+    GridColumn zona("zona", "Zona", ColumnKind::Combo);
+    zona.comboSource = &zone;
+    zona.comboField = "z";
+    grid->setColumns({{"id"}, {"den"}, grupa, zona});
+    auto* delegate = qobject_cast<GridDelegate*>(grid->view()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto items = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        return out;
+    };
+    QWidget parent;
+    const QModelIndex g = grid->model()->index(4, grid->logicalColumn("grupa"));
+    std::unique_ptr<QWidget> ed(delegate->createEditor(&parent, {}, g));
+    auto* combo = qobject_cast<QComboBox*>(ed.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(items(combo), (QStringList{"G0", "G1"}));
+    delegate->setEditorData(combo, g);
+    EXPECT_EQ(combo->currentText(), "G2");  // id 5: 'G' || 5 % 3
+    combo->setCurrentIndex(1);
+    delegate->setModelData(combo, grid->model(), g);
+    ASSERT_TRUE(grid->postPending());
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select grupa from t_grid where id = 5"), "G1");
+
+    const QModelIndex z = grid->model()->index(0, grid->logicalColumn("zona"));
+    ed.reset(delegate->createEditor(&parent, {}, z));
+    ASSERT_NE(qobject_cast<QComboBox*>(ed.get()), nullptr);
+    EXPECT_EQ(items(qobject_cast<QComboBox*>(ed.get())), (QStringList{"Z1", "Z2"}));  // nulls left out
+
+    // a text cell takes no more characters than the field holds
+    ed.reset(delegate->createEditor(&parent, {}, grid->model()->index(0, grid->logicalColumn("den"))));
+    ASSERT_NE(qobject_cast<QLineEdit*>(ed.get()), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(ed.get())->maxLength(), 30);
 }
 
 TEST_F(DbGridTest, MultiSelectionRemembersTheOrder) {

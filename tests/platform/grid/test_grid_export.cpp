@@ -25,10 +25,10 @@ QString readText(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-class GridExportTest : public ::testing::Test {
+class GridExportTest : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(),
                   "create table t_exp (id int primary key, den text, suma numeric(18,2), data date,"
                   " activ boolean, grupa varchar(5), ascuns text);"
@@ -41,7 +41,7 @@ protected:
     }
     static void TearDownTestSuite() {
         delete conn;
-        delete dbs;
+        DbSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         q = std::make_unique<Query>(conn, QStringLiteral("select * from t_exp order by id"));
@@ -54,14 +54,12 @@ protected:
         grid->setFooterVisible(true);
         grid->addFooterSummary("suma", SummaryKind::Sum, "#,##0.00");
     }
-    static kvo::test::TestDatabases* dbs;
     static Connection* conn;
     std::unique_ptr<Query> q;
     std::unique_ptr<DbGrid> grid;
     QTemporaryDir dir;
 };
 
-kvo::test::TestDatabases* GridExportTest::dbs = nullptr;
 Connection* GridExportTest::conn = nullptr;
 
 }  // namespace

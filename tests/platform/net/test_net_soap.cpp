@@ -41,25 +41,21 @@ public:
     SoapField<QDate> day;
     SoapField<Credentials> owner;
     QString soapTypeName() const override { return QStringLiteral("document"); }
-    void writeSoapFields(SoapWriter& w) const override {
-        w.field(QStringLiteral("when"), when);
-        w.field(QStringLiteral("amount"), amount);
-        w.field(QStringLiteral("flag"), flag);
-        w.field(QStringLiteral("text"), text);
-        w.field(QStringLiteral("number"), number);
-        w.field(QStringLiteral("data"), data);
-        w.field(QStringLiteral("day"), day);
-        w.field(QStringLiteral("owner"), owner);
-    }
-    void readSoapFields(const SoapReader& r) override {
-        r.field(QStringLiteral("when"), when);
-        r.field(QStringLiteral("amount"), amount);
-        r.field(QStringLiteral("flag"), flag);
-        r.field(QStringLiteral("text"), text);
-        r.field(QStringLiteral("number"), number);
-        r.field(QStringLiteral("data"), data);
-        r.field(QStringLiteral("day"), day);
-        r.field(QStringLiteral("owner"), owner);
+    void writeSoapFields(SoapWriter& w) const override { fields(w, *this); }
+    void readSoapFields(const SoapReader& r) override { fields(r, *this); }
+
+private:
+    // One list of the fields for writing and reading.
+    template <class V, class M>
+    static void fields(V& v, M& m) {
+        v.field(QStringLiteral("when"), m.when);
+        v.field(QStringLiteral("amount"), m.amount);
+        v.field(QStringLiteral("flag"), m.flag);
+        v.field(QStringLiteral("text"), m.text);
+        v.field(QStringLiteral("number"), m.number);
+        v.field(QStringLiteral("data"), m.data);
+        v.field(QStringLiteral("day"), m.day);
+        v.field(QStringLiteral("owner"), m.owner);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/report/preview_window.h"
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"
+#include "db_suite_test.h"
 #include "test_db.h"
 
 #include <QCoreApplication>
@@ -46,10 +47,10 @@ QString listSql(int n) {
         .arg(n);
 }
 
-class ReportRender : public ::testing::Test {
+class ReportRender : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        dbs = new kvo::test::TestDatabases();
+        DbSuiteTest::SetUpTestSuite();
         ConnectionSettings s;
         s.host = QString::fromStdString(dbs->server().host);
         s.port = dbs->server().port;
@@ -62,7 +63,7 @@ protected:
     static void TearDownTestSuite() {
         setReportBaseDirectory(QString());
         delete conn;
-        delete dbs;
+        DbSuiteTest::TearDownTestSuite();
     }
 
     void SetUp() override {
@@ -95,13 +96,11 @@ protected:
         return QString();
     }
 
-    static kvo::test::TestDatabases* dbs;
     static Connection* conn;
     QTemporaryDir tmp;
     Query eu, lista;
 };
 
-kvo::test::TestDatabases* ReportRender::dbs = nullptr;
 Connection* ReportRender::conn = nullptr;
 
 }  // namespace
