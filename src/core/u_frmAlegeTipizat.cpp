@@ -52,6 +52,13 @@ TfrmAlegeTipizat::TfrmAlegeTipizat(QWidget* parent)
             ui->cxGrid1->setColumnHidden(idx, false);
             h->moveSection(h->visualIndex(idx), visual++);
         }
+        // the report's name is what the operator chooses by: show it whole
+        const int den = dsTipizat.fieldIndex(QStringLiteral("den_raport"));
+        if (den >= 0) ui->cxGrid1->setColumnWidth(den, 300);
+        for (const char* flag : {"da_nu_valuta", "da_nu_email", "discontinued"}) {
+            const int idx = dsTipizat.fieldIndex(QString::fromLatin1(flag));
+            if (idx >= 0) ui->cxGrid1->setColumnWidth(idx, 60);
+        }
     });
 }
 

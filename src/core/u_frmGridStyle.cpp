@@ -64,7 +64,9 @@ TfrmGridStyle::TfrmGridStyle(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
     dataCreare.readOnly = true;
     kvo::grid::GridColumn emitent(QStringLiteral("emitent"));
     emitent.readOnly = true;
-    g->setColumns({kvo::grid::GridColumn(QStringLiteral("style_name")), dataCreare, emitent,
+    kvo::grid::GridColumn styleName(QStringLiteral("style_name"));
+    styleName.width = 240;  // names the operator types, up to 50 characters
+    g->setColumns({styleName, dataCreare, emitent,
                    kvo::grid::GridColumn(QStringLiteral("discontinued"), QStringLiteral("inactiv"))});
     g->setNavigatorVisible(true);
     g->navigator()->setVisibleButtons(kvo::grid::DbNavigator::Insert | kvo::grid::DbNavigator::Delete |

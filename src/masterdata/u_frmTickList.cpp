@@ -104,6 +104,7 @@ void TickListDialog::prepare() {
     dsList.setKeyFields(d_.keyFields);
     ui_->cxGrid1->clearFilters();
     dsList.open();
+    ui_->cxGrid1->fitColumns();  // whole names, not cut at the default width
     ui_->edFiltru->blockSignals(true);
     ui_->edFiltru->clear();
     ui_->edFiltru->blockSignals(false);

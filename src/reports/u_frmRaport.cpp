@@ -169,6 +169,9 @@ TfrmRaport::TfrmRaport(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmRapor
                                            new PickListDelegate(ui_->DBGrid1));
     ui_->DBGrid1->verticalHeader()->setDefaultSectionSize(ui_->DBGrid1->fontMetrics().height() + 6);
     ui_->DBGrid1->setColumnWidth(0, 380);
+    // The report codes run to some twenty characters: keep them readable.
+    for (int col = 0; col < gridColumns().size(); ++col)
+        if (gridColumns().at(col) == QLatin1String("raport")) ui_->DBGrid1->setColumnWidth(col, 150);
 
     classButtons_ = new QButtonGroup(this);
     classButtons_->setExclusive(true);
@@ -386,7 +389,7 @@ void TfrmRaport::addClassItem(const QString& text) {
     auto* button = new QRadioButton(text, ui_->RadioGroup2);
     button->setObjectName(QStringLiteral("RadioGroup2_%1").arg(id));
     classButtons_->addButton(button, id);
-    constexpr int kRowsPerColumn = 6;
+    constexpr int kRowsPerColumn = 4;
     static_cast<QGridLayout*>(ui_->RadioGroup2->layout())->addWidget(button, id % kRowsPerColumn, id / kRowsPerColumn);
 }
 
