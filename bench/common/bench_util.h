@@ -20,6 +20,14 @@ inline std::string env(const char* name, const char* def = "") {
 }
 
 // True when the bench command named a server; otherwise says so on stderr.
+// Benchmarks that build screens run on the offscreen platform unless the
+// environment names another; returns argc for the application object:
+//   QApplication app(kvo::bench::offscreen(argc), argv);
+inline int& offscreen(int& argc) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return argc;
+}
+
 inline bool serverNamed() {
     if (std::getenv("KVO_TEST_PGHOST") && std::getenv("KVO_TEST_PGPORT")) return true;
     std::fprintf(stderr, "KVO_TEST_PGHOST / KVO_TEST_PGPORT are not set\n");

@@ -16,8 +16,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    QApplication app(kvo::bench::offscreen(argc), argv);
     if (!kvo::bench::serverNamed()) return 2;
     const kvo::db::ConnectionSettings s = kvo::bench::settings("kvo1");
     kvo::db::Connection conn(s);

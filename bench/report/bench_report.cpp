@@ -45,11 +45,9 @@ const char* kProject = R"(<?xml version="1.0" encoding="UTF-8"?>
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    QApplication app(kvo::bench::offscreen(argc), argv);
     if (!kvo::bench::serverNamed()) return 2;
-    const kvo::db::ConnectionSettings s = kvo::bench::settings("kvo1");
-    kvo::db::Connection conn(s);
+    kvo::db::Connection conn(kvo::bench::settings("kvo1"));
 
     QTemporaryDir tmp;
     tmp.setAutoRemove(!std::getenv("KVO_BENCH_KEEP"));

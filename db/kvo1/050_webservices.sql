@@ -107,7 +107,6 @@ DECLARE
     vr       record;
     vcod     varchar(20);
     vexista  varchar(20);
-    vgasit   boolean;
     vpart    varchar(100);
     vn       integer;
 BEGIN
@@ -181,6 +180,31 @@ BEGIN
         FOR vr IN SELECT * FROM pg_temp.temp_anaf_cui t ORDER BY t.cui LOOP
             vcod := CASE WHEN coalesce(vr.scp_tva, false) THEN 'RO' ELSE '' END || vr.cui::text;
 
+            -- The partner is found by its fiscal code (with or without "RO"),
+            -- else by the name the card reopens on; a new name is inserted.
+            vpart := NULL;
+            IF NOT EXISTS (SELECT 1 FROM partener p WHERE p.cod_cci IN (vr.cui::text, 'RO' || vr.cui::text)) THEN
+                vpart := vr.denumire_fara_diacritice;
+                CONTINUE WHEN coalesce(vpart, '') = '';
+                SELECT p.cod_cci INTO vexista FROM partener p WHERE p.partener = vpart;
+                IF NOT FOUND THEN
+                    INSERT INTO partener (partener, data_ins, discontinued, cod_cci, reg_comert_nr_ord,
+                                          da_nu_persoana_juridica, da_nu_platitor_tva, tara, localit, adresa,
+                                          adr_localitate, adr_judet, adr_strada, adr_nr_strada, adr_cod_iso_tara,
+                                          telefon, cine_ins)
+                    VALUES (vpart, current_date, false, vcod, vr.nr_reg_com,
+                            true, coalesce(vr.scp_tva, false), 'RO', left(vr.localitate_fara_diacritice, 30),
+                            left(vr.adresa_fara_diacritice, 100),
+                            vr.localitate, vr.judet, vr.strada, vr.numar_strada, 'RO',
+                            nullif(vr.telefon, ''), left(session_user, 100));
+                    UPDATE pg_temp.temp_anaf_cui t SET nr_ins = 1, partener = vpart WHERE t.cui = vr.cui;
+                    CONTINUE;
+                END IF;
+                IF coalesce(trim(vexista), '') <> '' THEN
+                    RAISE EXCEPTION 'Partenerul % exista deja cu alt CUI (%).', vpart, vexista;
+                END IF;
+            END IF;
+
             UPDATE partener p SET
                 cod_cci            = vcod,
                 reg_comert_nr_ord  = coalesce(vr.nr_reg_com, p.reg_comert_nr_ord),
@@ -192,48 +216,12 @@ BEGIN
                 adr_cod_iso_tara   = 'RO',
                 telefon            = coalesce(nullif(vr.telefon, ''), p.telefon),
                 da_nu_platitor_tva = coalesce(vr.scp_tva, p.da_nu_platitor_tva)
-            WHERE p.cod_cci IN (vr.cui::text, 'RO' || vr.cui::text);
+            WHERE CASE WHEN vpart IS NULL THEN p.cod_cci IN (vr.cui::text, 'RO' || vr.cui::text)
+                       ELSE p.partener = vpart END;
             GET DIAGNOSTICS vn = ROW_COUNT;
-
-            IF vn > 0 THEN
-                UPDATE pg_temp.temp_anaf_cui t SET nr_upd = vn,
-                    partener = (SELECT min(p.partener) FROM partener p WHERE p.cod_cci = vcod)
-                WHERE t.cui = vr.cui;
-                CONTINUE;
-            END IF;
-
-            vpart := vr.denumire_fara_diacritice;
-            CONTINUE WHEN coalesce(vpart, '') = '';
-            SELECT p.cod_cci, true INTO vexista, vgasit FROM partener p WHERE p.partener = vpart;
-            IF coalesce(vgasit, false) THEN
-                IF coalesce(trim(vexista), '') <> '' THEN
-                    RAISE EXCEPTION 'Partenerul % exista deja cu alt CUI (%).', vpart, vexista;
-                END IF;
-                UPDATE partener p SET
-                    cod_cci            = vcod,
-                    reg_comert_nr_ord  = coalesce(vr.nr_reg_com, p.reg_comert_nr_ord),
-                    adresa             = coalesce(left(vr.adresa_fara_diacritice, 100), p.adresa),
-                    adr_localitate     = coalesce(vr.localitate, p.adr_localitate),
-                    adr_judet          = coalesce(vr.judet, p.adr_judet),
-                    adr_strada         = coalesce(vr.strada, p.adr_strada),
-                    adr_nr_strada      = coalesce(vr.numar_strada, p.adr_nr_strada),
-                    adr_cod_iso_tara   = 'RO',
-                    telefon            = coalesce(nullif(vr.telefon, ''), p.telefon),
-                    da_nu_platitor_tva = coalesce(vr.scp_tva, p.da_nu_platitor_tva)
-                WHERE p.partener = vpart;
-                UPDATE pg_temp.temp_anaf_cui t SET nr_upd = 1, partener = vpart WHERE t.cui = vr.cui;
-            ELSE
-                INSERT INTO partener (partener, data_ins, discontinued, cod_cci, reg_comert_nr_ord,
-                                      da_nu_persoana_juridica, da_nu_platitor_tva, tara, localit, adresa,
-                                      adr_localitate, adr_judet, adr_strada, adr_nr_strada, adr_cod_iso_tara,
-                                      telefon, cine_ins)
-                VALUES (vpart, current_date, false, vcod, vr.nr_reg_com,
-                        true, coalesce(vr.scp_tva, false), 'RO', left(vr.localitate_fara_diacritice, 30),
-                        left(vr.adresa_fara_diacritice, 100),
-                        vr.localitate, vr.judet, vr.strada, vr.numar_strada, 'RO',
-                        nullif(vr.telefon, ''), left(session_user, 100));
-                UPDATE pg_temp.temp_anaf_cui t SET nr_ins = 1, partener = vpart WHERE t.cui = vr.cui;
-            END IF;
+            UPDATE pg_temp.temp_anaf_cui t SET nr_upd = vn,
+                partener = coalesce(vpart, (SELECT min(p.partener) FROM partener p WHERE p.cod_cci = vcod))
+            WHERE t.cui = vr.cui;
         END LOOP;
     END IF;
 

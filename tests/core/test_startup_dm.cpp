@@ -9,6 +9,7 @@
 #include "core/u_startup.h"
 #include "kvo_dm_fixture.h"
 #include "platform/db/errors.h"
+#include "platform/db/quoting.h"
 #include "test_db.h"
 
 using kvo::db::Type;
@@ -145,4 +146,48 @@ TEST_F(DataModuleDb, VatReplyLandsInTheSessionTable) {
     ASSERT_EQ(dmKvo->dsTempAnafCui.recordCount(), 1);
     EXPECT_EQ(dmKvo->dsTempAnafCui.field("denumire").asString(), "Proba SRL");
     dmKvo->dsTempAnafCui.close();
+}
+
+// With pinsupdpartener the reply writes partners: found by fiscal code (with
+// or without "RO"), else by name (a name with another fiscal code is refused),
+// else inserted.
+TEST_F(DataModuleDb, VatReplyWritesPartners) {
+    dbs->exec(dbs->company(), "insert into partener (partener, discontinued, cod_cci) values ('Fara Cod SRL', false, '')");
+    struct Case {
+        const char* json;
+        int nrIns, nrUpd;
+        const char* partner;  // row expected afterwards: "name|cod_cci|adresa"
+    } cases[] = {
+        {R"({"found":[{"date_generale":{"cui":1000001,"denumire":"Alt Nume","adresa":"Str. Noua 1"},)"
+         R"("inregistrare_scop_Tva":{"scpTVA":true}}]})",
+         0, 1, "Alfa Distributie SRL|RO1000001|Str. Noua 1"},
+        {R"({"found":[{"date_generale":{"cui":1000004,"denumire":"O'Neil SRL"}}]})", 0, 1, "O'Neil SRL|1000004|Str. Portului nr. 4"},
+        {R"({"found":[{"date_generale":{"cui":7777,"denumire":"Fara Cod SRL","adresa":"Str. A 2"}}]})", 0, 1,
+         "Fara Cod SRL|7777|Str. A 2"},
+        {R"({"found":[{"date_generale":{"cui":8888,"denumire":"Noua Firma SRL","adresa":"Str. B 3"},)"
+         R"("inregistrare_scop_Tva":{"scpTVA":true}}]})",
+         1, 0, "Noua Firma SRL|RO8888|Str. B 3"},
+    };
+    auto& orm = dmKvo->o_anaf_json_orm;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        orm.setParam("praspunsanaf", QString::fromUtf8(c.json));
+        orm.setParam("pinsupdpartener", true);
+        orm.open();
+        EXPECT_EQ(orm.field("nr_ins").asInt(), c.nrIns);
+        EXPECT_EQ(orm.field("nr_upd").asInt(), c.nrUpd);
+        orm.close();
+        const std::string name = std::string(c.partner).substr(0, std::string(c.partner).find('|'));
+        EXPECT_EQ(dbs->scalar(dbs->company(), "select partener || '|' || cod_cci || '|' || coalesce(adresa, '') "
+                                              "from partener where partener = " +
+                                                  kvo::db::quoteLiteral(QString::fromStdString(name)).toStdString()),
+                  c.partner);
+    }
+
+    // A name that exists with another fiscal code is refused and nothing changes.
+    orm.setParam("praspunsanaf",
+                 QStringLiteral(R"({"found":[{"date_generale":{"cui":9999,"denumire":"Beta Construct SA"}}]})"));
+    EXPECT_THROW(orm.open(), kvo::db::DbError);
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select cod_cci from partener where partener = 'Beta Construct SA'"),
+              "RO1000003");
 }

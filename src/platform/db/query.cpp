@@ -213,26 +213,21 @@ struct Query::Private {
         emit q->reset();
         for (auto* o : observers) o->queryReset();
     }
+    // Emits a row signal and tells the observers the same.
+    template <class Signal, class Method>
+    void notifyRow(Signal signal, Method method, int p) {
+        emit (q->*signal)(p);
+        for (auto* o : observers) (o->*method)(p);
+    }
     void sRowAboutToBeInserted(int p) {
-        emit q->rowAboutToBeInserted(p);
-        for (auto* o : observers) o->queryRowAboutToBeInserted(p);
+        notifyRow(&Query::rowAboutToBeInserted, &QueryObserver::queryRowAboutToBeInserted, p);
     }
-    void sRowInserted(int p) {
-        emit q->rowInserted(p);
-        for (auto* o : observers) o->queryRowInserted(p);
-    }
+    void sRowInserted(int p) { notifyRow(&Query::rowInserted, &QueryObserver::queryRowInserted, p); }
     void sRowAboutToBeRemoved(int p) {
-        emit q->rowAboutToBeRemoved(p);
-        for (auto* o : observers) o->queryRowAboutToBeRemoved(p);
+        notifyRow(&Query::rowAboutToBeRemoved, &QueryObserver::queryRowAboutToBeRemoved, p);
     }
-    void sRowRemoved(int p) {
-        emit q->rowRemoved(p);
-        for (auto* o : observers) o->queryRowRemoved(p);
-    }
-    void sRowChanged(int p) {
-        emit q->rowChanged(p);
-        for (auto* o : observers) o->queryRowChanged(p);
-    }
+    void sRowRemoved(int p) { notifyRow(&Query::rowRemoved, &QueryObserver::queryRowRemoved, p); }
+    void sRowChanged(int p) { notifyRow(&Query::rowChanged, &QueryObserver::queryRowChanged, p); }
 
     // defined below
     void openWith(const Result& r);
@@ -285,78 +280,68 @@ Value Field::oldValue() const {
     return d->cellValue(d->curPhys(), col_);
 }
 
+namespace {
+
+// Reads a field of the current row: from the edit buffer while the row is
+// being edited, else from the result's text. `fast(type)` says whether
+// `parse` reads the text of that column type directly; other types go
+// through a Value and `conv`.
+template <class T, class D, class Conv, class Fast, class Parse>
+T readField(const D* d, int col, T nullValue, Conv conv, Fast fast, Parse parse) {
+    d->checkColumn(col);
+    if (d->readBuffer(col)) return conv(d->buf[static_cast<size_t>(col)]);
+    const RawCell c = d->cell(d->curPhys(), col);
+    if (c.isNull) return nullValue;
+    const Type t = d->cols[static_cast<size_t>(col)].type;
+    if (fast(t)) return parse(c);
+    return conv(Value::fromPgText(t, c.data, c.length));
+}
+
+bool isWhole(Type t) { return t == Type::Int32 || t == Type::Int64; }
+
+}  // namespace
+
 QString Field::asString() const {
-    const auto* d = q_->d.get();
-    d->checkColumn(col_);
-    if (d->readBuffer(col_)) return d->buf[static_cast<size_t>(col_)].toString();
-    const RawCell c = d->cell(d->curPhys(), col_);
-    if (c.isNull) return QString();
-    switch (d->cols[static_cast<size_t>(col_)].type) {
-    case Type::String:
-    case Type::Int32:
-    case Type::Int64:
-    case Type::Decimal:
-    case Type::Double:
-    case Type::Date: return QString::fromUtf8(c.data, c.length);
-    default: return Value::fromPgText(d->cols[static_cast<size_t>(col_)].type, c.data, c.length).toString();
-    }
+    return readField(
+        q_->d.get(), col_, QString(), [](const Value& v) { return v.toString(); },
+        [](Type t) {
+            return t == Type::String || isWhole(t) || t == Type::Decimal || t == Type::Double || t == Type::Date;
+        },
+        [](const RawCell& c) { return QString::fromUtf8(c.data, c.length); });
 }
 
 qint64 Field::asInt64() const {
-    const auto* d = q_->d.get();
-    d->checkColumn(col_);
-    if (d->readBuffer(col_)) return d->buf[static_cast<size_t>(col_)].toInt64();
-    const RawCell c = d->cell(d->curPhys(), col_);
-    if (c.isNull) return 0;
-    const Type t = d->cols[static_cast<size_t>(col_)].type;
-    if (t == Type::Int32 || t == Type::Int64) return pgtext::parseInt64(c.data, c.length);
-    return Value::fromPgText(t, c.data, c.length).toInt64();
+    return readField(
+        q_->d.get(), col_, qint64(0), [](const Value& v) { return v.toInt64(); }, isWhole,
+        [](const RawCell& c) { return pgtext::parseInt64(c.data, c.length); });
 }
 
 int Field::asInt() const { return static_cast<int>(asInt64()); }
 
 double Field::asDouble() const {
-    const auto* d = q_->d.get();
-    d->checkColumn(col_);
-    if (d->readBuffer(col_)) return d->buf[static_cast<size_t>(col_)].toDouble();
-    const RawCell c = d->cell(d->curPhys(), col_);
-    if (c.isNull) return 0;
-    const Type t = d->cols[static_cast<size_t>(col_)].type;
-    if (t == Type::Double || t == Type::Decimal || t == Type::Int32 || t == Type::Int64) return pgtext::parseDouble(c.data, c.length);
-    return Value::fromPgText(t, c.data, c.length).toDouble();
+    return readField(
+        q_->d.get(), col_, 0.0, [](const Value& v) { return v.toDouble(); },
+        [](Type t) { return t == Type::Double || t == Type::Decimal || isWhole(t); },
+        [](const RawCell& c) { return pgtext::parseDouble(c.data, c.length); });
 }
 
 Decimal Field::asDecimal() const {
-    const auto* d = q_->d.get();
-    d->checkColumn(col_);
-    if (d->readBuffer(col_)) return d->buf[static_cast<size_t>(col_)].toDecimal();
-    const RawCell c = d->cell(d->curPhys(), col_);
-    if (c.isNull) return Decimal();
-    const Type t = d->cols[static_cast<size_t>(col_)].type;
-    if (t == Type::Decimal || t == Type::Int32 || t == Type::Int64) return Decimal::fromUtf8(c.data, c.length);
-    return Value::fromPgText(t, c.data, c.length).toDecimal();
+    return readField(
+        q_->d.get(), col_, Decimal(), [](const Value& v) { return v.toDecimal(); },
+        [](Type t) { return t == Type::Decimal || isWhole(t); },
+        [](const RawCell& c) { return Decimal::fromUtf8(c.data, c.length); });
 }
 
 bool Field::asBool() const {
-    const auto* d = q_->d.get();
-    d->checkColumn(col_);
-    if (d->readBuffer(col_)) return d->buf[static_cast<size_t>(col_)].toBool();
-    const RawCell c = d->cell(d->curPhys(), col_);
-    if (c.isNull) return false;
-    const Type t = d->cols[static_cast<size_t>(col_)].type;
-    if (t == Type::Bool) return c.length > 0 && c.data[0] == 't';
-    return Value::fromPgText(t, c.data, c.length).toBool();
+    return readField(
+        q_->d.get(), col_, false, [](const Value& v) { return v.toBool(); }, [](Type t) { return t == Type::Bool; },
+        [](const RawCell& c) { return c.length > 0 && c.data[0] == 't'; });
 }
 
 QDate Field::asDate() const {
-    const auto* d = q_->d.get();
-    d->checkColumn(col_);
-    if (d->readBuffer(col_)) return d->buf[static_cast<size_t>(col_)].toDate();
-    const RawCell c = d->cell(d->curPhys(), col_);
-    if (c.isNull) return QDate();
-    const Type t = d->cols[static_cast<size_t>(col_)].type;
-    if (t == Type::Date) return pgtext::parseDate(c.data, c.length);
-    return Value::fromPgText(t, c.data, c.length).toDate();
+    return readField(
+        q_->d.get(), col_, QDate(), [](const Value& v) { return v.toDate(); }, [](Type t) { return t == Type::Date; },
+        [](const RawCell& c) { return pgtext::parseDate(c.data, c.length); });
 }
 
 QDateTime Field::asDateTime() const { return value().toDateTime(); }
