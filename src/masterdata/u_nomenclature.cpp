@@ -58,6 +58,7 @@ NomenclatureScreen::NomenclatureScreen(const NomenclatureDescriptor& descriptor,
 }
 
 NomenclatureScreen::~NomenclatureScreen() {
+    grid_->setDataset(nullptr);  // the grid outlives the member dataset
     ds.onNewRecord = nullptr;
     ds.onBeforePost = nullptr;
     ds.close();

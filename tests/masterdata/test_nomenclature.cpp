@@ -13,6 +13,8 @@
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"
+#include "platform/grid/grid_messages.h"
+#include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 
 #include "kvo_dm_fixture.h"
@@ -109,7 +111,14 @@ protected:
         kvo::masterdata::destroyNomenclatureScreens();
         DmSuiteTest::TearDownTestSuite();
     }
-    void SetUp() override { log = std::make_unique<kvo::test::MessageLog>(); }
+    void SetUp() override {
+        log = std::make_unique<kvo::test::MessageLog>();
+        // The grid's own messages (refused posts, delete confirmations) land in the same log.
+        oldGridHandler = kvo::grid::setGridMessageHandler([this](QWidget*, kvo::grid::GridMessage, const QString& text) {
+            log->append(text);
+            return true;
+        });
+    }
     void TearDown() override {
         // Leave no screen open or pending for the next test.
         for (const auto& d : kvo::masterdata::nomenclatureDescriptors()) {
@@ -118,12 +127,14 @@ protected:
                 s->ds.cancelEdit();
             s->hide();
         }
+        kvo::grid::setGridMessageHandler(oldGridHandler);
         log.reset();
     }
     std::string db() const { return dbs->company(); }
     std::string scalar(const std::string& sql) const { return dbs->scalar(db(), sql); }
 
     std::unique_ptr<kvo::test::MessageLog> log;
+    kvo::grid::GridMessageHandler oldGridHandler;
 };
 
 // ---------------------------------------------------------------- the screen table
@@ -265,8 +276,8 @@ TEST_F(Nomenclature, EditableScreensInsertEditTheKeyDeleteAndReadBack) {
             return scalar("select count(*) from " + table + " where " + d.keyFields.last().toStdString() + " = '" +
                           QString(v).replace("'", "''").toStdString() + "'");
         };
-        const QString k1 = testKey(d, d.keyFields.last(), "Q'nou1");
-        const QString k2 = testKey(d, d.keyFields.last(), "Q'nou2");
+        const QString k1 = testKey(d, d.keyFields.last(), "Q'1nou");
+        const QString k2 = testKey(d, d.keyFields.last(), "Q'2nou");
         ASSERT_NE(k1, k2);
 
         q.append();
@@ -718,7 +729,9 @@ TEST_F(Nomenclature, GestionarAndOperatorBlocareTakeTheOperatorIntoTheClickedCel
     d.readOnly = true;
     d.guard = NomGuard::None;
     d.inactiveFilter = false;
-    d.columns = {{"emitent"}};
+    kvo::masterdata::NomColumn emitentColumn;
+    emitentColumn.field = "emitent";
+    d.columns = {emitentColumn};
     auto* emitenti = new NomenclatureScreen(d);
     kvo::masterdata::registerPickList("TfrmEmitenti", [emitenti] { return emitenti; });
     NomenclatureScreen* mag = screen("TfrmMagazie");
