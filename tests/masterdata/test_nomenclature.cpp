@@ -9,6 +9,7 @@
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
+#include "core/u_Traducere.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
@@ -16,6 +17,7 @@
 #include "platform/grid/grid_messages.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
+#include "platform/os/shell.h"
 
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
@@ -825,4 +827,109 @@ TEST_F(Nomenclature, OkOnAnEmptyOrFullyFilteredListCopiesAnEmptyText) {
     EXPECT_EQ(caller2.field("banca").asString(), QString());
     caller2.cancelEdit();
     dbs->exec(db(), "update doc set tip_doc = 'BVC_B' where tip_doc = 'BVC_X'");
+}
+
+TEST_F(Nomenclature, MultiColumnCopiesFromTheLocalitiesViewAndTheBudgetPairs) {
+    Query partner(&dmKvo->pgConn, "select * from partener where partener = 'O''Neil SRL'");
+    partner.setUpdateTable("partener");
+    partner.setKeyFields({"partener"});
+    partner.open();
+    ASSERT_FALSE(partner.isEmpty());
+
+    NomenclatureScreen* loc = screen("Tfrmlocalitate_judet_tara");
+    whenShown(loc, [&] {
+        loc->ds.locate("localitate", QStringLiteral("Iasi"));
+        loc->okButton()->click();
+    });
+    EXPECT_TRUE(kvo::masterdata::runPickList("Tfrmlocalitate_judet_tara", partner,
+                                             {{"localitate", "adr_localitate"},
+                                              {"judet", "adr_judet"},
+                                              {"cod_judet", "adr_cod_iso_judet"},
+                                              {"cod_iso_tara", "adr_cod_iso_tara"}}));
+    EXPECT_EQ(partner.state(), DatasetState::Edit);
+    EXPECT_EQ(partner.field("adr_localitate").asString(), "Iasi");
+    EXPECT_EQ(partner.field("adr_judet").asString(), "iasi");
+    EXPECT_EQ(partner.field("adr_cod_iso_judet").asString(), "IS");
+    EXPECT_EQ(partner.field("adr_cod_iso_tara").asString(), "RO");
+    EXPECT_EQ(scalar("select adr_localitate from partener where partener = 'O''Neil SRL'"), "Constanta");  // not posted
+
+    NomenclatureScreen* buget = screen("Tfrmbuget_lookup");
+    whenShown(buget, [&] {
+        buget->ds.locate(QStringList({"sursa_finantare", "capitol_bugetar"}), {QStringLiteral("F"), QStringLiteral("65.03")});
+        buget->okButton()->click();
+    });
+    EXPECT_TRUE(kvo::masterdata::runPickList("Tfrmbuget_lookup", partner,
+                                             {{"sursa_finantare", "adr_strada"}, {"capitol_bugetar", "adr_adresa"}}));
+    EXPECT_EQ(partner.field("adr_strada").asString(), "F");
+    EXPECT_EQ(partner.field("adr_adresa").asString(), "65.03");
+    partner.cancelEdit();
+
+    // Escape: nothing changes, the caller stays in browse.
+    whenShown(buget, [&] { pressKey(buget, Qt::Key_Escape); });
+    EXPECT_FALSE(kvo::masterdata::runPickList("Tfrmbuget_lookup", partner, {{"sursa_finantare", "adr_strada"}}));
+    EXPECT_EQ(partner.state(), DatasetState::Browse);
+    EXPECT_EQ(partner.field("adr_strada").asString(), QString());
+}
+
+TEST_F(Nomenclature, CancelledNewRowIsNeitherPostedNorKept) {
+    NomenclatureScreen* s = screen("TfrmJurnal");
+    s->show();
+    ASSERT_TRUE(s->ds.locate("jurnal", QStringLiteral("CASA")));
+    s->ds.append();
+    s->ds.field("jurnal").setValue(QStringLiteral("ANULAT"));
+    s->ds.cancelEdit();
+    EXPECT_EQ(s->ds.state(), DatasetState::Browse);
+    EXPECT_EQ(scalar("select count(*) from jurnal where jurnal = 'ANULAT'"), "0");
+    EXPECT_FALSE(shown(s->ds, "jurnal").contains("ANULAT"));
+    EXPECT_TRUE(log->isEmpty()) << log->join("|").toStdString();
+    // Deleting a row through the navigator asks the grid's confirmation and deletes by key.
+    dbs->exec(db(), "insert into jurnal (jurnal) values ('DE''STERS')");
+    s->hide();
+    s->show();
+    ASSERT_TRUE(s->ds.locate("jurnal", QStringLiteral("DE'STERS")));
+    EXPECT_TRUE(s->grid()->navigator()->trigger(kvo::grid::DbNavigator::Delete));
+    EXPECT_EQ(log->size(), 1);  // the confirmation
+    EXPECT_EQ(scalar("select count(*) from jurnal where jurnal = 'DE''STERS'"), "0");
+    s->hide();
+}
+
+TEST_F(Nomenclature, TranslatedScreensTranslateOnEveryActivation) {
+    QStringList translated;
+    kvo::screens::setFormTranslator([&](QWidget* w) { translated << w->objectName(); });
+    const QString oldLanguage = kvo::operatorLanguage;
+    auto activate = [](QWidget* w) {
+        QEvent e(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &e);
+    };
+    kvo::operatorLanguage = QStringLiteral("EN");
+    activate(screen("TfrmJudet"));
+    activate(screen("TfrmJudet"));
+    activate(screen("TfrmActivitate"));  // not translated
+    activate(screen("Tfrmbuget_lookup"));  // not translated
+    kvo::operatorLanguage.clear();
+    activate(screen("TfrmJudet"));  // no language: nothing
+    EXPECT_EQ(translated, QStringList({"frmJudet", "frmJudet"}));
+    kvo::operatorLanguage = oldLanguage;
+    kvo::screens::setFormTranslator([](QWidget* form) {
+        if (!kvo::formTranslator) kvo::formTranslator = new TTraducere();
+        kvo::formTranslator->Traducere(form);
+    });
+}
+
+TEST_F(Nomenclature, CountryLinksOpenThroughTheShell) {
+    QStringList opened;
+    auto old = kvo::os::setShellHandler([&](const QString& file, const QString& verb, const QString&) {
+        opened << verb + " " + file;
+        return 2;  // a failure is not reported
+    });
+    auto* tara = frmTara();
+    for (const char* name : {"lblHelp", "lblIso"}) {
+        auto* label = tara->findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr);
+        emit label->linkActivated(name == std::string("lblHelp") ? TfrmTara::kHelpUrl : TfrmTara::kIsoUrl);
+    }
+    EXPECT_EQ(opened, QStringList({"open " + TfrmTara::kHelpUrl, "open " + TfrmTara::kIsoUrl}));
+    EXPECT_TRUE(TfrmTara::kHelpUrl.endsWith("help_kvo/frmTara.htm"));
+    EXPECT_TRUE(log->isEmpty());
+    kvo::os::setShellHandler(old);
 }
