@@ -72,7 +72,8 @@ struct NomColumn {
     bool hidden = false;
 };
 
-// A lookup cell: clicking any of `cells` opens the pick list `target`; on OK
+// A lookup cell: clicking any of `cells` opens the pick list `target` (its
+// key, "frmZona"); on OK
 // each (target column, own column) pair is copied; an empty own column means
 // the clicked cell.
 struct NomLookup {
@@ -143,8 +144,9 @@ public:
     // (what a caller does before showing when it needs the rows at once).
     void openDataset();
     // What showing does: refresh or open (per the descriptor), then focus.
-    // Errors reach the operator as the data layer's message.
-    void refreshOnShow();
+    // Errors reach the operator as the data layer's message. Screens loaded
+    // by a search of their own override it.
+    virtual void refreshOnShow();
 
     // The quick filter's column now chosen ("" without a quick filter).
     QString quickFilterColumn() const;
@@ -188,8 +190,9 @@ private:
 
 // ---------------------------------------------------------------- pick lists
 
-// The screens that serve as pick lists, by key ("TfrmJudet"). A screen not
-// registered (built by a later part) opens nothing.
+// The screens that serve as pick lists, by key: the name of the screen's
+// accessor ("frmJudet" for TfrmJudet). A key with no screen behind it (a
+// screen built by a later part) opens nothing.
 using PickListFactory = std::function<QDialog*()>;
 void registerPickList(const QString& key, PickListFactory factory);
 bool hasPickList(const QString& key);
@@ -202,7 +205,7 @@ struct PickCopy {
     QString to;    // field of the caller's row
 };
 
-// The pick-list contract, for every caller: shows the screen `key` modally
+// The pick-list contract, for every caller: shows the screen `key` ("frmConta") modally
 // (after `prepare`); only when it ends with OK ("Ok") puts `caller` into edit
 // (insert when it is empty) and copies each `from` column of the picker's
 // current row as text into `to` (an empty text when the picker shows no

@@ -97,7 +97,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         d.columns = {txt("judet", 15), look("zona", 15), txt("cod_judet", 2), txt("cod_postal_judet", 3),
                      txt("cod_numeric_judet", 2), txt("reges_cod_judet"), inactiv()};
         d.quickFilter = {"judet", "zona"};
-        d.lookups = {lk({"zona"}, "TfrmZona")};
+        d.lookups = {lk({"zona"}, "frmZona")};
         list << d;
     }
     {
@@ -105,7 +105,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         d.columns = {txt("localit", 30, "Localitate"), look("judet", 15), inactiv()};
         d.quickFilter = {"localit", "judet"};
         d.filterRow = true;
-        d.lookups = {lk({"judet"}, "TfrmJudet")};
+        d.lookups = {lk({"judet"}, "frmJudet")};
         list << d;
     }
     {
@@ -114,7 +114,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         d.connection = NomConnection::Ado;
         d.columns = {look("localit", 30), txt("strada", 50)};
         d.inactiveFilter = false;
-        d.lookups = {lk({"localit"}, "TfrmLocalitate")};
+        d.lookups = {lk({"localit"}, "frmLocalitate")};
         list << d;
     }
     {
@@ -154,7 +154,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         d.quickFilterChooser = false;
         d.focusBeforeOpen = true;
         d.filterRow = true;
-        d.lookups = {lk({"banca_centrala"}, "TfrmBanca_centrala"), lk({"localit"}, "TfrmLocalitate")};
+        d.lookups = {lk({"banca_centrala"}, "frmBanca_centrala"), lk({"localit"}, "frmLocalitate")};
         list << d;
     }
     {
@@ -178,16 +178,16 @@ QList<NomenclatureDescriptor> buildDescriptors() {
                      col("da_nu_magazie_rezervare"), inactiv()};
         d.required = {"da_nu_magazie_rezervare"};
         d.filterRow = true;
-        d.lookups = {lk({"eu_punct_lucru"}, "TfrmEu_punct_lucru"),
-                     lk({"gestionar", "operator_blocare"}, "TfrmEmitenti", {{"emitent", QString()}}),
-                     lk({"localit"}, "TfrmLocalitate"), lk({"tip_mag"}, "TfrmTip_mag"), lk({"jurnal"}, "TfrmJurnal")};
+        d.lookups = {lk({"eu_punct_lucru"}, "frmEu_punct_lucru"),
+                     lk({"gestionar", "operator_blocare"}, "frmEmitenti", {{"emitent", QString()}}),
+                     lk({"localit"}, "frmLocalitate"), lk({"tip_mag"}, "frmTip_mag"), lk({"jurnal"}, "frmJurnal")};
         list << d;
     }
     {
         auto d = simple("TfrmGr_Partener", "frmGr_Partener", "gr_partener");
         d.columns = {txt("gr_partener"), txt("gr_partener_den", 50), look("gr_partener_sup"), inactiv()};
         d.guard = NomGuard::Unposted;
-        d.lookups = {lk({"gr_partener_sup"}, "TfrmGr_partener_sup", {{"gr_partener", "gr_partener_sup"}})};
+        d.lookups = {lk({"gr_partener_sup"}, "frmGr_partener_sup", {{"gr_partener", "gr_partener_sup"}})};
         list << d;
     }
     {
@@ -202,7 +202,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
                      col("ordonare"), inactiv()};
         d.quickFilter = {"gr_chelt_ven_postc", "gr_chelt_ven_postc_sup"};
         d.filterRow = true;
-        d.lookups = {lk({"gr_chelt_ven_postc_sup"}, "TfrmGr_Chelt_Ven_Postc_Sup",
+        d.lookups = {lk({"gr_chelt_ven_postc_sup"}, "frmGr_Chelt_Ven_Postc_Sup",
                         {{"gr_chelt_ven_postc", "gr_chelt_ven_postc_sup"}})};
         list << d;
     }
@@ -231,7 +231,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         d.guard = NomGuard::Shared;
         d.translated = false;
         d.inactiveFilter = false;
-        d.lookups = {lk({"activitate_superioara"}, "TfrmActivitate_sup", {{"activitate", "activitate_superioara"}})};
+        d.lookups = {lk({"activitate_superioara"}, "frmActivitate_sup", {{"activitate", "activitate_superioara"}})};
         list << d;
     }
     {
@@ -249,29 +249,29 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         d.columns = {txt("loc", 25),        look("eu_punct_lucru", 50), look("loc_sup", 25), txt("loc_detalii", 50),
                      look("com_int", 25),   look("conts_gest", 7),      look("conta_gest", 25), inactiv()};
         d.filterRow = true;
-        d.lookups = {lk({"eu_punct_lucru"}, "TfrmEu_punct_lucru"), lk({"com_int"}, "TfrmCom_int"),
-                     lk({"loc_sup"}, "TfrmLoc_sup", {{"loc", "loc_sup"}}),
-                     lk({"conts_gest", "conta_gest"}, "TfrmConta", contaGest)};
+        d.lookups = {lk({"eu_punct_lucru"}, "frmEu_punct_lucru"), lk({"com_int"}, "frmCom_int"),
+                     lk({"loc_sup"}, "frmLoc_sup", {{"loc", "loc_sup"}}),
+                     lk({"conts_gest", "conta_gest"}, "frmConta", contaGest)};
         list << d;
     }
     {
         auto d = simple("TfrmLoc_sup", "frmLoc_sup", "loc");
         d.columns = {txt("loc", 25), look("conts_gest", 7), look("conta_gest", 25), inactiv()};
-        d.lookups = {lk({"conts_gest", "conta_gest"}, "TfrmConta", contaGest)};
+        d.lookups = {lk({"conts_gest", "conta_gest"}, "frmConta", contaGest)};
         list << d;
     }
     {
         auto d = base("TfrmLocm", "frmLocm", "locm", "select * from locm order by cod_locm", {"cod_locm"});
         d.columns = {txt("cod_locm", 10), txt("den_locm", 80), look("eu_punct_lucru", 50), col("da_nu_nota_co"),
                      inactiv()};
-        d.lookups = {lk({"eu_punct_lucru"}, "TfrmEu_punct_lucru")};
+        d.lookups = {lk({"eu_punct_lucru"}, "frmEu_punct_lucru")};
         list << d;
     }
     {
         auto d = simple("TfrmSursaFinantare", "frmSursaFinantare", "sursa_finantare");
         d.columns = {txt("sursa_finantare"), txt("den_sursa_finantare"), look("banca", 100), txt("cont_banca", 28),
                      col("da_nu_chelt"), inactiv()};
-        d.lookups = {lk({"banca"}, "TfrmEu_Banca", {{"banca", "banca"}, {"cont_banca", "cont_banca"}})};
+        d.lookups = {lk({"banca"}, "frmEu_Banca", {{"banca", "banca"}, {"cont_banca", "cont_banca"}})};
         list << d;
     }
     {
@@ -313,7 +313,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
                      txt("conta_vanz", 25),     col("da_nu_stocabil"),  col("da_nu_produs")};
         d.inactiveFilter = false;
         for (const QString& pair : {QStringLiteral("cump"), QStringLiteral("chelt"), QStringLiteral("vanz")}) {
-            NomLookup l = lk({"conts_" + pair}, "TfrmConta", {{"conts", "conts_" + pair}, {"conta", "conta_" + pair}});
+            NomLookup l = lk({"conts_" + pair}, "frmConta", {{"conts", "conts_" + pair}, {"conta", "conta_" + pair}});
             l.openTargetFirst = true;
             d.lookups << l;
         }
@@ -345,7 +345,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         d.columns = {txt("tip_obiect_urm_chelt"), txt("den_tip_obiect_urm_chekt"), col("tarif"), look("moneda", 3),
                      txt("emitent_ultima_modif"), col("data_ultima_modif"), inactiv()};
         d.stampOnPost = true;
-        d.lookups = {lk({"moneda"}, "TfrmMoneda")};
+        d.lookups = {lk({"moneda"}, "frmMoneda")};
         list << d;
     }
     for (const QString& t : {QStringLiteral("tip_obiect_urm_chelt_grupa"), QStringLiteral("tip_obiect_urm_chelt_subgrupa")}) {
@@ -374,16 +374,16 @@ QList<NomenclatureDescriptor> buildDescriptors() {
                      col("coordonata_top"),
                      inactiv()};
         d.filterRow = true;
-        d.lookups = {lk({"tip_obiect_urm_chelt"}, "TfrmTip_obiect_urm_chelt"),
-                     lk({"tip_obiect_urm_chelt_grupa"}, "TfrmTip_obiect_urm_chelt_grupa"),
-                     lk({"tip_obiect_urm_chelt_subgrupa"}, "TfrmTip_obiect_urm_chelt_subgrupa"),
-                     lk({"magazie"}, "TfrmMagazie"),
-                     lk({"loc"}, "TfrmLoc"),
-                     lk({"com_int"}, "TfrmCom_int"),
-                     lk({"gr_chelt_ven_postc"}, "TfrmGr_Chelt_Ven_Postc"),
-                     lk({"emitent"}, "TfrmEmitenti"),
-                     lk({"nr_inv"}, "TfrmTavur"),
-                     lk({"partener"}, "TfrmPartener")};
+        d.lookups = {lk({"tip_obiect_urm_chelt"}, "frmTip_obiect_urm_chelt"),
+                     lk({"tip_obiect_urm_chelt_grupa"}, "frmTip_obiect_urm_chelt_grupa"),
+                     lk({"tip_obiect_urm_chelt_subgrupa"}, "frmTip_obiect_urm_chelt_subgrupa"),
+                     lk({"magazie"}, "frmMagazie"),
+                     lk({"loc"}, "frmLoc"),
+                     lk({"com_int"}, "frmCom_int"),
+                     lk({"gr_chelt_ven_postc"}, "frmGr_Chelt_Ven_Postc"),
+                     lk({"emitent"}, "frmEmitenti"),
+                     lk({"nr_inv"}, "frmTavur"),
+                     lk({"partener"}, "frmPartener")};
         list << d;
     }
     return list;
@@ -502,8 +502,8 @@ TfrmTara* frmTara() { return kvo::masterdata::instance<TfrmTara>("TfrmTara"); }
 namespace kvo::masterdata {
 
 NomenclatureScreen* nomenclatureScreen(const QString& className) {
-    registerNomenclaturePickLists();
-    return qobject_cast<NomenclatureScreen*>(pickListScreen(className));
+    if (!nomenclatureDescriptor(className)) return nullptr;
+    return qobject_cast<NomenclatureScreen*>(pickListScreen(className.mid(1)));
 }
 
 void registerNomenclaturePickLists() {
@@ -511,41 +511,41 @@ void registerNomenclaturePickLists() {
     if (done) return;
     done = true;
     const QList<QPair<const char*, PickListFactory>> screens = {
-        {"TfrmZona", [] { return static_cast<QDialog*>(frmZona()); }},
-        {"TfrmJudet", [] { return static_cast<QDialog*>(frmJudet()); }},
-        {"TfrmLocalitate", [] { return static_cast<QDialog*>(frmLocalitate()); }},
-        {"TfrmStrada", [] { return static_cast<QDialog*>(frmStrada()); }},
-        {"Tfrmlocalitate_judet_tara", [] { return static_cast<QDialog*>(frmlocalitate_judet_tara()); }},
-        {"TfrmTara", [] { return static_cast<QDialog*>(frmTara()); }},
-        {"TfrmBanca_centrala", [] { return static_cast<QDialog*>(frmBanca_centrala()); }},
-        {"TfrmBanca", [] { return static_cast<QDialog*>(frmBanca()); }},
-        {"TfrmJurnal", [] { return static_cast<QDialog*>(frmJurnal()); }},
-        {"TfrmTip_mag", [] { return static_cast<QDialog*>(frmTip_mag()); }},
-        {"TfrmMagazie", [] { return static_cast<QDialog*>(frmMagazie()); }},
-        {"TfrmGr_Partener", [] { return static_cast<QDialog*>(frmGr_Partener()); }},
-        {"TfrmGr_partener_sup", [] { return static_cast<QDialog*>(frmGr_partener_sup()); }},
-        {"TfrmGr_Chelt_Ven_Postc", [] { return static_cast<QDialog*>(frmGr_Chelt_Ven_Postc()); }},
-        {"TfrmGr_Chelt_Ven_Postc_Sup", [] { return static_cast<QDialog*>(frmGr_Chelt_Ven_Postc_Sup()); }},
-        {"TfrmConta", [] { return static_cast<QDialog*>(frmConta()); }},
-        {"TfrmActivitate", [] { return static_cast<QDialog*>(frmActivitate()); }},
-        {"TfrmActivitate_sup", [] { return static_cast<QDialog*>(frmActivitate_sup()); }},
-        {"TfrmLoc", [] { return static_cast<QDialog*>(frmLoc()); }},
-        {"TfrmLoc_sup", [] { return static_cast<QDialog*>(frmLoc_sup()); }},
-        {"TfrmLocm", [] { return static_cast<QDialog*>(frmLocm()); }},
-        {"TfrmSursaFinantare", [] { return static_cast<QDialog*>(frmSursaFinantare()); }},
-        {"Tfrmbuget_lookup", [] { return static_cast<QDialog*>(frmbuget_lookup()); }},
-        {"TfrmTip_Dealer", [] { return static_cast<QDialog*>(frmTip_Dealer()); }},
-        {"TfrmLang", [] { return static_cast<QDialog*>(frmLang()); }},
-        {"TfrmTip_tratare_tva", [] { return static_cast<QDialog*>(frmTip_tratare_tva()); }},
-        {"TfrmGr_art_contare", [] { return static_cast<QDialog*>(frmGr_art_contare()); }},
-        {"TfrmTip_Benef_taxe", [] { return static_cast<QDialog*>(frmTip_Benef_taxe()); }},
-        {"TfrmModLivrareMarfa", [] { return static_cast<QDialog*>(frmModLivrareMarfa()); }},
-        {"TfrmTip_transfer_marfa", [] { return static_cast<QDialog*>(frmTip_transfer_marfa()); }},
-        {"TfrmTip_obiect_urm_chelt", [] { return static_cast<QDialog*>(frmTip_obiect_urm_chelt()); }},
-        {"TfrmTip_obiect_urm_chelt_grupa", [] { return static_cast<QDialog*>(frmTip_obiect_urm_chelt_grupa()); }},
-        {"TfrmTip_obiect_urm_chelt_subgrupa",
+        {"frmZona", [] { return static_cast<QDialog*>(frmZona()); }},
+        {"frmJudet", [] { return static_cast<QDialog*>(frmJudet()); }},
+        {"frmLocalitate", [] { return static_cast<QDialog*>(frmLocalitate()); }},
+        {"frmStrada", [] { return static_cast<QDialog*>(frmStrada()); }},
+        {"frmlocalitate_judet_tara", [] { return static_cast<QDialog*>(frmlocalitate_judet_tara()); }},
+        {"frmTara", [] { return static_cast<QDialog*>(frmTara()); }},
+        {"frmBanca_centrala", [] { return static_cast<QDialog*>(frmBanca_centrala()); }},
+        {"frmBanca", [] { return static_cast<QDialog*>(frmBanca()); }},
+        {"frmJurnal", [] { return static_cast<QDialog*>(frmJurnal()); }},
+        {"frmTip_mag", [] { return static_cast<QDialog*>(frmTip_mag()); }},
+        {"frmMagazie", [] { return static_cast<QDialog*>(frmMagazie()); }},
+        {"frmGr_Partener", [] { return static_cast<QDialog*>(frmGr_Partener()); }},
+        {"frmGr_partener_sup", [] { return static_cast<QDialog*>(frmGr_partener_sup()); }},
+        {"frmGr_Chelt_Ven_Postc", [] { return static_cast<QDialog*>(frmGr_Chelt_Ven_Postc()); }},
+        {"frmGr_Chelt_Ven_Postc_Sup", [] { return static_cast<QDialog*>(frmGr_Chelt_Ven_Postc_Sup()); }},
+        {"frmConta", [] { return static_cast<QDialog*>(frmConta()); }},
+        {"frmActivitate", [] { return static_cast<QDialog*>(frmActivitate()); }},
+        {"frmActivitate_sup", [] { return static_cast<QDialog*>(frmActivitate_sup()); }},
+        {"frmLoc", [] { return static_cast<QDialog*>(frmLoc()); }},
+        {"frmLoc_sup", [] { return static_cast<QDialog*>(frmLoc_sup()); }},
+        {"frmLocm", [] { return static_cast<QDialog*>(frmLocm()); }},
+        {"frmSursaFinantare", [] { return static_cast<QDialog*>(frmSursaFinantare()); }},
+        {"frmbuget_lookup", [] { return static_cast<QDialog*>(frmbuget_lookup()); }},
+        {"frmTip_Dealer", [] { return static_cast<QDialog*>(frmTip_Dealer()); }},
+        {"frmLang", [] { return static_cast<QDialog*>(frmLang()); }},
+        {"frmTip_tratare_tva", [] { return static_cast<QDialog*>(frmTip_tratare_tva()); }},
+        {"frmGr_art_contare", [] { return static_cast<QDialog*>(frmGr_art_contare()); }},
+        {"frmTip_Benef_taxe", [] { return static_cast<QDialog*>(frmTip_Benef_taxe()); }},
+        {"frmModLivrareMarfa", [] { return static_cast<QDialog*>(frmModLivrareMarfa()); }},
+        {"frmTip_transfer_marfa", [] { return static_cast<QDialog*>(frmTip_transfer_marfa()); }},
+        {"frmTip_obiect_urm_chelt", [] { return static_cast<QDialog*>(frmTip_obiect_urm_chelt()); }},
+        {"frmTip_obiect_urm_chelt_grupa", [] { return static_cast<QDialog*>(frmTip_obiect_urm_chelt_grupa()); }},
+        {"frmTip_obiect_urm_chelt_subgrupa",
          [] { return static_cast<QDialog*>(frmTip_obiect_urm_chelt_subgrupa()); }},
-        {"TfrmObiect_urm_chelt", [] { return static_cast<QDialog*>(frmObiect_urm_chelt()); }},
+        {"frmObiect_urm_chelt", [] { return static_cast<QDialog*>(frmObiect_urm_chelt()); }},
     };
     for (const auto& s : screens)
         if (!hasPickList(QString::fromLatin1(s.first))) registerPickList(QString::fromLatin1(s.first), s.second);

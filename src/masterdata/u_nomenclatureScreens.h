@@ -5,8 +5,8 @@
 // the class without the leading T (frmJudet() for TfrmJudet), created on
 // first use and kept until the program ends.
 //
-// Every one of them is also a pick list under its class name
-// (runPickList("TfrmJudet", ...)).
+// Every one of them is also a pick list under its accessor's name
+// (runPickList("frmJudet", ...)).
 #include "masterdata/u_nomenclature.h"
 
 #include <QList>

@@ -735,7 +735,7 @@ TEST_F(Nomenclature, GestionarAndOperatorBlocareTakeTheOperatorIntoTheClickedCel
     emitentColumn.field = "emitent";
     d.columns = {emitentColumn};
     auto* emitenti = new NomenclatureScreen(d);
-    kvo::masterdata::registerPickList("TfrmEmitenti", [emitenti] { return emitenti; });
+    kvo::masterdata::registerPickList("frmEmitenti", [emitenti] { return emitenti; });
     NomenclatureScreen* mag = screen("TfrmMagazie");
     mag->show();
     ASSERT_TRUE(mag->ds.locate("magazie", QStringLiteral("M01")));
@@ -750,7 +750,7 @@ TEST_F(Nomenclature, GestionarAndOperatorBlocareTakeTheOperatorIntoTheClickedCel
     EXPECT_EQ(mag->ds.field("operator_blocare").asString(), "KVOEN");
     mag->ds.cancelEdit();
     mag->hide();
-    kvo::masterdata::registerPickList("TfrmEmitenti", {});
+    kvo::masterdata::registerPickList("frmEmitenti", {});
     delete emitenti;
 }
 
@@ -821,7 +821,7 @@ TEST_F(Nomenclature, OkOnAnEmptyOrFullyFilteredListCopiesAnEmptyText) {
     caller2.setUpdateTable("sursa_finantare");
     caller2.setKeyFields({"sursa_finantare"});
     caller2.open();
-    EXPECT_TRUE(kvo::masterdata::runPickList("Tfrmbuget_lookup", caller2,
+    EXPECT_TRUE(kvo::masterdata::runPickList("frmbuget_lookup", caller2,
                                              {{"sursa_finantare", "den_sursa_finantare"}, {"capitol_bugetar", "banca"}}));
     EXPECT_EQ(caller2.field("den_sursa_finantare").asString(), QString());
     EXPECT_EQ(caller2.field("banca").asString(), QString());
@@ -841,7 +841,7 @@ TEST_F(Nomenclature, MultiColumnCopiesFromTheLocalitiesViewAndTheBudgetPairs) {
         loc->ds.locate("localitate", QStringLiteral("Iasi"));
         loc->okButton()->click();
     });
-    EXPECT_TRUE(kvo::masterdata::runPickList("Tfrmlocalitate_judet_tara", partner,
+    EXPECT_TRUE(kvo::masterdata::runPickList("frmlocalitate_judet_tara", partner,
                                              {{"localitate", "adr_localitate"},
                                               {"judet", "adr_judet"},
                                               {"cod_judet", "adr_cod_iso_judet"},
@@ -858,7 +858,7 @@ TEST_F(Nomenclature, MultiColumnCopiesFromTheLocalitiesViewAndTheBudgetPairs) {
         buget->ds.locate(QStringList({"sursa_finantare", "capitol_bugetar"}), {QStringLiteral("F"), QStringLiteral("65.03")});
         buget->okButton()->click();
     });
-    EXPECT_TRUE(kvo::masterdata::runPickList("Tfrmbuget_lookup", partner,
+    EXPECT_TRUE(kvo::masterdata::runPickList("frmbuget_lookup", partner,
                                              {{"sursa_finantare", "adr_strada"}, {"capitol_bugetar", "adr_adresa"}}));
     EXPECT_EQ(partner.field("adr_strada").asString(), "F");
     EXPECT_EQ(partner.field("adr_adresa").asString(), "65.03");
@@ -866,7 +866,7 @@ TEST_F(Nomenclature, MultiColumnCopiesFromTheLocalitiesViewAndTheBudgetPairs) {
 
     // Escape: nothing changes, the caller stays in browse.
     whenShown(buget, [&] { pressKey(buget, Qt::Key_Escape); });
-    EXPECT_FALSE(kvo::masterdata::runPickList("Tfrmbuget_lookup", partner, {{"sursa_finantare", "adr_strada"}}));
+    EXPECT_FALSE(kvo::masterdata::runPickList("frmbuget_lookup", partner, {{"sursa_finantare", "adr_strada"}}));
     EXPECT_EQ(partner.state(), DatasetState::Browse);
     EXPECT_EQ(partner.field("adr_strada").asString(), QString());
 }
