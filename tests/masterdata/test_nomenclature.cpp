@@ -684,8 +684,9 @@ TEST_F(Nomenclature, EveryLookupCellCopiesThePickedColumnsWithoutPosting) {
          V{"VENITURI"}, {{"gr_chelt_ven_postc", "VENITURI"}}},
     };
     for (const Case& c : cases) {
-        for (bool ok : {true, false}) {
-            SCOPED_TRACE(c.cls.toStdString() + "." + c.cell.toStdString() + (ok ? " Ok" : " Escape"));
+        for (int way : {0, 1, 2}) {  // "Ok", Escape, closing the window
+            const bool ok = way == 0;
+            SCOPED_TRACE(c.cls.toStdString() + "." + c.cell.toStdString() + " way " + std::to_string(way));
             NomenclatureScreen* caller = screen(c.cls);
             NomenclatureScreen* target = screen(c.target);
             caller->show();
@@ -695,10 +696,12 @@ TEST_F(Nomenclature, EveryLookupCellCopiesThePickedColumnsWithoutPosting) {
             for (const auto& e : c.expected) before << caller->ds.field(e.first).asString();
             whenShown(target, [&] {
                 target->ds.locate(c.pickFields, c.pickValues);
-                if (ok)
+                if (way == 0)
                     target->okButton()->click();
-                else
+                else if (way == 1)
                     pressKey(target, Qt::Key_Escape);
+                else
+                    target->close();
             });
             const bool copied = caller->runLookup(c.cell);
             EXPECT_EQ(copied, ok);
