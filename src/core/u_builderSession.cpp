@@ -10,9 +10,9 @@
 
 namespace kvo {
 
-BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback,
-                               const reportsql::PeriodDates& dates)
-    : report_(report), dates_(dates) {
+BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback, const PeriodGuard& guard,
+                               const PeriodDates& dates)
+    : report_(report), guard_(guard), dates_(dates) {
     report_.close();
     kvo::filterMarker.clear();
     if (!report_.connection()) report_.setConnection(fallback);
@@ -42,10 +42,7 @@ bool BuilderSession::ask(TickDialog dialog, const QString& createSql, const QStr
 bool BuilderSession::openReport(const QString& sql, bool restricted) {
     report_.close();
     report_.setSql(sql);
-    kvo::db::Transaction tx(*conn_);
-    conn_->exec(reportsql::dataListUpdateSql(dates_));
-    report_.open();
-    tx.commit();
+    guard_.writeAndRead(*conn_, dates_, [this] { report_.open(); });
     if (restricted) kvo::filterMarker = QStringLiteral("(F)");
     return true;
 }

@@ -2,6 +2,7 @@
 // One run of a report builder: the report's session, the tick-list dialogs
 // shown in this run and the work tables to drop when the run ends (on every
 // way out: success, cancel, error).
+#include "core/u_periodGuard.h"
 #include "core/u_reportSql.h"
 #include "core/u_selectionDialogs.h"
 
@@ -19,8 +20,10 @@ class BuilderSession {
 public:
     // Starts a run: closes `report` and empties filterMarker. The run works
     // in the session of `report` (given `fallback` when the dataset has none
-    // yet); `dates` is the period written when the report is opened.
-    BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback, const reportsql::PeriodDates& dates);
+    // yet); `dates` is the period written through `guard` when the report is
+    // opened.
+    BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback, const PeriodGuard& guard,
+                   const PeriodDates& dates);
     ~BuilderSession();  // drops the work tables of this run, newest first
     BuilderSession(const BuilderSession&) = delete;
     BuilderSession& operator=(const BuilderSession&) = delete;
@@ -33,9 +36,9 @@ public:
     bool ask(TickDialog dialog, const QString& createSql, const QString& listSql, QString* literalList = nullptr);
 
     // Writes the period and opens the report with `sql`, both in one
-    // transaction of the report's session; then filterMarker becomes "(F)"
-    // when a selection restricted the report. Returns true (the builders'
-    // result for an opened report).
+    // transaction of the report's session under the period guard; then
+    // filterMarker becomes "(F)" when a selection restricted the report.
+    // Returns true (the builders' result for an opened report).
     bool openReport(const QString& sql, bool restricted);
 
     // The whole article builder (CreateSqlArticol and its native twin):
@@ -48,7 +51,8 @@ public:
 private:
     kvo::db::Query& report_;
     kvo::db::Connection* conn_ = nullptr;
-    reportsql::PeriodDates dates_;
+    const PeriodGuard& guard_;
+    PeriodDates dates_;
     std::vector<TickDialog> shown_;
 };
 

@@ -2,6 +2,7 @@
 // SQL texts come from u_reportSql.
 #include "core/u_builderSession.h"
 #include "core/u_globals.h"
+#include "core/u_periodGuard.h"
 #include "core/u_reportBuilders.h"
 #include "core/u_reportContext.h"
 #include "core/u_reportSql.h"
@@ -20,13 +21,23 @@ kvo::db::Connection& requireConnection(kvo::db::Connection* conn) {
     return *conn;
 }
 
+kvo::PeriodGuard& requireGuard(kvo::PeriodGuard* guard) {
+    if (!guard) throw kvo::db::DbError(QStringLiteral("Perioada raportului nu are cum fi scrisa: lipseste modulul de date."));
+    return *guard;
+}
+
+kvo::PeriodDates sixDates(const QDate& d1, const QDate& d2, const QDate& d3, const QDate& d4, const QDate& d5,
+                          const QDate& d6) {
+    return {d1, d2, d3, d4, d5, d6};
+}
+
 }  // namespace
 
 void ReportSqlBuilders::scrie_data_list(const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
                                         const QDate& vdata_sf_f, const QDate& vdata_incep_bal,
                                         const QDate& vdata_sf_bal) {
-    requireConnection(conKvo_).exec(
-        dataListUpdateSql({vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal}));
+    requireGuard(guard_).write(requireConnection(conKvo_),
+                               sixDates(vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal));
 }
 
 bool ReportSqlBuilders::CreateSql(const QString& partenerfiltru, bool chp, bool chgrp, const QString& vview,
@@ -35,8 +46,8 @@ bool ReportSqlBuilders::CreateSql(const QString& partenerfiltru, bool chp, bool 
                                   const QDate& vdata_incep_f, const QDate& vdata_sf_f, const QDate& vdata_incep_bal,
                                   const QDate& vdata_sf_bal) {
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_,
-                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
+    BuilderSession run(vds, conKvo_, requireGuard(guard_),
+                       sixDates(vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal));
 
     const bool groupCode = isPartnerGroupCode(kvo::currentReportCode());
     QString vGrPartener, vPartener;
@@ -55,8 +66,8 @@ bool ReportSqlBuilders::CreateSql1(const QString& partenerfiltru, bool chp, bool
                                    const QDate& vdata_sf, const QDate& vdata_incep_f, const QDate& vdata_sf_f,
                                    const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_,
-                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
+    BuilderSession run(vds, conKvo_, requireGuard(guard_),
+                       sixDates(vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal));
 
     // The groups are read by the report itself (a subquery on the work
     // table), so they come from gr_partener like the partners' own groups.
@@ -77,8 +88,8 @@ bool ReportSqlBuilders::CreateSqlArticol(const QString& articolfiltru, bool cha,
                                          const QDate& vdata_incep_f, const QDate& vdata_sf_f,
                                          const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_,
-                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
+    BuilderSession run(vds, conKvo_, requireGuard(guard_),
+                       sixDates(vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal));
     return run.articleReport(TickDialog::GrupeArticol, TickDialog::Articol, articolfiltru, cha, chgra, in);
 }
 
@@ -89,8 +100,8 @@ bool ReportSqlBuilders::CreateSqlPartenerArticol(const QString& articolfiltru, b
                                                  const QDate& vdata_incep_f, const QDate& vdata_sf_f,
                                                  const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_,
-                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
+    BuilderSession run(vds, conKvo_, requireGuard(guard_),
+                       sixDates(vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal));
 
     // The partner list is prepared before it is shown: every partner, in
     // the report's session.
@@ -107,8 +118,8 @@ bool ReportSqlBuilders::CreateSqlComisionar(const QString& comisionarfiltru, boo
                                             const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
     Q_UNUSED(comisionarfiltru);
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    BuilderSession run(vds, conKvo_,
-                       {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
+    BuilderSession run(vds, conKvo_, requireGuard(guard_),
+                       sixDates(vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal));
 
     if (chc && !run.ask(TickDialog::Comisionar, commissionAgentCreateSql(), commissionAgentListSql())) return false;
 

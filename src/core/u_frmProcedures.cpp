@@ -181,7 +181,14 @@ QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate
     params.titluRaport = pTitluRaport;
     params.whereClause = pWhere;
     HTTPRIO1.setReceiveTimeout(600000);
-    const QByteArray pdf = reportService(HTTPRIO1).printRaportDataList(makeAccess(pRptNume), params);
+    // The service reads the period row through its own connection: the row
+    // holds these dates, and no other operator changes it, until it answers.
+    if (!dmKvo) throw kvo::db::DbError(QStringLiteral("Modulul de date nu este creat."));
+    QByteArray pdf;
+    dmKvo->periodGuard().writeForService(
+        dmKvo->conKvo,
+        kvo::PeriodDates{pDataIncep, pDataSf, pDataIncepFin, pDataSfFin, pDataIncepBal, pDataSfBal},
+        [&] { pdf = reportService(HTTPRIO1).printRaportDataList(makeAccess(pRptNume), params); });
     return saveAndOpen(pdf, tempFile(pFileName), pPrintOpen, pNrExemplare);
 }
 

@@ -193,17 +193,6 @@ QString inList(const QString& literalList) {
     return literalList.trimmed().isEmpty() ? QStringLiteral("null") : literalList;
 }
 
-QString dataListUpdateSql(const PeriodDates& d) {
-    auto lit = [](const QDate& date) {
-        return date.isValid() ? QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'')
-                              : QStringLiteral("null");
-    };
-    return QStringLiteral("update data_list set data_incep     = ") + lit(d[0]) +
-           QStringLiteral(", data_sf        = ") + lit(d[1]) + QStringLiteral(", data_incep_f   = ") + lit(d[2]) +
-           QStringLiteral(", data_sf_f      = ") + lit(d[3]) + QStringLiteral(", data_incep_bal = ") + lit(d[4]) +
-           QStringLiteral(", data_sf_bal    = ") + lit(d[5]);
-}
-
 QString partnerInListCondition(const QString& vPartener) {
     return QStringLiteral("partener in (select partener from partener where partener.partener in (") +
            inList(vPartener) + QStringLiteral(")) ");

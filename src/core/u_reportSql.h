@@ -77,13 +77,6 @@ QString commandText(const QString& vsql, const QString& vwhere, const QString& v
 // so that an accepted dialog with nothing ticked selects nothing.
 QString inList(const QString& literalList);
 
-// The period row: six dates in the order data_incep, data_sf, data_incep_f,
-// data_sf_f, data_incep_bal, data_sf_bal.
-using PeriodDates = std::array<QDate, 6>;
-// The UPDATE of data_list with the dates as 'yyyy-mm-dd' literals (null for
-// an invalid date); no WHERE: the table has one row.
-QString dataListUpdateSql(const PeriodDates& dates);
-
 // --- conditions
 QString partnerInListCondition(const QString& vPartener);
 QString partnerCaseCondition(const QString& view, const QString& vPartener);

@@ -59,15 +59,6 @@ TEST(ReportSqlPieces, EmptyTickListSelectsNothing) {
               QStringLiteral("partener in (select partener from partener where partener.partener in (null)) "));
 }
 
-TEST(ReportSqlPieces, DataListUpdate) {
-    const PeriodDates d{QDate(2025, 3, 1), QDate(2025, 3, 31), QDate(2025, 2, 1),
-                        QDate(2025, 2, 28), QDate(2025, 1, 1), QDate()};
-    EXPECT_EQ(dataListUpdateSql(d),
-              QStringLiteral("update data_list set data_incep     = '2025-03-01', data_sf        = '2025-03-31', "
-                             "data_incep_f   = '2025-02-01', data_sf_f      = '2025-02-28', data_incep_bal = "
-                             "'2025-01-01', data_sf_bal    = null"));
-}
-
 TEST(ReportSqlPieces, GroupCodes) {
     for (const char* code : {"CLFNeincGrup", "CLBalCContGrup", "CLBalDContGrup", "CLBalDGrup"})
         EXPECT_TRUE(isPartnerGroupCode(QString::fromLatin1(code))) << code;
