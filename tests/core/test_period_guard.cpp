@@ -228,6 +228,19 @@ TEST_F(PeriodGuardTest, AWriteInTheCallersTransactionKeepsTheRowUntilItEnds) {
     EXPECT_EQ(otherOperatorWrites(kMay, 0), QString());
 }
 
+TEST_F(PeriodGuardTest, AServicePrintNeedsACommittedRow) {
+    // Inside an open transaction the service would not see the row: refused.
+    auto c = connect();
+    PeriodGuard guard;
+    c->begin();
+    bool called = false;
+    EXPECT_THROW(guard.writeForService(*c, kJanuary, [&] { called = true; }), kvo::db::DbError);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(c->inTransaction());
+    c->rollback();
+    EXPECT_EQ(otherOperatorWrites(kMay, 0), QString());
+}
+
 TEST_F(PeriodGuardTest, AFailedReadLeavesTheRowAndFreesIt) {
     auto c = connect();
     PeriodGuard guard;
