@@ -141,6 +141,7 @@ QObject* instance(const QString& key) {
     Entry& entry = reg.entries[key];
     entry.creating = false;
     entry.object = made;
+    reg.created.removeIf([](const QPointer<QObject>& p) { return p.isNull(); });
     reg.created.append(made);
     return made;
 }
