@@ -30,5 +30,6 @@ bool CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chgra, cons
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
     kvo::BuilderSession run(vds, dmKvo ? &dmKvo->pgConn : nullptr,
                             {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
-    return run.articleReport(QStringLiteral("TfrmGrupe_articolselect"), QStringLiteral("TfrmArticolSelect"), articolfiltru, cha, chgra, in);
+    return run.articleReport(QStringLiteral("TfrmGrupe_articolselect"), QStringLiteral("TfrmArticolSelect"),
+                             articolfiltru, cha, chgra, in);
 }

@@ -77,7 +77,10 @@ public:
     QTreeWidget* TreeView1 = nullptr;
 
     // Opens the screen registered for a node key (kvo::screens); a key
-    // without a screen (a group node) does nothing.
+    // without a screen (a group node) does nothing. What a node does besides
+    // showing its screen ("Liste": currentApplication and the chooser's
+    // application; "Liste Noi": the launcher's application, the menu sent to
+    // the back) is the before-show step of that screen's registration.
     void openNode(const QString& id);
     // Key of a tree item.
     static QString nodeId(const QTreeWidgetItem* item);
