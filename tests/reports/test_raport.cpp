@@ -106,6 +106,18 @@ TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
     // The chooser serves the list screens.
     EXPECT_EQ(kvo::reportContext(), frmRaport());
     EXPECT_EQ(kvo::currentReportCode(), frmRaport()->dsRaport.field("raport").asString());
+
+    // "Liste" again, after the chooser served another application: the same
+    // chooser, with the application and caption of the menu set again.
+    TfrmRaport* first = frmRaport();
+    first->openFor(QStringLiteral("Furnizori"), QStringLiteral("Liste Furnizori"));
+    kvo::currentApplication = QStringLiteral("Furnizori");
+    TfrmMenuTavur().openNode(QStringLiteral("Liste"));
+    EXPECT_EQ(frmRaport(), first);
+    EXPECT_EQ(kvo::currentApplication, QStringLiteral("Mijloace Fixe"));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Liste Mijloace Fixe"));
+    EXPECT_EQ(first->reportApplication(), QStringLiteral("Mijloace Fixe"));
+    EXPECT_EQ(first->dsRaport.recordCount(), active);
     EXPECT_TRUE(messages.isEmpty());
 }
 
