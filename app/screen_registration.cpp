@@ -1,12 +1,10 @@
 #include "screen_registration.h"
 
-#include "masterdata/u_frmTickListDialogs.h"
 #include "reports/u_frmRaport.h"
 
 // Each part of the program that brings screens adds its registration call
 // here (the parts are static libraries: a call from the program is what
 // links them in).
 void registerScreens() {
-    kvo::masterdata::installTickListDialogs();  // selection dialogs of the report builders
-    kvo::reports::registerMenuActions();        // "Liste"
+    kvo::reports::registerMenuActions();  // "Liste"
 }

@@ -1,15 +1,11 @@
 #include "core/u_selectionDialogs.h"
 
+#include "core/u_services.h"
 #include "platform/db/connection.h"
 
 namespace kvo {
 
-namespace {
-ISelectionDialogs* g_dialogs = nullptr;
-}
-
-void setSelectionDialogs(ISelectionDialogs* dialogs) { g_dialogs = dialogs; }
-ISelectionDialogs* selectionDialogs() { return g_dialogs; }
+ISelectionDialogs* selectionDialogs() { return services().selectionDialogs(); }
 
 namespace ticklist {
 

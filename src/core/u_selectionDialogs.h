@@ -3,8 +3,9 @@
 //
 // The dialogs themselves are screens of the master data (TickListDialog);
 // the report builders of the data module reach them through this interface,
-// which the application installs at start-up (tests install a scripted
-// selection instead). A request names the dialog, the database session in
+// held by the services object (u_services.h): start-up installs the
+// production services with the master data's dialogs, tests give the
+// FakeServices fixture a scripted selection instead. A request names the dialog, the database session in
 // which its work table must live (the session of the dataset that will read
 // the ticks) and, optionally, the create statement and the list query to use
 // instead of the dialog's own.
@@ -43,8 +44,7 @@ public:
     virtual TickListOutcome showTickList(const TickListRequest& request) = 0;
 };
 
-// The installed dialogs (not owned); nullptr until the application installs them.
-void setSelectionDialogs(ISelectionDialogs* dialogs);
+// The dialogs of the installed services (not owned); nullptr when they have none.
 ISelectionDialogs* selectionDialogs();
 
 // The steps every tick-list dialog shares (the real dialogs and the scripted

@@ -93,9 +93,9 @@ kvo::TickListOutcome TickListDialogs::showTickList(const kvo::TickListRequest& r
     return outcome;
 }
 
-void installTickListDialogs() {
+TickListDialogs& tickListDialogs() {
     static TickListDialogs service;
-    kvo::setSelectionDialogs(&service);
+    return service;
 }
 
 }  // namespace kvo::masterdata

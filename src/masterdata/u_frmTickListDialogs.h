@@ -21,14 +21,15 @@ const TickListDescriptor& tickListDescriptor(kvo::reportsql::TickDialog dialog);
 // The dialog's instance, created on first use.
 TickListDialog* tickListDialog(kvo::reportsql::TickDialog dialog);
 
-// The service behind kvo::selectionDialogs(): shows the requested dialog on
-// the requested session with the requested statements.
+// The selection dialogs of the production services (kvo::selectionDialogs()):
+// shows the requested dialog on the requested session with the requested
+// statements.
 class TickListDialogs : public kvo::ISelectionDialogs {
 public:
     kvo::TickListOutcome showTickList(const kvo::TickListRequest& request) override;
 };
 
-// Installs the dialogs as the program's selection-dialog service (start-up).
-void installTickListDialogs();
+// The program's one instance, handed to the production services at start-up.
+TickListDialogs& tickListDialogs();
 
 }  // namespace kvo::masterdata

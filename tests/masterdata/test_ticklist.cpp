@@ -36,15 +36,15 @@ class TickLists : public kvo::test::DmSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
-        kvo::masterdata::installTickListDialogs();
-        kvo::screens::setMessageHandler([](const QString& text, kvo::screens::MessageKind) { messages << text; });
+        services = new kvo::test::FakeServices();
+        services->selection = &kvo::masterdata::tickListDialogs();  // the real dialogs
     }
     static void TearDownTestSuite() {
-        kvo::screens::setMessageHandler({});
-        kvo::setSelectionDialogs(nullptr);
+        delete services;
+        services = nullptr;
         DmSuiteTest::TearDownTestSuite();
     }
-    void SetUp() override { messages.clear(); }
+    void SetUp() override { services->clear(); }
 
     // The keys the grid shows (the dataset's visible rows), in order.
     static QStringList shown(TickListDialog* d, const QString& key) {
@@ -75,10 +75,8 @@ protected:
         timer->start();
     }
 
-    static QStringList messages;
+    inline static kvo::test::FakeServices* services = nullptr;
 };
-
-QStringList TickLists::messages;
 
 TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {
     struct Case {
@@ -246,5 +244,5 @@ TEST_F(TickLists, TheDialogsAnswerTheReportBuilders) {
     EXPECT_FALSE(dmKvo->CreateSqlComisionar("", true, "", "select * from emitent", "", "", report, d, d, d, d, d, d));
     EXPECT_FALSE(report.isActive());
     EXPECT_TRUE(dmKvo->conKvo.scalar("select to_regclass('temp_comisionar_listare')::text").isNull());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('\n').toStdString();
 }

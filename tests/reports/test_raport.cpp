@@ -46,16 +46,17 @@ class Raport : public kvo::test::DmSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
-        kvo::screens::setMessageHandler([](const QString& text, kvo::screens::MessageKind) { messages << text; });
+        services = new kvo::test::FakeServices();
         kvo::reports::registerMenuActions();
     }
     static void TearDownTestSuite() {
         delete frmRaport;
-        kvo::screens::setMessageHandler({});
+        delete services;
+        services = nullptr;
         DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
-        messages.clear();
+        services->clear();
         kvo::currentApplication = QStringLiteral("Mijloace Fixe");
     }
 
@@ -75,10 +76,8 @@ protected:
     }
     static int column(const char* field) { return static_cast<int>(TfrmRaport::gridColumns().indexOf(field)); }
 
-    static QStringList messages;
+    inline static kvo::test::FakeServices* services = nullptr;
 };
-
-QStringList Raport::messages;
 
 TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
     ASSERT_TRUE(kvo::screens::menuAction(QStringLiteral("Liste")));
@@ -106,7 +105,7 @@ TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
     // The chooser serves the list screens.
     EXPECT_EQ(kvo::reportContext(), frmRaport);
     EXPECT_EQ(kvo::currentReportCode(), frmRaport->dsRaport.field("raport").asString());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(services->messages.isEmpty());
 }
 
 TEST_F(Raport, ClassesAndActiveFilter) {
@@ -156,7 +155,7 @@ TEST_F(Raport, ClassesAndActiveFilter) {
     EXPECT_EQ(f->classItems(), QStringList({"Toate Clasele"}));
     EXPECT_EQ(f->dsRaport.recordCount(), 0);
     EXPECT_EQ(f->recordLabel(), TfrmRaport::recordLabelText(0, 0));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('\n').toStdString();
 }
 
 TEST_F(Raport, CurrentRowAndPeriodForTheListScreens) {
@@ -219,7 +218,7 @@ TEST_F(Raport, GridEditsOfTheCatalogue) {
     f->findChild<QToolButton*>("btnEdit")->click();
     f->dsRaport.field("den_raport").setNull();
     f->findChild<QToolButton*>("btnPost")->click();
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(services->messages.size(), 1);
     EXPECT_EQ(f->dsRaport.state(), kvo::db::DatasetState::Edit);
     f->findChild<QToolButton*>("btnCancel")->click();
 
