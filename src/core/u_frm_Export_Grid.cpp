@@ -65,8 +65,8 @@ void Tfrm_Export_Grid::btnExportaClick() {
     const QString extension = QString::fromLatin1(fmt.extension);
 
     sFileName.clear();
-    const QString chosen = kvo::proc::saveFileName(this, QString(), kvo::os::tempDirectory() + QStringLiteral("ExportGrid"),
-                                                   QStringLiteral("*.") + extension);
+    const QString chosen = kvo::proc::saveFileName(
+        this, QString(), kvo::os::tempDirectory() + QStringLiteral("ExportGrid"), QStringLiteral("*.") + extension);
     if (!chosen.isEmpty()) {
         sFileName = chosen;
         // The name written, reported and handed back, worked out once.

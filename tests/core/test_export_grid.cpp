@@ -205,7 +205,8 @@ TEST_F(ExportGridTest, UnwritableFolderReportsTheErrorAndLeavesNoFile) {
     chosen = folder + "/x";
     dlg->btnExportaClick();
     ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_TRUE(services.messages[0].text.startsWith(" Eroare la export in Excel XlsxError cu mesajul:  Nu se poate scrie fisierul"))
+    EXPECT_TRUE(services.messages[0].text.startsWith(
+        " Eroare la export in Excel XlsxError cu mesajul:  Nu se poate scrie fisierul"))
         << services.messages[0].text.toStdString();
     EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
     EXPECT_TRUE(dlg->isVisible());
@@ -217,7 +218,8 @@ TEST_F(ExportGridTest, UnwritableFolderReportsTheErrorAndLeavesNoFile) {
     services.messages.clear();
     dlg->btnExportaClick();
     ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_TRUE(services.messages[0].text.startsWith(" Eroare la export in Csv ExportError cu mesajul:  ")) << services.messages[0].text.toStdString();
+    EXPECT_TRUE(services.messages[0].text.startsWith(" Eroare la export in Csv ExportError cu mesajul:  "))
+        << services.messages[0].text.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 

@@ -72,8 +72,8 @@ TEST_F(ProceduresTest, PeriodReportSendsNoonDatesWritesAndOpensThePdf) {
     // the call went through the services object, which recorded what it sent
     ASSERT_EQ(services.reportCalls.size(), 1);
     EXPECT_EQ(services.reportCalls[0].operation, QStringLiteral("printRaportDataList"));
-    EXPECT_EQ(services.reportCalls[0].address,
-              QStringLiteral("http://") + service.hostAndPort() + QStringLiteral("/JavaReportService/KvoWebReportService?WSDL"));
+    EXPECT_EQ(services.reportCalls[0].address, QStringLiteral("http://") + service.hostAndPort() +
+                                                   QStringLiteral("/JavaReportService/KvoWebReportService?WSDL"));
     EXPECT_EQ(services.reportCalls[0].request, req.body);
     EXPECT_EQ(req.target, QStringLiteral("/JavaReportService/KvoWebReportService?WSDL"));
     const QString body = lastBody();

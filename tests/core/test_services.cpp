@@ -100,8 +100,10 @@ TEST(Services, FileDialogsAnswerFromTheQueueThenCancel) {
               QStringLiteral("/date/in.txt"));
     EXPECT_EQ(kvo::proc::saveFileName(nullptr, QString(), QStringLiteral("C:\\Export"), QStringLiteral("*.xlsx")),
               QStringLiteral("/date/out.xlsx"));
-    EXPECT_EQ(kvo::proc::folderName(nullptr, QStringLiteral("Folder"), QStringLiteral("/home")), QStringLiteral("/date"));
-    EXPECT_EQ(kvo::proc::openFileName(nullptr, QString(), QString(), QString()), QString());  // nothing queued: cancelled
+    EXPECT_EQ(kvo::proc::folderName(nullptr, QStringLiteral("Folder"), QStringLiteral("/home")),
+              QStringLiteral("/date"));
+    // nothing queued: cancelled
+    EXPECT_EQ(kvo::proc::openFileName(nullptr, QString(), QString(), QString()), QString());
 
     ASSERT_EQ(services.fileDialogs.size(), 4);
     const auto& open = services.fileDialogs[0];

@@ -166,7 +166,8 @@ TEST_F(StartupTest, ServerDownFailsCleanly) {
     a[4] = QString::number(closedPort());
     EXPECT_FALSE(start(a, instance));
     ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_TRUE(services.messages[0].text.startsWith("Aplicatia Mijloace Fixe nu a putut porni:")) << services.messages[0].text.toStdString();
+    EXPECT_TRUE(services.messages[0].text.startsWith("Aplicatia Mijloace Fixe nu a putut porni:"))
+        << services.messages[0].text.toStdString();
     EXPECT_EQ(frmMenuTavur, nullptr);
     EXPECT_TRUE(loginLog().isEmpty());
 }
@@ -261,7 +262,8 @@ TEST_F(StartupTest, CloseWhileAStatementRunsKeepsTheProgramOpen) {
     QTimer::singleShot(100, [] { frmMenuTavur->close(); });
     EXPECT_EQ(dmKvo->pgConnGrid.selectAsync("select pg_sleep(0.5), 1 as x").value(0, "x").toInt(), 1);
     ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_TRUE(services.messages[0].text.startsWith("O comanda catre baza de date este inca in executie")) << services.messages[0].text.toStdString();
+    EXPECT_TRUE(services.messages[0].text.startsWith("O comanda catre baza de date este inca in executie"))
+        << services.messages[0].text.toStdString();
     EXPECT_TRUE(frmMenuTavur->isVisible());
     EXPECT_EQ(loginLog().size(), 2);  // no logout yet
 

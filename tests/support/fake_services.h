@@ -157,7 +157,9 @@ public:
     // The service's answer to `operation` carrying `document` in "return"
     // (base64; as text for "version").
     static QByteArray answerEnvelope(const QString& operation, const QByteArray& document) {
-        const QByteArray value = operation == QLatin1String("version") ? QString::fromUtf8(document).toHtmlEscaped().toUtf8() : document.toBase64();
+        const QByteArray value = operation == QLatin1String("version")
+                                     ? QString::fromUtf8(document).toHtmlEscaped().toUtf8()
+                                     : document.toBase64();
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
                "<ns2:" + operation.toUtf8() + "Response xmlns:ns2=\"" + KvoWebReportService::kNamespace.toUtf8() + "\">"
