@@ -36,13 +36,7 @@ class TickLists : public kvo::test::DmSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
-        services = new kvo::test::FakeServices();
         services->selection = &kvo::masterdata::tickListDialogs();  // the real dialogs
-    }
-    static void TearDownTestSuite() {
-        delete services;
-        services = nullptr;
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override { services->clear(); }
 
@@ -74,8 +68,6 @@ protected:
         });
         timer->start();
     }
-
-    inline static kvo::test::FakeServices* services = nullptr;
 };
 
 TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {

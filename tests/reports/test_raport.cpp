@@ -46,13 +46,10 @@ class Raport : public kvo::test::DmSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
-        services = new kvo::test::FakeServices();
         kvo::reports::registerMenuActions();
     }
     static void TearDownTestSuite() {
         delete frmRaport;
-        delete services;
-        services = nullptr;
         DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
@@ -75,8 +72,6 @@ protected:
         return list;
     }
     static int column(const char* field) { return static_cast<int>(TfrmRaport::gridColumns().indexOf(field)); }
-
-    inline static kvo::test::FakeServices* services = nullptr;
 };
 
 TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {

@@ -5,7 +5,9 @@
 // destruction the services installed before come back. It shows nothing and
 // records everything the program asks:
 //   - every message with its kind (screen messages and the grid's own error
-//     messages alike), and every yes/no question with the answer it got;
+//     messages alike), and every yes/no question (the screens' and the
+//     grid's) with the answer it got: the queued questionAnswers, then
+//     defaultAnswer ("No" unless set);
 //   - every file dialog, answered from the queued fileAnswers (none left:
 //     cancelled);
 //   - every shell call, answered from the queued shellCodes (none left:

@@ -23,9 +23,9 @@
 // Suite-wide use (one data module for every test of the suite) works the
 // same way in SetUpTestSuite / TearDownTestSuite.
 //
-// DmTest and DmSuiteTest below are those fixtures ready-made; DmTest also
-// installs FakeServices (fake_services.h) for each test, so the messages,
-// dialogs and shell calls of the screens are recorded instead of shown.
+// DmTest and DmSuiteTest below are those fixtures ready-made; both install
+// FakeServices (fake_services.h), so the messages, dialogs and shell calls of
+// the screens are recorded instead of shown.
 #include "core/u_dmKvo.h"
 #include "core/u_frmMenuTavur.h"
 #include "core/u_globals.h"
@@ -89,21 +89,26 @@ protected:
     std::unique_ptr<KvoDmFixture> dm;
 };
 
-// A suite with its own databases (dbs) and one data module for all its tests
-// (made after the databases, gone before them).
+// A suite with its own databases (dbs), one data module (made after the
+// databases, gone before them) and one set of recording services (services)
+// for all its tests.
 class DmSuiteTest : public DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DbSuiteTest::SetUpTestSuite();
         fixture = new KvoDmFixture(*dbs);
+        services = new FakeServices();
     }
     static void TearDownTestSuite() {
+        delete services;
+        services = nullptr;
         delete fixture;
         fixture = nullptr;
         DbSuiteTest::TearDownTestSuite();
     }
 
     inline static KvoDmFixture* fixture = nullptr;
+    inline static FakeServices* services = nullptr;
 };
 
 }  // namespace kvo::test
