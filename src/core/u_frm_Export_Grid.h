@@ -14,7 +14,6 @@
 // text, keeps the dialog open and leaves no file behind.
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 namespace kvo::grid {
 class DbGrid;
@@ -33,10 +32,6 @@ public:
     kvo::grid::DbGrid* ExpGrid = nullptr;  // set by the caller
     QString sFileName;                      // the file written (with its extension)
 
-    // The save dialog: returns the chosen name, empty when cancelled (tests replace it).
-    using SaveDialog = std::function<QString(QWidget* parent, const QString& filter, const QString& proposedName)>;
-    static SaveDialog saveFileDialog;
-
     // Shows the dialog modally for `grid`; the written file name on OK, else "".
     static QString run(kvo::grid::DbGrid* grid);
 
@@ -46,4 +41,5 @@ public slots:
     void btnExportaClick();
 };
 
-extern Tfrm_Export_Grid* frm_Export_Grid;
+// The single instance (created on first use).
+Tfrm_Export_Grid* frm_Export_Grid();
