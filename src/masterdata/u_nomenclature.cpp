@@ -1,5 +1,4 @@
 #include "masterdata/u_nomenclature.h"
-#include "masterdata/u_nomenclatureScreens.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
@@ -15,7 +14,6 @@
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -308,32 +306,11 @@ bool NomenclatureScreen::runLookup(const QString& cell) {
 
 // ---------------------------------------------------------------- pick lists
 
-namespace {
-
-QHash<QString, PickListFactory>& pickLists() {
-    static QHash<QString, PickListFactory> factories;
-    return factories;
-}
-
-}  // namespace
-
-void registerPickList(const QString& key, PickListFactory factory) {
-    if (factory)
-        pickLists().insert(key, std::move(factory));
-    else
-        pickLists().remove(key);
-}
-
-bool hasPickList(const QString& key) {
-    registerNomenclaturePickLists();
-    return pickLists().contains(key);
-}
+bool hasPickList(const QString& key) { return kvo::screens::isRegistered(key); }
 
 QDialog* pickListScreen(const QString& key) {
-    registerNomenclaturePickLists();
-    const auto it = pickLists().constFind(key);
-    if (it == pickLists().constEnd() || !it.value()) return nullptr;
-    return it.value()();
+    if (!kvo::screens::isRegistered(key)) return nullptr;
+    return qobject_cast<QDialog*>(kvo::screens::instance(key));
 }
 
 void copyPicked(kvo::db::Query* picked, kvo::db::Query& caller, const QList<PickCopy>& copies) {

@@ -190,14 +190,13 @@ private:
 
 // ---------------------------------------------------------------- pick lists
 
-// The screens that serve as pick lists, by key: the name of the screen's
+// The screens that serve as pick lists are registered screens (the screen
+// registry, core/u_screens.h), found by their key: the name of the screen's
 // accessor ("frmJudet" for TfrmJudet). A key with no screen behind it (a
 // screen built by a later part) opens nothing.
-using PickListFactory = std::function<QDialog*()>;
-void registerPickList(const QString& key, PickListFactory factory);
 bool hasPickList(const QString& key);
 // The single instance of a pick list, created on first use (null when the
-// key is unknown).
+// key is unknown or not a dialog).
 QDialog* pickListScreen(const QString& key);
 
 struct PickCopy {

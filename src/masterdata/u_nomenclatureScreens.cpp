@@ -4,9 +4,7 @@
 #include "platform/os/shell.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kvo::masterdata {
@@ -389,22 +387,6 @@ QList<NomenclatureDescriptor> buildDescriptors() {
     return list;
 }
 
-// The single instances, by class name.
-QHash<QString, QPointer<NomenclatureScreen>>& instances() {
-    static QHash<QString, QPointer<NomenclatureScreen>> map;
-    return map;
-}
-
-template <class T>
-T* instance(const char* className) {
-    QPointer<NomenclatureScreen>& p = instances()[QString::fromLatin1(className)];
-    if (!p) {
-        p = new T(nullptr);
-        kvo::screens::registerScreen(p);
-    }
-    return static_cast<T*>(p.data());
-}
-
 const NomenclatureDescriptor& descriptorOf(const char* className) {
     const NomenclatureDescriptor* d = nomenclatureDescriptor(QString::fromLatin1(className));
     Q_ASSERT(d);
@@ -425,53 +407,54 @@ const NomenclatureDescriptor* nomenclatureDescriptor(const QString& className) {
 }
 
 void destroyNomenclatureScreens() {
-    for (auto& p : instances())
-        if (p) delete p.data();
-    instances().clear();
+    for (const NomenclatureDescriptor& d : nomenclatureDescriptors()) kvo::screens::destroy(d.className.mid(1));
 }
 
 }  // namespace kvo::masterdata
 
 // ---------------------------------------------------------------- classes and accessors
 
+// A screen of the table: its constructor takes its descriptor, its
+// registration line makes it a modal screen (and pick list) under its
+// accessor's name. None of them has a menu node.
 #define KVO_NOMENCLATURE_DEFINE(Class, accessor)                                                      \
     Class::Class(QWidget* parent) : kvo::masterdata::NomenclatureScreen(                                \
                                         kvo::masterdata::descriptorOf(#Class), parent) {}             \
-    Class* accessor() { return kvo::masterdata::instance<Class>(#Class); }
+    KVO_REGISTER_SCREEN(Class, accessor, kvo::screens::Mode::Modal)
 
-KVO_NOMENCLATURE_DEFINE(TfrmZona, frmZona)
-KVO_NOMENCLATURE_DEFINE(TfrmJudet, frmJudet)
-KVO_NOMENCLATURE_DEFINE(TfrmLocalitate, frmLocalitate)
-KVO_NOMENCLATURE_DEFINE(TfrmStrada, frmStrada)
-KVO_NOMENCLATURE_DEFINE(Tfrmlocalitate_judet_tara, frmlocalitate_judet_tara)
-KVO_NOMENCLATURE_DEFINE(TfrmBanca_centrala, frmBanca_centrala)
-KVO_NOMENCLATURE_DEFINE(TfrmBanca, frmBanca)
-KVO_NOMENCLATURE_DEFINE(TfrmJurnal, frmJurnal)
-KVO_NOMENCLATURE_DEFINE(TfrmTip_mag, frmTip_mag)
-KVO_NOMENCLATURE_DEFINE(TfrmMagazie, frmMagazie)
-KVO_NOMENCLATURE_DEFINE(TfrmGr_Partener, frmGr_Partener)
-KVO_NOMENCLATURE_DEFINE(TfrmGr_partener_sup, frmGr_partener_sup)
-KVO_NOMENCLATURE_DEFINE(TfrmGr_Chelt_Ven_Postc, frmGr_Chelt_Ven_Postc)
-KVO_NOMENCLATURE_DEFINE(TfrmGr_Chelt_Ven_Postc_Sup, frmGr_Chelt_Ven_Postc_Sup)
-KVO_NOMENCLATURE_DEFINE(TfrmConta, frmConta)
-KVO_NOMENCLATURE_DEFINE(TfrmActivitate, frmActivitate)
-KVO_NOMENCLATURE_DEFINE(TfrmActivitate_sup, frmActivitate_sup)
-KVO_NOMENCLATURE_DEFINE(TfrmLoc, frmLoc)
-KVO_NOMENCLATURE_DEFINE(TfrmLoc_sup, frmLoc_sup)
-KVO_NOMENCLATURE_DEFINE(TfrmLocm, frmLocm)
-KVO_NOMENCLATURE_DEFINE(TfrmSursaFinantare, frmSursaFinantare)
-KVO_NOMENCLATURE_DEFINE(Tfrmbuget_lookup, frmbuget_lookup)
-KVO_NOMENCLATURE_DEFINE(TfrmTip_Dealer, frmTip_Dealer)
-KVO_NOMENCLATURE_DEFINE(TfrmLang, frmLang)
-KVO_NOMENCLATURE_DEFINE(TfrmTip_tratare_tva, frmTip_tratare_tva)
-KVO_NOMENCLATURE_DEFINE(TfrmGr_art_contare, frmGr_art_contare)
-KVO_NOMENCLATURE_DEFINE(TfrmTip_Benef_taxe, frmTip_Benef_taxe)
-KVO_NOMENCLATURE_DEFINE(TfrmModLivrareMarfa, frmModLivrareMarfa)
-KVO_NOMENCLATURE_DEFINE(TfrmTip_transfer_marfa, frmTip_transfer_marfa)
-KVO_NOMENCLATURE_DEFINE(TfrmTip_obiect_urm_chelt, frmTip_obiect_urm_chelt)
-KVO_NOMENCLATURE_DEFINE(TfrmTip_obiect_urm_chelt_grupa, frmTip_obiect_urm_chelt_grupa)
-KVO_NOMENCLATURE_DEFINE(TfrmTip_obiect_urm_chelt_subgrupa, frmTip_obiect_urm_chelt_subgrupa)
-KVO_NOMENCLATURE_DEFINE(TfrmObiect_urm_chelt, frmObiect_urm_chelt)
+KVO_NOMENCLATURE_DEFINE(TfrmZona, frmZona);
+KVO_NOMENCLATURE_DEFINE(TfrmJudet, frmJudet);
+KVO_NOMENCLATURE_DEFINE(TfrmLocalitate, frmLocalitate);
+KVO_NOMENCLATURE_DEFINE(TfrmStrada, frmStrada);
+KVO_NOMENCLATURE_DEFINE(Tfrmlocalitate_judet_tara, frmlocalitate_judet_tara);
+KVO_NOMENCLATURE_DEFINE(TfrmBanca_centrala, frmBanca_centrala);
+KVO_NOMENCLATURE_DEFINE(TfrmBanca, frmBanca);
+KVO_NOMENCLATURE_DEFINE(TfrmJurnal, frmJurnal);
+KVO_NOMENCLATURE_DEFINE(TfrmTip_mag, frmTip_mag);
+KVO_NOMENCLATURE_DEFINE(TfrmMagazie, frmMagazie);
+KVO_NOMENCLATURE_DEFINE(TfrmGr_Partener, frmGr_Partener);
+KVO_NOMENCLATURE_DEFINE(TfrmGr_partener_sup, frmGr_partener_sup);
+KVO_NOMENCLATURE_DEFINE(TfrmGr_Chelt_Ven_Postc, frmGr_Chelt_Ven_Postc);
+KVO_NOMENCLATURE_DEFINE(TfrmGr_Chelt_Ven_Postc_Sup, frmGr_Chelt_Ven_Postc_Sup);
+KVO_NOMENCLATURE_DEFINE(TfrmConta, frmConta);
+KVO_NOMENCLATURE_DEFINE(TfrmActivitate, frmActivitate);
+KVO_NOMENCLATURE_DEFINE(TfrmActivitate_sup, frmActivitate_sup);
+KVO_NOMENCLATURE_DEFINE(TfrmLoc, frmLoc);
+KVO_NOMENCLATURE_DEFINE(TfrmLoc_sup, frmLoc_sup);
+KVO_NOMENCLATURE_DEFINE(TfrmLocm, frmLocm);
+KVO_NOMENCLATURE_DEFINE(TfrmSursaFinantare, frmSursaFinantare);
+KVO_NOMENCLATURE_DEFINE(Tfrmbuget_lookup, frmbuget_lookup);
+KVO_NOMENCLATURE_DEFINE(TfrmTip_Dealer, frmTip_Dealer);
+KVO_NOMENCLATURE_DEFINE(TfrmLang, frmLang);
+KVO_NOMENCLATURE_DEFINE(TfrmTip_tratare_tva, frmTip_tratare_tva);
+KVO_NOMENCLATURE_DEFINE(TfrmGr_art_contare, frmGr_art_contare);
+KVO_NOMENCLATURE_DEFINE(TfrmTip_Benef_taxe, frmTip_Benef_taxe);
+KVO_NOMENCLATURE_DEFINE(TfrmModLivrareMarfa, frmModLivrareMarfa);
+KVO_NOMENCLATURE_DEFINE(TfrmTip_transfer_marfa, frmTip_transfer_marfa);
+KVO_NOMENCLATURE_DEFINE(TfrmTip_obiect_urm_chelt, frmTip_obiect_urm_chelt);
+KVO_NOMENCLATURE_DEFINE(TfrmTip_obiect_urm_chelt_grupa, frmTip_obiect_urm_chelt_grupa);
+KVO_NOMENCLATURE_DEFINE(TfrmTip_obiect_urm_chelt_subgrupa, frmTip_obiect_urm_chelt_subgrupa);
+KVO_NOMENCLATURE_DEFINE(TfrmObiect_urm_chelt, frmObiect_urm_chelt);
 
 // ---------------------------------------------------------------- TfrmTara
 
@@ -495,60 +478,15 @@ TfrmTara::TfrmTara(QWidget* parent) : NomenclatureScreen(kvo::masterdata::descri
     mainLayout()->insertLayout(1, links);
 }
 
-TfrmTara* frmTara() { return kvo::masterdata::instance<TfrmTara>("TfrmTara"); }
+KVO_REGISTER_SCREEN(TfrmTara, frmTara, kvo::screens::Mode::Modal);
 
-// ---------------------------------------------------------------- pick lists
+// ---------------------------------------------------------------- by class name
 
 namespace kvo::masterdata {
 
 NomenclatureScreen* nomenclatureScreen(const QString& className) {
     if (!nomenclatureDescriptor(className)) return nullptr;
-    return qobject_cast<NomenclatureScreen*>(pickListScreen(className.mid(1)));
-}
-
-void registerNomenclaturePickLists() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const QList<QPair<const char*, PickListFactory>> screens = {
-        {"frmZona", [] { return static_cast<QDialog*>(frmZona()); }},
-        {"frmJudet", [] { return static_cast<QDialog*>(frmJudet()); }},
-        {"frmLocalitate", [] { return static_cast<QDialog*>(frmLocalitate()); }},
-        {"frmStrada", [] { return static_cast<QDialog*>(frmStrada()); }},
-        {"frmlocalitate_judet_tara", [] { return static_cast<QDialog*>(frmlocalitate_judet_tara()); }},
-        {"frmTara", [] { return static_cast<QDialog*>(frmTara()); }},
-        {"frmBanca_centrala", [] { return static_cast<QDialog*>(frmBanca_centrala()); }},
-        {"frmBanca", [] { return static_cast<QDialog*>(frmBanca()); }},
-        {"frmJurnal", [] { return static_cast<QDialog*>(frmJurnal()); }},
-        {"frmTip_mag", [] { return static_cast<QDialog*>(frmTip_mag()); }},
-        {"frmMagazie", [] { return static_cast<QDialog*>(frmMagazie()); }},
-        {"frmGr_Partener", [] { return static_cast<QDialog*>(frmGr_Partener()); }},
-        {"frmGr_partener_sup", [] { return static_cast<QDialog*>(frmGr_partener_sup()); }},
-        {"frmGr_Chelt_Ven_Postc", [] { return static_cast<QDialog*>(frmGr_Chelt_Ven_Postc()); }},
-        {"frmGr_Chelt_Ven_Postc_Sup", [] { return static_cast<QDialog*>(frmGr_Chelt_Ven_Postc_Sup()); }},
-        {"frmConta", [] { return static_cast<QDialog*>(frmConta()); }},
-        {"frmActivitate", [] { return static_cast<QDialog*>(frmActivitate()); }},
-        {"frmActivitate_sup", [] { return static_cast<QDialog*>(frmActivitate_sup()); }},
-        {"frmLoc", [] { return static_cast<QDialog*>(frmLoc()); }},
-        {"frmLoc_sup", [] { return static_cast<QDialog*>(frmLoc_sup()); }},
-        {"frmLocm", [] { return static_cast<QDialog*>(frmLocm()); }},
-        {"frmSursaFinantare", [] { return static_cast<QDialog*>(frmSursaFinantare()); }},
-        {"frmbuget_lookup", [] { return static_cast<QDialog*>(frmbuget_lookup()); }},
-        {"frmTip_Dealer", [] { return static_cast<QDialog*>(frmTip_Dealer()); }},
-        {"frmLang", [] { return static_cast<QDialog*>(frmLang()); }},
-        {"frmTip_tratare_tva", [] { return static_cast<QDialog*>(frmTip_tratare_tva()); }},
-        {"frmGr_art_contare", [] { return static_cast<QDialog*>(frmGr_art_contare()); }},
-        {"frmTip_Benef_taxe", [] { return static_cast<QDialog*>(frmTip_Benef_taxe()); }},
-        {"frmModLivrareMarfa", [] { return static_cast<QDialog*>(frmModLivrareMarfa()); }},
-        {"frmTip_transfer_marfa", [] { return static_cast<QDialog*>(frmTip_transfer_marfa()); }},
-        {"frmTip_obiect_urm_chelt", [] { return static_cast<QDialog*>(frmTip_obiect_urm_chelt()); }},
-        {"frmTip_obiect_urm_chelt_grupa", [] { return static_cast<QDialog*>(frmTip_obiect_urm_chelt_grupa()); }},
-        {"frmTip_obiect_urm_chelt_subgrupa",
-         [] { return static_cast<QDialog*>(frmTip_obiect_urm_chelt_subgrupa()); }},
-        {"frmObiect_urm_chelt", [] { return static_cast<QDialog*>(frmObiect_urm_chelt()); }},
-    };
-    for (const auto& s : screens)
-        if (!hasPickList(QString::fromLatin1(s.first))) registerPickList(QString::fromLatin1(s.first), s.second);
+    return kvo::screens::instance<NomenclatureScreen>(className.mid(1));
 }
 
 }  // namespace kvo::masterdata

@@ -1,9 +1,9 @@
 #pragma once
 // The nomenclature screens of master data: one class per reference table,
 // each a NomenclatureScreen driven by its descriptor (the table in
-// u_nomenclatureScreens.cpp), each reached through its accessor named like
-// the class without the leading T (frmJudet() for TfrmJudet), created on
-// first use and kept until the program ends.
+// u_nomenclatureScreens.cpp), each a registered modal screen reached through
+// its accessor named like the class without the leading T (frmJudet() for
+// TfrmJudet), created on first use and kept until the program ends.
 //
 // Every one of them is also a pick list under its accessor's name
 // (runPickList("frmJudet", ...)).
@@ -21,8 +21,6 @@ const NomenclatureDescriptor* nomenclatureDescriptor(const QString& className);
 NomenclatureScreen* nomenclatureScreen(const QString& className);
 // Deletes the screens created so far (tests, before the data module goes).
 void destroyNomenclatureScreens();
-// Registers every screen as a pick list (done on first use of a pick list).
-void registerNomenclaturePickLists();
 
 }  // namespace kvo::masterdata
 

@@ -9,12 +9,10 @@
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
-#include "core/u_Traducere.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"
-#include "platform/grid/grid_messages.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/os/shell.h"
@@ -113,14 +111,7 @@ protected:
         kvo::masterdata::destroyNomenclatureScreens();
         DmSuiteTest::TearDownTestSuite();
     }
-    void SetUp() override {
-        log = std::make_unique<kvo::test::MessageLog>();
-        // The grid's own messages (refused posts, delete confirmations) land in the same log.
-        oldGridHandler = kvo::grid::setGridMessageHandler([this](QWidget*, kvo::grid::GridMessage, const QString& text) {
-            log->append(text);
-            return true;
-        });
-    }
+    void SetUp() override { services->clear(); }
     void TearDown() override {
         // Leave no screen open or pending for the next test.
         for (const auto& d : kvo::masterdata::nomenclatureDescriptors()) {
@@ -129,14 +120,12 @@ protected:
                 s->ds.cancelEdit();
             s->hide();
         }
-        kvo::grid::setGridMessageHandler(oldGridHandler);
-        log.reset();
     }
+    // The messages shown (the screens' and the grid's own).
+    static QStringList messages() { return services->texts(); }
     std::string db() const { return dbs->company(); }
     std::string scalar(const std::string& sql) const { return dbs->scalar(db(), sql); }
 
-    std::unique_ptr<kvo::test::MessageLog> log;
-    kvo::grid::GridMessageHandler oldGridHandler;
 };
 
 // ---------------------------------------------------------------- the screen table
@@ -204,7 +193,7 @@ TEST_F(Nomenclature, EveryScreenOfTheTableOpensWithItsCaptionAndRules) {
         EXPECT_EQ(s->property("kvoTranslateOnActivate").toBool(), c.translated);
         s->show();
         EXPECT_TRUE(s->ds.isActive());
-        EXPECT_TRUE(log->isEmpty()) << log->join("|").toStdString();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
         ASSERT_FALSE(s->grid()->visibleFields().isEmpty());
         EXPECT_EQ(s->grid()->visibleFields().first(), c.firstColumn);
         EXPECT_EQ(s->grid()->hasFilterSlot(DbGrid::kInactiveSlot), c.inactiveFilter);
@@ -306,7 +295,7 @@ TEST_F(Nomenclature, EditableScreensInsertEditTheKeyDeleteAndReadBack) {
         s->okButton()->click();
         EXPECT_FALSE(s->isVisible());
     }
-    EXPECT_TRUE(log->isEmpty()) << log->join("|").toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
 
 TEST_F(Nomenclature, ReadOnlyScreensRefuseInsertEditAndDelete) {
@@ -538,7 +527,7 @@ TEST_F(Nomenclature, CloseGuardsByKindStateAndWayOut) {
                 SCOPED_TRACE(k.cls.toStdString() + " state " + std::to_string(int(st)) + " way " + std::to_string(int(way)));
                 NomenclatureScreen* s = screen(k.cls);
                 s->show();
-                log->clear();
+                services->clear();
                 switch (st) {
                 case St::Browse:
                     break;
@@ -570,7 +559,7 @@ TEST_F(Nomenclature, CloseGuardsByKindStateAndWayOut) {
                 if (g == NomGuard::Unposted && st == St::Edit) refuses = false;  // nothing changed
                 const QString expected = g == NomGuard::Shared ? kShared : kMsg;
                 EXPECT_EQ(s->isVisible(), refuses);
-                EXPECT_EQ(*log, refuses ? QStringList({expected}) : QStringList());
+                EXPECT_EQ(messages(), refuses ? QStringList({expected}) : QStringList());
                 if (!refuses) {
                     EXPECT_EQ(s->result(), way == Way::Ok ? QDialog::Accepted : QDialog::Rejected);
                     EXPECT_EQ(s->ds.state(), DatasetState::Browse);
@@ -588,7 +577,7 @@ TEST_F(Nomenclature, ShutdownAsksTheGuardOfAnOpenScreen) {
     s->show();
     s->ds.append();
     EXPECT_FALSE(kvo::screens::closeOpenScreens());
-    EXPECT_EQ(*log, QStringList({kMsg}));
+    EXPECT_EQ(messages(), QStringList({kMsg}));
     s->ds.cancelEdit();
     EXPECT_TRUE(kvo::screens::closeOpenScreens());
     EXPECT_FALSE(s->isVisible());
@@ -721,7 +710,7 @@ TEST_F(Nomenclature, EveryLookupCellCopiesThePickedColumnsWithoutPosting) {
             caller->hide();
         }
     }
-    EXPECT_TRUE(log->isEmpty()) << log->join("|").toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
 
 TEST_F(Nomenclature, GestionarAndOperatorBlocareTakeTheOperatorIntoTheClickedCell) {
@@ -737,8 +726,15 @@ TEST_F(Nomenclature, GestionarAndOperatorBlocareTakeTheOperatorIntoTheClickedCel
     kvo::masterdata::NomColumn emitentColumn;
     emitentColumn.field = "emitent";
     d.columns = {emitentColumn};
-    auto* emitenti = new NomenclatureScreen(d);
-    kvo::masterdata::registerPickList("frmEmitenti", [emitenti] { return emitenti; });
+    if (!kvo::screens::isRegistered("frmEmitenti")) {
+        kvo::screens::Registration r;
+        r.key = "frmEmitenti";
+        r.mode = kvo::screens::Mode::Modal;
+        r.factory = [d] { return static_cast<QObject*>(new NomenclatureScreen(d)); };
+        ASSERT_TRUE(kvo::screens::add(r));
+    }
+    auto* emitenti = qobject_cast<NomenclatureScreen*>(kvo::screens::instance("frmEmitenti"));
+    ASSERT_NE(emitenti, nullptr);
     NomenclatureScreen* mag = screen("TfrmMagazie");
     mag->show();
     ASSERT_TRUE(mag->ds.locate("magazie", QStringLiteral("M01")));
@@ -753,22 +749,30 @@ TEST_F(Nomenclature, GestionarAndOperatorBlocareTakeTheOperatorIntoTheClickedCel
     EXPECT_EQ(mag->ds.field("operator_blocare").asString(), "KVOEN");
     mag->ds.cancelEdit();
     mag->hide();
-    kvo::masterdata::registerPickList("frmEmitenti", {});
-    delete emitenti;
+    kvo::screens::destroy("frmEmitenti");
 }
 
-TEST_F(Nomenclature, TargetsOfLaterPartsOpenNothing) {
-    const std::vector<QPair<QString, QString>> cells = {
-        {"TfrmMagazie", "eu_punct_lucru"}, {"TfrmLoc", "com_int"},          {"TfrmLocm", "eu_punct_lucru"},
-        {"TfrmSursaFinantare", "banca"},    {"TfrmTip_obiect_urm_chelt", "moneda"},
-        {"TfrmObiect_urm_chelt", "nr_inv"}, {"TfrmObiect_urm_chelt", "partener"}, {"TfrmObiect_urm_chelt", "emitent"}};
-    for (const auto& c : cells) {
-        SCOPED_TRACE(c.first.toStdString() + "." + c.second.toStdString());
-        NomenclatureScreen* s = screen(c.first);
-        s->show();
-        EXPECT_FALSE(s->runLookup(c.second));
-        EXPECT_EQ(s->ds.state(), DatasetState::Browse);
-        s->hide();
+TEST_F(Nomenclature, CellsWhoseTargetIsNotBuiltOpenNothing) {
+    // Targets that later parts build (currencies, work points, operators,
+    // own bank accounts, internal orders, the asset picker, the partner
+    // list) are registry keys: until their screen is registered the cell
+    // does nothing.
+    int checked = 0;
+    for (const NomenclatureDescriptor& d : kvo::masterdata::nomenclatureDescriptors()) {
+        for (const auto& l : d.lookups) {
+            if (kvo::masterdata::hasPickList(l.target)) continue;
+            SCOPED_TRACE(d.className.toStdString() + "." + l.cells.first().toStdString() + " -> " + l.target.toStdString());
+            NomenclatureScreen* s = screen(d.className);
+            s->show();
+            EXPECT_FALSE(s->runLookup(l.cells.first()));
+            EXPECT_EQ(s->ds.state(), DatasetState::Browse);
+            s->hide();
+            ++checked;
+        }
+    }
+    EXPECT_TRUE(messages().isEmpty());
+    if (!kvo::masterdata::hasPickList("frmTavur")) {
+        EXPECT_GT(checked, 0);
     }
 }
 
@@ -791,7 +795,7 @@ TEST_F(Nomenclature, OkOnAHalfTypedRowHandsNothingBackUntilPosted) {
     EXPECT_TRUE(caller->runLookup("zona"));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(callerUnchanged);
-    EXPECT_EQ(*log, QStringList({kMsg}));
+    EXPECT_EQ(messages(), QStringList({kMsg}));
     EXPECT_EQ(caller->ds.field("zona").asString(), "Noua");
     EXPECT_EQ(scalar("select zona from judet where judet = 'Cluj'"), "Centru");  // not posted
     caller->ds.cancelEdit();
@@ -884,21 +888,20 @@ TEST_F(Nomenclature, CancelledNewRowIsNeitherPostedNorKept) {
     EXPECT_EQ(s->ds.state(), DatasetState::Browse);
     EXPECT_EQ(scalar("select count(*) from jurnal where jurnal = 'ANULAT'"), "0");
     EXPECT_FALSE(shown(s->ds, "jurnal").contains("ANULAT"));
-    EXPECT_TRUE(log->isEmpty()) << log->join("|").toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
     // Deleting a row through the navigator asks the grid's confirmation and deletes by key.
     dbs->exec(db(), "insert into jurnal (jurnal) values ('DE''STERS')");
     s->hide();
     s->show();
     ASSERT_TRUE(s->ds.locate("jurnal", QStringLiteral("DE'STERS")));
+    services->questionAnswers << true;
     EXPECT_TRUE(s->grid()->navigator()->trigger(kvo::grid::DbNavigator::Delete));
-    EXPECT_EQ(log->size(), 1);  // the confirmation
+    ASSERT_EQ(services->questions.size(), 1);  // the grid's confirmation
     EXPECT_EQ(scalar("select count(*) from jurnal where jurnal = 'DE''STERS'"), "0");
     s->hide();
 }
 
 TEST_F(Nomenclature, TranslatedScreensTranslateOnEveryActivation) {
-    QStringList translated;
-    kvo::screens::setFormTranslator([&](QWidget* w) { translated << w->objectName(); });
     const QString oldLanguage = kvo::operatorLanguage;
     auto activate = [](QWidget* w) {
         QEvent e(QEvent::WindowActivate);
@@ -907,32 +910,26 @@ TEST_F(Nomenclature, TranslatedScreensTranslateOnEveryActivation) {
     kvo::operatorLanguage = QStringLiteral("EN");
     activate(screen("TfrmJudet"));
     activate(screen("TfrmJudet"));
-    activate(screen("TfrmActivitate"));  // not translated
+    activate(screen("TfrmActivitate"));    // not translated
     activate(screen("Tfrmbuget_lookup"));  // not translated
     kvo::operatorLanguage.clear();
     activate(screen("TfrmJudet"));  // no language: nothing
-    EXPECT_EQ(translated, QStringList({"frmJudet", "frmJudet"}));
+    EXPECT_EQ(services->translated, QStringList({"Judet", "Judet"}));
     kvo::operatorLanguage = oldLanguage;
-    kvo::screens::setFormTranslator([](QWidget* form) {
-        if (!kvo::formTranslator) kvo::formTranslator = new TTraducere();
-        kvo::formTranslator->Traducere(form);
-    });
 }
 
 TEST_F(Nomenclature, CountryLinksOpenThroughTheShell) {
-    QStringList opened;
-    auto old = kvo::os::setShellHandler([&](const QString& file, const QString& verb, const QString&) {
-        opened << verb + " " + file;
-        return 2;  // a failure is not reported
-    });
+    services->shellCodes << 2 << 2;  // failures are not reported
     auto* tara = frmTara();
     for (const char* name : {"lblHelp", "lblIso"}) {
         auto* label = tara->findChild<QLabel*>(name);
         ASSERT_NE(label, nullptr);
         emit label->linkActivated(name == std::string("lblHelp") ? TfrmTara::kHelpUrl : TfrmTara::kIsoUrl);
     }
-    EXPECT_EQ(opened, QStringList({"open " + TfrmTara::kHelpUrl, "open " + TfrmTara::kIsoUrl}));
+    ASSERT_EQ(services->shellCalls.size(), 2);
+    EXPECT_EQ(services->shellCalls[0].file, TfrmTara::kHelpUrl);
+    EXPECT_EQ(services->shellCalls[0].verb, "open");
+    EXPECT_EQ(services->shellCalls[1].file, TfrmTara::kIsoUrl);
     EXPECT_TRUE(TfrmTara::kHelpUrl.endsWith("help_kvo/frmTara.htm"));
-    EXPECT_TRUE(log->isEmpty());
-    kvo::os::setShellHandler(old);
+    EXPECT_TRUE(messages().isEmpty());
 }
