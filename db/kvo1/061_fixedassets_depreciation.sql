@@ -38,6 +38,77 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     END
 $$;
 
+-- What each asset has had so far: the sums of its tav_amo rows, kept by the
+-- triggers below on every insert, update, delete and truncate of tav_amo
+-- (whoever writes it: the run, the cancellation, the card). The run reads
+-- these instead of summing the whole history every month, so a month costs
+-- the same after two years as after twenty.
+CREATE TABLE tav_amo_total (
+    nr_inv              numeric(19,0) PRIMARY KEY,
+    val_amortiz         numeric(18,2) NOT NULL DEFAULT 0,
+    val_amortiz_fiscala numeric(18,2) NOT NULL DEFAULT 0,
+    val_amortiz_liniara numeric(18,2) NOT NULL DEFAULT 0
+);
+
+-- Adds the rows a statement inserted and takes out those it deleted (an
+-- update does both), one grouped upsert per statement.
+CREATE FUNCTION o_tav_amo_total() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        DELETE FROM tav_amo_total;
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO tav_amo_total AS t (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT nr_inv, coalesce(sum(val_amortiz), 0), coalesce(sum(val_amortiz_fiscala), 0),
+               coalesce(sum(val_amortiz_liniara), 0)
+          FROM rand_nou
+         GROUP BY nr_inv
+        ON CONFLICT (nr_inv) DO UPDATE
+           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
+    ELSIF TG_OP = 'DELETE' THEN
+        UPDATE tav_amo_total t
+           SET val_amortiz         = t.val_amortiz - d.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala - d.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara - d.val_amortiz_liniara
+          FROM (SELECT nr_inv, coalesce(sum(val_amortiz), 0) AS val_amortiz,
+                       coalesce(sum(val_amortiz_fiscala), 0) AS val_amortiz_fiscala,
+                       coalesce(sum(val_amortiz_liniara), 0) AS val_amortiz_liniara
+                  FROM rand_vechi
+                 GROUP BY nr_inv) d
+         WHERE t.nr_inv = d.nr_inv;
+    ELSE
+        INSERT INTO tav_amo_total AS t (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT nr_inv, sum(a), sum(f), sum(l)
+          FROM (SELECT nr_inv, coalesce(val_amortiz, 0) AS a, coalesce(val_amortiz_fiscala, 0) AS f,
+                       coalesce(val_amortiz_liniara, 0) AS l
+                  FROM rand_nou
+                UNION ALL
+                SELECT nr_inv, -coalesce(val_amortiz, 0), -coalesce(val_amortiz_fiscala, 0),
+                       -coalesce(val_amortiz_liniara, 0)
+                  FROM rand_vechi) x
+         GROUP BY nr_inv
+        ON CONFLICT (nr_inv) DO UPDATE
+           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
+    END IF;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tav_amo_total_ins AFTER INSERT ON tav_amo
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+CREATE TRIGGER tav_amo_total_upd AFTER UPDATE ON tav_amo
+    REFERENCING OLD TABLE AS rand_vechi NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+CREATE TRIGGER tav_amo_total_del AFTER DELETE ON tav_amo
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+
 -- The monthly run. pdata_amo is the newest calendar month as the caller last
 -- read it, pemitent the operator. Returns 1, writing nothing, when the
 -- newest month is not the one sent (another operator ran or cancelled in the
@@ -48,7 +119,8 @@ $$;
 -- has not exited before M (the exit month counts), has an initial value, and
 -- M is within its accounting life (month of data_sf_amortizare) with value
 -- left, or within its fiscal life (month of data_sf_amortizare_fiscala) with
--- fiscal value left. The base is val_initiala plus the additions counted for
+-- fiscal value left. What is already depreciated comes from tav_amo_total.
+-- The base is val_initiala plus the additions counted for
 -- depreciation dated before M. Accounting depreciation follows tip_amo,
 -- fiscal depreciation tip_amo_fiscala capped by
 -- val_amortizare_lunara_deductibila (when set above 0), val_amortiz_liniara
@@ -102,36 +174,28 @@ BEGIN
     END IF;
 
     WITH
-    amo AS (
-        SELECT nr_inv,
-               sum(val_amortiz)         AS amortizat,
-               sum(val_amortiz_fiscala) AS amortizat_f,
-               sum(val_amortiz_liniara) AS amortizat_l
-          FROM tav_amo
-         GROUP BY nr_inv
-    ),
     ad AS (
         SELECT nr_inv, sum(val_adaug) AS adaug
           FROM valad
          WHERE da_nu_calcul_amortizare AND data_adaug < vluna
          GROUP BY nr_inv
     ),
-    el AS (
+    el AS MATERIALIZED (
         SELECT t.nr_inv,
                t.tip_amo,
                t.tip_amo_fiscala,
                t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
                t.val_amortizare_lunara_deductibila AS plafon_f,
                t.val_initiala + coalesce(ad.adaug, 0)       AS baza,
-               coalesce(amo.amortizat, 0)                   AS amortizat,
-               coalesce(amo.amortizat_f, 0)                 AS amortizat_f,
-               coalesce(amo.amortizat_l, 0)                 AS amortizat_l,
+               coalesce(tt.val_amortiz, 0)                  AS amortizat,
+               coalesce(tt.val_amortiz_fiscala, 0)          AS amortizat_f,
+               coalesce(tt.val_amortiz_liniara, 0)          AS amortizat_l,
                o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase,
                coalesce(o_mf_luna(t.data_sf_amortizare_fiscala) - vidx + 1, 0) AS luni_ramase_f,
                vidx - o_mf_luna(t.data_punere_funct)        AS luna_viata
           FROM tavur t
           JOIN stare_tav s ON s.stare_tav = t.stare_tav AND s.da_nu_amortiz
-          LEFT JOIN amo ON amo.nr_inv = t.nr_inv
+          LEFT JOIN tav_amo_total tt ON tt.nr_inv = t.nr_inv
           LEFT JOIN ad ON ad.nr_inv = t.nr_inv
          WHERE t.data_punere_funct < vluna
            AND coalesce(t.data_doc_intr, t.data_punere_funct) <= vsf
