@@ -6,6 +6,9 @@
 //     target: at most 3 times;
 //  2. its cancellation o_mf_calc_amo_anul against a bare DELETE of the same
 //     rows (rolled back); target: at most 1.5 times.
+// The bare statements fire the table's triggers, which keep the per-asset
+// totals the run reads (tav_amo_total); for reference the same statements
+// are also timed with those triggers switched off (rolled back too).
 // Each pair alternates, best of several rounds. Needs the demo databases on
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"
@@ -133,6 +136,7 @@ int main() {
     const std::string bareDelete = "DELETE FROM tav_amo WHERE data_incep = '" + next + "'";
 
     double bestRun = 1e30, bestInsert = 1e30, bestCancel = 1e30, bestDelete = 1e30;
+    double bestInsertPlain = 1e30, bestDeletePlain = 1e30;
     std::string rows;
     for (int round = 0; round < kRounds; ++round) {
         // The run, then the same amounts kept aside.
@@ -151,9 +155,24 @@ int main() {
         run(c, "BEGIN");
         const double tInsert = timed(c, bareInsert);
         run(c, "ROLLBACK");
+        // The same two statements without the totals' triggers.
+        run(c, "BEGIN");
+        run(c, "ALTER TABLE tav_amo DISABLE TRIGGER USER");
+        const double tInsertPlain = timed(c, bareInsert);
+        run(c, "ROLLBACK");
         run(c, "VACUUM tav_amo");
-        std::printf("  round %d: run %7.1f ms, bare insert %7.1f ms | cancel %7.1f ms, bare delete %7.1f ms\n",
-                    round + 1, tRun, tInsert, tCancel, tDelete);
+        run(c, ("SELECT o_mf_calc_amo('" + month + "'::timestamp, 'KVO')").c_str());
+        run(c, "BEGIN");
+        run(c, "ALTER TABLE tav_amo DISABLE TRIGGER USER");
+        const double tDeletePlain = timed(c, bareDelete);
+        run(c, "ROLLBACK");
+        run(c, cancelSql.c_str());
+        run(c, "VACUUM tav_amo");
+        bestInsertPlain = std::min(bestInsertPlain, tInsertPlain);
+        bestDeletePlain = std::min(bestDeletePlain, tDeletePlain);
+        std::printf("  round %d: run %7.1f ms, bare insert %7.1f ms (%7.1f without triggers) | cancel %7.1f ms,"
+                    " bare delete %7.1f ms (%7.1f without triggers)\n",
+                    round + 1, tRun, tInsert, tInsertPlain, tCancel, tDelete, tDeletePlain);
         bestRun = std::min(bestRun, tRun);
         bestInsert = std::min(bestInsert, tInsert);
         bestCancel = std::min(bestCancel, tCancel);
@@ -164,10 +183,14 @@ int main() {
     std::printf("  o_mf_calc_amo               : %8.1f ms\n", bestRun);
     std::printf("  bare INSERT ... SELECT      : %8.1f ms\n", bestInsert);
     std::printf("  ratio                       : %.2f (target <= 3)\n", runRatio);
+    std::printf("  (bare INSERT without the totals' trigger: %.1f ms, ratio %.2f)\n", bestInsertPlain,
+                bestRun / bestInsertPlain);
     std::printf("Cancellation:\n");
     std::printf("  o_mf_calc_amo_anul          : %8.1f ms\n", bestCancel);
     std::printf("  bare DELETE                 : %8.1f ms\n", bestDelete);
     std::printf("  ratio                       : %.2f (target <= 1.5)\n", cancelRatio);
+    std::printf("  (bare DELETE without the totals' trigger: %.1f ms, ratio %.2f)\n", bestDeletePlain,
+                bestCancel / bestDeletePlain);
     PQfinish(c);
 
     if (env("KVO_BENCH_KEEP") != "1") {

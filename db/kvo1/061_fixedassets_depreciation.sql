@@ -42,13 +42,14 @@ $$;
 -- triggers below on every insert, update, delete and truncate of tav_amo
 -- (whoever writes it: the run, the cancellation, the card). The run reads
 -- these instead of summing the whole history every month, so a month costs
--- the same after two years as after twenty.
+-- the same after two years as after twenty. Every run updates every row:
+-- half-empty pages keep those updates on their page (no index writes).
 CREATE TABLE tav_amo_total (
     nr_inv              numeric(19,0) PRIMARY KEY,
     val_amortiz         numeric(18,2) NOT NULL DEFAULT 0,
     val_amortiz_fiscala numeric(18,2) NOT NULL DEFAULT 0,
     val_amortiz_liniara numeric(18,2) NOT NULL DEFAULT 0
-);
+) WITH (fillfactor = 50);
 
 -- Adds the rows a statement inserted and takes out those it deleted (an
 -- update does both), one grouped upsert per statement.
