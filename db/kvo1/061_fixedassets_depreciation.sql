@@ -160,13 +160,16 @@ BEGIN
     vsf := (vluna + interval '1 month')::date - 1;
     vidx := o_mf_luna(vluna);
 
-    -- A method the run does not know would be computed wrongly: refuse.
+    -- A method the run does not know would be computed wrongly: refuse, for
+    -- the assets that could be depreciated this month.
     SELECT t.nr_inv, coalesce(m.tip_amo, '') INTO vnr_inv, vmetoda
       FROM tavur t
       JOIN stare_tav s ON s.stare_tav = t.stare_tav AND s.da_nu_amortiz
      CROSS JOIN LATERAL (VALUES (t.tip_amo), (t.tip_amo_fiscala)) AS m (tip_amo)
      WHERE t.data_punere_funct < vluna
        AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
+       AND t.val_initiala IS NOT NULL
+       AND (t.data_sf_amortizare >= vluna OR t.data_sf_amortizare_fiscala >= vluna)
        AND m.tip_amo IS NOT NULL AND m.tip_amo NOT IN ('Liniara', 'Accelerata')
      LIMIT 1;
     IF FOUND THEN

@@ -288,6 +288,15 @@ TEST_F(DepreciationRun, UnknownMethodIsRefusedAndNothingWritten) {
     EXPECT_NE(err.find("Degresiva"), std::string::npos) << err;
     EXPECT_EQ(newest(), "2024-01-01");
     EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "0");
+
+    // An asset whose life is over does not hold the run back.
+    db->exec("UPDATE tavur SET data_punere_funct = '2020-01-10', data_sf_amortizare = '2023-06-30',"
+             " data_sf_amortizare_fiscala = '2023-06-30' WHERE nr_inv = 1");
+    Asset b;
+    b.nr = "2";
+    addAsset(b);
+    EXPECT_EQ(run("2024-01-01"), "0");
+    EXPECT_EQ(count("SELECT string_agg(nr_inv::text, ',') FROM tav_amo"), "2");
 }
 
 TEST_F(DepreciationRun, RefusalsOfTheCalendar) {
