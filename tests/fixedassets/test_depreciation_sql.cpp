@@ -442,3 +442,15 @@ TEST_F(DepreciationRun, WhatIsDoneFollowsEveryWriteOfTheRows) {
     db->exec("TRUNCATE tav_amo");
     EXPECT_EQ(count(mismatches), "0");
 }
+
+TEST_F(DepreciationRun, CalledAsTheScreensCallThem) {
+    addAsset(Asset{});
+    initCalendar();
+    // Untyped parameters, as the screens bind them; the run's result column
+    // is named after the function.
+    EXPECT_EQ(count("SELECT o_mf_calc_amo FROM (select * from o_mf_calc_amo($1, $2)) r",
+                    {std::string("2024-01-01 00:00:00"), std::string("KVO")}),
+              "0");
+    EXPECT_EQ(count("select o_mf_calc_amo_anul($1)", {std::string("2024-02-01")}), "0");
+    EXPECT_EQ(newest(), "2024-01-01");
+}
