@@ -10,9 +10,9 @@
 
 namespace kvo {
 
-BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback,
-                               const reportsql::PeriodDates& dates)
-    : report_(report), dates_(dates) {
+BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fallback, const PeriodGuard& guard,
+                               const PeriodDates& dates)
+    : report_(report), guard_(guard), dates_(dates) {
     report_.close();
     kvo::filterMarker.clear();
     if (!report_.connection()) report_.setConnection(fallback);
@@ -21,14 +21,16 @@ BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fall
 }
 
 BuilderSession::~BuilderSession() {
-    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) ticklist::dropWorkTable(*conn_, *it);
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) ticklist::dropWorkTable(*conn_, **it);
 }
 
-bool BuilderSession::ask(TickDialog dialog, const QString& createSql, const QString& listSql, QString* literalList) {
+bool BuilderSession::ask(const QString& dialog, const QString& createSql, const QString& listSql,
+                         QString* literalList) {
     ISelectionDialogs* dialogs = selectionDialogs();
     if (!dialogs) throw kvo::db::DbError(QStringLiteral("Dialogurile de selectie nu sunt disponibile."));
+    const TickListDescriptor& descriptor = ticklist::descriptor(dialog);
     // Registered before showing: a create that fails half-way is cleaned up too.
-    if (std::find(shown_.begin(), shown_.end(), dialog) == shown_.end()) shown_.push_back(dialog);
+    if (std::find(shown_.begin(), shown_.end(), &descriptor) == shown_.end()) shown_.push_back(&descriptor);
     TickListRequest request;
     request.dialog = dialog;
     request.connection = conn_;
@@ -42,16 +44,14 @@ bool BuilderSession::ask(TickDialog dialog, const QString& createSql, const QStr
 bool BuilderSession::openReport(const QString& sql, bool restricted) {
     report_.close();
     report_.setSql(sql);
-    kvo::db::Transaction tx(*conn_);
-    conn_->exec(reportsql::dataListUpdateSql(dates_));
-    report_.open();
-    tx.commit();
+    guard_.writeAndRead(*conn_, dates_, [this] { report_.open(); });
     if (restricted) kvo::filterMarker = QStringLiteral("(F)");
     return true;
 }
 
-bool BuilderSession::articleReport(TickDialog groupDialog, TickDialog articleDialog, const QString& articolfiltru,
-                                   bool cha, bool chgra, const reportsql::ReportSqlInput& in) {
+bool BuilderSession::articleReport(const QString& groupDialog, const QString& articleDialog,
+                                   const QString& articolfiltru, bool cha, bool chgra,
+                                   const reportsql::ReportSqlInput& in) {
     if (chgra && !ask(groupDialog, {}, {})) return false;
     if (cha && !ask(articleDialog, reportsql::articleCreateSql(articolfiltru),
                     chgra ? reportsql::articleListByGroupSql() : reportsql::articleListSql()))

@@ -89,7 +89,7 @@ const QString TdmKvo::kGeneralDatabase = QStringLiteral("kvo_gen");
 
 TdmKvo::TdmKvo(QObject* parent)
     : QObject(parent),
-      ReportSqlBuilders(&conKvo),
+      ReportSqlBuilders(&conKvo, &periodGuard_),
       dsEmitent(&conKvo, kSqlEmitent),
       dsEu(&conKvo, kSqlEu),
       dsEuPg(&pgConn, kSqlEu),
@@ -109,11 +109,9 @@ TdmKvo::TdmKvo(QObject* parent)
       PgSQL_SuperLoginLogApl(&pgConn, kSqlSuperLoginLogApl),
       oSuperLoginLogApl(&pgConn, kSqlOSuperLoginLogApl) {
     setObjectName(QStringLiteral("dmKvo"));
-    // The report-period row has no key: it is edited in place, one row.
-    for (kvo::db::Query* q : {&dsdata_list, &dsData_ListPg}) {
-        q->setUpdateTable(QStringLiteral("data_list"));
-        q->setCtidMode(true);
-    }
+    // The report-period row is shared by every operator: the two datasets
+    // only read it, and periodGuard() writes it.
+    for (kvo::db::Query* q : {&dsdata_list, &dsData_ListPg}) q->setReadOnly(true);
     // Nothing reaches a server before start-up has set the connections.
     conKvo.close();
     pgConn.close();

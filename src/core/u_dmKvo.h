@@ -16,6 +16,7 @@
 // connection string; its settings that matter here (server, port, database,
 // user "kvo" with the database password, sslmode "prefer", 120-second
 // connect and command time-outs) are carried into the libpq settings.
+#include "core/u_periodGuard.h"
 #include "core/u_reportBuilders.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
@@ -50,8 +51,8 @@ public:
     kvo::db::Query dsEu;              // conKvo: the company row
     kvo::db::Query dsEuPg;            // pgConn: the company row
     kvo::db::Query dsAplicatie;       // conKvo: modules and their dates
-    kvo::db::Query dsdata_list;       // conKvo: the report-period row (editable in place)
-    kvo::db::Query dsData_ListPg;     // pgConn: the report-period row (editable in place)
+    kvo::db::Query dsdata_list;       // conKvo: the report-period row (read only: see periodGuard())
+    kvo::db::Query dsData_ListPg;     // pgConn: the report-period row (read only: see periodGuard())
     kvo::db::Query dsConfig_kvo;      // pgConn: configuration row
     kvo::db::Query dsEmitentLang;     // conKvo, parameter emitent: the operator's language
     kvo::db::Query dsTraducerePg;     // pgConn: caption translations
@@ -66,6 +67,10 @@ public:
     // --- login log (pgConn)
     kvo::db::Command PgSQL_SuperLoginLogApl;  // the insert into super_login_log_apl
     kvo::db::Query oSuperLoginLogApl;         // SELECT * FROM o_super_login_log_apl(...)
+
+    // --- the report-period row: every write of data_list goes through here
+    // (u_periodGuard.h), on the connection that reads the report.
+    kvo::PeriodGuard& periodGuard() { return periodGuard_; }
 
     // --- connection settings (start-up)
     // Points conKvo, pgConnGrid and pgConn at the company database and
@@ -82,6 +87,7 @@ public:
     QList<kvo::db::Connection*> connections();
 
 private:
+    kvo::PeriodGuard periodGuard_;
     static kvo::db::ConnectionSettings settingsFor(const QString& host, int port, const QString& database,
                                                    bool numericAsDecimal, int commandTimeoutSec);
 };

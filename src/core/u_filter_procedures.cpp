@@ -11,16 +11,26 @@
 
 using namespace kvo::reportsql;
 
+namespace {
+
+TdmKvo& requireDm() {
+    if (!dmKvo) throw kvo::db::DbError(QStringLiteral("Modulul de date nu este creat."));
+    return *dmKvo;
+}
+
+}  // namespace
+
 void scrie_data_listPg(kvo::db::Connection& conn, const QDate& vdata_incep, const QDate& vdata_sf,
                        const QDate& vdata_incep_f, const QDate& vdata_sf_f, const QDate& vdata_incep_bal,
                        const QDate& vdata_sf_bal) {
-    conn.exec(dataListUpdateSql({vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal}));
+    requireDm().periodGuard().write(
+        conn, kvo::PeriodDates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
 }
 
 void scrie_data_listPg(const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
                        const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
-    if (!dmKvo) throw kvo::db::DbError(QStringLiteral("Modulul de date nu este creat."));
-    scrie_data_listPg(dmKvo->pgConn, vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal);
+    scrie_data_listPg(requireDm().pgConn, vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal,
+                      vdata_sf_bal);
 }
 
 bool CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chgra, const QString& vview,
@@ -28,7 +38,10 @@ bool CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chgra, cons
                         const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
                         const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal) {
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
-    kvo::BuilderSession run(vds, dmKvo ? &dmKvo->pgConn : nullptr,
-                            {vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal});
-    return run.articleReport(TickDialog::GrupeArticolPg, TickDialog::ArticolSelect, articolfiltru, cha, chgra, in);
+    TdmKvo& dm = requireDm();
+    kvo::BuilderSession run(vds, &dm.pgConn, dm.periodGuard(),
+                            kvo::PeriodDates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal,
+                                             vdata_sf_bal});
+    return run.articleReport(QStringLiteral("TfrmGrupe_articolselect"), QStringLiteral("TfrmArticolSelect"),
+                             articolfiltru, cha, chgra, in);
 }

@@ -11,7 +11,8 @@ class Query;
 }  // namespace kvo::db
 
 // Writes the six period dates into data_list on the data module's native
-// connection (pgConn).
+// connection (pgConn), through the period guard: inside a transaction of the
+// connection the write joins it, otherwise it commits at once.
 void scrie_data_listPg(const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
                        const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
 // The same on a given connection.

@@ -3,6 +3,7 @@
 #include "core/u_KvoWebReport.h"
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
+#include "core/u_screens.h"
 #include "platform/db/errors.h"
 #include "platform/os/encoding.h"
 #include "platform/os/folders.h"
@@ -16,12 +17,7 @@
 
 using namespace KvoWebReportService;
 
-TfrmProcedures* frmProcedures = nullptr;
-
-TfrmProcedures* ensureFrmProcedures() {
-    if (!frmProcedures) frmProcedures = new TfrmProcedures(QCoreApplication::instance());
-    return frmProcedures;
-}
+KVO_REGISTER_OBJECT(TfrmProcedures, frmProcedures);
 
 namespace {
 
@@ -114,9 +110,7 @@ TfrmProcedures::TfrmProcedures(QObject* parent) : QObject(parent) {
     }
 }
 
-TfrmProcedures::~TfrmProcedures() {
-    if (frmProcedures == this) frmProcedures = nullptr;
-}
+TfrmProcedures::~TfrmProcedures() = default;
 
 // ---- helpers ---------------------------------------------------------------------
 
@@ -181,7 +175,14 @@ QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate
     params.titluRaport = pTitluRaport;
     params.whereClause = pWhere;
     HTTPRIO1.setReceiveTimeout(600000);
-    const QByteArray pdf = reportService(HTTPRIO1).printRaportDataList(makeAccess(pRptNume), params);
+    // The service reads the period row through its own connection: the row
+    // holds these dates, and no other operator changes it, until it answers.
+    if (!dmKvo) throw kvo::db::DbError(QStringLiteral("Modulul de date nu este creat."));
+    QByteArray pdf;
+    dmKvo->periodGuard().writeForService(
+        dmKvo->conKvo,
+        kvo::PeriodDates{pDataIncep, pDataSf, pDataIncepFin, pDataSfFin, pDataIncepBal, pDataSfBal},
+        [&] { pdf = reportService(HTTPRIO1).printRaportDataList(makeAccess(pRptNume), params); });
     return saveAndOpen(pdf, tempFile(pFileName), pPrintOpen, pNrExemplare);
 }
 

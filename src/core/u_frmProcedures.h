@@ -10,6 +10,11 @@
 // fault, a transport failure or a file that cannot be written is raised to
 // the caller; then nothing is opened.
 //
+// printRaportDataList writes its six dates into data_list through the period
+// guard of the data module (on conKvo) and holds the guard's lock until the
+// service has answered, since the service reads that row; another operator
+// writing the period meanwhile waits or is refused.
+//
 // Dates: the methods that the service reads as calendar days send them as
 // that day at 12:00 UTC (printRaportDataList: all six; printDocNume,
 // printFoaieParcurs, printDocFaraTip: dataDoc); the others send the day at
@@ -121,7 +126,6 @@ private:
     void logTinaExchange(const QString& kind, const QByteArray& message);
 };
 
-// The library instance (nullptr until first use).
-extern TfrmProcedures* frmProcedures;
-// Creates frmProcedures on first use (owned by the application object) and returns it.
-TfrmProcedures* ensureFrmProcedures();
+// The library instance, created on first use (owned by the application
+// object; registry key "frmProcedures").
+TfrmProcedures* frmProcedures();

@@ -9,10 +9,10 @@
 //
 // Work tables live in the session of the report's dataset (the dialogs
 // create them there as temporary tables) and are dropped on every way out.
-// The data_list write and the report's open run in one transaction on the
-// report's connection: the row stays locked until the report has read it,
-// so another operator's report cannot change this report's period between
-// the two. filterMarker is "(F)" only after a restricted report was opened.
+// The data_list write and the report's open go through the period guard in
+// one transaction on the report's connection (PeriodGuard::writeAndRead), so
+// another operator's report cannot change this report's period between the
+// two. filterMarker is "(F)" only after a restricted report was opened.
 //
 // Result: true when the dataset was opened; false when a dialog was
 // cancelled (the dataset stays closed with its previous text and data_list
@@ -25,15 +25,22 @@ class Connection;
 class Query;
 }  // namespace kvo::db
 
+namespace kvo {
+class PeriodGuard;
+}
+
 class ReportSqlBuilders {
 public:
     // conKvo: the company connection of the period writer (and of report
-    // datasets that have no connection of their own).
-    explicit ReportSqlBuilders(kvo::db::Connection* conKvo = nullptr) : conKvo_(conKvo) {}
+    // datasets that have no connection of their own); guard: the data
+    // module's period guard, through which data_list is written.
+    ReportSqlBuilders(kvo::db::Connection* conKvo, kvo::PeriodGuard* guard) : conKvo_(conKvo), guard_(guard) {}
     virtual ~ReportSqlBuilders() = default;
     void setBuilderConnection(kvo::db::Connection* conKvo) { conKvo_ = conKvo; }
 
-    // Writes the six period dates into data_list on conKvo.
+    // Writes the six period dates into data_list on conKvo, through the
+    // period guard: inside a transaction of conKvo the write joins it (the
+    // caller reads its view before committing), otherwise it commits at once.
     void scrie_data_list(const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
                          const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
 
@@ -68,4 +75,5 @@ public:
 
 private:
     kvo::db::Connection* conKvo_ = nullptr;
+    kvo::PeriodGuard* guard_ = nullptr;
 };

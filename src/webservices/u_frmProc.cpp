@@ -2,11 +2,12 @@
 
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_procShared.h"
+#include "core/u_screens.h"
 #include "platform/db/errors.h"
 
 #include <QCoreApplication>
 
-TfrmProc* frmProc = nullptr;
+KVO_REGISTER_OBJECT(TfrmProc, frmProc);
 
 TfrmProc::TfrmProc(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("frmProc")); }
 
@@ -16,8 +17,3 @@ void TfrmProc::dsouToExcel(kvo::db::Query* dsou, const QString& fileName) {
 }
 
 QString TfrmProc::fncGetTempDirectory() { return ::fncGetTempDirectory(); }
-
-TfrmProc* ensureFrmProc() {
-    if (!frmProc) frmProc = new TfrmProc(QCoreApplication::instance());
-    return frmProc;
-}

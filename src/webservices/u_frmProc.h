@@ -1,6 +1,6 @@
 #pragma once
 // TfrmProc: the invisible form of integration procedures (never shown).
-// Global frmProc stays empty until a screen creates it (ensureFrmProc()).
+// frmProc() creates it on first use (registry key "frmProc").
 //
 // Besides the service clients that live here, it lends two shared services:
 // dsouToExcel (the dataset to an .xlsx workbook, see
@@ -25,6 +25,5 @@ public:
     QString fncGetTempDirectory();
 };
 
-extern TfrmProc* frmProc;
-// Creates frmProc on first use (owned by the application object).
-TfrmProc* ensureFrmProc();
+// The instance, created on first use (owned by the application object).
+TfrmProc* frmProc();

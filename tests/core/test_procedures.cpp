@@ -1,9 +1,11 @@
 // Printing through the report web service (TfrmProcedures) against the fake
-// service, with the shell replaced by a recorder.
+// service, with the shell replaced by a recorder. The data module is there
+// because the period report writes its period into data_list first.
 #include "core/u_KvoWebReport.h"
 #include "core/u_frmProcedures.h"
 #include "core/u_globals.h"
 #include "fake_report_service.h"
+#include "kvo_dm_fixture.h"
 #include "platform/os/folders.h"
 #include "platform/os/shell.h"
 
@@ -24,9 +26,10 @@ struct ShellCall {
     QString file, verb, params;
 };
 
-class ProceduresTest : public ::testing::Test {
+class ProceduresTest : public kvo::test::DmTest {
 protected:
     void SetUp() override {
+        DmTest::SetUp();
         ASSERT_TRUE(tmp.isValid());
         ASSERT_TRUE(home.isValid());
         oldTmp = qgetenv("TMPDIR");
@@ -48,6 +51,7 @@ protected:
         kvo::os::setShellHandler(previous);
         qputenv("TMPDIR", oldTmp);
         qputenv("HOME", oldHome);
+        DmTest::TearDown();
     }
 
     QString tempFile(const QString& name) const { return kvo::os::tempDirectory() + name; }

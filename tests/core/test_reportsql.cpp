@@ -59,15 +59,6 @@ TEST(ReportSqlPieces, EmptyTickListSelectsNothing) {
               QStringLiteral("partener in (select partener from partener where partener.partener in (null)) "));
 }
 
-TEST(ReportSqlPieces, DataListUpdate) {
-    const PeriodDates d{QDate(2025, 3, 1), QDate(2025, 3, 31), QDate(2025, 2, 1),
-                        QDate(2025, 2, 28), QDate(2025, 1, 1), QDate()};
-    EXPECT_EQ(dataListUpdateSql(d),
-              QStringLiteral("update data_list set data_incep     = '2025-03-01', data_sf        = '2025-03-31', "
-                             "data_incep_f   = '2025-02-01', data_sf_f      = '2025-02-28', data_incep_bal = "
-                             "'2025-01-01', data_sf_bal    = null"));
-}
-
 TEST(ReportSqlPieces, GroupCodes) {
     for (const char* code : {"CLFNeincGrup", "CLBalCContGrup", "CLBalDContGrup", "CLBalDGrup"})
         EXPECT_TRUE(isPartnerGroupCode(QString::fromLatin1(code))) << code;
@@ -83,15 +74,7 @@ TEST(ReportSqlPieces, GroupCodes) {
                              "gr_partener_den "));
 }
 
-TEST(ReportSqlPieces, WorkTablesAreTemporaryAndDroppedIfTheyExist) {
-    for (TickDialog d : {TickDialog::Partener, TickDialog::GrupePartener, TickDialog::Magazie, TickDialog::Loc,
-                         TickDialog::Articol, TickDialog::GrupeArticol, TickDialog::GrupeArticolPg,
-                         TickDialog::Comisionar}) {
-        EXPECT_TRUE(defaultCreateSql(d).startsWith(QStringLiteral("create temp table ") + workTable(d)))
-            << workTable(d).toStdString();
-        EXPECT_EQ(dropStatement(d), QStringLiteral("drop table if exists ") + workTable(d));
-    }
-    EXPECT_TRUE(defaultCreateSql(TickDialog::ArticolSelect).isEmpty());
+TEST(ReportSqlPieces, WorkTablesAreTemporary) {
     EXPECT_TRUE(partnerCreateSql(QStringLiteral("da_nu_client")).startsWith(QStringLiteral("create temp table ")));
     EXPECT_TRUE(partnerCreateSql(QStringLiteral("a or b")).contains(QStringLiteral("where not discontinued and (a or b) order by partener")));
     EXPECT_EQ(articleCreateSql(QStringLiteral("true")),

@@ -115,24 +115,26 @@ TEST_F(DataModuleDb, DocumentNumbersKeepTheirParameters) {
     q.close();
 }
 
-TEST_F(DataModuleDb, ReportPeriodRowIsEditedInPlace) {
-    auto& ds = dmKvo->dsdata_list;
-    ds.open();
-    ds.edit();
-    ds.field("data_incep").setValue(QDate(2025, 4, 1));
-    ds.post();
-    ds.close();
+TEST_F(DataModuleDb, ReportPeriodRowIsWrittenThroughTheGuard) {
+    // Any part of the row, on the connection the report reads from.
+    kvo::PeriodRow start;
+    start.data_incep = QDate(2025, 4, 1);
+    dmKvo->periodGuard().write(dmKvo->conKvo, start);
     EXPECT_EQ(dbs->scalar(dbs->company(), "select data_incep || ' ' || count(*) over () from data_list"),
               "2025-04-01 1");
-
-    auto& pg = dmKvo->dsData_ListPg;
-    pg.open();
-    pg.edit();
-    pg.field("curs_raportare").setValue(4.97);
-    pg.post();
-    pg.close();
+    kvo::PeriodRow rate;
+    rate.curs_raportare = 4.97;
+    dmKvo->periodGuard().write(dmKvo->pgConn, rate);
     EXPECT_EQ(dbs->scalar(dbs->company(), "select curs_raportare || ' ' || data_incep from data_list"),
               "4.97 2025-04-01");
+
+    // The shared datasets read the row; they do not write it.
+    for (kvo::db::Query* ds : {&dmKvo->dsdata_list, &dmKvo->dsData_ListPg}) {
+        ds->open();
+        EXPECT_EQ(ds->field("data_incep").asDate(), QDate(2025, 4, 1));
+        EXPECT_THROW(ds->edit(), kvo::db::DbError);
+        ds->close();
+    }
 }
 
 TEST_F(DataModuleDb, VatReplyLandsInTheSessionTable) {

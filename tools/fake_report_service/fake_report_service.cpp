@@ -5,6 +5,7 @@
 #include "platform/net/xml.h"
 
 #include <httplib.h>
+#include <libpq-fe.h>
 
 #include <QDateTime>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace kvo::fake {
 
@@ -45,6 +47,28 @@ QByteArray faultEnvelope(const QString& ns, const QString& message, const QStrin
     return envelope(inner);
 }
 
+// The period row as a service reads it: its own short-lived connection.
+QString readPeriodRow(const std::string& conninfo) {
+    PGconn* conn = PQconnectdb(conninfo.c_str());
+    QString text;
+    if (PQstatus(conn) != CONNECTION_OK) {
+        text = QStringLiteral("error: ") + QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    } else {
+        PGresult* res = PQexec(conn,
+                               "select concat_ws(',', coalesce(data_incep::text, ''), coalesce(data_sf::text, ''), "
+                               "coalesce(data_incep_f::text, ''), coalesce(data_sf_f::text, ''), "
+                               "coalesce(data_incep_bal::text, ''), coalesce(data_sf_bal::text, ''), "
+                               "coalesce(moneda_raportare, ''), coalesce(curs_raportare::text, '')) from data_list");
+        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1)
+            text = QString::fromUtf8(PQgetvalue(res, 0, 0));
+        else
+            text = QStringLiteral("error: ") + QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return text;
+}
+
 }  // namespace
 
 struct FakeReportService::Impl {
@@ -62,6 +86,8 @@ struct FakeReportService::Impl {
     int delayMs = 0;
     QByteArray pdf;
     std::FILE* log = nullptr;
+    std::string periodSource;
+    std::function<void(const RecordedRequest&)> hook;
 
     void handle(const httplib::Request& req, httplib::Response& res);
 };
@@ -86,6 +112,16 @@ void FakeReportService::Impl::handle(const httplib::Request& req, httplib::Respo
     } catch (const std::exception& e) {
         parseError = QString::fromUtf8(e.what());
     }
+
+    std::string periodConninfo;
+    std::function<void(const RecordedRequest&)> requestHook;
+    {
+        std::lock_guard lock(mutex);
+        periodConninfo = periodSource;
+        requestHook = hook;
+    }
+    if (requestHook) requestHook(r);
+    if (!periodConninfo.empty()) r.periodRow = readPeriodRow(periodConninfo);
 
     bool answerFault, answerNil;
     QString fMessage, fString;
@@ -228,6 +264,16 @@ void FakeReportService::setPdf(const QByteArray& bytes) {
 QByteArray FakeReportService::pdfFor(const QString& operation, const QString& reportName) {
     return makeSimplePdf({QStringLiteral("Fake report service"), QStringLiteral("Operation: ") + operation,
                           QStringLiteral("Report: ") + reportName});
+}
+
+void FakeReportService::setPeriodSource(const std::string& conninfo) {
+    std::lock_guard lock(d->mutex);
+    d->periodSource = conninfo;
+}
+
+void FakeReportService::setRequestHook(std::function<void(const RecordedRequest&)> hook) {
+    std::lock_guard lock(d->mutex);
+    d->hook = std::move(hook);
 }
 
 QList<RecordedRequest> FakeReportService::requests() const {

@@ -19,13 +19,22 @@
 // the rest as message, and the reportName "NIL" a nil result (so the demo can
 // ask for both without an API).
 //
+// Like the real service, it can read the report-period row data_list of the
+// company database through a connection of its own: with setPeriodSource()
+// each request records the row as the service saw it while answering
+// (RecordedRequest::periodRow). setRequestHook() runs a function on the
+// service's thread before that read and before the answer (tests act there
+// "while the service is working").
+//
 // Every request is recorded (requests()) and, when a log sink is set, written
 // to it as one JSON line.
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace kvo::fake {
 
@@ -39,6 +48,10 @@ struct RecordedRequest {
     QString operation;     // local name of the Body's first element
     QString operationNamespace;
     QString reportName;    // accessPoint/reportName, when present
+    // With a period source: data_incep, data_sf, data_incep_f, data_sf_f,
+    // data_incep_bal, data_sf_bal, moneda_raportare, curs_raportare joined
+    // with ',' (null as empty), or "error: <message>" when the read failed.
+    QString periodRow;
 };
 
 class FakeReportService {
@@ -65,6 +78,13 @@ public:
     void setPdf(const QByteArray& bytes);
     // The PDF answered for an operation and report.
     static QByteArray pdfFor(const QString& operation, const QString& reportName);
+
+    // libpq connection string of the company database whose data_list each
+    // request reads (empty: none).
+    void setPeriodSource(const std::string& conninfo);
+    // Run on the service's thread for every request, before the period read
+    // and the answer (empty: none).
+    void setRequestHook(std::function<void(const RecordedRequest&)> hook);
 
     QList<RecordedRequest> requests() const;
     void clearRequests();
