@@ -48,10 +48,13 @@ protected:
     void SetUp() override { db = std::make_unique<PgSession>(dbs->conninfo(dbs->company())); }
 
     // Reads `sql` with the report period [from, to] written into data_list in
-    // the same transaction; the period is rolled back with it.
+    // the same transaction, under the period row's advisory lock as the data
+    // module's period guard takes it (PeriodGuard::kLockKey); the period is
+    // rolled back with it.
     Rows inPeriod(const std::string& from, const std::string& to, const std::string& sql,
                   const std::vector<Param>& params = {}) {
         db->exec("BEGIN");
+        db->exec("SELECT pg_advisory_xact_lock(x'4B564F444C'::bigint)");
         db->exec("UPDATE data_list SET data_incep = $1::date, data_sf = $2::date", {from, to});
         Rows r;
         try {
