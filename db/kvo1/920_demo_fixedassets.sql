@@ -179,14 +179,6 @@ INSERT INTO valad (nr_inv, data_adaug, val_adaug, val_adaug_mon, da_nu_calcul_am
     (5, '2024-06-28', 6000.00, NULL, true,  'Reevaluare',                 true),
     (5, '2024-09-15', 1500.00, NULL, false, 'Extindere memorie, necalculata', false);
 
--- A transfer note line: the machine moved from the workshop to the offices
--- and back to another person in charge.
-INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest, respons_tav_sursa,
-                        respons_tav_dest, loc_chelt_postcalc_sursa, loc_chelt_postcalc_dest,
-                        eu_punct_lucru_sursa, eu_punct_lucru_dest) VALUES
-    ('2024-10-01', 'BT_Tav', 'BT1', 2, 'B1', 'A1', 'Georgescu Dan', 'Ionescu Ion', 'Administratie', 'Productie',
-     'Sediu Bucuresti', 'Sediu Bucuresti');
-
 -- The printer was fully depreciated before the calendar started (24 x 200.00).
 INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,
                      conts_db, conta_db, conts_cr, conta_cr)
