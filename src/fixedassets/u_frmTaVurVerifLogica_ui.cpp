@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QStringList>
+#include <initializer_list>
 
 namespace {
 
