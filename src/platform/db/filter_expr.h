@@ -29,8 +29,6 @@ namespace detail {
 // numbers, dates with dates or date texts, Booleans, text); nullopt when
 // either is null.
 std::optional<int> compareValues(const Value& a, const Value& b, bool caseInsensitive);
-// SQL LIKE with % and _ (no escape character).
-bool likeMatch(QStringView text, QStringView pattern, bool caseInsensitive);
 // Converts a constant to a field type for comparisons (a date text to a
 // date, a number text to a number ...); unconvertible values stay as given.
 Value coerceForCompare(const Value& v, Type target);
