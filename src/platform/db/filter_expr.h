@@ -13,6 +13,7 @@
 // field reads false there (so NOT flag keeps the rows where flag is null).
 // Nulls: = and the orderings are false against a null field, <> is true
 // against a non-null constant; "= NULL" means IS NULL.
+// Tokens are cut by ExprLexer, LIKE is LikeMatcher (case as the query says).
 #include "platform/db/value.h"
 
 #include <QString>
