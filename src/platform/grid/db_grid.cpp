@@ -996,20 +996,21 @@ QMenu* DbGrid::headerMenu(int logical) {
             m->addAction(QStringLiteral("Restrange toate grupurile"), this, [this] { model_->setAllGroupsCollapsed(true); });
         }
         m->addSeparator();
-        m->addAction(QStringLiteral("Ascunde coloana"), this, [this, field] { setColumnVisible(field, false); });
+        const QString name = columnName(logical);  // a field's second column is hidden by itself
+        m->addAction(QStringLiteral("Ascunde coloana"), this, [this, name] { setColumnVisible(name, false); });
     }
     QMenu* cols = m->addMenu(QStringLiteral("Coloane"));
     QHeaderView* h = view_->horizontalHeader();
     for (int v = 0; v < h->count(); ++v) {
         const int l = h->logicalIndex(v);
-        const QString f = fieldAt(l);
+        const QString f = columnName(l);
         QAction* a = cols->addAction(model_ ? model_->headerData(l, Qt::Horizontal).toString() : f);
         a->setCheckable(true);
         a->setChecked(!h->isSectionHidden(l));
         connect(a, &QAction::toggled, this, [this, f](bool on) { setColumnVisible(f, on); });
     }
     if (logical >= 0)
-        m->addAction(QStringLiteral("Latime optima"), this, [this, logical] { fitColumn(fieldAt(logical)); });
+        m->addAction(QStringLiteral("Latime optima"), this, [this, logical] { fitColumn(columnName(logical)); });
     m->addAction(QStringLiteral("Latime optima pentru toate coloanele"), this, [this] { fitColumns(); });
     m->addSeparator();
     QAction* fr = m->addAction(QStringLiteral("Rand de filtrare"));

@@ -475,6 +475,13 @@ TEST_F(DbGridTest, OneFieldInTwoColumnsEditsTheSameValue) {
     EXPECT_EQ(lines[0], "Denumire 2\tid\tDenumire\tsuma");
     EXPECT_TRUE(lines[12].startsWith("Abc12\t12\tAbc12\t")) << lines[12].toStdString();
 
+    // The caption menu hides the column clicked, not the field's other one.
+    std::unique_ptr<QMenu> menu(grid->headerMenu(grid->logicalColumn("den:2")));
+    for (QAction* a : menu->actions())
+        if (a->text() == "Ascunde coloana") a->trigger();
+    EXPECT_FALSE(grid->isColumnVisible("den:2"));
+    EXPECT_TRUE(grid->isColumnVisible("den"));
+
     // Dropping the second description drops its column.
     grid->setColumns({{"id"}, {"den"}});
     EXPECT_EQ(grid->logicalColumn("den:2"), -1);
