@@ -226,10 +226,14 @@ void DbGrid::setColumn(const GridColumn& column, const QString& name) {
     const QString key = name.isEmpty() ? column.field : name;
     const int d = designedIndex(key);
     const bool found = d >= 0;
-    if (found)
+    if (found) {
         designed_[d] = column;
-    else
+    } else {
         designed_.append(column);
+        // The field's settings made before it was designed are replaced.
+        if (designedIndex(column.field) == designed_.size() - 1)
+            extra_.removeIf([&](const GridColumn& e) { return e.field.compare(column.field, Qt::CaseInsensitive) == 0; });
+    }
     if (!model_) return;
     const QString newName = found ? key : GridModel::entryNames(designed_).constLast();
     model_->updateColumn(column, newName);

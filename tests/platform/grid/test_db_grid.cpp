@@ -486,6 +486,13 @@ TEST_F(DbGridTest, OneFieldInTwoColumnsEditsTheSameValue) {
     grid->setColumns({{"id"}, {"den"}});
     EXPECT_EQ(grid->logicalColumn("den:2"), -1);
     EXPECT_EQ(grid->visibleFields(), (QStringList{"id", "den"}));
+
+    // A field given settings before it is designed is still one column.
+    grid->setColumnFormat("suma", "#,##0.00");
+    grid->setColumn(GridColumn("suma", "Suma"));
+    grid->setDataset(q.get());
+    EXPECT_EQ(grid->visibleFields(), (QStringList{"id", "den", "suma"}));
+    EXPECT_EQ(grid->logicalColumn("suma:2"), -1);
 }
 
 TEST_F(DbGridTest, PickListCellStoresTheChosenItem) {
