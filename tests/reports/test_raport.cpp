@@ -247,6 +247,19 @@ TEST_F(Raport, GridEditsOfTheCatalogue) {
     clickNavigator(f, kvo::grid::DbNavigator::Post);
     EXPECT_EQ(dbs->scalar(dbs->company(), "select discontinued from raport where raport = 'TaVurBalAmo'"), "f");
 
+    // A cell emptied in the grid is refused when saved, with the message, and
+    // stays as typed for correction (it is not dropped without a word).
+    messages.clear();
+    const QModelIndex caption = f->grid()->model()->index(f->dsRaport.recNo() - 1, column("den_raport"));
+    ASSERT_TRUE(f->grid()->model()->setData(caption, QString()));
+    clickNavigator(f, kvo::grid::DbNavigator::Post);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(f->dsRaport.state(), kvo::db::DatasetState::Edit);
+    EXPECT_TRUE(f->dsRaport.field("den_raport").isNull());
+    clickNavigator(f, kvo::grid::DbNavigator::Cancel);
+    EXPECT_EQ(f->dsRaport.field("den_raport").asString(), QString::fromStdString(dbs->scalar(
+                  dbs->company(), "select den_raport from raport where raport = 'TaVurBalAmo'")));
+
     // "Query" re-reads the catalogue.
     dbs->exec(dbs->company(), "insert into raport (raport, den_raport, aplicatie, clasa) values "
                               "('TaVurNou', 'Raport nou', 'Mijloace Fixe', 'Balante')");

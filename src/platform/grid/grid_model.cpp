@@ -622,6 +622,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const Type t = q->fieldType(col);
     const GridColumn* desc = columnDescriptor(index.column());
     const bool pickList = desc && desc->kind == ColumnKind::PickList;
+    const auto isPickItem = [desc](const QString& text) {
+        return desc->pickItems.isEmpty() || desc->pickItems.contains(text, Qt::CaseInsensitive);
+    };
     Value v;
     if (role == Qt::CheckStateRole) {
         v = Value(value.toInt() == Qt::Checked);
@@ -629,12 +632,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         if (!value.isValid() || value.isNull()) {
             v = Value();
         } else if (value.typeId() == QMetaType::QString && pickList && !value.toString().isEmpty() &&
-                   ((!desc->pickItems.isEmpty() && !desc->pickItems.contains(value.toString(), Qt::CaseInsensitive)) ||
-                    t == Type::Bool)) {
+                   (t == Type::Bool || !isPickItem(value.toString()))) {
             // Only the items of the list are taken; over a Boolean field an
             // item stands for true or false.
             const QString s = value.toString();
-            bool ok = desc->pickItems.isEmpty() || desc->pickItems.contains(s, Qt::CaseInsensitive);
+            bool ok = isPickItem(s);
             if (ok) v = Value(boolFromPickItem(s, &ok));
             if (!ok) {
                 lastError_ = QStringLiteral("Valoarea '%1' nu este in lista.").arg(s);
@@ -644,7 +646,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         } else if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString();
             if (t == Type::String) {
-                v = Value(s);
+                // An emptied text cell holds no value, so that a required
+                // column refuses it when the row is saved.
+                v = s.isEmpty() ? Value() : Value(s);
             } else if (s.trimmed().isEmpty()) {
                 v = Value();
             } else if (t == Type::Decimal || t == Type::Int32 || t == Type::Int64 || t == Type::Double) {

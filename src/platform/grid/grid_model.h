@@ -11,7 +11,8 @@
 // shown row.
 //
 // Editing (when enabled): setData() moves the dataset to the row, puts it in
-// edit (an insert in progress stays an insert) and assigns the field; the row
+// edit (an insert in progress stays an insert) and assigns the field (an
+// emptied cell is null, text cells included); the row
 // is posted when the grid leaves it or through the navigator, as in a data
 // grid. Errors are reported through editError() and leave the row in edit.
 #include "platform/db/dataset_model.h"

@@ -210,6 +210,11 @@ TEST_F(DbGridTest, EditingPostsWhenTheGridLeavesTheRow) {
     EXPECT_TRUE(messages.last().contains("den")) << messages.last().toStdString();
     q->cancelEdit();
 
+    // An emptied text cell is null (a required column refuses it at post).
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(3, col), QString()));
+    EXPECT_TRUE(q->field("den").isNull());
+    q->cancelEdit();
+
     // Check boxes write Booleans.
     const QModelIndex flag = grid->model()->index(0, grid->logicalColumn("discontinued"));
     ASSERT_TRUE(grid->model()->setData(flag, Qt::Checked, Qt::CheckStateRole));
