@@ -2,6 +2,7 @@
 // (SOAP 1.2) on 127.0.0.1, the work table read back.
 #include "core/u_TWLD_WS.h"
 #include "core/u_frmProcedures.h"
+#include "fake_services.h"
 #include "kvo_dm_fixture.h"
 #include "local_server.h"
 
@@ -97,7 +98,8 @@ protected:
     std::map<std::string, std::string> answers;
     std::vector<std::string> contentTypes, bodies;
     std::unique_ptr<TfrmProcedures> frm;
-    kvo::test::MessageLog messages;
+    kvo::test::FakeServices services;
+    QStringList messages() const { return services.texts(); }
 };
 
 }  // namespace
@@ -107,7 +109,7 @@ TEST_F(StimaTest, BothReportsFillTheTableInOrder) {
                                                   {"5121", "Conturi la banci", "Banca", amounts(100)}});
     answers["Get_R39"] = reportAnswer("Get_R39", {{"\t401\n", "Furnizori", "OP", amounts(-50)}});
     EXPECT_TRUE(frm->StimaGetR38R39(QDate(2025, 3, 31), QStringLiteral("stima_r")));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 
     const auto rows = table();
     ASSERT_EQ(rows.size(), 3u);
@@ -157,13 +159,14 @@ TEST_F(StimaTest, FailuresLeaveThePreviousTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
+        services.messages.clear();
         answers.clear();
         answers["Get_R38"] = reportAnswer("Get_R38", c.r38);
         if (!c.r39Fails) answers["Get_R39"] = reportAnswer("Get_R39", c.r39);
         EXPECT_FALSE(frm->StimaGetR38R39(QDate(2025, 3, 31), QStringLiteral("stima_r")));
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.messagePart))) << messages[0].toStdString();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
+        EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(c.messagePart))) << messages()[0].toStdString();
         const auto rows = table();
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0][0], "vechi");
@@ -176,9 +179,9 @@ TEST_F(StimaTest, BadTableNameIsRefusedBeforeAnyCall) {
     answers["Get_R38"] = reportAnswer("Get_R38", {});
     answers["Get_R39"] = reportAnswer("Get_R39", {});
     for (const char* name : {"stima_r; drop table doc", "o'neil", "", "a.b.c", "1abc", "\"x\""}) {
-        messages.clear();
+        services.messages.clear();
         EXPECT_FALSE(frm->StimaGetR38R39(QDate(2025, 3, 31), QString::fromUtf8(name))) << name;
-        EXPECT_EQ(messages.size(), 1) << name;
+        EXPECT_EQ(messages().size(), 1) << name;
     }
     EXPECT_TRUE(bodies.empty());
     // A schema-qualified name is accepted.

@@ -75,6 +75,25 @@ protected:
         dbs->exec(dbs->company(), "delete from web_service where web_service = 'TinaImportDocFin'; "
                                   "insert into web_service (web_service, wsdl_address, user_name, passw) values "
                                   "('TinaImportDocFin', '" + tina.url(kPath).toStdString() + "', 'kvo_tina', 'tina_demo')");
+        // A legal entity with quotes and angle brackets for the first demo
+        // collection, and an individual customer with an invoice of Tina.
+        dbs->exec(dbs->company(), R"(
+            insert into partener (partener, cod_cci, reg_comert_jud, reg_comert_nr, reg_comert_data,
+                                  da_nu_persoana_juridica, adresa, cod_postal_adresa)
+            values ('Tina "Nord" <Client> SRL', 'RO2000001', 'J40', '1234', '2010-05-04', true,
+                    'Str. Lalelelor nr. 1', '010101'),
+                   ('Ion & Maria Pop', '1800101223344', null, null, null, false, 'Str. Mare nr. 2', '100001')
+            on conflict do nothing;
+            update doc set partener = 'Tina "Nord" <Client> SRL'
+             where data_doc = '2025-03-05' and tip_doc = 'OP_INC' and nr_doc = '17';
+            insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, data_scadenta, operator, doc_id_ext,
+                             reprezentind)
+            values ('2025-02-16', 'FactCI', 'T104', 'Ion & Maria Pop', 'Lei', 150, '2025-03-16', 'Tina', 9004, null),
+                   ('2025-03-12', 'Ch_INC', '24', 'Ion & Maria Pop', 'Lei', 150, null, 'KVO', null, 'Chitanta')
+            on conflict do nothing;
+            insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com)
+            values ('2025-03-12', 'Ch_INC', '24', '2025-02-16', 'FactCI', 'T104', 150)
+            on conflict do nothing)");
         frm = std::make_unique<TfrmProcedures>();
     }
     void TearDown() override {
@@ -300,9 +319,10 @@ TEST_F(TinaExportTest, IndividualAndSupplierParts) {
               QStringLiteral("xsd:string"));
     EXPECT_TRUE(pl.operation.findElement(QStringLiteral("docSeries")).isNull());
     EXPECT_TRUE(pl.operation.findElement(QStringLiteral("clientType")).isNull());
-    EXPECT_EQ(pl.text(QStringLiteral("company")), QStringLiteral("Tina Furnizor SRL"));
+    EXPECT_EQ(pl.text(QStringLiteral("company")), QStringLiteral("Beta Construct SA"));
     EXPECT_EQ(pl.text(QStringLiteral("currency")), QStringLiteral("EUR"));
     EXPECT_EQ(pl.text(QStringLiteral("regNo")), QString());
+    EXPECT_EQ(pl.text(QStringLiteral("fiscalCode")), QStringLiteral("RO1000003"));
     EXPECT_EQ(pl.operation.findElement(QStringLiteral("supplierInfo")).findElement(QStringLiteral("bankAccount")).text(),
               QStringLiteral("RO12BTRL0000009876543210"));
 }
@@ -358,4 +378,19 @@ TEST_F(TinaExportTest, ErrorCodeWithoutTextIsStillAFailure) {
     };
     const QString r = exportDoc(QDate(2025, 3, 5), "OP_PL", "30");
     EXPECT_TRUE(r.contains(QStringLiteral("\"3\""))) << r.toStdString();
+}
+
+TEST_F(TinaExportTest, ApostropheAndEmptyRegistration) {
+    EXPECT_EQ(exportDoc(QDate(2025, 11, 25), "OP_INC", "17"), QString());
+    const auto got = calls();
+    ASSERT_EQ(got.size(), 2u);
+    for (const Recorded& r : got) {
+        EXPECT_EQ(r.text(QStringLiteral("company")), QStringLiteral("O&apos;Neil SRL"));
+        EXPECT_EQ(r.text(QStringLiteral("regNo")), QString());  // no registration data
+        EXPECT_EQ(r.text(QStringLiteral("currency")), QStringLiteral("LEI"));
+    }
+    EXPECT_EQ(got[1].invoices(QStringLiteral("clInvoices")).value(0).findElement(QStringLiteral("totalValue")).text(),
+              QStringLiteral("-200"));
+    EXPECT_EQ(got[1].invoices(QStringLiteral("clInvoices")).value(0).findElement(QStringLiteral("currency")).text(),
+              QStringLiteral("EUR"));
 }
