@@ -98,7 +98,6 @@ protected:
     std::map<std::string, std::string> answers;
     std::vector<std::string> contentTypes, bodies;
     std::unique_ptr<TfrmProcedures> frm;
-    kvo::test::FakeServices services;
     QStringList messages() const { return services.texts(); }
 };
 
