@@ -394,3 +394,25 @@ TEST_F(TinaExportTest, ApostropheAndEmptyRegistration) {
     EXPECT_EQ(got[1].invoices(QStringLiteral("clInvoices")).value(0).findElement(QStringLiteral("currency")).text(),
               QStringLiteral("EUR"));
 }
+
+TEST_F(TinaExportTest, MultiReferenceAnswerIsRead) {
+    answer = [](int, const QString& op, httplib::Response& res) {
+        res.set_content(QStringLiteral(
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+                            "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                            "<ns1:%1Response xmlns:ns1=\"urn:KvoTinaImport\"><return href=\"#id0\"/></ns1:%1Response>"
+                            "<multiRef id=\"id0\"><errorCode>4</errorCode><message>Plata exista deja în Tina</message>"
+                            "</multiRef></soapenv:Body></soapenv:Envelope>")
+                            .arg(op)
+                            .toStdString(),
+                        "text/xml; charset=utf-8");
+    };
+    EXPECT_EQ(exportDoc(QDate(2025, 3, 5), "OP_PL", "30"), QStringLiteral("Plata exista deja în Tina"));
+    const auto log = logRows();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(log[0][5]), QStringLiteral("Plata exista deja în Tina"));
+    // The logged answer is read as UTF-8.
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select count(*) from log_tina where tip_cerere = 'R' "
+                                          "and cerere like '%deja în Tina%'"),
+              "1");
+}
