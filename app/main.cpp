@@ -2,7 +2,6 @@
 // Command line: server database operator report-password port
 // (exactly five values, else the compiled defaults).
 #include "core/u_startup.h"
-#include "screen_registration.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -12,7 +11,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Mijloace Fixe"));
     // The menu window ends the program; other windows never do.
     QApplication::setQuitOnLastWindowClosed(false);
-    registerScreens();
     if (!kvo::startup::start(app.arguments().mid(1))) return 1;
     return app.exec();
 }

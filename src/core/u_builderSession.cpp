@@ -21,14 +21,16 @@ BuilderSession::BuilderSession(kvo::db::Query& report, kvo::db::Connection* fall
 }
 
 BuilderSession::~BuilderSession() {
-    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) ticklist::dropWorkTable(*conn_, *it);
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) ticklist::dropWorkTable(*conn_, **it);
 }
 
-bool BuilderSession::ask(TickDialog dialog, const QString& createSql, const QString& listSql, QString* literalList) {
+bool BuilderSession::ask(const QString& dialog, const QString& createSql, const QString& listSql,
+                         QString* literalList) {
     ISelectionDialogs* dialogs = selectionDialogs();
     if (!dialogs) throw kvo::db::DbError(QStringLiteral("Dialogurile de selectie nu sunt disponibile."));
+    const TickListDescriptor& descriptor = ticklist::descriptor(dialog);
     // Registered before showing: a create that fails half-way is cleaned up too.
-    if (std::find(shown_.begin(), shown_.end(), dialog) == shown_.end()) shown_.push_back(dialog);
+    if (std::find(shown_.begin(), shown_.end(), &descriptor) == shown_.end()) shown_.push_back(&descriptor);
     TickListRequest request;
     request.dialog = dialog;
     request.connection = conn_;
@@ -47,8 +49,9 @@ bool BuilderSession::openReport(const QString& sql, bool restricted) {
     return true;
 }
 
-bool BuilderSession::articleReport(TickDialog groupDialog, TickDialog articleDialog, const QString& articolfiltru,
-                                   bool cha, bool chgra, const reportsql::ReportSqlInput& in) {
+bool BuilderSession::articleReport(const QString& groupDialog, const QString& articleDialog,
+                                   const QString& articolfiltru, bool cha, bool chgra,
+                                   const reportsql::ReportSqlInput& in) {
     if (chgra && !ask(groupDialog, {}, {})) return false;
     if (cha && !ask(articleDialog, reportsql::articleCreateSql(articolfiltru),
                     chgra ? reportsql::articleListByGroupSql() : reportsql::articleListSql()))

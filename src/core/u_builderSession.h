@@ -30,10 +30,10 @@ public:
 
     kvo::db::Connection& connection() { return *conn_; }
 
-    // Shows a dialog with the given statements on the report's session.
-    // Returns false when the operator cancelled it. `literalList` receives
-    // vPartener / vGrPartener.
-    bool ask(TickDialog dialog, const QString& createSql, const QString& listSql, QString* literalList = nullptr);
+    // Shows a dialog (by its descriptor name) with the given statements on
+    // the report's session. Returns false when the operator cancelled it.
+    // `literalList` receives vPartener / vGrPartener.
+    bool ask(const QString& dialog, const QString& createSql, const QString& listSql, QString* literalList = nullptr);
 
     // Writes the period and opens the report with `sql`, both in one
     // transaction of the report's session under the period guard; then
@@ -45,15 +45,15 @@ public:
     // article groups (chgra) through `groupDialog`, then articles (cha)
     // through `articleDialog`, which offers only the articles of the ticked
     // groups (and those without one); then the report is opened.
-    bool articleReport(TickDialog groupDialog, TickDialog articleDialog, const QString& articolfiltru, bool cha,
-                       bool chgra, const reportsql::ReportSqlInput& in);
+    bool articleReport(const QString& groupDialog, const QString& articleDialog, const QString& articolfiltru,
+                       bool cha, bool chgra, const reportsql::ReportSqlInput& in);
 
 private:
     kvo::db::Query& report_;
     kvo::db::Connection* conn_ = nullptr;
     const PeriodGuard& guard_;
     PeriodDates dates_;
-    std::vector<TickDialog> shown_;
+    std::vector<const TickListDescriptor*> shown_;
 };
 
 }  // namespace kvo

@@ -16,6 +16,14 @@ using kvo::BuilderSession;
 
 namespace {
 
+// The tick-list dialogs the builders show (descriptor names).
+const QString kPartenerSelect = QStringLiteral("TfrmPartener_select");
+const QString kGrupePartenerSelect = QStringLiteral("TfrmGrupe_partener_select");
+const QString kLocSelect = QStringLiteral("TfrmLoc_select");
+const QString kArticolSelect = QStringLiteral("TfrmArticol_Select");
+const QString kGrupeArticolSelect = QStringLiteral("TfrmGrupe_articol_select");
+const QString kComisionarSelect = QStringLiteral("TfrmComisionar_Select");
+
 kvo::db::Connection& requireConnection(kvo::db::Connection* conn) {
     if (!conn) throw kvo::db::DbError(QStringLiteral("Conexiunea la baza de date nu este configurata."));
     return *conn;
@@ -51,9 +59,9 @@ bool ReportSqlBuilders::CreateSql(const QString& partenerfiltru, bool chp, bool 
 
     const bool groupCode = isPartnerGroupCode(kvo::currentReportCode());
     QString vGrPartener, vPartener;
-    if (chgrp && !run.ask(TickDialog::GrupePartener, partnerGroupCreateSql(groupCode), {}, &vGrPartener))
+    if (chgrp && !run.ask(kGrupePartenerSelect, partnerGroupCreateSql(groupCode), {}, &vGrPartener))
         return false;
-    if (chp && !run.ask(TickDialog::Partener, partnerCreateSql(partenerfiltru),
+    if (chp && !run.ask(kPartenerSelect, partnerCreateSql(partenerfiltru),
                         chgrp ? partnerListByGroupSql() : partnerListSql(), &vPartener))
         return false;
 
@@ -71,12 +79,12 @@ bool ReportSqlBuilders::CreateSql1(const QString& partenerfiltru, bool chp, bool
 
     // The groups are read by the report itself (a subquery on the work
     // table), so they come from gr_partener like the partners' own groups.
-    if (chgrp && !run.ask(TickDialog::GrupePartener, partnerGroupCreateSql(false), {}))
+    if (chgrp && !run.ask(kGrupePartenerSelect, partnerGroupCreateSql(false), {}))
         return false;
-    if (chp && !run.ask(TickDialog::Partener, partnerCreateSql(partenerfiltru),
+    if (chp && !run.ask(kPartenerSelect, partnerCreateSql(partenerfiltru),
                         chgrp ? partnerListByGroupSql() : partnerListSql()))
         return false;
-    if (chloc && !run.ask(TickDialog::Loc, costPlaceCreateSql(), {}))
+    if (chloc && !run.ask(kLocSelect, costPlaceCreateSql(), {}))
         return false;
 
     return run.openReport(createSql1Text(in, chp, chgrp, chloc, kvo::currentReportCode()), chp || chgrp || chloc);
@@ -90,7 +98,7 @@ bool ReportSqlBuilders::CreateSqlArticol(const QString& articolfiltru, bool cha,
     const ReportSqlInput in{vview, vsql, vwhere, vorder};
     BuilderSession run(vds, conKvo_, requireGuard(guard_),
                        sixDates(vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal));
-    return run.articleReport(TickDialog::GrupeArticol, TickDialog::Articol, articolfiltru, cha, chgra, in);
+    return run.articleReport(kGrupeArticolSelect, kArticolSelect, articolfiltru, cha, chgra, in);
 }
 
 bool ReportSqlBuilders::CreateSqlPartenerArticol(const QString& articolfiltru, bool cha, bool chp,
@@ -105,8 +113,8 @@ bool ReportSqlBuilders::CreateSqlPartenerArticol(const QString& articolfiltru, b
 
     // The partner list is prepared before it is shown: every partner, in
     // the report's session.
-    if (chp && !run.ask(TickDialog::Partener, partnerAllCreateSql(), partnerListSql())) return false;
-    if (cha && !run.ask(TickDialog::Articol, articleCreateSql(articolfiltru), articleListSql())) return false;
+    if (chp && !run.ask(kPartenerSelect, partnerAllCreateSql(), partnerListSql())) return false;
+    if (cha && !run.ask(kArticolSelect, articleCreateSql(articolfiltru), articleListSql())) return false;
 
     return run.openReport(createSqlPartenerArticolText(in, cha, chp), cha || chp);
 }
@@ -121,7 +129,7 @@ bool ReportSqlBuilders::CreateSqlComisionar(const QString& comisionarfiltru, boo
     BuilderSession run(vds, conKvo_, requireGuard(guard_),
                        sixDates(vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal));
 
-    if (chc && !run.ask(TickDialog::Comisionar, commissionAgentCreateSql(), commissionAgentListSql())) return false;
+    if (chc && !run.ask(kComisionarSelect, commissionAgentCreateSql(), commissionAgentListSql())) return false;
 
     return run.openReport(createSqlComisionarText(in, chc), chc);
 }

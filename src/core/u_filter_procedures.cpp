@@ -42,5 +42,6 @@ bool CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chgra, cons
     kvo::BuilderSession run(vds, &dm.pgConn, dm.periodGuard(),
                             kvo::PeriodDates{vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal,
                                              vdata_sf_bal});
-    return run.articleReport(TickDialog::GrupeArticolPg, TickDialog::ArticolSelect, articolfiltru, cha, chgra, in);
+    return run.articleReport(QStringLiteral("TfrmGrupe_articolselect"), QStringLiteral("TfrmArticolSelect"),
+                             articolfiltru, cha, chgra, in);
 }

@@ -8,7 +8,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 
-TfrmAlegeTipizat* frmAlegeTipizat = nullptr;
+KVO_REGISTER_SCREEN(TfrmAlegeTipizat, frmAlegeTipizat, kvo::screens::Mode::Modal);
 
 namespace {
 
@@ -72,7 +72,7 @@ void TfrmAlegeTipizat::showEvent(QShowEvent* event) {
 }
 
 std::optional<QString> alegeTipizat(const QString& pTipizat, bool pMoneda, const QString& defaultRaport) {
-    TfrmAlegeTipizat* f = kvo::screens::ensure(frmAlegeTipizat);
+    TfrmAlegeTipizat* f = frmAlegeTipizat();
     f->dsTipizat.close();
     f->dsTipizat.setParam(QStringLiteral("pTipizat"), pTipizat);
     f->dsTipizat.setParam(QStringLiteral("pMoneda"), pMoneda);

@@ -37,7 +37,8 @@ private:
     kvo::db::DatasetModel model_;
 };
 
-extern TfrmAlegeTipizat* frmAlegeTipizat;
+// The single instance (created on first use).
+TfrmAlegeTipizat* frmAlegeTipizat();
 
 // The page to print for the family `pTipizat` (see above); std::nullopt
 // when the operator did not accept the dialog (print nothing).

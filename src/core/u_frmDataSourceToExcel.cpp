@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <vector>
 
-TfrmDataSourceToExcel* frmDataSourceToExcel = nullptr;
+KVO_REGISTER_SCREEN(TfrmDataSourceToExcel, frmDataSourceToExcel, kvo::screens::Mode::Modeless);
 
 namespace kvo {
 
@@ -119,10 +119,10 @@ QString exportDatasetToExcel(kvo::db::Query& ds, const ExcelExportOptions& o) {
         const QFileInfo fi(chosen);
         if (fi.isSymLink()) QFile::remove(chosen);
         else if (fi.exists() && fi.isFile()) QFile::remove(chosen);
-        kvo::screens::ensure(frmDataSourceToExcel);
-        frmDataSourceToExcel->flName = chosen;
-        frmDataSourceToExcel->DataSource1 = &ds;
-        frmDataSourceToExcel->btnExportClick(o.parent);
+        TfrmDataSourceToExcel* writer = frmDataSourceToExcel();
+        writer->flName = chosen;
+        writer->DataSource1 = &ds;
+        writer->btnExportClick(o.parent);
         target = xlsxTargetName(chosen);
     } catch (const kvo::grid::XlsxError& e) {
         cleanup();

@@ -79,4 +79,5 @@ public:
     void btnExport2Click(QObject* Sender = nullptr);
 };
 
-extern TfrmDataSourceToExcel* frmDataSourceToExcel;
+// The single instance (created on first use, never shown).
+TfrmDataSourceToExcel* frmDataSourceToExcel();

@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-TfrmGridStyle* frmGridStyle = nullptr;
+KVO_REGISTER_SCREEN(TfrmGridStyle, frmGridStyle, kvo::screens::Mode::Modeless);
 
 namespace {
 
@@ -87,18 +87,18 @@ TfrmGridStyle::~TfrmGridStyle() {
 }
 
 TfrmGridStyle* TfrmGridStyle::showFor(kvo::grid::DbGrid* grid, const QString& gridName) {
-    kvo::screens::ensure(frmGridStyle);
-    frmGridStyle->v_grid_name = gridName;
-    frmGridStyle->v_grid = grid;
-    if (frmGridStyle->isVisible()) {
+    TfrmGridStyle* f = frmGridStyle();
+    f->v_grid_name = gridName;
+    f->v_grid = grid;
+    if (f->isVisible()) {
         // Already shown for another grid: reload its rows.
         QShowEvent e;
-        frmGridStyle->showEvent(&e);
+        f->showEvent(&e);
     }
-    frmGridStyle->show();
-    frmGridStyle->raise();
-    frmGridStyle->activateWindow();
-    return frmGridStyle;
+    f->show();
+    f->raise();
+    f->activateWindow();
+    return f;
 }
 
 void TfrmGridStyle::showEvent(QShowEvent* e) {

@@ -56,4 +56,5 @@ private:
     void storeLayout(const QByteArray& bytes);
 };
 
-extern TfrmGridStyle* frmGridStyle;
+// The single instance (created on first use).
+TfrmGridStyle* frmGridStyle();

@@ -15,20 +15,12 @@
 #include <QShowEvent>
 #include <QTreeWidget>
 
-TfrmMenuTavur* frmMenuTavur = nullptr;
+KVO_REGISTER_SCREEN(TfrmMenuTavur, frmMenuTavur, kvo::screens::Mode::Modeless);
 
 const QString TfrmMenuTavur::kNoRightsMessage =
     QStringLiteral("Nu aveti acordate drepturi detaliate pentru modulul Mijloace Fixe !");
 
 namespace kvo::menu {
-
-namespace {
-
-const QString kApplication = QStringLiteral("Mijloace Fixe");
-const QString kListe = QStringLiteral("Liste");
-const QString kListeNoi = QStringLiteral("Liste Noi");
-
-}  // namespace
 
 const QStringList& menuQuerySql() {
     // One row per granted top-level entry and each path of up to three
@@ -84,26 +76,6 @@ const QStringList& menuQuerySql() {
         "nod_4",
     };
     return sql;
-}
-
-const QStringList& dispatchKeys() {
-    static const QStringList keys = {
-        "Fisa Mijlocului Fix",
-        "Transferuri",
-        "Verificare coerenta logica",
-        "Calcul Amortizari",
-        "Liste",
-        "Liste Noi",
-        "Initializare Amortizari",
-        "Valoare de Inventar si Amortizare la data",
-        "Mijloace Fixe, valori adaugate, amortizari la data",
-        "Scadente TavAuto",
-        "Situatie FAZ",
-        "Cheltuieli",
-        "Importuri",
-        "Transfer mijloace fixe operate in perioada",
-    };
-    return keys;
 }
 
 int MenuTree::add(int parent, const QString& label, const QString& id) {
@@ -282,9 +254,7 @@ TfrmMenuTavur::TfrmMenuTavur(QWidget* parent) : QWidget(parent), ui(std::make_un
     qApp->installEventFilter(captionHook_);
 }
 
-TfrmMenuTavur::~TfrmMenuTavur() {
-    if (frmMenuTavur == this) frmMenuTavur = nullptr;
-}
+TfrmMenuTavur::~TfrmMenuTavur() = default;
 
 void TfrmMenuTavur::buildTree(const kvo::menu::MenuTree& tree) {
     QVector<QTreeWidgetItem*> items(tree.nodes.size(), nullptr);
@@ -308,21 +278,15 @@ void TfrmMenuTavur::onTreeClick() {
 }
 
 void TfrmMenuTavur::openNode(const QString& id) {
-    if (!kvo::menu::dispatchKeys().contains(id)) return;  // a group node
-    const bool liste = id == QLatin1String("Liste");
-    const bool listeNoi = id == QLatin1String("Liste Noi");
-    if (liste || listeNoi) kvo::currentApplication = QStringLiteral("Mijloace Fixe");
-    const kvo::screens::MenuAction action = kvo::screens::menuAction(id);
-    if (!action) return;  // the screen is not part of the program yet
+    if (kvo::screens::screenForMenuKey(id).isEmpty()) return;  // a group node
     try {
-        action();
+        kvo::screens::openMenuNode(id);
     } catch (const kvo::db::Abort&) {
     } catch (const kvo::db::DbError& e) {
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
     } catch (const std::exception& e) {
         kvo::screens::showMessage(QString::fromUtf8(e.what()), kvo::screens::MessageKind::Error);
     }
-    if (listeNoi) lower();
 }
 
 void TfrmMenuTavur::showEvent(QShowEvent* event) {

@@ -46,9 +46,6 @@ struct MenuTree {
 // one found. A node's key is the cell two columns to the right of its label.
 MenuTree buildMenuTree(const QStringList& columns, const QList<QStringList>& rows);
 
-// The node keys that open screens, in menu-table order (14 keys).
-const QStringList& dispatchKeys();
-
 // The SQL text of the menu query (parameters emitent, emitent1).
 const QStringList& menuQuerySql();
 
@@ -79,7 +76,11 @@ public:
 
     QTreeWidget* TreeView1 = nullptr;
 
-    // Opens the screen of a node key (nothing for a key not in the table).
+    // Opens the screen registered for a node key (kvo::screens); a key
+    // without a screen (a group node) does nothing. What a node does besides
+    // showing its screen ("Liste": currentApplication and the chooser's
+    // application; "Liste Noi": the launcher's application, the menu sent to
+    // the back) is the before-show step of that screen's registration.
     void openNode(const QString& id);
     // Key of a tree item.
     static QString nodeId(const QTreeWidgetItem* item);
@@ -99,5 +100,5 @@ private:
     bool shutDown_ = false;
 };
 
-// The main window, created once by start-up.
-extern TfrmMenuTavur* frmMenuTavur;
+// The main window, created once by start-up (registry key "frmMenuTavur").
+TfrmMenuTavur* frmMenuTavur();

@@ -3,6 +3,7 @@
 #include "core/u_KvoWebReport.h"
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
+#include "core/u_screens.h"
 #include "platform/db/errors.h"
 #include "platform/os/encoding.h"
 #include "platform/os/folders.h"
@@ -16,12 +17,7 @@
 
 using namespace KvoWebReportService;
 
-TfrmProcedures* frmProcedures = nullptr;
-
-TfrmProcedures* ensureFrmProcedures() {
-    if (!frmProcedures) frmProcedures = new TfrmProcedures(QCoreApplication::instance());
-    return frmProcedures;
-}
+KVO_REGISTER_OBJECT(TfrmProcedures, frmProcedures);
 
 namespace {
 
@@ -114,9 +110,7 @@ TfrmProcedures::TfrmProcedures(QObject* parent) : QObject(parent) {
     }
 }
 
-TfrmProcedures::~TfrmProcedures() {
-    if (frmProcedures == this) frmProcedures = nullptr;
-}
+TfrmProcedures::~TfrmProcedures() = default;
 
 // ---- helpers ---------------------------------------------------------------------
 

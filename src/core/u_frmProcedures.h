@@ -126,7 +126,6 @@ private:
     void logTinaExchange(const QString& kind, const QByteArray& message);
 };
 
-// The library instance (nullptr until first use).
-extern TfrmProcedures* frmProcedures;
-// Creates frmProcedures on first use (owned by the application object) and returns it.
-TfrmProcedures* ensureFrmProcedures();
+// The library instance, created on first use (owned by the application
+// object; registry key "frmProcedures").
+TfrmProcedures* frmProcedures();

@@ -13,7 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 
-Tfrm_Export_Grid* frm_Export_Grid = nullptr;
+KVO_REGISTER_SCREEN(Tfrm_Export_Grid, frm_Export_Grid, kvo::screens::Mode::Modal);
 
 namespace {
 
@@ -50,10 +50,10 @@ Tfrm_Export_Grid::Tfrm_Export_Grid(QWidget* parent) : QDialog(parent), ui(new Ui
 Tfrm_Export_Grid::~Tfrm_Export_Grid() { delete ui; }
 
 QString Tfrm_Export_Grid::run(kvo::grid::DbGrid* grid) {
-    kvo::screens::ensure(frm_Export_Grid);
-    frm_Export_Grid->ExpGrid = grid;
-    if (frm_Export_Grid->exec() != QDialog::Accepted) return QString();
-    return frm_Export_Grid->sFileName;
+    Tfrm_Export_Grid* f = frm_Export_Grid();
+    f->ExpGrid = grid;
+    if (f->exec() != QDialog::Accepted) return QString();
+    return f->sFileName;
 }
 
 void Tfrm_Export_Grid::btnExportaClick() {

@@ -46,4 +46,5 @@ public slots:
     void btnExportaClick();
 };
 
-extern Tfrm_Export_Grid* frm_Export_Grid;
+// The single instance (created on first use).
+Tfrm_Export_Grid* frm_Export_Grid();

@@ -6,21 +6,10 @@ namespace kvo::reportsql {
 
 namespace {
 
-// --- work tables and the dialogs' own statements
-const QString kPartenerTable = QStringLiteral("temp_partener_listare");
-const QString kGrupePartenerTable = QStringLiteral("temp_grupe_partener_listare");
-const QString kMagTable = QStringLiteral("temp_mag_listare");
-const QString kLocTable = QStringLiteral("temp_loc_listare");
-const QString kArticolTable = QStringLiteral("temp_articol_listare");
-const QString kGrupeArticolTable = QStringLiteral("temp_grupe_articol_listare");
-const QString kComisionarTable = QStringLiteral("temp_comisionar_listare");
-
 // Every partner create statement: this head, then its own condition and order.
 const QString kPartnerCreateHead = QStringLiteral(
     "create temp table temp_partener_listare  as select partener.partener as partener , cast(false as  bool) as "
     "da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener");
-const QString kPartnerDefaultCreate = kPartnerCreateHead + QStringLiteral(" where not discontinued order by partener");
-const QString kPartnerDefaultList = QStringLiteral("select * from temp_partener_listare order by partener");
 
 const QString kGroupFromConversion = QStringLiteral(
     "create temp table temp_grupe_partener_listare  as select distinct partener_nou as gr_partener, partener_nou as "
@@ -28,41 +17,20 @@ const QString kGroupFromConversion = QStringLiteral(
 const QString kGroupFromGrPartener = QStringLiteral(
     "create temp table temp_grupe_partener_listare  as select gr_partener, gr_partener_den as grupa_partener , "
     "cast(false as  bool) as da_nu_listare from gr_partener order by gr_partener_den ");
-const QString kGroupList = QStringLiteral("select * from temp_grupe_partener_listare");
 
-const QString kMagCreate = QStringLiteral(
-    "create temp table temp_mag_listare  as select magazie.magazie as magazie , cast(false as  bool) as "
-    "da_nu_listare from magazie order by magazie");
-const QString kMagList = QStringLiteral("select * from temp_mag_listare");
-
-const QString kLocCreateHead = QStringLiteral(
-    "create temp table temp_loc_listare  as select loc.loc as loc , cast(false as  bool) as da_nu_listare from loc ");
-const QString kLocDefaultCreate = kLocCreateHead + QStringLiteral("order by loc");
-const QString kLocCreate = kLocCreateHead + QStringLiteral(" where not discontinued order by loc");
-const QString kLocList = QStringLiteral("select * from temp_loc_listare");
+const QString kLocCreate = QStringLiteral(
+    "create temp table temp_loc_listare  as select loc.loc as loc , cast(false as  bool) as da_nu_listare from loc "
+    " where not discontinued order by loc");
 
 const QString kArticleList = QStringLiteral("select * from  temp_articol_listare");
 const QString kArticleListByGroup = QStringLiteral(
     "select * from  temp_articol_listare where grupa_articol in (select grupa_articol from "
     "temp_grupe_articol_listare where da_nu_listare) or grupa_articol is null");
 
-const QString kArticleGroupCreate = QStringLiteral(
-    "create temp table temp_grupe_articol_listare  as select grupa_articol.grupa_articol as grupa_articol , "
-    "grupa_articol.grupa_articol_sup as grupa_articol_sup , cast(false as  bool) as da_nu_listare from "
-    "grupa_articol order by grupa_articol");
-const QString kArticleGroupList = QStringLiteral("select * from temp_grupe_articol_listare");
-
 const QString kComisionarCreate = QStringLiteral(
     "create temp table temp_comisionar_listare  as select emitent.emitent as comisionar , cast(false as  bool) as "
     "da_nu_listare from emitent where este_comisionar order by emitent");
 const QString kComisionarList = QStringLiteral("select * from  temp_comisionar_listare");
-
-// The ticked keys of a work table as one quoted comma list, in key order.
-QString tickedLiteralListSql(const QString& table, const QString& key) {
-    return QStringLiteral("select string_agg(quote_literal(%2), ',') from (select %2 from %1 where da_nu_listare "
-                          "order by %2) as %1")
-        .arg(table, key);
-}
 
 // --- restrictions
 const QString kPartnerTicked = QStringLiteral("partener in (select partener from temp_partener_listare where da_nu_listare)");
@@ -73,61 +41,6 @@ const QString kCostPlaceTicked = QStringLiteral(" loc in (select loc from  temp_
 const QString kArticleTicked = QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare)");
 
 }  // namespace
-
-QString workTable(TickDialog dialog) {
-    switch (dialog) {
-    case TickDialog::Partener: return kPartenerTable;
-    case TickDialog::GrupePartener: return kGrupePartenerTable;
-    case TickDialog::Magazie: return kMagTable;
-    case TickDialog::Loc: return kLocTable;
-    case TickDialog::ArticolSelect:
-    case TickDialog::Articol: return kArticolTable;
-    case TickDialog::GrupeArticol:
-    case TickDialog::GrupeArticolPg: return kGrupeArticolTable;
-    case TickDialog::Comisionar: return kComisionarTable;
-    }
-    return {};
-}
-
-QString dropStatement(TickDialog dialog) { return QStringLiteral("drop table if exists ") + workTable(dialog); }
-
-QString defaultCreateSql(TickDialog dialog) {
-    switch (dialog) {
-    case TickDialog::Partener: return kPartnerDefaultCreate;
-    case TickDialog::GrupePartener: return kGroupFromGrPartener;
-    case TickDialog::Magazie: return kMagCreate;
-    case TickDialog::Loc: return kLocDefaultCreate;
-    case TickDialog::ArticolSelect: return {};
-    case TickDialog::Articol: return articleCreateSql(QStringLiteral("true"));
-    case TickDialog::GrupeArticol:
-    case TickDialog::GrupeArticolPg: return kArticleGroupCreate;
-    case TickDialog::Comisionar: return kComisionarCreate;
-    }
-    return {};
-}
-
-QString defaultListSql(TickDialog dialog) {
-    switch (dialog) {
-    case TickDialog::Partener: return kPartnerDefaultList;
-    case TickDialog::GrupePartener: return kGroupList;
-    case TickDialog::Magazie: return kMagList;
-    case TickDialog::Loc: return kLocList;
-    case TickDialog::ArticolSelect:
-    case TickDialog::Articol: return kArticleList;
-    case TickDialog::GrupeArticol:
-    case TickDialog::GrupeArticolPg: return kArticleGroupList;
-    case TickDialog::Comisionar: return kComisionarList;
-    }
-    return {};
-}
-
-QString resultListSql(TickDialog dialog) {
-    switch (dialog) {
-    case TickDialog::Partener: return tickedLiteralListSql(kPartenerTable, QStringLiteral("partener"));
-    case TickDialog::GrupePartener: return tickedLiteralListSql(kGrupePartenerTable, QStringLiteral("gr_partener"));
-    default: return {};
-    }
-}
 
 QString partnerCreateSql(const QString& partenerfiltru) {
     // The caller's condition is kept in parentheses so that an OR in it

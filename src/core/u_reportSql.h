@@ -3,9 +3,8 @@
 //
 // Everything here is pure text assembly: no database, no dialogs. The
 // builders (u_reportBuilders.h) run the dialogs, then ask these functions
-// for the report's command text; the dialogs (masterdata) take their
-// default statements from here, so a work table has one name and one drop
-// statement wherever it is used.
+// for the report's command text. The dialogs' own statements are in their
+// descriptor rows (u_selectionDialogs.h).
 //
 // Work tables are session temporary tables created in the session of the
 // dataset that will read them; each is dropped with "drop table if exists"
@@ -15,32 +14,6 @@
 #include <array>
 
 namespace kvo::reportsql {
-
-// The tick-list dialogs. Each has its work table temp_<x>_listare with the
-// yes/no column da_nu_listare.
-enum class TickDialog {
-    Partener,        // TfrmPartener_select       temp_partener_listare
-    GrupePartener,   // TfrmGrupe_partener_select temp_grupe_partener_listare
-    Magazie,         // TfrmMag_select            temp_mag_listare
-    Loc,             // TfrmLoc_select            temp_loc_listare
-    ArticolSelect,   // TfrmArticolSelect         temp_articol_listare (caller's statement)
-    Articol,         // TfrmArticol_Select        temp_articol_listare
-    GrupeArticol,    // TfrmGrupe_articol_select  temp_grupe_articol_listare
-    GrupeArticolPg,  // TfrmGrupe_articolselect   temp_grupe_articol_listare
-    Comisionar,      // TfrmComisionar_Select     temp_comisionar_listare
-};
-
-QString workTable(TickDialog dialog);
-// "drop table if exists <work table>"
-QString dropStatement(TickDialog dialog);
-// The dialog's own create statement (a session temporary table); empty for
-// TfrmArticolSelect, which runs only what its caller gives it.
-QString defaultCreateSql(TickDialog dialog);
-// The dialog's own list query.
-QString defaultListSql(TickDialog dialog);
-// The query whose single value is the quoted comma list of the ticked keys
-// (vPartener, vGrPartener); empty for the dialogs that hand back no list.
-QString resultListSql(TickDialog dialog);
 
 // --- statements the builders give the dialogs
 // Active partners restricted by the caller's condition on table partener.

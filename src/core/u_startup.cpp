@@ -167,20 +167,19 @@ bool start(const QStringList& args, const QString& instanceName) {
         readOperatorAndCompany(*dmKvo);
         // 17. The menu window (its creation builds the tree and sets operatorLanguage).
         kvo::screens::installActivationTranslation();
-        if (!frmMenuTavur) frmMenuTavur = new TfrmMenuTavur();
+        frmMenuTavur();
         // 18.
         writeLogin(*dmKvo);
     } catch (const std::exception& e) {
         const QString text = errorText(e);
-        delete frmMenuTavur;
-        frmMenuTavur = nullptr;
+        kvo::screens::destroy(QStringLiteral("frmMenuTavur"));
         if (dmKvo) dmKvo->closeConnections();
         kvo::screens::showMessage(QStringLiteral("Aplicatia Mijloace Fixe nu a putut porni:\n\n") + text,
                                   kvo::screens::MessageKind::Error);
         return false;
     }
-    frmMenuTavur->show();
-    frmMenuTavur->activateWindow();  // the main window starts with the focus
+    frmMenuTavur()->show();
+    frmMenuTavur()->activateWindow();  // the main window starts with the focus
     return true;
 }
 
@@ -214,8 +213,7 @@ bool shutdown(QWidget* menuWindow) {
 }
 
 void releaseForTests() {
-    delete frmMenuTavur;
-    frmMenuTavur = nullptr;
+    kvo::screens::destroy(QStringLiteral("frmMenuTavur"));
     delete dmKvo;
     dmKvo = nullptr;
     instanceLock().reset();

@@ -25,8 +25,8 @@ const QString kTick = QStringLiteral("da_nu_listare");
 TickListDialog::TickListDialog(const TickListDescriptor& descriptor, QWidget* parent)
     : QDialog(parent), d_(descriptor), ui_(new Ui::TickListDialog) {
     ui_->setupUi(this);
-    setObjectName(d_.formName);
-    setWindowTitle(d_.formName);
+    setObjectName(d_.formName());
+    setWindowTitle(d_.formName());
     setModal(true);
 
     QList<kvo::grid::GridColumn> columns;
@@ -87,8 +87,8 @@ kvo::db::Connection* TickListDialog::connection() const {
 }
 
 void TickListDialog::resetStatements() {
-    createStatement = kvo::reportsql::defaultCreateSql(d_.dialog);
-    dsList.setSql(kvo::reportsql::defaultListSql(d_.dialog));
+    createStatement = d_.createSql;
+    dsList.setSql(d_.listSql);
 }
 
 void TickListDialog::prepare() {
@@ -98,10 +98,10 @@ void TickListDialog::prepare() {
     dsList.close();
     dsList.setConnection(conn);
     // A table left by an earlier run is dropped first, in every member.
-    conn->exec(kvo::reportsql::dropStatement(d_.dialog));
+    conn->exec(d_.dropSql());
     if (!createStatement.trimmed().isEmpty()) conn->execScript(createStatement);
-    dsList.setUpdateTable(kvo::reportsql::workTable(d_.dialog));
-    dsList.setKeyFields(d_.keyFields);
+    dsList.setUpdateTable(d_.workTable);
+    dsList.setKeyFields({d_.keyColumn});
     ui_->cxGrid1->clearFilters();
     dsList.open();
     ui_->cxGrid1->fitColumns();  // whole names, not cut at the default width
@@ -144,7 +144,7 @@ void TickListDialog::accepta() {
     if (!ui_->cxGrid1->postPending()) return;
     literalList_.clear();
     if (kvo::db::Connection* conn = connection())
-        literalList_ = kvo::ticklist::readLiteralList(*conn, d_.dialog);
+        literalList_ = kvo::ticklist::readLiteralList(*conn, d_);
     accept();
 }
 

@@ -9,9 +9,10 @@
 // work table, run on the same session) or, for the two partner dialogs, to
 // the quoted comma list the dialog hands back, and drops the work table.
 //
-// The members differ only by their descriptor (u_frmTickListDialogs.h):
-// work table, shown columns, quick filter, "Selectie multipla", translation.
-#include "core/u_reportSql.h"
+// The members differ only by their descriptor row (u_frmTickListDialogs.cpp):
+// work table, statements, shown columns, quick filter, "Selectie multipla",
+// translation.
+#include "core/u_selectionDialogs.h"
 
 #include "platform/db/query.h"
 
@@ -35,19 +36,7 @@ class DbGrid;
 
 namespace kvo::masterdata {
 
-struct TickListDescriptor {
-    kvo::reportsql::TickDialog dialog;
-    QString formName;          // window title and object name (frmPartener_select ...)
-    bool nativeConnection;     // default session: pgConn (true) or conKvo
-    QStringList columns;       // shown, in this order
-    QStringList keyFields;     // identify a row of the work table
-    // Quick filter: chooser caption -> filtered column; empty: no filter box.
-    QList<QPair<QString, QString>> filterChoices;
-    bool showChooser;          // the chooser is visible (article, agent dialogs)
-    bool multipleSelection;    // "Selectie multipla" (partner dialog)
-    bool focusFilter;          // focus in the filter box when shown
-    bool translate;            // captions translated on activation
-};
+using kvo::TickListDescriptor;
 
 class TickListDialog : public QDialog {
     Q_OBJECT

@@ -1,92 +1,132 @@
 #include "masterdata/u_frmTickListDialogs.h"
 
+#include "core/u_reportSql.h"
 #include "core/u_screens.h"
 
-#include <QObject>
-
 namespace kvo::masterdata {
-
-using kvo::reportsql::TickDialog;
-
-TickListDialog* frmPartener_select = nullptr;
-TickListDialog* frmGrupe_partener_select = nullptr;
-TickListDialog* frmMag_select = nullptr;
-TickListDialog* frmLoc_select = nullptr;
-TickListDialog* frmArticolSelect = nullptr;
-TickListDialog* frmArticol_Select = nullptr;
-TickListDialog* frmGrupe_articol_select = nullptr;
-TickListDialog* frmGrupe_articolselect = nullptr;
-TickListDialog* frmComisionar_Select = nullptr;
 
 namespace {
 
 using Choices = QList<QPair<QString, QString>>;
-const Choices kArticleChoices = {{QStringLiteral("Articol"), QStringLiteral("articol")},
-                                 {QStringLiteral("CodArticol"), QStringLiteral("cod_art")}};
 
-// dialog, form name, native, shown columns, keys, quick filter, chooser shown,
-// multiple selection, focus in the filter, translated
-const TickListDescriptor kDescriptors[] = {
-    {TickDialog::Partener, QStringLiteral("frmPartener_select"), true,
-     {"da_nu_listare", "partener", "gr_partener", "cod_cci", "localit"}, {"partener"},
-     {{QStringLiteral("Partener"), QStringLiteral("partener")}}, false, true, false, true},
-    {TickDialog::GrupePartener, QStringLiteral("frmGrupe_partener_select"), true,
-     {"da_nu_listare", "gr_partener", "grupa_partener"}, {"gr_partener"}, {}, false, false, false, true},
-    {TickDialog::Magazie, QStringLiteral("frmMag_select"), false, {"magazie", "da_nu_listare"}, {"magazie"}, {},
-     false, false, false, false},
-    {TickDialog::Loc, QStringLiteral("frmLoc_select"), false, {"da_nu_listare", "loc"}, {"loc"}, {}, false, false,
-     false, true},
-    {TickDialog::ArticolSelect, QStringLiteral("frmArticolSelect"), true,
-     {"da_nu_listare", "articol", "cod_art", "grupa_articol"}, {"articol"}, kArticleChoices, true, false, true, false},
-    {TickDialog::Articol, QStringLiteral("frmArticol_Select"), false,
-     {"da_nu_listare", "articol", "cod_art", "grupa_articol"}, {"articol"}, kArticleChoices, true, false, true, false},
-    {TickDialog::GrupeArticol, QStringLiteral("frmGrupe_articol_select"), false,
-     {"da_nu_listare", "grupa_articol", "grupa_articol_sup"}, {"grupa_articol"}, {}, false, false, false, false},
-    {TickDialog::GrupeArticolPg, QStringLiteral("frmGrupe_articolselect"), true,
-     {"da_nu_listare", "grupa_articol", "grupa_articol_sup"}, {"grupa_articol"}, {}, false, false, false, false},
-    {TickDialog::Comisionar, QStringLiteral("frmComisionar_Select"), false, {"comisionar", "da_nu_listare"},
-     {"comisionar"}, {{QStringLiteral("Comisionar"), QStringLiteral("comisionar")}}, true, false, true, false},
-};
-
-TickListDialog*& globalFor(TickDialog dialog) {
-    switch (dialog) {
-    case TickDialog::Partener: return frmPartener_select;
-    case TickDialog::GrupePartener: return frmGrupe_partener_select;
-    case TickDialog::Magazie: return frmMag_select;
-    case TickDialog::Loc: return frmLoc_select;
-    case TickDialog::ArticolSelect: return frmArticolSelect;
-    case TickDialog::Articol: return frmArticol_Select;
-    case TickDialog::GrupeArticol: return frmGrupe_articol_select;
-    case TickDialog::GrupeArticolPg: return frmGrupe_articolselect;
-    case TickDialog::Comisionar: return frmComisionar_Select;
-    }
-    return frmPartener_select;
+const Choices& articleChoices() {
+    static const Choices c = {{QStringLiteral("Articol"), QStringLiteral("articol")},
+                              {QStringLiteral("CodArticol"), QStringLiteral("cod_art")}};
+    return c;
 }
+
+const QString kArticleGroupCreate = QStringLiteral(
+    "create temp table temp_grupe_articol_listare  as select grupa_articol.grupa_articol as grupa_articol , "
+    "grupa_articol.grupa_articol_sup as grupa_articol_sup , cast(false as  bool) as da_nu_listare from "
+    "grupa_articol order by grupa_articol");
 
 }  // namespace
 
-const TickListDescriptor& tickListDescriptor(TickDialog dialog) {
-    for (const TickListDescriptor& d : kDescriptors)
-        if (d.dialog == dialog) return d;
-    return kDescriptors[0];
+// One row per dialog. A new tick-list dialog is one more row here.
+const QList<TickListDescriptor>& tickListRows() {
+    namespace sql = kvo::reportsql;
+    static const QList<TickListDescriptor> rows = {
+        {.name = "TfrmPartener_select",
+         .workTable = "temp_partener_listare",
+         .keyColumn = "partener",
+         .createSql = "create temp table temp_partener_listare  as select partener.partener as partener , "
+                      "cast(false as  bool) as da_nu_listare, partener.gr_partener, partener.cod_cci, "
+                      "partener.localit from partener where not discontinued order by partener",
+         .listSql = "select * from temp_partener_listare order by partener",
+         .resultSql = kvo::ticklist::literalListSql("temp_partener_listare", "partener"),
+         .nativeConnection = true,
+         .columns = {"da_nu_listare", "partener", "gr_partener", "cod_cci", "localit"},
+         .filterChoices = {{"Partener", "partener"}},
+         .multipleSelection = true,
+         .translate = true},
+        {.name = "TfrmGrupe_partener_select",
+         .workTable = "temp_grupe_partener_listare",
+         .keyColumn = "gr_partener",
+         .createSql = sql::partnerGroupCreateSql(false),
+         .listSql = "select * from temp_grupe_partener_listare",
+         .resultSql = kvo::ticklist::literalListSql("temp_grupe_partener_listare", "gr_partener"),
+         .nativeConnection = true,
+         .columns = {"da_nu_listare", "gr_partener", "grupa_partener"},
+         .translate = true},
+        {.name = "TfrmMag_select",
+         .workTable = "temp_mag_listare",
+         .keyColumn = "magazie",
+         .createSql = "create temp table temp_mag_listare  as select magazie.magazie as magazie , cast(false as  "
+                      "bool) as da_nu_listare from magazie order by magazie",
+         .listSql = "select * from temp_mag_listare",
+         .columns = {"magazie", "da_nu_listare"}},
+        {.name = "TfrmLoc_select",
+         .workTable = "temp_loc_listare",
+         .keyColumn = "loc",
+         .createSql = "create temp table temp_loc_listare  as select loc.loc as loc , cast(false as  bool) as "
+                      "da_nu_listare from loc order by loc",
+         .listSql = "select * from temp_loc_listare",
+         .columns = {"da_nu_listare", "loc"},
+         .translate = true},
+        // Runs only the statement its caller gives it (lvs_sqlCreate).
+        {.name = "TfrmArticolSelect",
+         .workTable = "temp_articol_listare",
+         .keyColumn = "articol",
+         .listSql = sql::articleListSql(),
+         .nativeConnection = true,
+         .columns = {"da_nu_listare", "articol", "cod_art", "grupa_articol"},
+         .filterChoices = articleChoices(),
+         .showChooser = true,
+         .focusFilter = true},
+        {.name = "TfrmArticol_Select",
+         .workTable = "temp_articol_listare",
+         .keyColumn = "articol",
+         .createSql = sql::articleCreateSql(QStringLiteral("true")),
+         .listSql = sql::articleListSql(),
+         .columns = {"da_nu_listare", "articol", "cod_art", "grupa_articol"},
+         .filterChoices = articleChoices(),
+         .showChooser = true,
+         .focusFilter = true},
+        {.name = "TfrmGrupe_articol_select",
+         .workTable = "temp_grupe_articol_listare",
+         .keyColumn = "grupa_articol",
+         .createSql = kArticleGroupCreate,
+         .listSql = "select * from temp_grupe_articol_listare",
+         .columns = {"da_nu_listare", "grupa_articol", "grupa_articol_sup"}},
+        // The article groups of the native-connection article builder.
+        {.name = "TfrmGrupe_articolselect",
+         .workTable = "temp_grupe_articol_listare",
+         .keyColumn = "grupa_articol",
+         .createSql = kArticleGroupCreate,
+         .listSql = "select * from temp_grupe_articol_listare",
+         .nativeConnection = true,
+         .columns = {"da_nu_listare", "grupa_articol", "grupa_articol_sup"}},
+        {.name = "TfrmComisionar_Select",
+         .workTable = "temp_comisionar_listare",
+         .keyColumn = "comisionar",
+         .createSql = sql::commissionAgentCreateSql(),
+         .listSql = sql::commissionAgentListSql(),
+         .columns = {"comisionar", "da_nu_listare"},
+         .filterChoices = {{"Comisionar", "comisionar"}},
+         .showChooser = true,
+         .focusFilter = true},
+    };
+    return rows;
 }
 
-TickListDialog* tickListDialog(TickDialog dialog) {
-    TickListDialog*& global = globalFor(dialog);
-    if (!global) {
-        global = new TickListDialog(tickListDescriptor(dialog));
-        QObject::connect(global, &QObject::destroyed, [&global] { global = nullptr; });
-        kvo::screens::registerScreen(global);
+TickListDialog* tickListDialog(const QString& name) {
+    const QString key = kvo::ticklist::descriptor(name).formName();
+    if (!kvo::screens::isRegistered(key)) {
+        kvo::screens::Registration r;
+        r.key = key;
+        r.mode = kvo::screens::Mode::Modal;
+        r.factory = [name] { return static_cast<QObject*>(new TickListDialog(kvo::ticklist::descriptor(name))); };
+        kvo::screens::add(std::move(r));
     }
-    return global;
+    return kvo::screens::instance<TickListDialog>(key);
 }
 
 kvo::TickListOutcome TickListDialogs::showTickList(const kvo::TickListRequest& request) {
+    const TickListDescriptor& d = kvo::ticklist::descriptor(request.dialog);
     TickListDialog* dlg = tickListDialog(request.dialog);
     dlg->setConnection(request.connection);
-    dlg->createStatement = request.createSql.isEmpty() ? kvo::reportsql::defaultCreateSql(request.dialog)
-                                                       : request.createSql;
-    dlg->setListSql(request.listSql.isEmpty() ? kvo::reportsql::defaultListSql(request.dialog) : request.listSql);
+    dlg->createStatement = request.createSql.isEmpty() ? d.createSql : request.createSql;
+    dlg->setListSql(request.listSql.isEmpty() ? d.listSql : request.listSql);
     kvo::TickListOutcome outcome;
     outcome.accepted = dlg->execute() == QDialog::Accepted;
     if (outcome.accepted) outcome.literalList = dlg->literalList();
@@ -97,5 +137,10 @@ void installTickListDialogs() {
     static TickListDialogs service;
     kvo::setSelectionDialogs(&service);
 }
+
+namespace {
+[[maybe_unused]] const bool kRowsRegistered = kvo::ticklist::addDescriptors(&tickListRows);
+[[maybe_unused]] const bool kServiceInstalled = (installTickListDialogs(), true);
+}  // namespace
 
 }  // namespace kvo::masterdata

@@ -1,25 +1,20 @@
 #pragma once
-// The tick-list dialogs: one descriptor each, one instance each held in its
-// global variable (created on first use, kept until exit), and the
-// selection-dialog service the report builders of the data module use.
+// The tick-list dialogs: one descriptor row each (the table in the .cpp,
+// added to the core's descriptor registry), one instance each kept by the
+// screen registry under its form name (created on first use, kept until
+// exit), and the selection-dialog service the report builders of the data
+// module use (installed when the program starts).
 #include "core/u_selectionDialogs.h"
 #include "masterdata/u_frmTickList.h"
 
 namespace kvo::masterdata {
 
-extern TickListDialog* frmPartener_select;
-extern TickListDialog* frmGrupe_partener_select;
-extern TickListDialog* frmMag_select;
-extern TickListDialog* frmLoc_select;
-extern TickListDialog* frmArticolSelect;
-extern TickListDialog* frmArticol_Select;
-extern TickListDialog* frmGrupe_articol_select;
-extern TickListDialog* frmGrupe_articolselect;
-extern TickListDialog* frmComisionar_Select;
+// The rows of the master data's tick-list dialogs.
+const QList<TickListDescriptor>& tickListRows();
 
-const TickListDescriptor& tickListDescriptor(kvo::reportsql::TickDialog dialog);
-// The dialog's instance, created on first use.
-TickListDialog* tickListDialog(kvo::reportsql::TickDialog dialog);
+// The instance of the dialog with this descriptor name ("TfrmPartener_select"),
+// created on first use; a name without a row raises kvo::db::DbError.
+TickListDialog* tickListDialog(const QString& name);
 
 // The service behind kvo::selectionDialogs(): shows the requested dialog on
 // the requested session with the requested statements.
@@ -28,7 +23,9 @@ public:
     kvo::TickListOutcome showTickList(const kvo::TickListRequest& request) override;
 };
 
-// Installs the dialogs as the program's selection-dialog service (start-up).
+// Installs the dialogs as the program's selection-dialog service (done when
+// the program's static objects are made; tests call it again after
+// installing a scripted selection of their own).
 void installTickListDialogs();
 
 }  // namespace kvo::masterdata

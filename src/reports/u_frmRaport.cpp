@@ -37,15 +37,6 @@ const QString kDiscontinued = QStringLiteral("discontinued");
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 
-TfrmRaport::Handler& dispatchHandler() {
-    static TfrmRaport::Handler h;
-    return h;
-}
-TfrmRaport::Handler& intrastatHandler() {
-    static TfrmRaport::Handler h;
-    return h;
-}
-
 bool isEditing(const kvo::db::Query& q) {
     return q.state() == kvo::db::DatasetState::Edit || q.state() == kvo::db::DatasetState::Insert;
 }
@@ -134,7 +125,14 @@ private:
     QStringList fields_;
 };
 
-TfrmRaport* frmRaport = nullptr;
+// "Liste": currentApplication becomes "Mijloace Fixe" and the chooser
+// shows its catalogue.
+static void openFromMenu(TfrmRaport& f) {
+    kvo::currentApplication = QStringLiteral("Mijloace Fixe");
+    f.openFor(kvo::currentApplication, QStringLiteral("Liste Mijloace Fixe"));
+}
+
+KVO_REGISTER_SCREEN(TfrmRaport, frmRaport, kvo::screens::Mode::Modeless, {"Liste"}, openFromMenu);
 
 const QStringList& TfrmRaport::gridColumns() {
     static const QStringList columns = {"den_raport", "raport",  "grupa",      "discontinued", "clasa", "aplicatie",
@@ -224,12 +222,12 @@ TfrmRaport::TfrmRaport(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmRapor
     });
 
     connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] {
-        if (dispatchHandler()) dispatchHandler()(*this);
+        kvo::screens::runAction(QString::fromLatin1(kOkAction), *this);
     });
     connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { close(); });
     connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(ui_->cxButton1, &QPushButton::clicked, this, [this] {
-        if (intrastatHandler()) intrastatHandler()(*this);
+        kvo::screens::runAction(QString::fromLatin1(kIntrastatAction), *this);
     });
 
     kvo::screens::translateOnActivate(this);
@@ -239,7 +237,6 @@ TfrmRaport::TfrmRaport(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmRapor
 
 TfrmRaport::~TfrmRaport() {
     if (kvo::reportContext() == this) kvo::setReportContext(nullptr);
-    if (frmRaport == this) frmRaport = nullptr;
     ui_->DBGrid1->setModel(nullptr);
     dsRaport.close();
     dsRaport_Clasa.close();
@@ -464,15 +461,3 @@ void TfrmRaport::showDbError(const QString& message) {
     kvo::screens::showMessage(message, kvo::screens::MessageKind::Error);
 }
 
-void TfrmRaport::setDispatchHandler(Handler handler) { dispatchHandler() = std::move(handler); }
-void TfrmRaport::setIntrastatHandler(Handler handler) { intrastatHandler() = std::move(handler); }
-
-namespace kvo::reports {
-
-void registerMenuActions() {
-    kvo::screens::setMenuAction(QStringLiteral("Liste"), [] {
-        kvo::screens::ensure(frmRaport)->openFor(kvo::currentApplication, QStringLiteral("Liste Mijloace Fixe"));
-    });
-}
-
-}  // namespace kvo::reports

@@ -74,11 +74,11 @@ public:
     // "Query": refresh the catalogue when open, else open it.
     void BitBtn3Click();
 
-    // OK (BitBtn1) and the Intrastat export (cxButton1) hand over to the
-    // report dispatch, which plugs itself in here.
-    using Handler = std::function<void(TfrmRaport&)>;
-    static void setDispatchHandler(Handler handler);
-    static void setIntrastatHandler(Handler handler);
+    // OK (BitBtn1) and the Intrastat export (cxButton1) run the actions
+    // plugged into these points of the screen registry by the report
+    // dispatch (KVO_REGISTER_ACTION(TfrmRaport, ...)); nothing without one.
+    static constexpr const char* kOkAction = "frmRaport.OK";
+    static constexpr const char* kIntrastatAction = "frmRaport.Intrastat";
 
     QTableView* grid() const;
     // Grid column -> field name (raport appears twice).
@@ -106,10 +106,6 @@ private:
     bool syncing_ = false;
 };
 
-extern TfrmRaport* frmRaport;
-
-namespace kvo::reports {
-// Plugs the chooser into the menu: "Liste" opens it for currentApplication
-// with the caption "Liste Mijloace Fixe".
-void registerMenuActions();
-}  // namespace kvo::reports
+// The chooser (registry key "frmRaport"): the menu node "Liste" opens it
+// for "Mijloace Fixe" with the caption "Liste Mijloace Fixe".
+TfrmRaport* frmRaport();

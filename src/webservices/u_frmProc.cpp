@@ -2,6 +2,7 @@
 
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_procShared.h"
+#include "core/u_screens.h"
 #include "platform/db/errors.h"
 #include "webservices/u_awb.h"
 #include "webservices/u_awbDPD.h"
@@ -11,7 +12,7 @@
 
 #include <QCoreApplication>
 
-TfrmProc* frmProc = nullptr;
+KVO_REGISTER_OBJECT(TfrmProc, frmProc);
 
 TfrmProc::TfrmProc(QObject* parent) : QObject(parent), dxMemDataCodPostal(new kvo::awb::CodPostalTable(this)) {
     setObjectName(QStringLiteral("frmProc"));
@@ -234,9 +235,4 @@ void TfrmProc::openapi_cauta_cod_postal(const QString& judet, const QString& loc
 void TfrmProc::get_by_cif_anaf(const QStringList& cifList, const QDate& dataInterogare, bool& ok, QString& errMsg,
                                QString& raspuns_Anaf) {
     kvo::awb::getByCifAnaf(cifList, dataInterogare, ok, errMsg, raspuns_Anaf);
-}
-
-TfrmProc* ensureFrmProc() {
-    if (!frmProc) frmProc = new TfrmProc(QCoreApplication::instance());
-    return frmProc;
 }

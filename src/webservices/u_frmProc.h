@@ -1,6 +1,6 @@
 #pragma once
 // TfrmProc: the invisible form of integration procedures (never shown).
-// Global frmProc stays empty until a screen creates it (ensureFrmProc()).
+// frmProc() creates it on first use (registry key "frmProc").
 //
 // It is the suite's library of courier and lookup operations: each public
 // method keeps the name and the argument list (out parameters by reference)
@@ -121,6 +121,5 @@ public:
     kvo::awb::CodPostalTable* dxMemDataCodPostal = nullptr;
 };
 
-extern TfrmProc* frmProc;
-// Creates frmProc on first use (owned by the application object).
-TfrmProc* ensureFrmProc();
+// The instance, created on first use (owned by the application object).
+TfrmProc* frmProc();

@@ -2,6 +2,7 @@
 // one variant its page without the dialog, several the dialog (Ok gives the
 // chosen row, closing otherwise gives nothing).
 #include "core/u_frmAlegeTipizat.h"
+#include "core/u_screens.h"
 #include "kvo_dm_fixture.h"
 
 #include <QAbstractItemModel>
@@ -16,8 +17,7 @@ namespace {
 class AlegeTipizat : public kvo::test::DmTest {
 protected:
     void TearDown() override {
-        delete frmAlegeTipizat;  // its dataset lives on this fixture's connection
-        frmAlegeTipizat = nullptr;
+        kvo::screens::destroy("frmAlegeTipizat");  // its dataset lives on this fixture's connection
         DmTest::TearDown();
     }
 
@@ -49,7 +49,7 @@ TEST_F(AlegeTipizat, NoVariantOneVariantSeveralVariants) {
     EXPECT_EQ(alegeTipizat(QStringLiteral("ExtrasCLD"), true, QStringLiteral("implicit")), QStringLiteral("rExtrasCLD_Val"));
     QApplication::processEvents();
     EXPECT_FALSE(shown);
-    EXPECT_FALSE(frmAlegeTipizat->dsTipizat.isActive());
+    EXPECT_FALSE(frmAlegeTipizat()->dsTipizat.isActive());
 
     // several: the dialog lists them; Ok takes the current row
     QStringList captions;
@@ -69,7 +69,7 @@ TEST_F(AlegeTipizat, NoVariantOneVariantSeveralVariants) {
     EXPECT_EQ(captions.size(), 6);
     for (const char* c : {"DenumireRaport", "Raport", "Tipizat", "Valuta", "Email", "Inactiv"})
         EXPECT_TRUE(captions.contains(QString::fromLatin1(c))) << c;
-    EXPECT_FALSE(frmAlegeTipizat->dsTipizat.isActive());
+    EXPECT_FALSE(frmAlegeTipizat()->dsTipizat.isActive());
 
     // several, dialog closed without Ok: nothing is printed
     whenShown([](TfrmAlegeTipizat* d) { d->reject(); });

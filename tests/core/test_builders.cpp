@@ -23,7 +23,6 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-using kvo::reportsql::TickDialog;
 
 namespace {
 
@@ -48,25 +47,23 @@ const QString kSql = QStringLiteral("select * from view_doc_poz_cl");
 const QString kOrder = QStringLiteral("order by nr");
 const QDate D1(2025, 3, 1), D2(2025, 3, 31), D3(2025, 2, 1), D4(2025, 2, 28), D5(2025, 1, 1), D6(2025, 12, 31);
 
-QString keyColumn(TickDialog d) {
-    switch (d) {
-    case TickDialog::Partener: return QStringLiteral("partener");
-    case TickDialog::GrupePartener: return QStringLiteral("gr_partener");
-    case TickDialog::Magazie: return QStringLiteral("magazie");
-    case TickDialog::Loc: return QStringLiteral("loc");
-    case TickDialog::ArticolSelect:
-    case TickDialog::Articol: return QStringLiteral("articol");
-    case TickDialog::GrupeArticol:
-    case TickDialog::GrupeArticolPg: return QStringLiteral("grupa_articol");
-    case TickDialog::Comisionar: return QStringLiteral("comisionar");
-    }
-    return {};
-}
+// The dialogs the builders show, by their descriptor names (rows of the
+// master data).
+namespace D {
+const QString Partener = QStringLiteral("TfrmPartener_select");
+const QString GrupePartener = QStringLiteral("TfrmGrupe_partener_select");
+const QString Loc = QStringLiteral("TfrmLoc_select");
+const QString ArticolSelect = QStringLiteral("TfrmArticolSelect");
+const QString Articol = QStringLiteral("TfrmArticol_Select");
+const QString GrupeArticol = QStringLiteral("TfrmGrupe_articol_select");
+const QString GrupeArticolPg = QStringLiteral("TfrmGrupe_articolselect");
+const QString Comisionar = QStringLiteral("TfrmComisionar_Select");
+}  // namespace D
 
 // One answer of the operator: which dialog is expected, whether it is
 // accepted and which keys are ticked.
 struct Step {
-    TickDialog dialog;
+    QString dialog;
     bool accept = true;
     QStringList ticks;
 };
@@ -91,22 +88,22 @@ public:
         EXPECT_EQ(step.dialog, request.dialog);
         EXPECT_NE(request.connection, nullptr);
         kvo::db::Connection& conn = *request.connection;
-        kvo::ticklist::createWorkTable(conn, request.dialog, request.createSql);
+        const kvo::TickListDescriptor& dialog = kvo::ticklist::descriptor(request.dialog);
+        kvo::ticklist::createWorkTable(conn, dialog, request.createSql);
         Seen s{request, {}};
-        const QString list =
-            request.listSql.isEmpty() ? kvo::reportsql::defaultListSql(request.dialog) : request.listSql;
+        const QString list = request.listSql.isEmpty() ? dialog.listSql : request.listSql;
         const kvo::db::Result rows = conn.select(list);
-        const QString key = keyColumn(request.dialog);
+        const QString key = dialog.keyColumn;
         for (int r = 0; r < rows.rowCount(); ++r) s.listed << rows.value(r, key).toString();
         seen.push_back(s);
         kvo::TickListOutcome out;
         if (!step.accept) return out;
         for (const QString& k : step.ticks)
-            conn.exec(QStringLiteral("update ") + kvo::reportsql::workTable(request.dialog) +
+            conn.exec(QStringLiteral("update ") + dialog.workTable +
                           QStringLiteral(" set da_nu_listare = true where ") + key + QStringLiteral(" = :k"),
                       {{QStringLiteral("k"), k}});
         out.accepted = true;
-        out.literalList = kvo::ticklist::readLiteralList(conn, request.dialog);
+        out.literalList = kvo::ticklist::readLiteralList(conn, dialog);
         return out;
     }
 };
@@ -232,7 +229,6 @@ TEST_F(Builders, AcceptedSelectionsOpenTheRestrictedReport) {
         QList<int> expected;
         QString marker;
     };
-    using D = TickDialog;
     const std::vector<Case> cases = {
         {"CreateSql, nothing asked", "", createSql("true", false, false), {}, {1, 2, 3, 4, 5, 6}, ""},
         {"CreateSql, own where", "", createSql("true", false, false, "", "where suma > 350"), {}, {4, 5, 6}, ""},
@@ -300,7 +296,6 @@ TEST_F(Builders, AcceptedSelectionsOpenTheRestrictedReport) {
 }
 
 TEST_F(Builders, ListsOfferTheRightCandidates) {
-    using D = TickDialog;
     // Partners of the ticked groups plus those without a group, customers only.
     dialogs.script = {{D::GrupePartener, true, {"CLIENTI"}}, {D::Partener, true, {}}};
     ASSERT_TRUE(createSql("da_nu_client", true, true)(*vds));
@@ -336,9 +331,8 @@ TEST_F(Builders, CancelAtAnyDialogOpensNothingAndLeavesNothing) {
     struct Case {
         const char* name;
         Builder run;
-        std::vector<TickDialog> dialogs;  // in the order they are shown
+        std::vector<QString> dialogs;  // in the order they are shown
     };
-    using D = TickDialog;
     const std::vector<Case> cases = {
         {"CreateSql partners", createSql("true", true, false), {D::Partener}},
         {"CreateSql groups", createSql("true", false, true), {D::GrupePartener}},
@@ -366,7 +360,7 @@ TEST_F(Builders, CancelAtAnyDialogOpensNothingAndLeavesNothing) {
 }
 
 TEST_F(Builders, AFailingReportDropsTheWorkTablesAndKeepsThePeriod) {
-    dialogs.script = {{TickDialog::GrupePartener, true, {"CLIENTI"}}, {TickDialog::Partener, true, {"O'Neil SRL"}}};
+    dialogs.script = {{D::GrupePartener, true, {"CLIENTI"}}, {D::Partener, true, {"O'Neil SRL"}}};
     EXPECT_THROW(dmKvo->CreateSql("true", true, true, "", "select * from no_such_view", "", "", *vds, D1, D2, D3, D4,
                                   D5, D6),
                  kvo::db::DbError);
@@ -379,12 +373,12 @@ TEST_F(Builders, AFailingReportDropsTheWorkTablesAndKeepsThePeriod) {
     // A dialog whose create fails (an unknown column in the caller's
     // condition) leaves nothing either, and the next run works.
     SetUp();
-    dialogs.script = {{TickDialog::Articol, true, {}}};
+    dialogs.script = {{D::Articol, true, {}}};
     EXPECT_THROW(dmKvo->CreateSqlArticol("no_such_column", true, false, "", kSql, "", kOrder, *vds, D1, D2, D3, D4,
                                          D5, D6),
                  kvo::db::DbError);
     EXPECT_EQ(leftTables(dmKvo->conKvo), QStringList());
-    dialogs.script = {{TickDialog::Articol, true, {"Birou lemn"}}};
+    dialogs.script = {{D::Articol, true, {"Birou lemn"}}};
     EXPECT_TRUE(createSqlArticol(true, false)(*vds));
     EXPECT_EQ(rows(), QList<int>({3}));
 }
@@ -409,7 +403,6 @@ TEST_F(Builders, PeriodWriters) {
 }
 
 TEST_F(Builders, NativeArticleBuilder) {
-    using D = TickDialog;
     kvo::db::Query q(&dmKvo->pgConn, QStringLiteral("select 1"));
     auto run = [&](bool cha, bool chgra) {
         return CreateSqlArticolPg("not discontinued", cha, chgra, "v", "select * from view_doc_poz_cl v",

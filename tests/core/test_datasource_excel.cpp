@@ -95,28 +95,28 @@ TEST_F(DatasourceExcel, CellsAndTypesReadBack) {
 }
 
 TEST_F(DatasourceExcel, FormContractAndACleanStartAfterAFailure) {
-    kvo::screens::ensure(frmDataSourceToExcel);
-    frmDataSourceToExcel->flName = path(QStringLiteral("ExportDate"));
-    frmDataSourceToExcel->DataSource1 = ds.get();
-    frmDataSourceToExcel->btnExportClick(frmDataSourceToExcel);
+    TfrmDataSourceToExcel* f = frmDataSourceToExcel();
+    f->flName = path(QStringLiteral("ExportDate"));
+    f->DataSource1 = ds.get();
+    f->btnExportClick(f);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("ExportDate.xlsx"))));
     // a name typed with its extension is not doubled
-    frmDataSourceToExcel->flName = path(QStringLiteral("Lista.xlsx"));
-    frmDataSourceToExcel->DataSource2 = ds.get();
-    frmDataSourceToExcel->btnExport2Click(frmDataSourceToExcel);
+    f->flName = path(QStringLiteral("Lista.xlsx"));
+    f->DataSource2 = ds.get();
+    f->btnExport2Click(f);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Lista.xlsx"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Lista.xlsx.xlsx"))));
     // a failed export raises and leaves nothing; the next one works
-    frmDataSourceToExcel->flName = path(QStringLiteral("nu_exista/x"));
-    EXPECT_THROW(frmDataSourceToExcel->btnExportClick(), kvo::grid::XlsxError);
+    f->flName = path(QStringLiteral("nu_exista/x"));
+    EXPECT_THROW(f->btnExportClick(), kvo::grid::XlsxError);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("nu_exista/x.xlsx"))));
-    frmDataSourceToExcel->flName = path(QStringLiteral("dupa"));
-    frmDataSourceToExcel->btnExportClick();
+    f->flName = path(QStringLiteral("dupa"));
+    f->btnExportClick();
     EXPECT_EQ(cellValue(sheetXml(path(QStringLiteral("dupa.xlsx"))), QStringLiteral("A4")), QStringLiteral("3"));
     // a closed dataset is refused with a message, not exported empty
     Query closed(&dm->dm().pgConn, QStringLiteral("select 1"));
-    frmDataSourceToExcel->DataSource1 = &closed;
-    EXPECT_THROW(frmDataSourceToExcel->btnExportClick(), kvo::db::DbError);
+    f->DataSource1 = &closed;
+    EXPECT_THROW(f->btnExportClick(), kvo::db::DbError);
 }
 
 TEST_F(DatasourceExcel, ListScreenExcelPath) {

@@ -57,8 +57,7 @@ protected:
         form = TfrmGridStyle::showFor(grid.get(), "ComInt");
     }
     void TearDown() override {
-        delete frmGridStyle;
-        frmGridStyle = nullptr;
+        kvo::screens::destroy("frmGridStyle");
         kvo::screens::setMessageHandler({});
         kvo::grid::setGridMessageHandler({});
         grid.reset();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QTreeWidget>
 
@@ -99,35 +101,67 @@ TEST(MenuTree, CaptionPrefixAndPeriodEnd) {
 
 namespace {
 
+// Screens that count how often the menu opened them: one modeless screen
+// for two menu keys with a step before it is shown, one modal dialog.
+int listsOpened = 0;
+class ListsScreen : public QWidget {
+public:
+    explicit ListsScreen(QWidget* parent = nullptr) : QWidget(parent) { ++created; }
+    static int created;
+};
+int ListsScreen::created = 0;
+KVO_REGISTER_SCREEN(ListsScreen, frmTestLists, kvo::screens::Mode::Modeless, {"Liste", "Liste Noi"},
+                    [](ListsScreen& s) {
+                        ++listsOpened;
+                        s.setWindowTitle(QStringLiteral("Liste %1").arg(listsOpened));
+                    });
+
+class CalcDialog : public QDialog {
+public:
+    explicit CalcDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+    void showEvent(QShowEvent* e) override {
+        QDialog::showEvent(e);
+        ++shown;
+        QTimer::singleShot(0, this, [this] { accept(); });  // the operator closes it at once
+    }
+    int shown = 0;
+};
+KVO_REGISTER_SCREEN(CalcDialog, frmTestCalc, kvo::screens::Mode::Modal, {"Calcul Amortizari"});
+
+// The keys of the menu table that open screens.
+const QStringList kDispatchKeys = {
+    "Fisa Mijlocului Fix", "Transferuri", "Verificare coerenta logica", "Calcul Amortizari", "Liste", "Liste Noi",
+    "Initializare Amortizari", "Valoare de Inventar si Amortizare la data",
+    "Mijloace Fixe, valori adaugate, amortizari la data", "Scadente TavAuto", "Situatie FAZ", "Cheltuieli",
+    "Importuri", "Transfer mijloace fixe operate in perioada"};
+
 class MenuWindowTest : public kvo::test::DbSuiteTest {
 protected:
     void TearDown() override {
-        delete frmMenuTavur;
-        frmMenuTavur = nullptr;
+        for (const char* key : {"frmMenuTavur", "frmTestLists", "frmTestCalc"}) kvo::screens::destroy(key);
         dm.reset();
-        for (const char* key : {"Liste", "Liste Noi", "Calcul Amortizari"}) kvo::screens::setMenuAction(key, {});
     }
     void createMenu(const QString& op = "KVO") {
         kvo::test::KvoDmFixture::Options o;
         o.operatorCode = op;
         o.readMenuGlobals = false;
         dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs, o);
-        frmMenuTavur = new TfrmMenuTavur();
+        frmMenuTavur();
     }
     QTreeWidgetItem* find(const QString& key) const {
-        for (QTreeWidgetItemIterator it(frmMenuTavur->TreeView1); *it; ++it)
+        for (QTreeWidgetItemIterator it(frmMenuTavur()->TreeView1); *it; ++it)
             if (TfrmMenuTavur::nodeId(*it) == key) return *it;
         return nullptr;
     }
     QStringList topLabels() const {
         QStringList out;
-        for (int i = 0; i < frmMenuTavur->TreeView1->topLevelItemCount(); ++i)
-            out << frmMenuTavur->TreeView1->topLevelItem(i)->text(0);
+        for (int i = 0; i < frmMenuTavur()->TreeView1->topLevelItemCount(); ++i)
+            out << frmMenuTavur()->TreeView1->topLevelItem(i)->text(0);
         return out;
     }
     void click(QTreeWidgetItem* item) {
-        frmMenuTavur->TreeView1->setCurrentItem(item);
-        emit frmMenuTavur->TreeView1->itemClicked(item, 0);
+        frmMenuTavur()->TreeView1->setCurrentItem(item);
+        emit frmMenuTavur()->TreeView1->itemClicked(item, 0);
     }
     static void activate(QWidget* w) {
         w->show();
@@ -146,12 +180,12 @@ protected:
 TEST_F(MenuWindowTest, DemoOperatorGetsTheWholeMenu) {
     createMenu();
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(frmMenuTavur->windowTitle(), "Menu Mijloace Fixe");
+    EXPECT_EQ(frmMenuTavur()->windowTitle(), "Menu Mijloace Fixe");
     EXPECT_EQ(topLabels(), QStringList({"Documente", "Amortizari", "Verificari", "Analize", "Rapoarte"}));
-    for (const QString& key : dispatchKeys()) EXPECT_NE(find(key), nullptr) << key.toStdString();
+    for (const QString& key : kDispatchKeys) EXPECT_NE(find(key), nullptr) << key.toStdString();
     EXPECT_EQ(find("Cheltuieli")->parent(), find("Auto"));
     EXPECT_TRUE(kvo::operatorLanguage.isEmpty());
-    EXPECT_TRUE(frmMenuTavur->captionHookInstalled());
+    EXPECT_TRUE(frmMenuTavur()->captionHookInstalled());
 }
 
 TEST_F(MenuWindowTest, TranslatedLabelsDispatchByKey) {
@@ -161,44 +195,56 @@ TEST_F(MenuWindowTest, TranslatedLabelsDispatchByKey) {
     ASSERT_NE(find("Liste"), nullptr);
     EXPECT_EQ(find("Liste")->text(0), "Lists");
 
-    int opened = 0;
-    kvo::screens::setMenuAction("Liste", [&] { ++opened; });
-    kvo::currentApplication.clear();
+    listsOpened = 0;
     click(find("Liste"));
     click(find("Liste"));
-    EXPECT_EQ(opened, 2);
-    EXPECT_EQ(kvo::currentApplication, "Mijloace Fixe");
+    EXPECT_EQ(listsOpened, 2);
 }
 
-TEST_F(MenuWindowTest, DispatchTable) {
+TEST_F(MenuWindowTest, MenuKeysOpenTheirRegisteredScreens) {
     createMenu();
-    QStringList calls;
-    for (const char* key : {"Liste", "Liste Noi", "Calcul Amortizari"})
-        kvo::screens::setMenuAction(key, [&calls, key] { calls << key; });
-    click(find("Rapoarte"));            // a group node
-    click(find("Transferuri"));         // no screen yet
+    listsOpened = 0;
+    ListsScreen::created = 0;
+    click(find("Rapoarte"));     // a group node
+    click(find("Transferuri"));  // no screen registered for it
+    EXPECT_EQ(kvo::screens::existing<ListsScreen>("frmTestLists"), nullptr);
+    EXPECT_EQ(kvo::screens::existing<CalcDialog>("frmTestCalc"), nullptr);
+
+    // A modal dialog: the menu waits until it closes.
     click(find("Calcul Amortizari"));
-    kvo::currentApplication.clear();
+    ASSERT_NE(kvo::screens::existing<CalcDialog>("frmTestCalc"), nullptr);
+    EXPECT_EQ(frmTestCalc()->shown, 1);
+    EXPECT_FALSE(frmTestCalc()->isVisible());
+
+    // Two keys, one screen: opened twice it is one instance, shown, with its
+    // step run each time.
+    click(find("Liste"));
+    ListsScreen* first = frmTestLists();
     click(find("Liste Noi"));
-    EXPECT_EQ(kvo::currentApplication, "Mijloace Fixe");
-    frmMenuTavur->openNode("liste");    // keys are case-sensitive
-    EXPECT_EQ(calls, QStringList({"Calcul Amortizari", "Liste Noi"}));
+    EXPECT_EQ(frmTestLists(), first);
+    EXPECT_EQ(ListsScreen::created, 1);
+    EXPECT_EQ(listsOpened, 2);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), "Liste 2");
+    frmMenuTavur()->openNode("liste");  // keys are case-sensitive
+    EXPECT_EQ(listsOpened, 2);
 
     // Expanding or collapsing a node selects it without opening anything.
-    frmMenuTavur->TreeView1->setCurrentItem(find("Documente"));
+    frmMenuTavur()->TreeView1->setCurrentItem(find("Documente"));
     find("Rapoarte")->setExpanded(true);
-    EXPECT_EQ(frmMenuTavur->TreeView1->currentItem(), find("Rapoarte"));
+    EXPECT_EQ(frmMenuTavur()->TreeView1->currentItem(), find("Rapoarte"));
     find("Documente")->setExpanded(true);
     find("Documente")->setExpanded(false);
-    EXPECT_EQ(frmMenuTavur->TreeView1->currentItem(), find("Documente"));
-    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(frmMenuTavur()->TreeView1->currentItem(), find("Documente"));
+    EXPECT_EQ(listsOpened, 2);
+    EXPECT_EQ(frmTestCalc()->shown, 1);
 }
 
 TEST_F(MenuWindowTest, NoRightsMessageEmptyTreeNoCaptionPrefix) {
     createMenu("FARADREPT");
     EXPECT_EQ(messages, QStringList({"Nu aveti acordate drepturi detaliate pentru modulul Mijloace Fixe !"}));
-    EXPECT_EQ(frmMenuTavur->TreeView1->topLevelItemCount(), 0);
-    EXPECT_FALSE(frmMenuTavur->captionHookInstalled());
+    EXPECT_EQ(frmMenuTavur()->TreeView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(frmMenuTavur()->captionHookInstalled());
     QWidget other;
     other.setWindowTitle("Alta fereastra");
     activate(&other);
@@ -208,47 +254,47 @@ TEST_F(MenuWindowTest, NoRightsMessageEmptyTreeNoCaptionPrefix) {
 TEST_F(MenuWindowTest, CaptionPrefixOnceOnEveryActiveWindow) {
     createMenu();
     const QString prefix = kvo::databaseName.toUpper() + " - ";
-    activate(frmMenuTavur);
-    EXPECT_EQ(frmMenuTavur->windowTitle(), prefix + "Menu Mijloace Fixe");
+    activate(frmMenuTavur());
+    EXPECT_EQ(frmMenuTavur()->windowTitle(), prefix + "Menu Mijloace Fixe");
     QWidget other;
     other.setWindowTitle("Fisa Mijlocului Fix");
     activate(&other);
     EXPECT_EQ(other.windowTitle(), prefix + "Fisa Mijlocului Fix");
-    activate(frmMenuTavur);
+    activate(frmMenuTavur());
     activate(&other);
     EXPECT_EQ(other.windowTitle(), prefix + "Fisa Mijlocului Fix");
-    EXPECT_EQ(frmMenuTavur->windowTitle(), prefix + "Menu Mijloace Fixe");
+    EXPECT_EQ(frmMenuTavur()->windowTitle(), prefix + "Menu Mijloace Fixe");
 }
 
 TEST_F(MenuWindowTest, ShowSetsPeriodAndVatServiceEachTime) {
     dbs->exec(dbs->company(), "update aplicatie set data_co = '2024-01-31' where aplicatie = 'Contabilitate'");
     createMenu();
     kvo::vatPayerServiceUrl.clear();
-    frmMenuTavur->show();
+    frmMenuTavur()->show();
     EXPECT_EQ(kvo::workingPeriodStart, QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
     EXPECT_EQ(kvo::workingPeriodEnd, QDateTime(QDate(2024, 2, 28), QTime(0, 0)));
     EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
 
     // Shown again: read again. Without the rows both keep their values.
-    frmMenuTavur->hide();
+    frmMenuTavur()->hide();
     dbs->exec(dbs->company(), "update aplicatie set data_co = '2025-01-31' where aplicatie = 'Contabilitate'");
-    frmMenuTavur->show();
+    frmMenuTavur()->show();
     EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 2, 27));
-    frmMenuTavur->hide();
+    frmMenuTavur()->hide();
     dbs->exec(dbs->company(), "update aplicatie set aplicatie = 'Contab' where aplicatie = 'Contabilitate'");
     dbs->exec(dbs->general(), "delete from servicii_web_anaf");
-    frmMenuTavur->show();
+    frmMenuTavur()->show();
     EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 2, 27));
     EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
     EXPECT_TRUE(messages.isEmpty());
 
     // The general database unreachable: reported, the window stays usable.
-    frmMenuTavur->hide();
+    frmMenuTavur()->hide();
     dmKvo->pgConKvoGen.close();
     dmKvo->setGeneralServer("127.0.0.1", 1);
-    frmMenuTavur->show();
+    frmMenuTavur()->show();
     EXPECT_EQ(messages.size(), 1);
-    EXPECT_TRUE(frmMenuTavur->isVisible());
+    EXPECT_TRUE(frmMenuTavur()->isVisible());
     dbs->exec(dbs->company(), "update aplicatie set aplicatie = 'Contabilitate', data_co = '2025-03-01' where aplicatie = 'Contab'");
     dbs->exec(dbs->general(), "insert into servicii_web_anaf values ('contribuabili', 'https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva')");
 }
@@ -260,19 +306,66 @@ public:
     static int created;
 };
 int SomeScreen::created = 0;
-SomeScreen* frmSome = nullptr;
+KVO_REGISTER_SCREEN(SomeScreen, frmSome, kvo::screens::Mode::Modeless, {"Cheltuieli"});
+
+class OtherScreen : public QWidget {
+public:
+    explicit OtherScreen(QWidget* parent = nullptr) : QWidget(parent) {}
+};
 }  // namespace
 
-TEST(ScreenRegistry, SingleInstanceAndTranslationOnActivation) {
-    SomeScreen* first = kvo::screens::ensure(frmSome);
-    EXPECT_EQ(kvo::screens::ensure(frmSome), first);
+TEST(ScreenRegistry, OneInstanceCreatedOnFirstUse) {
+    EXPECT_TRUE(kvo::screens::isRegistered("frmSome"));
+    EXPECT_EQ(kvo::screens::existing<SomeScreen>("frmSome"), nullptr);  // asking does not create it
+    EXPECT_EQ(SomeScreen::created, 0);
+    SomeScreen* first = frmSome();
+    EXPECT_EQ(frmSome(), first);
+    EXPECT_EQ(kvo::screens::existing<SomeScreen>("frmSome"), first);
+    EXPECT_EQ(kvo::screens::instance<SomeScreen>("frmSome"), first);
     EXPECT_EQ(SomeScreen::created, 1);
-    EXPECT_TRUE(kvo::screens::registeredScreens().contains(first));
+    EXPECT_TRUE(kvo::screens::instances().contains(first));
+    EXPECT_EQ(kvo::screens::screenForMenuKey("Cheltuieli"), "frmSome");
+    EXPECT_TRUE(kvo::screens::menuKeys().contains("Cheltuieli"));
 
+    // Opened from the menu key: the same instance, shown.
+    EXPECT_TRUE(kvo::screens::openMenuNode("Cheltuieli"));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(SomeScreen::created, 1);
+    EXPECT_FALSE(kvo::screens::openMenuNode("Cheltuieli auto"));  // no screen: nothing
+
+    // A key or a menu key taken already is refused; the first registration stays.
+    EXPECT_FALSE(kvo::screens::registerScreen<OtherScreen>("frmSome", kvo::screens::Mode::Modeless));
+    EXPECT_FALSE(kvo::screens::registerScreen<OtherScreen>("frmOther", kvo::screens::Mode::Modeless, {"Cheltuieli"}));
+    EXPECT_FALSE(kvo::screens::isRegistered("frmOther"));
+    EXPECT_EQ(kvo::screens::instance<QObject>("frmNimic"), nullptr);  // unknown key
+
+    // Deleted (the end of a test): the next use makes a new one.
+    kvo::screens::destroy("frmSome");
+    EXPECT_EQ(kvo::screens::existing<SomeScreen>("frmSome"), nullptr);
+    EXPECT_FALSE(kvo::screens::instances().contains(first));
+    EXPECT_NE(frmSome(), nullptr);
+    EXPECT_EQ(SomeScreen::created, 2);
+    kvo::screens::destroy("frmSome");
+}
+
+TEST(ScreenRegistry, ActionPoints) {
+    QStringList ran;
+    OtherScreen from;
+    EXPECT_FALSE(kvo::screens::runAction("frmTest.OK", from));  // nothing plugged in
+    EXPECT_TRUE(kvo::screens::registerAction<OtherScreen>("frmTest.OK", [&](OtherScreen& s) {
+        ran << (&s == &from ? "from" : "other");
+    }));
+    EXPECT_FALSE(kvo::screens::addAction("frmTest.OK", [](QObject&) {}));  // one action per point
+    EXPECT_TRUE(kvo::screens::hasAction("frmTest.OK"));
+    EXPECT_TRUE(kvo::screens::runAction("frmTest.OK", from));
+    EXPECT_EQ(ran, QStringList({"from"}));
+}
+
+TEST(ScreenRegistry, TranslationOnActivation) {
     QStringList translated;
     kvo::screens::setFormTranslator([&](QWidget* w) { translated << w->windowTitle(); });
-    frmSome->setWindowTitle("Marcat");
-    kvo::screens::translateOnActivate(frmSome);
+    frmSome()->setWindowTitle("Marcat");
+    kvo::screens::translateOnActivate(frmSome());
     QWidget unmarked;
     unmarked.setWindowTitle("Nemarcat");
 
@@ -284,17 +377,15 @@ TEST(ScreenRegistry, SingleInstanceAndTranslationOnActivation) {
         while (QApplication::activeWindow() != w && t.elapsed() < 2000) QApplication::processEvents();
     };
     kvo::operatorLanguage.clear();
-    activate(frmSome);
+    activate(frmSome());
     EXPECT_TRUE(translated.isEmpty());  // no language: nothing is translated
     kvo::operatorLanguage = "EN";
     activate(&unmarked);
-    activate(frmSome);
+    activate(frmSome());
     activate(&unmarked);
-    activate(frmSome);
+    activate(frmSome());
     EXPECT_EQ(translated, QStringList({"Marcat", "Marcat"}));  // each activation, marked screens only
     kvo::operatorLanguage.clear();
     kvo::screens::setFormTranslator({});
-    delete frmSome;
-    frmSome = nullptr;
-    EXPECT_TRUE(kvo::screens::registeredScreens().isEmpty());
+    kvo::screens::destroy("frmSome");
 }

@@ -310,7 +310,7 @@ protected:
     }
 
     QString printJanuary(const QString& report = QStringLiteral("rListaMF")) {
-        TfrmProcedures& frm = *ensureFrmProcedures();
+        TfrmProcedures& frm = *frmProcedures();
         return frm.printRaportDataList(kJanuary.data_incep, kJanuary.data_sf, kJanuary.data_incep_f,
                                        kJanuary.data_sf_f, kJanuary.data_incep_bal, kJanuary.data_sf_bal,
                                        QStringLiteral("Lei"), 1.0, QString(), QString(), report, report,

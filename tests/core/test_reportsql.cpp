@@ -74,15 +74,7 @@ TEST(ReportSqlPieces, GroupCodes) {
                              "gr_partener_den "));
 }
 
-TEST(ReportSqlPieces, WorkTablesAreTemporaryAndDroppedIfTheyExist) {
-    for (TickDialog d : {TickDialog::Partener, TickDialog::GrupePartener, TickDialog::Magazie, TickDialog::Loc,
-                         TickDialog::Articol, TickDialog::GrupeArticol, TickDialog::GrupeArticolPg,
-                         TickDialog::Comisionar}) {
-        EXPECT_TRUE(defaultCreateSql(d).startsWith(QStringLiteral("create temp table ") + workTable(d)))
-            << workTable(d).toStdString();
-        EXPECT_EQ(dropStatement(d), QStringLiteral("drop table if exists ") + workTable(d));
-    }
-    EXPECT_TRUE(defaultCreateSql(TickDialog::ArticolSelect).isEmpty());
+TEST(ReportSqlPieces, WorkTablesAreTemporary) {
     EXPECT_TRUE(partnerCreateSql(QStringLiteral("da_nu_client")).startsWith(QStringLiteral("create temp table ")));
     EXPECT_TRUE(partnerCreateSql(QStringLiteral("a or b")).contains(QStringLiteral("where not discontinued and (a or b) order by partener")));
     EXPECT_EQ(articleCreateSql(QStringLiteral("true")),

@@ -63,6 +63,11 @@ TEST(StartupPort, WholeNumbersOnly) {
 }
 
 namespace {
+// The menu window when start-up made it (never creates it).
+TfrmMenuTavur* menu() { return kvo::screens::existing<TfrmMenuTavur>(QStringLiteral("frmMenuTavur")); }
+}  // namespace
+
+namespace {
 
 int closedPort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -118,8 +123,8 @@ TEST_F(StartupTest, LoginThenLogoutInReverseOrder) {
     dbs->exec(dbs->company(), "update eu set jas_ip = '10.0.0.5:8080', jas_ip_ext = '127.0.0.1:18090'");
     ASSERT_TRUE(start(args(), instance)) << messages.join("\n").toStdString();
     EXPECT_TRUE(messages.isEmpty());
-    ASSERT_NE(frmMenuTavur, nullptr);
-    EXPECT_TRUE(frmMenuTavur->isVisible());
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_TRUE(menu()->isVisible());
     EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
 
     // Globals of start-up and of the menu window.
@@ -138,8 +143,8 @@ TEST_F(StartupTest, LoginThenLogoutInReverseOrder) {
     EXPECT_TRUE(dmKvo->dsEmitent.isActive());                           // stays open for the run
     EXPECT_FALSE(dmKvo->dsEu.isActive());
 
-    frmMenuTavur->close();
-    EXPECT_FALSE(frmMenuTavur->isVisible());
+    menu()->close();
+    EXPECT_FALSE(menu()->isVisible());
     EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in", "call KVO Tavur out",
                                        "row KVO Tavur out"}));
     for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
@@ -148,7 +153,7 @@ TEST_F(StartupTest, LoginThenLogoutInReverseOrder) {
 TEST_F(StartupTest, OperatorWithoutMenuRightsStillLogsIn) {
     ASSERT_TRUE(start(args("FARADREPT"), instance));
     EXPECT_EQ(messages, QStringList({TfrmMenuTavur::kNoRightsMessage}));
-    EXPECT_EQ(frmMenuTavur->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(menu()->TreeView1->topLevelItemCount(), 0);
     EXPECT_FALSE(kvo::mayAddPartner);
     EXPECT_FALSE(kvo::workPoint.isValid());
     EXPECT_EQ(loginLog(), QStringList({"row FARADREPT Tavur in", "call FARADREPT Tavur in"}));
@@ -168,7 +173,7 @@ TEST_F(StartupTest, ServerDownFailsCleanly) {
     EXPECT_FALSE(start(a, instance));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Aplicatia Mijloace Fixe nu a putut porni:")) << messages[0].toStdString();
-    EXPECT_EQ(frmMenuTavur, nullptr);
+    EXPECT_EQ(menu(), nullptr);
     EXPECT_TRUE(loginLog().isEmpty());
 }
 
@@ -184,7 +189,7 @@ TEST_F(StartupTest, FailureBeforeTheMenuWindowLeavesNoLoginRow) {
         messages.clear();
         EXPECT_FALSE(start(args(), instance)) << breaks[i];
         EXPECT_EQ(messages.size(), 1) << breaks[i];
-        EXPECT_EQ(frmMenuTavur, nullptr);
+        EXPECT_EQ(menu(), nullptr);
         EXPECT_TRUE(loginLog().isEmpty()) << breaks[i];
         for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
         dbs->exec(dbs->company(), repairs[i]);
@@ -216,41 +221,54 @@ public:
     bool failSaving = false;
     int asked = 0;
 };
-GuardedScreen* frmGuarded = nullptr;
+// A second guarded screen that always lets go, and one without a guard.
+class SavedScreen : public GuardedScreen {
+public:
+    explicit SavedScreen(QWidget* parent = nullptr) : GuardedScreen(parent) { allow = true; }
+};
+class PlainScreen : public QWidget {
+public:
+    explicit PlainScreen(QWidget* parent = nullptr) : QWidget(parent) {}
+};
+KVO_REGISTER_SCREEN(SavedScreen, frmSaved, kvo::screens::Mode::Modeless);
+KVO_REGISTER_SCREEN(GuardedScreen, frmGuarded, kvo::screens::Mode::Modeless);
+KVO_REGISTER_SCREEN(PlainScreen, frmPlain, kvo::screens::Mode::Modeless);
 }  // namespace
 
 TEST_F(StartupTest, OpenScreenWithPendingEditsStopsTheShutdown) {
     ASSERT_TRUE(start(args(), instance));
-    kvo::screens::ensure(frmGuarded)->show();
-    QWidget* plain = new QWidget();
-    kvo::screens::registerScreen(plain);
-    plain->show();
+    // Asked in the order they were made: the saved one first, then the one
+    // holding edits.
+    frmSaved()->show();
+    frmGuarded()->show();
+    frmPlain()->show();
 
-    frmMenuTavur->close();  // the guarded screen refuses
-    EXPECT_EQ(frmGuarded->asked, 1);
-    EXPECT_TRUE(frmMenuTavur->isVisible());
-    EXPECT_TRUE(frmGuarded->isVisible());
+    menu()->close();  // the guarded screen refuses
+    EXPECT_EQ(frmSaved()->asked, 1);
+    EXPECT_EQ(frmGuarded()->asked, 1);
+    EXPECT_TRUE(menu()->isVisible());
+    EXPECT_TRUE(frmGuarded()->isVisible());
+    EXPECT_TRUE(frmPlain()->isVisible());
     EXPECT_EQ(loginLog().size(), 2);  // no logout
     EXPECT_TRUE(dmKvo->pgConn.isConnected());
 
     // Saving the pending edits fails: the error is shown, nothing closes.
-    frmGuarded->failSaving = true;
-    frmMenuTavur->close();
+    frmGuarded()->failSaving = true;
+    menu()->close();
     EXPECT_EQ(messages, QStringList({"permission denied for table tavur"}));
-    EXPECT_TRUE(frmMenuTavur->isVisible());
-    EXPECT_TRUE(frmGuarded->isVisible());
+    EXPECT_TRUE(menu()->isVisible());
+    EXPECT_TRUE(frmGuarded()->isVisible());
     EXPECT_EQ(loginLog().size(), 2);
 
-    frmGuarded->failSaving = false;
-    frmGuarded->allow = true;
-    frmMenuTavur->close();
-    EXPECT_FALSE(frmGuarded->isVisible());
-    EXPECT_FALSE(plain->isVisible());
-    EXPECT_FALSE(frmMenuTavur->isVisible());
+    frmGuarded()->failSaving = false;
+    frmGuarded()->allow = true;
+    menu()->close();
+    EXPECT_FALSE(frmGuarded()->isVisible());
+    EXPECT_FALSE(frmPlain()->isVisible());
+    EXPECT_FALSE(menu()->isVisible());
     EXPECT_EQ(loginLog().size(), 4);
-    delete plain;
-    delete frmGuarded;
-    frmGuarded = nullptr;
+    for (const char* key : {"frmSaved", "frmGuarded", "frmPlain"}) kvo::screens::destroy(key);
+    EXPECT_EQ(kvo::screens::existing<GuardedScreen>("frmGuarded"), nullptr);
 }
 
 TEST_F(StartupTest, CloseWhileAStatementRunsKeepsTheProgramOpen) {
@@ -259,25 +277,25 @@ TEST_F(StartupTest, CloseWhileAStatementRunsKeepsTheProgramOpen) {
     // which also stops nested loops from turning; a fresh exec() clears that.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
-    QTimer::singleShot(100, [] { frmMenuTavur->close(); });
+    QTimer::singleShot(100, [] { menu()->close(); });
     EXPECT_EQ(dmKvo->pgConnGrid.selectAsync("select pg_sleep(0.5), 1 as x").value(0, "x").toInt(), 1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("O comanda catre baza de date este inca in executie")) << messages[0].toStdString();
-    EXPECT_TRUE(frmMenuTavur->isVisible());
+    EXPECT_TRUE(menu()->isVisible());
     EXPECT_EQ(loginLog().size(), 2);  // no logout yet
 
-    frmMenuTavur->close();
-    EXPECT_FALSE(frmMenuTavur->isVisible());
+    menu()->close();
+    EXPECT_FALSE(menu()->isVisible());
     EXPECT_EQ(loginLog().size(), 4);
 }
 
 TEST_F(StartupTest, LogoutErrorIsReportedAndTheProgramEndsAnyway) {
     ASSERT_TRUE(start(args(), instance));
     dbs->exec(dbs->company(), "drop function o_super_login_log_apl(text, text, text)");
-    frmMenuTavur->close();
+    menu()->close();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_NE(messages[0].indexOf("o_super_login_log_apl"), -1) << messages[0].toStdString();
-    EXPECT_FALSE(frmMenuTavur->isVisible());
+    EXPECT_FALSE(menu()->isVisible());
     for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
 }
 

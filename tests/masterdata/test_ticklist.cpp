@@ -8,8 +8,10 @@
 #include "core/u_globals.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
+#include "core/u_reportSql.h"
 #include "core/u_selectionDialogs.h"
 
+#include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/grid_model.h"
 
@@ -30,7 +32,11 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using kvo::masterdata::TickListDialog;
-using kvo::reportsql::TickDialog;
+
+namespace {
+// Drops a dialog's work table on a connection.
+void drop(kvo::db::Connection& conn, const QString& dialog) { conn.exec(kvo::ticklist::descriptor(dialog).dropSql()); }
+}  // namespace
 
 class TickLists : public kvo::test::DmSuiteTest {
 protected:
@@ -80,32 +86,53 @@ protected:
 
 QStringList TickLists::messages;
 
+TEST(TickListRows, WorkTablesAreTemporaryAndDroppedIfTheyExist) {
+    const QStringList names = {"TfrmPartener_select",     "TfrmGrupe_partener_select", "TfrmMag_select",
+                               "TfrmLoc_select",          "TfrmArticolSelect",         "TfrmArticol_Select",
+                               "TfrmGrupe_articol_select", "TfrmGrupe_articolselect",  "TfrmComisionar_Select"};
+    for (const QString& name : names) {
+        const kvo::TickListDescriptor* d = kvo::ticklist::find(name);
+        ASSERT_NE(d, nullptr) << name.toStdString();
+        EXPECT_EQ(d->formName(), name.mid(1));
+        EXPECT_TRUE(d->workTable.startsWith("temp_") && d->workTable.endsWith("_listare")) << name.toStdString();
+        if (name == "TfrmArticolSelect")
+            EXPECT_TRUE(d->createSql.isEmpty());  // runs only what its caller gives it
+        else
+            EXPECT_TRUE(d->createSql.startsWith(QStringLiteral("create temp table ") + d->workTable)) << name.toStdString();
+        EXPECT_EQ(d->dropSql(), QStringLiteral("drop table if exists ") + d->workTable);
+        EXPECT_TRUE(d->columns.contains("da_nu_listare") && d->columns.contains(d->keyColumn)) << name.toStdString();
+        // Only the two partner dialogs hand back a quoted list.
+        EXPECT_EQ(d->resultSql.isEmpty(), name != "TfrmPartener_select" && name != "TfrmGrupe_partener_select");
+    }
+    EXPECT_EQ(kvo::ticklist::find("TfrmNimic_select"), nullptr);
+}
+
 TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {
     struct Case {
-        TickDialog dialog;
+        QString dialog;
         QString key;
         QStringList columns;
         QStringList rows;
     };
     const std::vector<Case> cases = {
-        {TickDialog::Partener, "partener", {"da_nu_listare", "partener", "gr_partener", "cod_cci", "localit"},
+        {"TfrmPartener_select", "partener", {"da_nu_listare", "partener", "gr_partener", "cod_cci", "localit"},
          {"Alfa Distributie SRL", "Alfa Logistic SRL", "Beta Construct SA", "Euro Import GmbH", "Gamma Service SRL",
           "O'Neil SRL", "Șoim Transport SRL"}},
-        {TickDialog::GrupePartener, "gr_partener", {"da_nu_listare", "gr_partener", "grupa_partener"},
+        {"TfrmGrupe_partener_select", "gr_partener", {"da_nu_listare", "gr_partener", "grupa_partener"},
          {"EXPORT", "CLIENTI", "FURNIZORI"}},
-        {TickDialog::Magazie, "magazie", {"magazie", "da_nu_listare"}, {"M01", "M02", "M99"}},
-        {TickDialog::Loc, "loc", {"da_nu_listare", "loc"},
+        {"TfrmMag_select", "magazie", {"magazie", "da_nu_listare"}, {"M01", "M02", "M99"}},
+        {"TfrmLoc_select", "loc", {"da_nu_listare", "loc"},
          {"Administratie", "Depozit vechi", "Productie", "Vanzari"}},
-        {TickDialog::Articol, "articol", {"da_nu_listare", "articol", "cod_art", "grupa_articol"},
+        {"TfrmArticol_Select", "articol", {"da_nu_listare", "articol", "cod_art", "grupa_articol"},
          {"Birou lemn", "Hartie A4", "Imprimanta veche", "Laptop Dell Latitude", "Monitor 24 inch", "Scaun ergonomic"}},
-        {TickDialog::GrupeArticol, "grupa_articol", {"da_nu_listare", "grupa_articol", "grupa_articol_sup"},
+        {"TfrmGrupe_articol_select", "grupa_articol", {"da_nu_listare", "grupa_articol", "grupa_articol_sup"},
          {"BIROTICA", "IT", "IT_PERIFERICE", "MOBILIER"}},
-        {TickDialog::GrupeArticolPg, "grupa_articol", {"da_nu_listare", "grupa_articol", "grupa_articol_sup"},
+        {"TfrmGrupe_articolselect", "grupa_articol", {"da_nu_listare", "grupa_articol", "grupa_articol_sup"},
          {"BIROTICA", "IT", "IT_PERIFERICE", "MOBILIER"}},
-        {TickDialog::Comisionar, "comisionar", {"comisionar", "da_nu_listare"}, {"Ionescu Ion", "Popescu Maria"}},
+        {"TfrmComisionar_Select", "comisionar", {"comisionar", "da_nu_listare"}, {"Ionescu Ion", "Popescu Maria"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(kvo::reportsql::workTable(c.dialog).toStdString());
+        SCOPED_TRACE(c.dialog.toStdString());
         TickListDialog* d = kvo::masterdata::tickListDialog(c.dialog);
         EXPECT_EQ(d, kvo::masterdata::tickListDialog(c.dialog));  // one instance
         d->resetStatements();
@@ -121,12 +148,12 @@ TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {
         EXPECT_EQ(shown(d, c.key), c.rows);
         d->reject();
         EXPECT_FALSE(d->dsList.isActive());
-        dmKvo->conKvo.exec(kvo::reportsql::dropStatement(c.dialog));
+        drop(dmKvo->conKvo, c.dialog);
     }
 }
 
 TEST_F(TickLists, AcceptaHandsBackTheQuotedPartnerAndGroupLists) {
-    TickListDialog* p = kvo::masterdata::tickListDialog(TickDialog::Partener);
+    TickListDialog* p = kvo::masterdata::tickListDialog("TfrmPartener_select");
     p->resetStatements();
     p->setConnection(&dmKvo->pgConn);
     p->prepare();
@@ -149,7 +176,7 @@ TEST_F(TickLists, AcceptaHandsBackTheQuotedPartnerAndGroupLists) {
     p->accepta();
     EXPECT_EQ(p->vPartener(), QString());
 
-    TickListDialog* g = kvo::masterdata::tickListDialog(TickDialog::GrupePartener);
+    TickListDialog* g = kvo::masterdata::tickListDialog("TfrmGrupe_partener_select");
     g->setConnection(&dmKvo->pgConn);
     g->createStatement = kvo::reportsql::partnerGroupCreateSql(true);
     g->prepare();
@@ -166,12 +193,11 @@ TEST_F(TickLists, AcceptaHandsBackTheQuotedPartnerAndGroupLists) {
     EXPECT_EQ(g->result(), QDialog::Accepted);
     EXPECT_EQ(g->vGrPartener(), QString());
     g->resetStatements();
-    for (TickDialog d : {TickDialog::Partener, TickDialog::GrupePartener})
-        dmKvo->pgConn.exec(kvo::reportsql::dropStatement(d));
+    for (const char* d : {"TfrmPartener_select", "TfrmGrupe_partener_select"}) drop(dmKvo->pgConn, d);
 }
 
 TEST_F(TickLists, QuickFilterAndMultipleSelection) {
-    TickListDialog* p = kvo::masterdata::tickListDialog(TickDialog::Partener);
+    TickListDialog* p = kvo::masterdata::tickListDialog("TfrmPartener_select");
     p->resetStatements();
     p->setConnection(&dmKvo->pgConn);
     p->prepare();
@@ -199,7 +225,7 @@ TEST_F(TickLists, QuickFilterAndMultipleSelection) {
     p->reject();
 
     // Article dialog: the chooser switches between name and code.
-    TickListDialog* a = kvo::masterdata::tickListDialog(TickDialog::Articol);
+    TickListDialog* a = kvo::masterdata::tickListDialog("TfrmArticol_Select");
     a->resetStatements();
     a->setConnection(&dmKvo->conKvo);
     a->prepare();
@@ -214,8 +240,8 @@ TEST_F(TickLists, QuickFilterAndMultipleSelection) {
     a->filterBox()->setText(QStringLiteral("h"));
     EXPECT_EQ(shown(a, "articol"), QStringList({"Hartie A4"}));
     a->reject();
-    dmKvo->conKvo.exec(kvo::reportsql::dropStatement(TickDialog::Articol));
-    dmKvo->pgConn.exec(kvo::reportsql::dropStatement(TickDialog::Partener));
+    drop(dmKvo->conKvo, "TfrmArticol_Select");
+    drop(dmKvo->pgConn, "TfrmPartener_select");
 }
 
 TEST_F(TickLists, TheDialogsAnswerTheReportBuilders) {
@@ -246,5 +272,61 @@ TEST_F(TickLists, TheDialogsAnswerTheReportBuilders) {
     EXPECT_FALSE(dmKvo->CreateSqlComisionar("", true, "", "select * from emitent", "", "", report, d, d, d, d, d, d));
     EXPECT_FALSE(report.isActive());
     EXPECT_TRUE(dmKvo->conKvo.scalar("select to_regclass('temp_comisionar_listare')::text").isNull());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+namespace {
+// A dialog the program does not have: one descriptor row is all it takes.
+const QList<kvo::TickListDescriptor>& testRows() {
+    static const QList<kvo::TickListDescriptor> rows = {
+        {.name = "TfrmTestGestiune_select",
+         .workTable = "temp_test_gestiune_listare",
+         .keyColumn = "magazie",
+         .createSql = "create temp table temp_test_gestiune_listare as select magazie, cast(false as bool) as "
+                      "da_nu_listare from magazie order by magazie",
+         .listSql = "select * from temp_test_gestiune_listare order by magazie desc",
+         .resultSql = kvo::ticklist::literalListSql("temp_test_gestiune_listare", "magazie"),
+         .nativeConnection = true,
+         .columns = {"da_nu_listare", "magazie"},
+         .filterChoices = {{"Gestiune", "magazie"}},
+         .showChooser = true},
+    };
+    return rows;
+}
+[[maybe_unused]] const bool kTestRowsAdded = kvo::ticklist::addDescriptors(&testRows);
+}  // namespace
+
+TEST_F(TickLists, ADescriptorRowDrivesADialog) {
+    EXPECT_TRUE(kvo::ticklist::names().contains("TfrmTestGestiune_select"));
+    EXPECT_TRUE(kvo::ticklist::names().contains("TfrmPartener_select"));
+
+    // Through the service the builders use, on the session they give.
+    whenShown("frmTestGestiune_select", [](TickListDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("frmTestGestiune_select"));
+        EXPECT_EQ(d->grid()->visibleFields(), QStringList({"da_nu_listare", "magazie"}));
+        EXPECT_EQ(shown(d, "magazie"), QStringList({"M99", "M02", "M01"}));
+        EXPECT_EQ(d->filterChooser()->itemText(0), QStringLiteral("Gestiune"));
+        EXPECT_TRUE(d->filterChooser()->isVisibleTo(d));
+        EXPECT_FALSE(d->multipleSelectionButton()->isVisibleTo(d));
+        tick(d, "magazie", "M02");
+        tick(d, "magazie", "M99");
+        d->acceptButton()->click();
+    });
+    kvo::TickListRequest request;
+    request.dialog = QStringLiteral("TfrmTestGestiune_select");
+    request.connection = &dmKvo->conKvo;
+    const kvo::TickListOutcome out = kvo::selectionDialogs()->showTickList(request);
+    EXPECT_TRUE(out.accepted);
+    EXPECT_EQ(out.literalList, QStringLiteral("'M02','M99'"));
+    EXPECT_EQ(dmKvo->conKvo.scalar("select count(*) from temp_test_gestiune_listare where da_nu_listare").toInt(), 2);
+    // Its one instance is kept by the screen registry under its form name.
+    TickListDialog* d = kvo::masterdata::tickListDialog(QStringLiteral("TfrmTestGestiune_select"));
+    EXPECT_EQ(kvo::screens::existing<TickListDialog>("frmTestGestiune_select"), d);
+    EXPECT_EQ(d->connection(), &dmKvo->conKvo);
+    drop(dmKvo->conKvo, "TfrmTestGestiune_select");
+
+    // A name without a row is refused, nothing is shown.
+    request.dialog = QStringLiteral("TfrmNimic_select");
+    EXPECT_THROW(kvo::selectionDialogs()->showTickList(request), kvo::db::DbError);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }

@@ -47,10 +47,9 @@ protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
         kvo::screens::setMessageHandler([](const QString& text, kvo::screens::MessageKind) { messages << text; });
-        kvo::reports::registerMenuActions();
     }
     static void TearDownTestSuite() {
-        delete frmRaport;
+        kvo::screens::destroy("frmRaport");
         kvo::screens::setMessageHandler({});
         DmSuiteTest::TearDownTestSuite();
     }
@@ -60,8 +59,8 @@ protected:
     }
 
     static TfrmRaport* openChooser(const QString& application = QStringLiteral("Mijloace Fixe")) {
-        kvo::screens::ensure(frmRaport)->openFor(application, QStringLiteral("Liste ") + application);
-        return frmRaport;
+        frmRaport()->openFor(application, QStringLiteral("Liste ") + application);
+        return frmRaport();
     }
     static int count(const std::string& where) {
         return std::stoi(dbs->scalar(dbs->company(), "select count(*) from raport where " + where));
@@ -81,31 +80,44 @@ protected:
 QStringList Raport::messages;
 
 TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
-    ASSERT_TRUE(kvo::screens::menuAction(QStringLiteral("Liste")));
+    ASSERT_EQ(kvo::screens::screenForMenuKey(QStringLiteral("Liste")), QStringLiteral("frmRaport"));
+    ASSERT_EQ(kvo::screens::existing<TfrmRaport>("frmRaport"), nullptr);  // made by the menu
     kvo::currentApplication.clear();
     {
         TfrmMenuTavur menu;
         menu.openNode(QStringLiteral("Liste"));
     }
     EXPECT_EQ(kvo::currentApplication, QStringLiteral("Mijloace Fixe"));
-    ASSERT_NE(frmRaport, nullptr);
-    EXPECT_TRUE(frmRaport->isVisible());
-    EXPECT_EQ(frmRaport->windowTitle(), QStringLiteral("Liste Mijloace Fixe"));
+    ASSERT_NE(kvo::screens::existing<TfrmRaport>("frmRaport"), nullptr);
+    EXPECT_TRUE(frmRaport()->isVisible());
+    EXPECT_EQ(frmRaport()->windowTitle(), QStringLiteral("Liste Mijloace Fixe"));
     const int active = count("aplicatie = 'Mijloace Fixe' and not discontinued");
     EXPECT_GT(active, 30);
-    EXPECT_EQ(frmRaport->dsRaport.recordCount(), active);
-    EXPECT_EQ(frmRaport->grid()->model()->rowCount(), active);
-    EXPECT_EQ(frmRaport->classItems(), classes("Mijloace Fixe"));
-    EXPECT_EQ(frmRaport->classIndex(), 0);
-    EXPECT_EQ(frmRaport->recordLabel(), TfrmRaport::recordLabelText(1, active));
+    EXPECT_EQ(frmRaport()->dsRaport.recordCount(), active);
+    EXPECT_EQ(frmRaport()->grid()->model()->rowCount(), active);
+    EXPECT_EQ(frmRaport()->classItems(), classes("Mijloace Fixe"));
+    EXPECT_EQ(frmRaport()->classIndex(), 0);
+    EXPECT_EQ(frmRaport()->recordLabel(), TfrmRaport::recordLabelText(1, active));
     // The code is shown twice, the caption first.
-    EXPECT_EQ(frmRaport->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("den_raport"));
-    EXPECT_EQ(frmRaport->grid()->model()->index(0, 1).data().toString(),
-              frmRaport->grid()->model()->index(0, 10).data().toString());
-    EXPECT_EQ(frmRaport->grid()->model()->index(0, column("discontinued")).data().toString(), QStringLiteral("False"));
+    EXPECT_EQ(frmRaport()->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("den_raport"));
+    EXPECT_EQ(frmRaport()->grid()->model()->index(0, 1).data().toString(),
+              frmRaport()->grid()->model()->index(0, 10).data().toString());
+    EXPECT_EQ(frmRaport()->grid()->model()->index(0, column("discontinued")).data().toString(), QStringLiteral("False"));
     // The chooser serves the list screens.
-    EXPECT_EQ(kvo::reportContext(), frmRaport);
-    EXPECT_EQ(kvo::currentReportCode(), frmRaport->dsRaport.field("raport").asString());
+    EXPECT_EQ(kvo::reportContext(), frmRaport());
+    EXPECT_EQ(kvo::currentReportCode(), frmRaport()->dsRaport.field("raport").asString());
+
+    // "Liste" again, after the chooser served another application: the same
+    // chooser, with the application and caption of the menu set again.
+    TfrmRaport* first = frmRaport();
+    first->openFor(QStringLiteral("Furnizori"), QStringLiteral("Liste Furnizori"));
+    kvo::currentApplication = QStringLiteral("Furnizori");
+    TfrmMenuTavur().openNode(QStringLiteral("Liste"));
+    EXPECT_EQ(frmRaport(), first);
+    EXPECT_EQ(kvo::currentApplication, QStringLiteral("Mijloace Fixe"));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Liste Mijloace Fixe"));
+    EXPECT_EQ(first->reportApplication(), QStringLiteral("Mijloace Fixe"));
+    EXPECT_EQ(first->dsRaport.recordCount(), active);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -143,7 +155,7 @@ TEST_F(Raport, ClassesAndActiveFilter) {
     f->findChild<QPushButton*>("BitBtn2")->click();  // Cancel
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(f->dsRaport.isActive());
-    EXPECT_EQ(frmRaport, f);
+    EXPECT_EQ(frmRaport(), f);
     openChooser();
     EXPECT_EQ(f->classItems(), classes("Mijloace Fixe"));
     EXPECT_EQ(f->classIndex(), 0);

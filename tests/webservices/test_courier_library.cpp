@@ -138,20 +138,20 @@ TEST_F(CourierLibraryTest, DeletionCleanUpRunsInOneTransaction) {
 }
 
 TEST_F(CourierLibraryTest, AuditRow) {
-    ensureFrmProc()->InsertActiuneBD(QStringLiteral("stergere awb"), QStringLiteral("KVO"), QStringLiteral("Sediu Bucuresti"),
+    frmProc()->InsertActiuneBD(QStringLiteral("stergere awb"), QStringLiteral("KVO"), QStringLiteral("Sediu Bucuresti"),
                                      QString(), QDate(), QString(), QString());
     EXPECT_EQ(text(QStringLiteral("select concat_ws('|', actiune, emitent, eu_punct_lucru, coalesce(obs, 'null'), "
                                   "coalesce(data_doc::text, 'null'), coalesce(tip_doc, 'null'), coalesce(nr_doc, 'null'), "
                                   "emitent_ip, data_actiune is not null) from actiuni_baza_date order by id desc limit 1")),
               QStringLiteral("stergere awb|KVO|Sediu Bucuresti|null|null|null|null||t"));
-    ensureFrmProc()->InsertActiuneBD(QStringLiteral("creare awb"), QStringLiteral("KVO"), QString(), QStringLiteral("DPD 123"),
+    frmProc()->InsertActiuneBD(QStringLiteral("creare awb"), QStringLiteral("KVO"), QString(), QStringLiteral("DPD 123"),
                                      QDate(2025, 3, 10), QStringLiteral("FactCI"), QStringLiteral("1001"));
     EXPECT_EQ(text(QStringLiteral("select concat_ws('|', obs, data_doc, tip_doc, nr_doc) from actiuni_baza_date "
                                   "order by id desc limit 1")),
               QStringLiteral("DPD 123|2025-03-10|FactCI|1001"));
     const qint64 before = count(QStringLiteral("select count(*) from actiuni_baza_date"));
     EXPECT_EQ(errorOf([&] {
-                  ensureFrmProc()->InsertActiuneBD(QString(51, QLatin1Char('a')), QStringLiteral("KVO"), QString(), QString(),
+                  frmProc()->InsertActiuneBD(QString(51, QLatin1Char('a')), QStringLiteral("KVO"), QString(), QString(),
                                                    QDate(), QString(), QString());
               }),
               QStringLiteral("(InsertActiuneBD) - Campul actiune are mai mult de 50 caractere."));

@@ -4,6 +4,9 @@
 #include "kvo_dm_fixture.h"
 #include "platform/os/folders.h"
 #include "webservices/u_frmProc.h"
+#include "core/u_screens.h"
+
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,9 +18,10 @@ TEST(FrmProc, DsouToExcelAndTempDirectory) {
     QTemporaryDir tmp;
     kvo::db::Query q(&dm.dm().pgConn, QStringLiteral("select partener, 12.5::numeric(18,2) as suma from partener order by partener limit 3"));
     q.open();
-    EXPECT_EQ(frmProc, nullptr);
-    TfrmProc* proc = ensureFrmProc();
-    EXPECT_EQ(ensureFrmProc(), proc);
+    EXPECT_EQ(kvo::screens::existing<TfrmProc>("frmProc"), nullptr);  // made on first use
+    TfrmProc* proc = frmProc();
+    EXPECT_EQ(frmProc(), proc);
+    EXPECT_EQ(proc->parent(), QCoreApplication::instance());
     const QString name = tmp.filePath(QStringLiteral("ExportClientiBanca"));
     proc->dsouToExcel(&q, name);
     ASSERT_TRUE(QFile::exists(name + QStringLiteral(".xlsx")));

@@ -21,7 +21,7 @@ protected:
         CourierTest::SetUp();
         pointAccount(kvo::awb::kDpd, fake.hostPort());
         db().exec(QStringLiteral("update firma_servicii_web set user_pass = :p where firma = 'DPD'"), {{QStringLiteral("p"), kPass}});
-        proc = ensureFrmProc();
+        proc = frmProc();
     }
     QString errorOf(const std::function<void()>& f) {
         try {

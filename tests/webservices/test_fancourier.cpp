@@ -40,7 +40,7 @@ protected:
         oldLogin = FanCourierClient::loginUrl();
         FanCourierClient::setLoginUrl(login->local.url(QStringLiteral("/login"), QStringLiteral("https")));
         pointAccount(kvo::awb::kFanCourier, pages.hostPort());
-        proc = ensureFrmProc();
+        proc = frmProc();
     }
     void TearDown() override {
         FanCourierClient::setLoginUrl(oldLogin);

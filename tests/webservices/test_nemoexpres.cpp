@@ -24,7 +24,7 @@ protected:
         pointAccount(kvo::awb::kNemoExpres, fake.hostPort() + QStringLiteral("/api"));
         // Credentials of another courier must not travel with these requests.
         db().exec(QStringLiteral("update firma_servicii_web set user_pass = :k where firma = 'NemoExpres'"), {{QStringLiteral("k"), kKey}});
-        proc = ensureFrmProc();
+        proc = frmProc();
     }
     QString errorOf(const std::function<void()>& f) {
         try {

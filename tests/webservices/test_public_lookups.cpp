@@ -17,7 +17,7 @@ protected:
         CourierTest::SetUp();
         setService(kvo::awb::kServiciuCoduriPostale, QStringLiteral("http://") + fake.hostPort() + QStringLiteral("/"));
         setService(kvo::awb::kServiciuPlatitoriTvaLista, QStringLiteral("http://") + fake.hostPort());
-        proc = ensureFrmProc();
+        proc = frmProc();
     }
     void setService(const QString& name, const QString& url) {
         dm->dm().pgConKvoGen.exec(QStringLiteral("update servicii_web_anaf set base_url_serviciu_web = :u where serviciu_web = :s"),
