@@ -1,7 +1,9 @@
 // tavur: the fixed-asset application "Mijloace Fixe".
 // Command line: server database operator report-password port
 // (exactly five values, else the compiled defaults).
+#include "core/u_services.h"
 #include "core/u_startup.h"
+#include "masterdata/u_frmTickListDialogs.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Mijloace Fixe"));
     // The menu window ends the program; other windows never do.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Message boxes, file dialogs, shell, report preview, tick-list dialogs,
+    // translation and the report web service, for the whole run.
+    kvo::installProductionServices(&kvo::masterdata::tickListDialogs());
     if (!kvo::startup::start(app.arguments().mid(1))) return 1;
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "core/u_KvoWebReport.h"
 
 #include "core/u_globals.h"
+#include "core/u_services.h"
 
 namespace KvoWebReportService {
 
@@ -100,7 +101,7 @@ KvoWebReport::KvoWebReport(kvo::net::SoapClient& proxy) : proxy_(proxy) { proxy_
 
 kvo::net::SoapResponse KvoWebReport::call(const SoapCall& c) {
     try {
-        return proxy_.invoke(c);
+        return kvo::services().callReportService(proxy_, c);
     } catch (const Exception&) {
         throw;
     } catch (const kvo::net::SoapFault& fault) {

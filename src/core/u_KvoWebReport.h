@@ -116,7 +116,9 @@ public:
 
 // The interface, called through a proxy that holds the address, the time-outs
 // and the hooks. The constructor gives the proxy this interface's binding;
-// the caller sets the address (and time-outs) before each call.
+// the caller sets the address (and time-outs) before each call. Every call is
+// carried by the services object (kvo::services().callReportService), which
+// in production posts it through the proxy and in tests records it.
 class KvoWebReport {
 public:
     explicit KvoWebReport(kvo::net::SoapClient& proxy);

@@ -1,6 +1,7 @@
 #include "core/u_frm_Export_Grid.h"
 
 #include "core/u_busyBar.h"
+#include "core/u_procShared.h"
 #include "core/u_screens.h"
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 
 KVO_REGISTER_SCREEN(Tfrm_Export_Grid, frm_Export_Grid, kvo::screens::Mode::Modal);
 
@@ -32,13 +32,7 @@ const Format kFormats[] = {
     {kvo::grid::ExportFormat::Csv, "csv", " Eroare la export in Csv "},
 };
 
-QString defaultSaveDialog(QWidget* parent, const QString& filter, const QString& proposed) {
-    return QFileDialog::getSaveFileName(parent, QString(), proposed, filter);
-}
-
 }  // namespace
-
-Tfrm_Export_Grid::SaveDialog Tfrm_Export_Grid::saveFileDialog = defaultSaveDialog;
 
 Tfrm_Export_Grid::Tfrm_Export_Grid(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm_Export_Grid) {
     ui->setupUi(this);
@@ -71,8 +65,8 @@ void Tfrm_Export_Grid::btnExportaClick() {
     const QString extension = QString::fromLatin1(fmt.extension);
 
     sFileName.clear();
-    const QString chosen =
-        saveFileDialog(this, QStringLiteral("*.") + extension, kvo::os::tempDirectory() + QStringLiteral("ExportGrid"));
+    const QString chosen = kvo::proc::saveFileName(
+        this, QString(), kvo::os::tempDirectory() + QStringLiteral("ExportGrid"), QStringLiteral("*.") + extension);
     if (!chosen.isEmpty()) {
         sFileName = chosen;
         // The name written, reported and handed back, worked out once.

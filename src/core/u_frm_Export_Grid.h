@@ -14,7 +14,6 @@
 // text, keeps the dialog open and leaves no file behind.
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 namespace kvo::grid {
 class DbGrid;
@@ -32,10 +31,6 @@ public:
 
     kvo::grid::DbGrid* ExpGrid = nullptr;  // set by the caller
     QString sFileName;                      // the file written (with its extension)
-
-    // The save dialog: returns the chosen name, empty when cancelled (tests replace it).
-    using SaveDialog = std::function<QString(QWidget* parent, const QString& filter, const QString& proposedName)>;
-    static SaveDialog saveFileDialog;
 
     // Shows the dialog modally for `grid`; the written file name on OK, else "".
     static QString run(kvo::grid::DbGrid* grid);

@@ -2,6 +2,7 @@
 
 #include "core/u_dmKvo.h"
 #include "core/u_screens.h"
+#include "core/u_services.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -41,11 +41,6 @@ const QStringList kSqlTipizateFamily{
 
 const QString kMsgCommit = QStringLiteral("Tastati Commit sau RollBack..");
 const QString kMsgNoData = QStringLiteral("Fisierul nu contine date sau este intr-un format eronat.");
-
-kvo::proc::FileDialogHandler& dialogHandler() {
-    static kvo::proc::FileDialogHandler h;
-    return h;
-}
 
 // The work table's name: checked and folded to lower case like an unquoted
 // name in SQL.
@@ -158,20 +153,16 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
 
 namespace kvo::proc {
 
-FileDialogHandler setFileDialogHandler(FileDialogHandler handler) {
-    FileDialogHandler old = std::move(dialogHandler());
-    dialogHandler() = std::move(handler);
-    return old;
-}
-
 QString openFileName(QWidget* parent, const QString& caption, const QString& preset, const QString& filter) {
-    if (dialogHandler()) return dialogHandler()(FileDialogKind::Open, parent, caption, preset, filter);
-    return QFileDialog::getOpenFileName(parent, caption, preset, filter);
+    return kvo::services().fileDialog(kvo::FileDialogKind::Open, parent, caption, preset, filter);
 }
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& preset, const QString& filter) {
-    if (dialogHandler()) return dialogHandler()(FileDialogKind::Save, parent, caption, preset, filter);
-    return QFileDialog::getSaveFileName(parent, caption, preset, filter);
+    return kvo::services().fileDialog(kvo::FileDialogKind::Save, parent, caption, preset, filter);
+}
+
+QString folderName(QWidget* parent, const QString& caption, const QString& preset) {
+    return kvo::services().fileDialog(kvo::FileDialogKind::Folder, parent, caption, preset, QString());
 }
 
 }  // namespace kvo::proc

@@ -1,8 +1,8 @@
 #pragma once
 // Small services shared by screens of every part of the program: the commit
 // guard, the temporary folder, the printed-form combo filler, the import of
-// a tab-delimited text file into a work table, and the file dialogs they
-// open (replaceable in tests).
+// a tab-delimited text file into a work table, and the short forms of the
+// file dialogs (which go through the services object, u_services.h).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -82,14 +82,9 @@ QStringList splitImportLines(const QByteArray& bytes);
 
 namespace kvo::proc {
 
-enum class FileDialogKind { Open, Save };
-// Returns the chosen file or an empty text when cancelled.
-using FileDialogHandler = std::function<QString(FileDialogKind kind, QWidget* parent, const QString& caption,
-                                                const QString& preset, const QString& filter)>;
-// Tests answer the dialogs; an empty handler restores the real dialogs.
-// Returns the previous handler.
-FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
+// The chosen file or folder, empty when the dialog is cancelled.
 QString openFileName(QWidget* parent, const QString& caption, const QString& preset, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& preset, const QString& filter);
+QString folderName(QWidget* parent, const QString& caption, const QString& preset);
 
 }  // namespace kvo::proc

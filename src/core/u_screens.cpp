@@ -7,9 +7,6 @@
 #include <QEventLoop>
 #include <QEvent>
 #include <QHash>
-#include <QMessageBox>
-
-#include "core/u_Traducere.h"
 
 namespace kvo::screens {
 
@@ -60,20 +57,6 @@ void waitUntilHidden(QWidget* w) {
     QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (w->isVisible()) loop.exec();
     if (guard) guard->removeEventFilter(&watcher);
-}
-
-std::function<void(QWidget*)>& translator() {
-    static std::function<void(QWidget*)> t =
-        [](QWidget* form) {
-            if (!kvo::formTranslator) kvo::formTranslator = new TTraducere();
-            kvo::formTranslator->Traducere(form);
-        };
-    return t;
-}
-
-MessageHandler& messageHandler() {
-    static MessageHandler h;
-    return h;
 }
 
 // Translates the marked screens each time they become active.
@@ -230,11 +213,9 @@ void translateOnActivate(QWidget* screen) {
 }
 
 void translateScreen(QWidget* screen) {
-    if (!screen || kvo::operatorLanguage.isEmpty() || !translator()) return;
-    translator()(screen);
+    if (!screen || kvo::operatorLanguage.isEmpty()) return;
+    kvo::services().translate(screen);
 }
-
-void setFormTranslator(std::function<void(QWidget*)> translate) { translator() = std::move(translate); }
 
 void installActivationTranslation() {
     static bool installed = false;
@@ -243,30 +224,8 @@ void installActivationTranslation() {
     qApp->installEventFilter(new ActivationTranslator(qApp));
 }
 
-void showMessage(const QString& text, MessageKind kind) {
-    if (messageHandler()) {
-        messageHandler()(text, kind);
-        return;
-    }
-    QWidget* parent = QApplication::activeWindow();
-    const QString title = QStringLiteral("Mijloace Fixe");
-    switch (kind) {
-    case MessageKind::Information:
-        QMessageBox::information(parent, title, text);
-        break;
-    case MessageKind::Warning:
-        QMessageBox::warning(parent, title, text);
-        break;
-    case MessageKind::Error:
-        QMessageBox::critical(parent, title, text);
-        break;
-    }
-}
+void showMessage(const QString& text, MessageKind kind) { kvo::services().message(text, kind, nullptr); }
 
-MessageHandler setMessageHandler(MessageHandler handler) {
-    MessageHandler old = std::move(messageHandler());
-    messageHandler() = std::move(handler);
-    return old;
-}
+bool askQuestion(const QString& text) { return kvo::services().question(text, nullptr); }
 
 }  // namespace kvo::screens

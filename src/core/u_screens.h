@@ -29,10 +29,12 @@
 //     another part of the program plugs in what runs there with one line
 //     (KVO_REGISTER_ACTION), without touching the screen;
 //   - caption translation on activation for the screens that ask for it;
-//   - message boxes, replaceable in tests.
+//   - message boxes and questions (through the services object, u_services.h).
 //
 // The parts of the program are static libraries linked whole into the
 // program and the tests, so that their registration lines are kept.
+#include "core/u_services.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QObject>
@@ -169,24 +171,22 @@ bool closeOpenScreens(QWidget* except = nullptr);
 // that translate their captions do this once, in their constructor; the
 // application-wide hook is installed on first use).
 void translateOnActivate(QWidget* screen);
-// Translates a screen now when the operator has a language (formTranslator,
-// created on first use). Does nothing when operatorLanguage is empty.
+// Translates a screen now when the operator has a language (through the
+// services object). Does nothing when operatorLanguage is empty.
 void translateScreen(QWidget* screen);
-// The translator used by translateScreen (set by the translation unit).
-void setFormTranslator(std::function<void(QWidget*)> translate);
 // Installs, once, the application-wide hook that calls translateScreen on
 // activation of the marked screens.
 void installActivationTranslation();
 
 // ---------------------------------------------------------------- messages
 
-enum class MessageKind { Information, Warning, Error };
+// Message boxes and questions go through the services object; these are the
+// short forms the screens use.
+using MessageKind = kvo::MessageKind;
 // Shows a message box (application name as title) over the active window.
 void showMessage(const QString& text, MessageKind kind = MessageKind::Information);
-// Tests capture messages instead of showing boxes; an empty handler restores
-// the boxes. Returns the previous handler.
-using MessageHandler = std::function<void(const QString& text, MessageKind kind)>;
-MessageHandler setMessageHandler(MessageHandler handler);
+// Asks a yes/no question over the active window; true for "Yes".
+bool askQuestion(const QString& text);
 
 }  // namespace kvo::screens
 

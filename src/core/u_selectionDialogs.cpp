@@ -1,5 +1,6 @@
 #include "core/u_selectionDialogs.h"
 
+#include "core/u_services.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 
@@ -8,8 +9,6 @@
 namespace kvo {
 
 namespace {
-ISelectionDialogs* g_dialogs = nullptr;
-
 // Filled while the program's static objects are made: a plain function-local
 // list, the rows themselves are built on first use.
 std::vector<ticklist::DescriptorTable>& tables() {
@@ -22,8 +21,7 @@ QString TickListDescriptor::formName() const { return name.startsWith(QLatin1Cha
 
 QString TickListDescriptor::dropSql() const { return QStringLiteral("drop table if exists ") + workTable; }
 
-void setSelectionDialogs(ISelectionDialogs* dialogs) { g_dialogs = dialogs; }
-ISelectionDialogs* selectionDialogs() { return g_dialogs; }
+ISelectionDialogs* selectionDialogs() { return services().selectionDialogs(); }
 
 namespace ticklist {
 

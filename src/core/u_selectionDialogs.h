@@ -8,8 +8,9 @@
 // its name ("TfrmPartener_select"), so a new dialog is one row there.
 //
 // The report builders of the data module show the dialogs through
-// ISelectionDialogs, which the master data installs (tests install a
-// scripted selection instead). A request names the dialog, the database
+// ISelectionDialogs, held by the services object (u_services.h): start-up
+// installs the production services with the master data's dialogs, tests
+// give the FakeServices fixture a scripted selection instead. A request names the dialog, the database
 // session in which its work table must live (the session of the dataset that
 // will read the ticks) and, optionally, the create statement and the list
 // query to use instead of the dialog's own.
@@ -69,8 +70,7 @@ public:
     virtual TickListOutcome showTickList(const TickListRequest& request) = 0;
 };
 
-// The installed dialogs (not owned); nullptr until the application installs them.
-void setSelectionDialogs(ISelectionDialogs* dialogs);
+// The dialogs of the installed services (not owned); nullptr when they have none.
 ISelectionDialogs* selectionDialogs();
 
 namespace ticklist {

@@ -133,14 +133,13 @@ kvo::TickListOutcome TickListDialogs::showTickList(const kvo::TickListRequest& r
     return outcome;
 }
 
-void installTickListDialogs() {
+TickListDialogs& tickListDialogs() {
     static TickListDialogs service;
-    kvo::setSelectionDialogs(&service);
+    return service;
 }
 
 namespace {
 [[maybe_unused]] const bool kRowsRegistered = kvo::ticklist::addDescriptors(&tickListRows);
-[[maybe_unused]] const bool kServiceInstalled = (installTickListDialogs(), true);
 }  // namespace
 
 }  // namespace kvo::masterdata

@@ -16,16 +16,15 @@ const QList<TickListDescriptor>& tickListRows();
 // created on first use; a name without a row raises kvo::db::DbError.
 TickListDialog* tickListDialog(const QString& name);
 
-// The service behind kvo::selectionDialogs(): shows the requested dialog on
-// the requested session with the requested statements.
+// The selection dialogs of the production services (kvo::selectionDialogs()):
+// shows the requested dialog on the requested session with the requested
+// statements.
 class TickListDialogs : public kvo::ISelectionDialogs {
 public:
     kvo::TickListOutcome showTickList(const kvo::TickListRequest& request) override;
 };
 
-// Installs the dialogs as the program's selection-dialog service (done when
-// the program's static objects are made; tests call it again after
-// installing a scripted selection of their own).
-void installTickListDialogs();
+// The program's one instance, handed to the production services at start-up.
+TickListDialogs& tickListDialogs();
 
 }  // namespace kvo::masterdata

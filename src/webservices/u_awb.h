@@ -20,8 +20,9 @@
 //   4. writes files for the user (labels, upload files) with
 //      writeFileReplacing() (a temporary name renamed into place) into
 //      kvo::os::tempDirectory(); labels are checked with isPdf() first.
-// Messages for the operator go through kvo::screens::showMessage; files and
-// addresses open through kvo::os::shellOpen.
+// Messages for the operator (kvo::screens::showMessage) and files or
+// addresses opened for the user (kvo::os::shellOpen) go through the services
+// object (core/u_services.h); tests record them with kvo::test::FakeServices.
 #include <QByteArray>
 #include <QDate>
 #include <QString>

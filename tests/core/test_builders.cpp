@@ -138,7 +138,7 @@ protected:
         DbSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
-        kvo::setSelectionDialogs(&dialogs);
+        services.selection = &dialogs;
         kvo::setReportContext(&chooser);
         // A period that no builder writes, to see whether one was written.
         dmKvo->conKvo.exec(QStringLiteral("update data_list set data_incep = '2000-01-01', data_sf = '2000-01-01', "
@@ -149,7 +149,6 @@ protected:
     }
     void TearDown() override {
         vds.reset();
-        kvo::setSelectionDialogs(nullptr);
         kvo::setReportContext(nullptr);
         EXPECT_TRUE(dialogs.script.empty()) << "dialogs not shown";
     }
@@ -215,6 +214,7 @@ protected:
     static kvo::test::KvoDmFixture* fixture;
     ScriptedDialogs dialogs;
     FakeChooser chooser;
+    kvo::test::FakeServices services;
     std::unique_ptr<kvo::db::Query> vds;
 };
 
@@ -384,7 +384,7 @@ TEST_F(Builders, AFailingReportDropsTheWorkTablesAndKeepsThePeriod) {
 }
 
 TEST_F(Builders, WithoutSelectionDialogsARestrictedReportIsRefused) {
-    kvo::setSelectionDialogs(nullptr);
+    services.selection = nullptr;
     EXPECT_THROW(createSql("true", true, false)(*vds), kvo::db::DbError);
     EXPECT_FALSE(vds->isActive());
     EXPECT_EQ(period(dmKvo->conKvo), untouchedPeriod());

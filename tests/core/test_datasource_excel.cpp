@@ -40,7 +40,6 @@ protected:
         ds->open();
     }
     void TearDown() override {
-        kvo::proc::setFileDialogHandler({});
         ds.reset();
         DmTest::TearDown();
     }
@@ -48,7 +47,6 @@ protected:
 
     std::unique_ptr<Query> ds;
     QTemporaryDir tmp;
-    kvo::test::MessageLog messages;
 };
 
 }  // namespace
@@ -120,14 +118,8 @@ TEST_F(DatasourceExcel, FormContractAndACleanStartAfterAFailure) {
 }
 
 TEST_F(DatasourceExcel, ListScreenExcelPath) {
-    QString preset, filter;
     const QString chosen = path(QStringLiteral("ExportDate"));
-    kvo::proc::setFileDialogHandler([&](kvo::proc::FileDialogKind kind, QWidget*, const QString&, const QString& p, const QString& f) {
-        EXPECT_EQ(kind, kvo::proc::FileDialogKind::Save);
-        preset = p;
-        filter = f;
-        return chosen;
-    });
+    services.fileAnswers << chosen;
     // a file of exactly the chosen name is deleted first
     QFile old(chosen);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -140,29 +132,30 @@ TEST_F(DatasourceExcel, ListScreenExcelPath) {
         return true;
     };
     const QString written = kvo::exportDatasetToExcel(*ds, o);
-    EXPECT_EQ(preset, kvo::os::mapWindowsPath(QStringLiteral("C:\\ExportDate")));
-    EXPECT_EQ(filter, QStringLiteral("*.xlsx"));
+    ASSERT_EQ(services.fileDialogs.size(), 1);
+    EXPECT_EQ(services.fileDialogs[0].kind, kvo::FileDialogKind::Save);
+    EXPECT_EQ(services.fileDialogs[0].preset, kvo::os::mapWindowsPath(QStringLiteral("C:\\ExportDate")));
+    EXPECT_EQ(services.fileDialogs[0].filter, QStringLiteral("*.xlsx"));
     EXPECT_EQ(written, chosen + QStringLiteral(".xlsx"));
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xlsx")));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Exportat in ") + chosen + QStringLiteral(".xlsx")});
+    EXPECT_EQ(services.texts(), QStringList{QStringLiteral("Exportat in ") + chosen + QStringLiteral(".xlsx")});
     EXPECT_FALSE(ds->isActive());  // closed after the export
     EXPECT_EQ(QDir::currentPath(), cwd);
 
     // cancelled dialog: nothing written, nothing said
-    messages.clear();
+    services.clear();
     ds->open();
-    kvo::proc::setFileDialogHandler([](kvo::proc::FileDialogKind, QWidget*, const QString&, const QString&, const QString&) { return QString(); });
     EXPECT_TRUE(kvo::exportDatasetToExcel(*ds).isEmpty());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(services.fileDialogs.size(), 1);
+    EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_TRUE(ds->isActive());
 
     // a failure shows its own message and no confirmation
-    kvo::proc::setFileDialogHandler([&](kvo::proc::FileDialogKind, QWidget*, const QString&, const QString&, const QString&) {
-        return path(QStringLiteral("lipsa/ExportDate"));
-    });
+    services.fileAnswers << path(QStringLiteral("lipsa/ExportDate"));
     EXPECT_TRUE(kvo::exportDatasetToExcel(*ds).isEmpty());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_FALSE(messages[0].startsWith(QStringLiteral("Exportat in")));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_FALSE(services.messages[0].text.startsWith(QStringLiteral("Exportat in")));
+    EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
     EXPECT_FALSE(ds->isActive());
 }

@@ -3,6 +3,7 @@
 #include "core/u_deschide.h"
 #include "core/u_frm_Export_Grid.h"
 #include "core/u_screens.h"
+#include "fake_services.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/grid/db_grid.h"
@@ -28,9 +29,28 @@
 
 namespace {
 
-struct Message {
-    QString text;
-    kvo::screens::MessageKind kind;
+// Recording services whose save dialog answers the test's current `chosen`
+// name (empty: cancelled), after running `whileOpen` when it is set; with
+// `systemShell` the files are handed to the real shell (and still recorded).
+class ExportServices : public kvo::test::FakeServices {
+public:
+    explicit ExportServices(const QString& chosen) : chosen_(chosen) {}
+    std::function<void()> whileOpen;
+    bool systemShell = false;
+
+    QString fileDialog(kvo::FileDialogKind kind, QWidget* parent, const QString& caption, const QString& preset,
+                       const QString& filter) override {
+        if (whileOpen) whileOpen();
+        fileAnswers = QStringList{chosen_};
+        return FakeServices::fileDialog(kind, parent, caption, preset, filter);
+    }
+    int shellOpen(const QString& file, const QString& verb, const QString& params) override {
+        const int code = FakeServices::shellOpen(file, verb, params);
+        return systemShell ? kvo::os::systemShellOpen(file, verb, params) : code;
+    }
+
+private:
+    const QString& chosen_;
 };
 
 class ExportGridTest : public kvo::test::DbSuiteTest {
@@ -51,21 +71,12 @@ protected:
         q->open();
         grid = std::make_unique<kvo::grid::DbGrid>();
         grid->setDataset(q.get());
-        messages.clear();
-        kvo::screens::setMessageHandler([this](const QString& t, kvo::screens::MessageKind k) { messages.append({t, k}); });
-        Tfrm_Export_Grid::saveFileDialog = [this](QWidget*, const QString& filter, const QString& proposed) {
-            lastFilter = filter;
-            lastProposed = proposed;
-            return chosen;
-        };
         dlg = std::make_unique<Tfrm_Export_Grid>();
         dlg->ExpGrid = grid.get();
         dlg->show();
     }
     void TearDown() override {
         dlg.reset();
-        kvo::screens::setMessageHandler({});
-        kvo::os::setShellHandler({});
         grid.reset();
         q.reset();
     }
@@ -85,8 +96,8 @@ protected:
     std::unique_ptr<kvo::db::Query> q;
     std::unique_ptr<kvo::grid::DbGrid> grid;
     std::unique_ptr<Tfrm_Export_Grid> dlg;
-    QList<Message> messages;
-    QString chosen, lastFilter, lastProposed;
+    QString chosen;
+    ExportServices services{chosen};
     QTemporaryDir dir;
 };
 
@@ -120,17 +131,19 @@ TEST_F(ExportGridTest, EachFormatWritesItsFileAndReportsIt) {
         SCOPED_TRACE(c.ext);
         pick(c.button);
         chosen = dir.filePath(QStringLiteral("out_%1").arg(c.ext));
-        messages.clear();
+        services.messages.clear();
         dlg->show();
         dlg->btnExportaClick();
         const QString expected = chosen + "." + c.ext;
-        EXPECT_EQ(lastFilter, QStringLiteral("*.") + c.ext);
-        EXPECT_EQ(lastProposed, kvo::os::tempDirectory() + "ExportGrid");
+        ASSERT_FALSE(services.fileDialogs.isEmpty());
+        EXPECT_EQ(services.fileDialogs.last().kind, kvo::FileDialogKind::Save);
+        EXPECT_EQ(services.fileDialogs.last().filter, QStringLiteral("*.") + c.ext);
+        EXPECT_EQ(services.fileDialogs.last().preset, kvo::os::tempDirectory() + "ExportGrid");
         ASSERT_TRUE(QFile::exists(expected));
         EXPECT_FALSE(QFile::exists(chosen));
         EXPECT_EQ(dlg->sFileName, expected);
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages[0].text, " Export reusit in " + expected);
+        ASSERT_EQ(services.messages.size(), 1);
+        EXPECT_EQ(services.messages[0].text, " Export reusit in " + expected);
         EXPECT_EQ(dlg->result(), QDialog::Accepted);
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_TRUE(child<QPushButton>("btnExporta")->isEnabled());
@@ -145,13 +158,13 @@ TEST_F(ExportGridTest, NameTypedWithItsExtensionIsNotDoubled) {
     chosen = dir.filePath("raport.XLSX");
     dlg->btnExportaClick();
     EXPECT_EQ(dlg->sFileName, chosen);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, " Export reusit in " + chosen);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].text, " Export reusit in " + chosen);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"raport.XLSX"});
 
     pick(child<QRadioButton>("rbText"));
     chosen = dir.filePath("lista.txt");
-    messages.clear();
+    services.messages.clear();
     dlg->btnExportaClick();
     EXPECT_EQ(dlg->sFileName, chosen);
     EXPECT_TRUE(QFile::exists(chosen));
@@ -164,24 +177,23 @@ TEST_F(ExportGridTest, CancelledSaveDialogWritesNothing) {
     QRect barRect;
     bool buttonEnabled = true;
     QColor barPixel;
-    Tfrm_Export_Grid::saveFileDialog = [&](QWidget*, const QString&, const QString&) {
+    services.whileOpen = [&] {
         auto* panel = child<QFrame>("pnlBusy");
         QWidget* bar = panel->findChild<QWidget*>("busyBar");
         buttonEnabled = child<QPushButton>("btnExporta")->isEnabled();
-        if (!bar) return QString();
+        if (!bar) return;
         barRect = bar->geometry();
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         barPixel = bar->grab().toImage().pixelColor(0, bar->height() / 2);  // x1 is still 0 early in the sweep
-        return QString();
     };
     dlg->btnExportaClick();
     EXPECT_EQ(barRect, kvo::busyBarRect(child<QFrame>("pnlBusy")));
     EXPECT_FALSE(buttonEnabled);
     EXPECT_EQ(barPixel, QColor(0, 0, 255));
     EXPECT_EQ(dlg->findChild<QWidget*>("busyBar"), nullptr);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(child<QPushButton>("btnExporta")->isEnabled());
     EXPECT_TRUE(dlg->sFileName.isEmpty());
@@ -192,38 +204,39 @@ TEST_F(ExportGridTest, UnwritableFolderReportsTheErrorAndLeavesNoFile) {
     const QString folder = dir.filePath("nu_exista");
     chosen = folder + "/x";
     dlg->btnExportaClick();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].text.startsWith(" Eroare la export in Excel XlsxError cu mesajul:  Nu se poate scrie fisierul"))
-        << messages[0].text.toStdString();
-    EXPECT_EQ(messages[0].kind, kvo::screens::MessageKind::Error);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].text.startsWith(
+        " Eroare la export in Excel XlsxError cu mesajul:  Nu se poate scrie fisierul"))
+        << services.messages[0].text.toStdString();
+    EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->sFileName, chosen);  // the chosen name, without extension
     EXPECT_TRUE(child<QPushButton>("btnExporta")->isEnabled());
     EXPECT_FALSE(QFile::exists(chosen + ".xlsx"));
 
     pick(child<QRadioButton>("rbCsv"));
-    messages.clear();
+    services.messages.clear();
     dlg->btnExportaClick();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].text.startsWith(" Eroare la export in Csv ExportError cu mesajul:  ")) << messages[0].text.toStdString();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].text.startsWith(" Eroare la export in Csv ExportError cu mesajul:  "))
+        << services.messages[0].text.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ExportGridTest, DeschideOpensTheLastFileOrSaysWhyNot) {
-    QStringList opened;
-    int code = kvo::os::kShellSuccess;
-    kvo::os::setShellHandler([&](const QString& file, const QString& verb, const QString&) {
-        opened << verb + ":" + file;
-        return code;
-    });
+    auto opened = [&] {
+        QStringList out;
+        for (const auto& c : services.shellCalls) out << c.verb + ":" + c.file;
+        return out;
+    };
     // Nothing to open: no shell call, no message.
     for (const QString& label : {QString(), QStringLiteral("  "), QStringLiteral("--"), QStringLiteral("----")})
         EXPECT_EQ(kvo::Deschide(label), -1);
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(opened().isEmpty());
 
     EXPECT_EQ(kvo::Deschide("/tmp/x.xlsx"), kvo::os::kShellSuccess);
-    EXPECT_EQ(opened, QStringList{"Open:/tmp/x.xlsx"});
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(opened(), QStringList{"Open:/tmp/x.xlsx"});
+    EXPECT_TRUE(services.messages.isEmpty());
 
     const QList<QPair<int, QString>> table = {
         {0, "Insuficienta memorie sau resurse system!"},
@@ -236,35 +249,36 @@ TEST_F(ExportGridTest, DeschideOpensTheLastFileOrSaysWhyNot) {
         {31, "Nu exista nici o alplicatie asociata acestui tip de fisier!"},
     };
     for (const auto& [c, text] : table) {
-        code = c;
-        messages.clear();
+        services.shellCodes = {c};
+        services.messages.clear();
         kvo::Deschide("/tmp/x.xlsx");
-        ASSERT_EQ(messages.size(), 1) << c;
-        EXPECT_EQ(messages[0].text, text);
-        EXPECT_EQ(messages[0].kind, kvo::screens::MessageKind::Error);
+        ASSERT_EQ(services.messages.size(), 1) << c;
+        EXPECT_EQ(services.messages[0].text, text);
+        EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
     }
     for (int silent : {1, 4, 32, 33}) {
-        code = silent;
-        messages.clear();
+        services.shellCodes = {silent};
+        services.messages.clear();
         kvo::Deschide("/tmp/x.xlsx");
-        EXPECT_TRUE(messages.isEmpty()) << silent;
+        EXPECT_TRUE(services.messages.isEmpty()) << silent;
     }
-    code = 31;
-    messages.clear();
+    services.shellCodes = {31};
+    services.messages.clear();
     kvo::DeschideOptions o;
     o.verb = "open";
     o.correctedNoProgramText = true;
     kvo::Deschide("/tmp/y.csv", o);
-    EXPECT_EQ(opened.last(), "open:/tmp/y.csv");
-    EXPECT_EQ(messages.value(0).text, "Nu exista nici o aplicatie asociata acestui tip de fisier!");
+    EXPECT_EQ(opened().last(), "open:/tmp/y.csv");
+    EXPECT_EQ(services.messages.value(0).text, "Nu exista nici o aplicatie asociata acestui tip de fisier!");
 }
 
 TEST_F(ExportGridTest, DeschideOfAMissingFileOnThisSystem) {
     // The real shell: a file that does not exist is code 2.
+    services.systemShell = true;
     kvo::Deschide(dir.filePath("lipsa.xlsx"));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, "Fisier Inexistent!");
-    messages.clear();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].text, "Fisier Inexistent!");
+    services.messages.clear();
     kvo::Deschide(dir.filePath("nu/exista/lipsa.xlsx"));
-    EXPECT_EQ(messages.value(0).text, "Director Inexistent!");
+    EXPECT_EQ(services.messages.value(0).text, "Director Inexistent!");
 }

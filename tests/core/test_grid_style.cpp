@@ -5,7 +5,6 @@
 #include "kvo_dm_fixture.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"
-#include "platform/grid/grid_messages.h"
 #include "platform/os/folders.h"
 
 #include <gtest/gtest.h>
@@ -48,18 +47,11 @@ protected:
         grid = std::make_unique<kvo::grid::DbGrid>();
         grid->setDataset(data.get());
         grid->setColumns({{"nr_inv", "NrInv"}, {"den_tav", "DenTav"}, {"val", "Valoare"}, {"discontinued", "Inactiv"}});
-        messages.clear();
-        kvo::screens::setMessageHandler([this](const QString& t, kvo::screens::MessageKind) { messages << t; });
-        kvo::grid::setGridMessageHandler([this](QWidget*, kvo::grid::GridMessage kind, const QString& t) {
-            if (kind == kvo::grid::GridMessage::Error) messages << t;
-            return true;
-        });
+        services.defaultAnswer = true;  // the grid's delete confirmations
         form = TfrmGridStyle::showFor(grid.get(), "ComInt");
     }
     void TearDown() override {
         kvo::screens::destroy("frmGridStyle");
-        kvo::screens::setMessageHandler({});
-        kvo::grid::setGridMessageHandler({});
         grid.reset();
         data.reset();
         dm.reset();
@@ -79,7 +71,7 @@ protected:
     std::unique_ptr<kvo::db::Query> data;
     std::unique_ptr<kvo::grid::DbGrid> grid;
     TfrmGridStyle* form = nullptr;
-    QStringList messages;
+    kvo::test::FakeServices services;
 };
 
 QTemporaryDir* GridStyleTest::home = nullptr;
@@ -97,7 +89,7 @@ TEST_F(GridStyleTest, RestoringARowNeverSavedIsInvalidAndChangesNothing) {
     const QByteArray before = grid->saveLayout();
     select("Implicit KVO");
     form->btnRestaureazaClick();
-    EXPECT_EQ(messages, QStringList{"Style invalid!"});
+    EXPECT_EQ(services.texts(), QStringList{"Style invalid!"});
     EXPECT_EQ(grid->saveLayout(), before);
     EXPECT_FALSE(QFile::exists(form->tempFileName));
 }
@@ -113,7 +105,7 @@ TEST_F(GridStyleTest, SaveIntoANewRowThenRestore) {
     form->ds_style.append();  // the navigator's insert; the operator types the name
     form->ds_style.field("style_name").setValue(QStringLiteral("Al meu"));
     form->btnSalveazaClick();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_TRUE(services.messages.isEmpty()) << services.texts().join("|").toStdString();
     EXPECT_EQ(cell("emitent", "Al meu"), "KVO");
     EXPECT_EQ(cell("data_creare", "Al meu"), QDate::currentDate().toString("yyyy-MM-dd").toStdString());
     EXPECT_EQ(cell("grid_style_string", "Al meu"), " ");
@@ -130,7 +122,7 @@ TEST_F(GridStyleTest, SaveIntoANewRowThenRestore) {
     grid->setFooterSummaries({});
     EXPECT_EQ(data->recordCount(), 20);
     form->btnRestaureazaClick();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_TRUE(services.messages.isEmpty()) << services.texts().join("|").toStdString();
     EXPECT_EQ(grid->visibleFields(), (QStringList{"val", "nr_inv", "den_tav"}));
     EXPECT_EQ(data->recordCount(), 16);
     EXPECT_EQ(grid->footerText("val"), "1,600.00");
@@ -141,14 +133,14 @@ TEST_F(GridStyleTest, SaveIntoANewRowThenRestore) {
 TEST_F(GridStyleTest, AnotherOperatorsRowCannotBeChangedOrDeleted) {
     select("Implicit alt operator");
     form->btnSalveazaClick();
-    EXPECT_EQ(messages, QStringList{"Nu puteti modifica o inregistare creata de alt emitent!"});
+    EXPECT_EQ(services.texts(), QStringList{"Nu puteti modifica o inregistare creata de alt emitent!"});
     EXPECT_EQ(cell("grid_style_bytea is null", "Implicit alt operator"), "t");
     EXPECT_EQ(form->ds_style.state(), kvo::db::DatasetState::Browse);
 
-    messages.clear();
+    services.clear();
     select("Implicit alt operator");
     form->findChild<kvo::grid::DbGrid*>("gridStyle")->navigator()->trigger(kvo::grid::DbNavigator::Delete);
-    EXPECT_EQ(messages, QStringList{"Nu puteti sterge o inregistare creata de alt emitent!"});
+    EXPECT_EQ(services.texts(), QStringList{"Nu puteti sterge o inregistare creata de alt emitent!"});
     EXPECT_EQ(cell("count(*)", "Implicit alt operator"), "1");
 }
 
@@ -158,7 +150,7 @@ TEST_F(GridStyleTest, UnreadableBlobSaysStyleInvalid) {
     const QByteArray before = grid->saveLayout();
     select("Implicit KVO");
     form->btnRestaureazaClick();
-    EXPECT_EQ(messages, QStringList{"Style invalid!"});
+    EXPECT_EQ(services.texts(), QStringList{"Style invalid!"});
     EXPECT_EQ(grid->saveLayout(), before);
 }
 
@@ -173,14 +165,14 @@ TEST_F(GridStyleTest, OldTextStorageIsAppliedAndConvertedForTheOwnerOnly) {
     select("Implicit alt operator");
     form->btnRestaureazaClick();
     EXPECT_FALSE(grid->isColumnVisible("val"));  // applied
-    EXPECT_EQ(messages, QStringList{"Nu puteti modifica o inregistare creata de alt emitent!"});
+    EXPECT_EQ(services.texts(), QStringList{"Nu puteti modifica o inregistare creata de alt emitent!"});
     EXPECT_EQ(cell("grid_style_bytea is null", "Implicit alt operator"), "t");
 
-    messages.clear();
+    services.clear();
     grid->setColumnVisible("val", true);
     select("Implicit KVO");
     form->btnRestaureazaClick();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_TRUE(services.messages.isEmpty()) << services.texts().join("|").toStdString();
     EXPECT_FALSE(grid->isColumnVisible("val"));
     EXPECT_EQ(cell("grid_style_string", "Implicit KVO"), " ");
     EXPECT_EQ(cell("convert_from(grid_style_bytea, 'UTF8')", "Implicit KVO"), layout.toStdString());

@@ -172,14 +172,14 @@ protected:
         QApplication::processEvents();
     }
     std::unique_ptr<kvo::test::KvoDmFixture> dm;
-    kvo::test::MessageLog messages;
+    kvo::test::FakeServices services;
 };
 
 }  // namespace
 
 TEST_F(MenuWindowTest, DemoOperatorGetsTheWholeMenu) {
     createMenu();
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_EQ(frmMenuTavur()->windowTitle(), "Menu Mijloace Fixe");
     EXPECT_EQ(topLabels(), QStringList({"Documente", "Amortizari", "Verificari", "Analize", "Rapoarte"}));
     for (const QString& key : kDispatchKeys) EXPECT_NE(find(key), nullptr) << key.toStdString();
@@ -242,7 +242,7 @@ TEST_F(MenuWindowTest, MenuKeysOpenTheirRegisteredScreens) {
 
 TEST_F(MenuWindowTest, NoRightsMessageEmptyTreeNoCaptionPrefix) {
     createMenu("FARADREPT");
-    EXPECT_EQ(messages, QStringList({"Nu aveti acordate drepturi detaliate pentru modulul Mijloace Fixe !"}));
+    EXPECT_EQ(services.texts(), QStringList({"Nu aveti acordate drepturi detaliate pentru modulul Mijloace Fixe !"}));
     EXPECT_EQ(frmMenuTavur()->TreeView1->topLevelItemCount(), 0);
     EXPECT_FALSE(frmMenuTavur()->captionHookInstalled());
     QWidget other;
@@ -286,14 +286,14 @@ TEST_F(MenuWindowTest, ShowSetsPeriodAndVatServiceEachTime) {
     frmMenuTavur()->show();
     EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 2, 27));
     EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(services.messages.isEmpty());
 
     // The general database unreachable: reported, the window stays usable.
     frmMenuTavur()->hide();
     dmKvo->pgConKvoGen.close();
     dmKvo->setGeneralServer("127.0.0.1", 1);
     frmMenuTavur()->show();
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(services.messages.size(), 1);
     EXPECT_TRUE(frmMenuTavur()->isVisible());
     dbs->exec(dbs->company(), "update aplicatie set aplicatie = 'Contabilitate', data_co = '2025-03-01' where aplicatie = 'Contab'");
     dbs->exec(dbs->general(), "insert into servicii_web_anaf values ('contribuabili', 'https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva')");
@@ -362,8 +362,7 @@ TEST(ScreenRegistry, ActionPoints) {
 }
 
 TEST(ScreenRegistry, TranslationOnActivation) {
-    QStringList translated;
-    kvo::screens::setFormTranslator([&](QWidget* w) { translated << w->windowTitle(); });
+    kvo::test::FakeServices services;  // records the translations
     frmSome()->setWindowTitle("Marcat");
     kvo::screens::translateOnActivate(frmSome());
     QWidget unmarked;
@@ -378,14 +377,13 @@ TEST(ScreenRegistry, TranslationOnActivation) {
     };
     kvo::operatorLanguage.clear();
     activate(frmSome());
-    EXPECT_TRUE(translated.isEmpty());  // no language: nothing is translated
+    EXPECT_TRUE(services.translated.isEmpty());  // no language: nothing is translated
     kvo::operatorLanguage = "EN";
     activate(&unmarked);
     activate(frmSome());
     activate(&unmarked);
     activate(frmSome());
-    EXPECT_EQ(translated, QStringList({"Marcat", "Marcat"}));  // each activation, marked screens only
+    EXPECT_EQ(services.translated, QStringList({"Marcat", "Marcat"}));  // each activation, marked screens only
     kvo::operatorLanguage.clear();
-    kvo::screens::setFormTranslator({});
     kvo::screens::destroy("frmSome");
 }

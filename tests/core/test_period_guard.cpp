@@ -256,10 +256,6 @@ TEST_F(PeriodGuardTest, AFailedReadLeavesTheRowAndFreesIt) {
 
 namespace {
 
-struct ShellCall {
-    QString file, verb;
-};
-
 class PeriodWriters : public kvo::test::DmTest {
 protected:
     void SetUp() override {
@@ -275,15 +271,10 @@ protected:
         service.setPeriodSource(dbs->conninfo(dbs->company()));
         kvo::reportScheme = QStringLiteral("http");
         kvo::reportServerAddress = service.hostAndPort();
-        previousShell = kvo::os::setShellHandler([this](const QString& f, const QString& v, const QString&) {
-            shellCalls.append({f, v});
-            return kvo::os::kShellSuccess;
-        });
     }
     void TearDown() override {
         service.setRequestHook({});
         service.stop();
-        kvo::os::setShellHandler(previousShell);
         qputenv("TMPDIR", oldTmp);
         DmTest::TearDown();
     }
@@ -320,8 +311,8 @@ protected:
     QTemporaryDir tmp;
     QByteArray oldTmp;
     kvo::fake::FakeReportService service;
-    kvo::os::ShellHandler previousShell;
-    QList<ShellCall> shellCalls;
+    // The shell opens the PDFs in DmTest's recorder (services.shellCalls).
+    QList<kvo::test::FakeServices::ShellCall>& shellCalls = services.shellCalls;
 };
 
 }  // namespace

@@ -27,10 +27,6 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         dbs->exec(dbs->company(), "drop table if exists tmpimporttest");
     }
-    void TearDown() override {
-        kvo::proc::setFileDialogHandler({});
-        DmTest::TearDown();
-    }
     QString write(const char* name, const QByteArray& bytes) {
         const QString p = tmp.filePath(QString::fromLatin1(name));
         QFile f(p);
@@ -53,7 +49,6 @@ protected:
     bool tableExists() { return dbs->scalar(dbs->company(), "select to_regclass('tmpimporttest') is not null") == "t"; }
 
     QTemporaryDir tmp;
-    kvo::test::MessageLog messages;
 };
 
 }  // namespace
@@ -66,12 +61,14 @@ TEST_F(ProcShared, CommitGuardKeepsAnEditedScreenOpen) {
     QCloseEvent browse;
     EXPECT_TRUE(VerificareDs(q, &browse));
     EXPECT_TRUE(browse.isAccepted());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(services.messages.isEmpty());
     q.edit();
     QCloseEvent editing;
     EXPECT_FALSE(VerificareDs(q, &editing));
     EXPECT_FALSE(editing.isAccepted());
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Tastati Commit sau RollBack..")});
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].text, QStringLiteral("Tastati Commit sau RollBack.."));
+    EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Warning);
     EXPECT_EQ(q.state(), kvo::db::DatasetState::Edit);  // the pending edit stays
     q.cancelEdit();
     q.insert();
@@ -127,10 +124,10 @@ TEST_F(ProcShared, ImportLineCases) {
         {"UTF-8 without BOM", QByteArray("nr\nîncă\n"), QStringList{QStringLiteral("încă")}},
     };
     for (const Case& c : cases) {
-        messages.clear();
+        services.clear();
         const auto rows = import(c.bytes);
         EXPECT_EQ(rows, c.rows) << c.name;
-        EXPECT_EQ(messages, c.rows ? QStringList() : QStringList{kNoData}) << c.name;
+        EXPECT_EQ(services.texts(), c.rows ? QStringList() : QStringList{kNoData}) << c.name;
         EXPECT_FALSE(tableExists()) << c.name;  // dropped on every path
     }
 }
@@ -174,12 +171,14 @@ TEST_F(ProcShared, ImportRunsInOneTransactionWithTheServerStep) {
     EXPECT_THROW(fncPreluareFisierTabDelimited(file, false, QStringLiteral("t; drop table eu")), std::invalid_argument);
 
     // the open-file dialog: cancelled does nothing, a chosen file is imported
-    kvo::proc::setFileDialogHandler([](kvo::proc::FileDialogKind, QWidget*, const QString&, const QString&, const QString&) { return QString(); });
-    EXPECT_FALSE(fncPreluareFisierTabDelimited(QString(), true, QStringLiteral("tmpImportTest")));
+    EXPECT_FALSE(fncPreluareFisierTabDelimited(QStringLiteral("propus.txt"), true, QStringLiteral("tmpImportTest")));
     EXPECT_EQ(dbs->scalar(dbs->company(), "select rand from tmpimporttest"), "pastrat");
-    kvo::proc::setFileDialogHandler([&](kvo::proc::FileDialogKind k, QWidget*, const QString&, const QString&, const QString&) {
-        return k == kvo::proc::FileDialogKind::Open ? file : QString();
-    });
+    services.fileAnswers << file;
     EXPECT_TRUE(fncPreluareFisierTabDelimited(QString(), true, QStringLiteral("tmpImportTest")));
     EXPECT_EQ(dbs->scalar(dbs->company(), "select string_agg(rand, ',' order by ctid) from tmpimporttest"), "unu,doi");
+    ASSERT_EQ(services.fileDialogs.size(), 2);
+    for (const auto& d : services.fileDialogs) EXPECT_EQ(d.kind, kvo::FileDialogKind::Open);
+    EXPECT_EQ(services.fileDialogs[0].preset, QStringLiteral("propus.txt"));  // the given name is proposed
+    EXPECT_EQ(services.fileDialogs[0].answer, QString());
+    EXPECT_EQ(services.fileDialogs[1].answer, file);
 }

@@ -22,10 +22,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-struct ShellCall {
-    QString file, verb, params;
-};
-
 class ProceduresTest : public kvo::test::DmTest {
 protected:
     void SetUp() override {
@@ -42,13 +38,8 @@ protected:
         kvo::operatorCode = QStringLiteral("KVO");
         kvo::reportPassword = QStringLiteral("wyd");
         kvo::databaseName = QStringLiteral("kvo1");
-        previous = kvo::os::setShellHandler([this](const QString& f, const QString& v, const QString& p) {
-            calls.append({f, v, p});
-            return shellCodes.isEmpty() ? kvo::os::kShellSuccess : shellCodes.takeFirst();
-        });
     }
     void TearDown() override {
-        kvo::os::setShellHandler(previous);
         qputenv("TMPDIR", oldTmp);
         qputenv("HOME", oldHome);
         DmTest::TearDown();
@@ -64,9 +55,8 @@ protected:
     QTemporaryDir tmp, home;
     QByteArray oldTmp, oldHome;
     FakeReportService service;
-    kvo::os::ShellHandler previous;
-    QList<ShellCall> calls;
-    QList<int> shellCodes;  // answers of the fake shell, in order (then success)
+    // The shell answers services.shellCodes (DmTest's recorder), in order (then success).
+    QList<kvo::test::FakeServices::ShellCall>& calls = services.shellCalls;
     TfrmProcedures frm;
 };
 
@@ -82,6 +72,12 @@ TEST_F(ProceduresTest, PeriodReportSendsNoonDatesWritesAndOpensThePdf) {
     ASSERT_EQ(service.requests().size(), 1);
     const auto req = service.requests().at(0);
     EXPECT_EQ(req.operation, QStringLiteral("printRaportDataList"));
+    // the call went through the services object, which recorded what it sent
+    ASSERT_EQ(services.reportCalls.size(), 1);
+    EXPECT_EQ(services.reportCalls[0].operation, QStringLiteral("printRaportDataList"));
+    EXPECT_EQ(services.reportCalls[0].address, QStringLiteral("http://") + service.hostAndPort() +
+                                                   QStringLiteral("/JavaReportService/KvoWebReportService?WSDL"));
+    EXPECT_EQ(services.reportCalls[0].request, req.body);
     EXPECT_EQ(req.target, QStringLiteral("/JavaReportService/KvoWebReportService?WSDL"));
     const QString body = lastBody();
     EXPECT_TRUE(body.contains(QStringLiteral(
@@ -108,14 +104,14 @@ TEST_F(ProceduresTest, PeriodReportSendsNoonDatesWritesAndOpensThePdf) {
 
 TEST_F(ProceduresTest, ShellFailuresBecomeTheResultText) {
     // The last failing copy decides; a later success leaves the text.
-    shellCodes = {31, 2, kvo::os::kShellSuccess};
+    services.shellCodes = {31, 2, kvo::os::kShellSuccess};
     const QString r = frm.printRaportDoiParam(QStringLiteral("T"), QStringLiteral("w"), QStringLiteral("rFisa"),
                                               QStringLiteral("Fisa"), QStringLiteral("Open"), 3);
     EXPECT_EQ(r, TfrmProcedures::shellErrorText(2));
     EXPECT_EQ(calls.size(), 3);
 
     // Methods whose result the suite ignored report the failure as well.
-    shellCodes = {5};
+    services.shellCodes = {5};
     EXPECT_EQ(frm.printRaportUnParam(QStringLiteral("1"), QStringLiteral("r1"), QStringLiteral("Unu"), QStringLiteral("Open"), 1),
               QStringLiteral("Accesul la fisier nu este permis"));
 

@@ -125,14 +125,9 @@ TEST_F(ProceduresHooksTest, OnlyTheMatchingAddressesAreLogged) {
     QTemporaryDir tmp;
     struct Restore {
         QByteArray tmpDir = qgetenv("TMPDIR");
-        kvo::os::ShellHandler shell;
-        ~Restore() {
-            kvo::os::setShellHandler(shell);
-            qputenv("TMPDIR", tmpDir);
-        }
+        ~Restore() { qputenv("TMPDIR", tmpDir); }
     } restore;
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
-    restore.shell = kvo::os::setShellHandler([](const QString&, const QString&, const QString&) { return 42; });
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());  // the shell calls go to the fixture's services
     dbs->exec(dbs->company(), "delete from log_tina");
     frm->printRaportDoiParam(QStringLiteral("T"), QString(), QStringLiteral("r"), QStringLiteral("a"), QStringLiteral("Open"), 1);
     EXPECT_TRUE(logRows().empty());

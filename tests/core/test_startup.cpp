@@ -21,6 +21,7 @@
 #include "core/u_startup.h"
 #include "platform/db/errors.h"
 #include "platform/os/single_instance.h"
+#include "fake_services.h"
 #include "test_db.h"
 
 using namespace kvo::startup;
@@ -87,11 +88,9 @@ protected:
     void SetUp() override {
         dbs = std::make_unique<TestDatabases>();
         instance = QStringLiteral("kvo_test_tavur_%1").arg(QCoreApplication::applicationPid());
-        kvo::screens::setMessageHandler([this](const QString& text, kvo::screens::MessageKind) { messages << text; });
     }
     void TearDown() override {
         releaseForTests();
-        kvo::screens::setMessageHandler({});
         dbs.reset();
     }
     QStringList args(const QString& op = "KVO") const {
@@ -114,15 +113,15 @@ protected:
     }
     std::unique_ptr<TestDatabases> dbs;
     QString instance;
-    QStringList messages;
+    kvo::test::FakeServices services;
 };
 
 }  // namespace
 
 TEST_F(StartupTest, LoginThenLogoutInReverseOrder) {
     dbs->exec(dbs->company(), "update eu set jas_ip = '10.0.0.5:8080', jas_ip_ext = '127.0.0.1:18090'");
-    ASSERT_TRUE(start(args(), instance)) << messages.join("\n").toStdString();
-    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(start(args(), instance)) << services.texts().join("\n").toStdString();
+    EXPECT_TRUE(services.messages.isEmpty());
     ASSERT_NE(menu(), nullptr);
     EXPECT_TRUE(menu()->isVisible());
     EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
@@ -152,7 +151,7 @@ TEST_F(StartupTest, LoginThenLogoutInReverseOrder) {
 
 TEST_F(StartupTest, OperatorWithoutMenuRightsStillLogsIn) {
     ASSERT_TRUE(start(args("FARADREPT"), instance));
-    EXPECT_EQ(messages, QStringList({TfrmMenuTavur::kNoRightsMessage}));
+    EXPECT_EQ(services.texts(), QStringList({TfrmMenuTavur::kNoRightsMessage}));
     EXPECT_EQ(menu()->TreeView1->topLevelItemCount(), 0);
     EXPECT_FALSE(kvo::mayAddPartner);
     EXPECT_FALSE(kvo::workPoint.isValid());
@@ -164,15 +163,15 @@ TEST_F(StartupTest, UnknownOperatorHasNoRights) {
     EXPECT_FALSE(kvo::mayAddPartner);
     EXPECT_FALSE(kvo::mayChangeWorkPoint);
     EXPECT_FALSE(kvo::workPoint.isValid());
-    EXPECT_EQ(messages, QStringList({TfrmMenuTavur::kNoRightsMessage}));
+    EXPECT_EQ(services.texts(), QStringList({TfrmMenuTavur::kNoRightsMessage}));
 }
 
 TEST_F(StartupTest, ServerDownFailsCleanly) {
     QStringList a = args();
     a[4] = QString::number(closedPort());
     EXPECT_FALSE(start(a, instance));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("Aplicatia Mijloace Fixe nu a putut porni:")) << messages[0].toStdString();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].text.startsWith("Aplicatia Mijloace Fixe nu a putut porni:")) << services.messages[0].text.toStdString();
     EXPECT_EQ(menu(), nullptr);
     EXPECT_TRUE(loginLog().isEmpty());
 }
@@ -186,23 +185,23 @@ TEST_F(StartupTest, FailureBeforeTheMenuWindowLeavesNoLoginRow) {
                              "update config_kvo set port_kvo_gen = '5432'"};
     for (int i = 0; i < 3; ++i) {
         dbs->exec(dbs->company(), breaks[i]);
-        messages.clear();
+        services.clear();
         EXPECT_FALSE(start(args(), instance)) << breaks[i];
-        EXPECT_EQ(messages.size(), 1) << breaks[i];
+        EXPECT_EQ(services.messages.size(), 1) << breaks[i];
         EXPECT_EQ(menu(), nullptr);
         EXPECT_TRUE(loginLog().isEmpty()) << breaks[i];
         for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
         dbs->exec(dbs->company(), repairs[i]);
         releaseForTests();
     }
-    EXPECT_NE(messages.value(0).indexOf("abc"), -1) << messages.value(0).toStdString();
+    EXPECT_NE(services.texts().value(0).indexOf("abc"), -1) << services.texts().value(0).toStdString();
 }
 
 TEST_F(StartupTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase) {
     kvo::os::SingleInstance other(instance);  // as if another process held it
     ASSERT_TRUE(other.isAcquired());
     EXPECT_FALSE(start(args(), instance));
-    EXPECT_EQ(messages, QStringList({"Aplicatia Mijloace Fixe ruleaza deja!"}));
+    EXPECT_EQ(services.texts(), QStringList({"Aplicatia Mijloace Fixe ruleaza deja!"}));
     EXPECT_EQ(dmKvo, nullptr);
     EXPECT_TRUE(kvo::databaseName.isEmpty());
     EXPECT_TRUE(loginLog().isEmpty());
@@ -255,7 +254,7 @@ TEST_F(StartupTest, OpenScreenWithPendingEditsStopsTheShutdown) {
     // Saving the pending edits fails: the error is shown, nothing closes.
     frmGuarded()->failSaving = true;
     menu()->close();
-    EXPECT_EQ(messages, QStringList({"permission denied for table tavur"}));
+    EXPECT_EQ(services.texts(), QStringList({"permission denied for table tavur"}));
     EXPECT_TRUE(menu()->isVisible());
     EXPECT_TRUE(frmGuarded()->isVisible());
     EXPECT_EQ(loginLog().size(), 2);
@@ -279,8 +278,8 @@ TEST_F(StartupTest, CloseWhileAStatementRunsKeepsTheProgramOpen) {
     QCoreApplication::exec();
     QTimer::singleShot(100, [] { menu()->close(); });
     EXPECT_EQ(dmKvo->pgConnGrid.selectAsync("select pg_sleep(0.5), 1 as x").value(0, "x").toInt(), 1);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("O comanda catre baza de date este inca in executie")) << messages[0].toStdString();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].text.startsWith("O comanda catre baza de date este inca in executie")) << services.messages[0].text.toStdString();
     EXPECT_TRUE(menu()->isVisible());
     EXPECT_EQ(loginLog().size(), 2);  // no logout yet
 
@@ -293,8 +292,8 @@ TEST_F(StartupTest, LogoutErrorIsReportedAndTheProgramEndsAnyway) {
     ASSERT_TRUE(start(args(), instance));
     dbs->exec(dbs->company(), "drop function o_super_login_log_apl(text, text, text)");
     menu()->close();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_NE(messages[0].indexOf("o_super_login_log_apl"), -1) << messages[0].toStdString();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_NE(services.messages[0].text.indexOf("o_super_login_log_apl"), -1) << services.messages[0].text.toStdString();
     EXPECT_FALSE(menu()->isVisible());
     for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
 }

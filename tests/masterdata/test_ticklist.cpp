@@ -42,15 +42,9 @@ class TickLists : public kvo::test::DmSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
-        kvo::masterdata::installTickListDialogs();
-        kvo::screens::setMessageHandler([](const QString& text, kvo::screens::MessageKind) { messages << text; });
+        services->selection = &kvo::masterdata::tickListDialogs();  // the real dialogs
     }
-    static void TearDownTestSuite() {
-        kvo::screens::setMessageHandler({});
-        kvo::setSelectionDialogs(nullptr);
-        DmSuiteTest::TearDownTestSuite();
-    }
-    void SetUp() override { messages.clear(); }
+    void SetUp() override { services->clear(); }
 
     // The keys the grid shows (the dataset's visible rows), in order.
     static QStringList shown(TickListDialog* d, const QString& key) {
@@ -80,11 +74,7 @@ protected:
         });
         timer->start();
     }
-
-    static QStringList messages;
 };
-
-QStringList TickLists::messages;
 
 TEST(TickListRows, WorkTablesAreTemporaryAndDroppedIfTheyExist) {
     const QStringList names = {"TfrmPartener_select",     "TfrmGrupe_partener_select", "TfrmMag_select",
@@ -272,7 +262,7 @@ TEST_F(TickLists, TheDialogsAnswerTheReportBuilders) {
     EXPECT_FALSE(dmKvo->CreateSqlComisionar("", true, "", "select * from emitent", "", "", report, d, d, d, d, d, d));
     EXPECT_FALSE(report.isActive());
     EXPECT_TRUE(dmKvo->conKvo.scalar("select to_regclass('temp_comisionar_listare')::text").isNull());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('\n').toStdString();
 }
 
 namespace {
@@ -328,5 +318,5 @@ TEST_F(TickLists, ADescriptorRowDrivesADialog) {
     // A name without a row is refused, nothing is shown.
     request.dialog = QStringLiteral("TfrmNimic_select");
     EXPECT_THROW(kvo::selectionDialogs()->showTickList(request), kvo::db::DbError);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('\n').toStdString();
 }

@@ -46,15 +46,13 @@ class Raport : public kvo::test::DmSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
-        kvo::screens::setMessageHandler([](const QString& text, kvo::screens::MessageKind) { messages << text; });
     }
     static void TearDownTestSuite() {
         kvo::screens::destroy("frmRaport");
-        kvo::screens::setMessageHandler({});
         DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
-        messages.clear();
+        services->clear();
         kvo::currentApplication = QStringLiteral("Mijloace Fixe");
     }
 
@@ -73,11 +71,7 @@ protected:
         return list;
     }
     static int column(const char* field) { return static_cast<int>(TfrmRaport::gridColumns().indexOf(field)); }
-
-    static QStringList messages;
 };
-
-QStringList Raport::messages;
 
 TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
     ASSERT_EQ(kvo::screens::screenForMenuKey(QStringLiteral("Liste")), QStringLiteral("frmRaport"));
@@ -118,7 +112,7 @@ TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Liste Mijloace Fixe"));
     EXPECT_EQ(first->reportApplication(), QStringLiteral("Mijloace Fixe"));
     EXPECT_EQ(first->dsRaport.recordCount(), active);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(services->messages.isEmpty());
 }
 
 TEST_F(Raport, ClassesAndActiveFilter) {
@@ -168,7 +162,7 @@ TEST_F(Raport, ClassesAndActiveFilter) {
     EXPECT_EQ(f->classItems(), QStringList({"Toate Clasele"}));
     EXPECT_EQ(f->dsRaport.recordCount(), 0);
     EXPECT_EQ(f->recordLabel(), TfrmRaport::recordLabelText(0, 0));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('\n').toStdString();
 }
 
 TEST_F(Raport, CurrentRowAndPeriodForTheListScreens) {
@@ -231,7 +225,7 @@ TEST_F(Raport, GridEditsOfTheCatalogue) {
     f->findChild<QToolButton*>("btnEdit")->click();
     f->dsRaport.field("den_raport").setNull();
     f->findChild<QToolButton*>("btnPost")->click();
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(services->messages.size(), 1);
     EXPECT_EQ(f->dsRaport.state(), kvo::db::DatasetState::Edit);
     f->findChild<QToolButton*>("btnCancel")->click();
 

@@ -23,14 +23,15 @@
 // Suite-wide use (one data module for every test of the suite) works the
 // same way in SetUpTestSuite / TearDownTestSuite.
 //
-// DmTest and DmSuiteTest below are those fixtures ready-made; MessageLog
-// captures the messages the screens show.
+// DmTest and DmSuiteTest below are those fixtures ready-made; both install
+// FakeServices (fake_services.h), so the messages, dialogs and shell calls of
+// the screens are recorded instead of shown.
 #include "core/u_dmKvo.h"
 #include "core/u_frmMenuTavur.h"
 #include "core/u_globals.h"
-#include "core/u_screens.h"
 #include "core/u_startup.h"
 #include "db_suite_test.h"
+#include "fake_services.h"
 #include "test_db.h"
 
 #include <QString>
@@ -74,49 +75,40 @@ public:
     TdmKvo& dm() const { return *::dmKvo; }
 };
 
-// A suite with its own databases (dbs) and a fresh data module (dm) for
-// every test. A fixture that overrides SetUp calls DmTest::SetUp() first; one
-// that overrides TearDown releases what uses the connections (screens,
-// datasets) and then calls DmTest::TearDown().
+// A suite with its own databases (dbs), a fresh data module (dm) and fresh
+// recording services (services) for every test. A fixture that overrides
+// SetUp calls DmTest::SetUp() first; one that overrides TearDown releases
+// what uses the connections (screens, datasets) and then calls
+// DmTest::TearDown().
 class DmTest : public DbSuiteTest {
 protected:
     void SetUp() override { dm = std::make_unique<KvoDmFixture>(*dbs); }
     void TearDown() override { dm.reset(); }
 
+    FakeServices services;
     std::unique_ptr<KvoDmFixture> dm;
 };
 
-// A suite with its own databases (dbs) and one data module for all its tests
-// (made after the databases, gone before them).
+// A suite with its own databases (dbs), one data module (made after the
+// databases, gone before them) and one set of recording services (services)
+// for all its tests.
 class DmSuiteTest : public DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DbSuiteTest::SetUpTestSuite();
         fixture = new KvoDmFixture(*dbs);
+        services = new FakeServices();
     }
     static void TearDownTestSuite() {
+        delete services;
+        services = nullptr;
         delete fixture;
         fixture = nullptr;
         DbSuiteTest::TearDownTestSuite();
     }
 
     inline static KvoDmFixture* fixture = nullptr;
-};
-
-// The texts of the messages shown to the user while it lives (the message
-// boxes are not shown); the previous handler comes back on destruction.
-class MessageLog : public QStringList {
-public:
-    MessageLog() {
-        old_ = kvo::screens::setMessageHandler(
-            [this](const QString& text, kvo::screens::MessageKind) { append(text); });
-    }
-    ~MessageLog() { kvo::screens::setMessageHandler(old_); }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-private:
-    kvo::screens::MessageHandler old_;
+    inline static FakeServices* services = nullptr;
 };
 
 }  // namespace kvo::test

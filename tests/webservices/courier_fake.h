@@ -9,14 +9,12 @@
 // TestCertificates).
 //
 // CourierTest is the common fixture: a fresh data module on the suite's
-// database copies (DmTest), messages captured (MessageLog), shell calls
-// recorded (succeeding unless shellCode says otherwise), TMPDIR pointed at
-// a temporary folder, and pointAccount() to aim an account row of
-// firma_servicii_web at a fake.
+// database copies and the recording services (DmTest: `services` keeps the
+// messages and shell calls), TMPDIR pointed at a temporary folder, and
+// pointAccount() to aim an account row of firma_servicii_web at a fake.
 #include "kvo_dm_fixture.h"
 #include "local_server.h"
 #include "platform/net/http.h"
-#include "platform/os/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -225,15 +223,8 @@ protected:
         ASSERT_TRUE(tempDir.isValid());
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", tempDir.path().toLocal8Bit());
-        oldShell = kvo::os::setShellHandler([this](const QString& file, const QString& verb, const QString& params) {
-            shellCalls.push_back({file, verb, params});
-            return shellCode;
-        });
-        messages = std::make_unique<MessageLog>();
     }
     void TearDown() override {
-        messages.reset();
-        kvo::os::setShellHandler(oldShell);
         if (oldTmp.isNull())
             qunsetenv("TMPDIR");
         else
@@ -255,17 +246,10 @@ protected:
     qint64 count(const QString& sql) { return db().scalar(sql).toString().toLongLong(); }
     QString text(const QString& sql) { return db().scalar(sql).toString(); }
 
-    struct ShellCall {
-        QString file, verb, params;
-    };
-    std::vector<ShellCall> shellCalls;
-    int shellCode = kvo::os::kShellSuccess;
-    std::unique_ptr<MessageLog> messages;
     QTemporaryDir tempDir;
 
 private:
     QByteArray oldTmp;
-    kvo::os::ShellHandler oldShell;
 };
 
 }  // namespace kvo::test

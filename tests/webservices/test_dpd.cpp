@@ -265,7 +265,7 @@ TEST_F(DpdTest, CollectionOrder) {
     };
     fake.reply("/cr/cr_applet_upload.php", {"Reference:CR-77=OK;ref=2", "text/plain"});
     EXPECT_EQ(collect(QStringLiteral("Depozit")), QStringLiteral("CR-77"));
-    EXPECT_TRUE(messages->isEmpty());
+    EXPECT_TRUE(services.texts().isEmpty());
     auto seen = fake.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "POST");
@@ -290,10 +290,10 @@ TEST_F(DpdTest, CollectionOrder) {
     } refused[] = {{"Eroare: cod postal"}, {"Reference:CR-78"}, {"Reference:="}};
     for (const Case& c : refused) {
         fake.clear();
-        messages->clear();
+        services.clear();
         fake.reply("/cr/cr_applet_upload.php", {c.reply, "text/plain"});
         EXPECT_EQ(collect(QString()), QString());
-        EXPECT_EQ(*messages, QStringList{QStringLiteral("Mesaj de la DPD:\r") + QString::fromStdString(c.reply)});
+        EXPECT_EQ(services.texts(), QStringList{QStringLiteral("Mesaj de la DPD:\r") + QString::fromStdString(c.reply)});
         EXPECT_EQ(fake.requests().at(0).partNames().size(), 12u);
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from awb where tip_flux_awb = 'aducere'")), 1);
@@ -307,9 +307,9 @@ TEST_F(DpdTest, Labels) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray::fromStdString(pdf));
-    ASSERT_EQ(shellCalls.size(), 1u);
-    EXPECT_EQ(shellCalls[0].file, path);
-    EXPECT_EQ(shellCalls[0].verb.toLower(), QStringLiteral("open"));
+    ASSERT_EQ(services.shellCalls.size(), 1);
+    EXPECT_EQ(services.shellCalls[0].file, path);
+    EXPECT_EQ(services.shellCalls[0].verb.toLower(), QStringLiteral("open"));
     EXPECT_EQ(fake.requests().at(0).params, (Params{{"user_name", "kvo_dpd"}, {"password", kPass.toStdString()},
                                                     {"paper_size", "A4"}, {"parcels", "123/../4"}}));
 
@@ -319,5 +319,5 @@ TEST_F(DpdTest, Labels) {
                   QString::fromStdString(reply));
     }
     EXPECT_FALSE(QFile::exists(tmp() + QStringLiteral("eticheteColetDPD9.pdf")));
-    EXPECT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(services.shellCalls.size(), 1);
 }

@@ -240,7 +240,7 @@ TEST_F(FanCourierTest, FileDeletion) {
     for (const Case& c : cases) {
         const QString awb = QStringLiteral("FD%1").arg(++i);
         markLines(awb);
-        messages->clear();
+        services.clear();
         pages.clear();
         pages.reply("/delete_awb_integrat.php", {c.reply, "text/plain"});
         const QString result = proc->fncFanCourierStergeAWB(awb, QStringLiteral("Sediu"));
@@ -251,11 +251,11 @@ TEST_F(FanCourierTest, FileDeletion) {
         if (c.ok) {
             EXPECT_EQ(result, QStringLiteral("OK"));
             EXPECT_EQ(recorded(awb), 0) << c.reply;
-            EXPECT_TRUE(messages->isEmpty());
+            EXPECT_TRUE(services.texts().isEmpty());
         } else {
             EXPECT_EQ(result, QStringLiteral("Eroare la stergere AWB = ") + awb);
             EXPECT_EQ(recorded(awb), 13) << c.reply;
-            EXPECT_EQ(*messages, QStringList{QStringLiteral("mesaj de la FanCourier la stergerea AWB=") +
+            EXPECT_EQ(services.texts(), QStringList{QStringLiteral("mesaj de la FanCourier la stergerea AWB=") +
                                              QString::fromStdString(c.reply)});
         }
     }
@@ -276,7 +276,7 @@ TEST_F(FanCourierTest, RestDeletion) {
     for (const Case& c : cases) {
         const QString awb = QStringLiteral("RD%1").arg(++i);
         markLines(awb);
-        messages->clear();
+        services.clear();
         pages.clear();
         pages.reply("/awb", {c.reply});
         const QString result = proc->fncFanCourierStergeAWBApi(awb, QStringLiteral("Sediu"));
@@ -291,7 +291,7 @@ TEST_F(FanCourierTest, RestDeletion) {
         } else {
             EXPECT_EQ(result, QStringLiteral("Eroare la stergere AWB = ") + awb);
             EXPECT_EQ(recorded(awb), 13);
-            EXPECT_EQ(messages->size(), 1);
+            EXPECT_EQ(services.messages.size(), 1);
         }
     }
 }

@@ -144,10 +144,10 @@ TEST_F(NemoExpresTest, DeletionAndStatus) {
 
 TEST_F(NemoExpresTest, LabelOpensTheCourierAddressOnly) {
     proc->awbNemoExpres_print(QStringLiteral("Sediu"), QStringLiteral("NE 7&x"));
-    ASSERT_EQ(shellCalls.size(), 1u);
-    EXPECT_EQ(shellCalls[0].file, QStringLiteral("http://") + fake.hostPort() +
+    ASSERT_EQ(services.shellCalls.size(), 1);
+    EXPECT_EQ(services.shellCalls[0].file, QStringLiteral("http://") + fake.hostPort() +
                                       QStringLiteral("/api/label.php?code=NE%207%26x&awb-only=true&output=pdf"));
-    EXPECT_EQ(shellCalls[0].verb.toLower(), QStringLiteral("open"));
+    EXPECT_EQ(services.shellCalls[0].verb.toLower(), QStringLiteral("open"));
     EXPECT_TRUE(fake.requests().empty());
     EXPECT_EQ(errorOf([&] { proc->awbNemoExpres_print(QStringLiteral("Alt"), QStringLiteral("1")); }),
               QStringLiteral("Nu exista contul 'Alt' al firmei 'NemoExpres' in firma_servicii_web."));

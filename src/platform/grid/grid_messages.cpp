@@ -5,23 +5,23 @@
 namespace kvo::grid {
 
 namespace {
-GridMessageHandler& handlerRef() {
+GridMessageHandler& hookRef() {
     static GridMessageHandler h;
     return h;
 }
 }  // namespace
 
 bool showGridMessage(QWidget* parent, GridMessage kind, const QString& text) {
-    if (handlerRef()) return handlerRef()(parent, kind, text);
+    if (hookRef()) return hookRef()(parent, kind, text);
     if (kind == GridMessage::Question)
         return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     QMessageBox::critical(parent, QString(), text);
     return false;
 }
 
-GridMessageHandler setGridMessageHandler(GridMessageHandler handler) {
-    GridMessageHandler old = std::move(handlerRef());
-    handlerRef() = std::move(handler);
+GridMessageHandler setGridMessageHook(GridMessageHandler hook) {
+    GridMessageHandler old = std::move(hookRef());
+    hookRef() = std::move(hook);
     return old;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 // Message boxes of the grid layer (navigator errors, delete confirmation,
-// edit errors), replaceable so that tests and the application can route them.
+// edit errors).
+//
+// The program routes them through its services object: the services
+// installation sets the one hook below, so a grid message reaches the same
+// message boxes (and, in tests, the same recorder) as every other message.
+// Without a hook the grid shows the boxes itself.
 #include <QString>
 #include <functional>
 
@@ -14,7 +19,9 @@ enum class GridMessage { Error, Question };
 using GridMessageHandler = std::function<bool(QWidget* parent, GridMessage kind, const QString& text)>;
 
 bool showGridMessage(QWidget* parent, GridMessage kind, const QString& text);
-// An empty handler restores the message boxes; returns the previous handler.
-GridMessageHandler setGridMessageHandler(GridMessageHandler handler);
+// The hook showGridMessage() calls instead of its own boxes (empty: the
+// boxes). Set by the services installation; this module's own tests set it
+// to see the messages. Returns the previous hook.
+GridMessageHandler setGridMessageHook(GridMessageHandler hook);
 
 }  // namespace kvo::grid

@@ -146,7 +146,7 @@ int printFile(const QString& file, const QString& duplexParam) {
     return shellOpen(file, QStringLiteral("print"), duplexParam);
 }
 
-ShellHandler setShellHandler(ShellHandler h) {
+ShellHandler setShellHook(ShellHandler h) {
     ShellHandler old = std::move(handler());
     handler() = std::move(h);
     return old;

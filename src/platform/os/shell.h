@@ -14,8 +14,11 @@
 // query default` (none: 31) and the file is handed to `xdg-open`, detached;
 // printing runs `lp` (missing, or failing: 31).
 //
-// Tests replace the whole behaviour with setShellHandler(), or the programs
-// used on POSIX with setShellPrograms().
+// The program reaches the shell through its services object: the services
+// installation sets the one hook (setShellHook) that shellOpen() calls, so
+// tests of the screens record the shell calls instead of opening anything.
+// Tests of this module point the POSIX programs at small scripts with
+// setShellPrograms().
 #include <QString>
 #include <functional>
 
@@ -31,11 +34,11 @@ int shellOpen(const QString& file, const QString& verb = QStringLiteral("open"),
 // Prints a file: shellOpen(file, "print", duplexParam).
 int printFile(const QString& file, const QString& duplexParam = {});
 
-// Replaces the handler that shellOpen() calls (an empty function restores
-// the system's); returns the previous one.
-ShellHandler setShellHandler(ShellHandler handler);
+// The hook shellOpen() calls instead of the system (empty: the system).
+// Set by the services installation only; returns the previous hook.
+ShellHandler setShellHook(ShellHandler hook);
 
-// The system's behaviour, whatever handler is set.
+// The system's behaviour, whatever hook is set.
 int systemShellOpen(const QString& file, const QString& verb, const QString& params);
 
 // Programs used on POSIX (tests point them at small scripts).

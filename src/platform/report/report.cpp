@@ -27,7 +27,7 @@ QString& baseDirOverride() {
     return dir;
 }
 
-InteractiveHandler& interactiveHandler() {
+InteractiveHandler& interactiveHook() {
     static InteractiveHandler h;
     return h;
 }
@@ -84,10 +84,27 @@ QString resolveProjectPath(const QString& projectFile) {
     return QDir::cleanPath(QDir(reportBaseDirectory()).filePath(p));
 }
 
-InteractiveHandler setInteractiveHandler(InteractiveHandler handler) {
-    InteractiveHandler old = std::move(interactiveHandler());
-    interactiveHandler() = std::move(handler);
+InteractiveHandler setInteractiveHook(InteractiveHandler hook) {
+    InteractiveHandler old = std::move(interactiveHook());
+    interactiveHook() = std::move(hook);
     return old;
+}
+
+void systemInteractive(ReportProject& project, const QString& page, Destination destination) {
+    if (destination == Destination::Printer) {
+        auto r = project.createRenderer(page);
+        r->prepare();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(r->pageLayout());
+        printer.setFullPage(true);
+        printer.setFromTo(1, r->pageCount());
+        QPrintDialog dlg(&printer);
+        dlg.setMinMax(1, r->pageCount());
+        if (dlg.exec() != QDialog::Accepted) return;
+        printPages(*r, printer);
+        return;
+    }
+    project.preview(page);
 }
 
 ReportProject::ReportProject(QObject* parent) : QObject(parent) {}
@@ -146,26 +163,13 @@ void ReportProject::executeReport(const QString& page) {
         writePdf(*r, outputFile_);
         return;
     }
-    if (interactiveHandler()) {
+    if (interactiveHook()) {
         // check the page and its connections as a real run would
         createRenderer(page);
-        interactiveHandler()(*this, page, destination_);
+        interactiveHook()(*this, page, destination_);
         return;
     }
-    if (destination_ == Destination::Printer) {
-        auto r = createRenderer(page);
-        r->prepare();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageLayout(r->pageLayout());
-        printer.setFullPage(true);
-        printer.setFromTo(1, r->pageCount());
-        QPrintDialog dlg(&printer);
-        dlg.setMinMax(1, r->pageCount());
-        if (dlg.exec() != QDialog::Accepted) return;
-        printPages(*r, printer);
-        return;
-    }
-    preview(page);
+    systemInteractive(*this, page, destination_);
 }
 
 RenderInfo ReportProject::renderToPdf(const QString& page, const QString& pdfFile) {

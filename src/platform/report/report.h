@@ -126,10 +126,19 @@ RenderInfo writePdf(Renderer& renderer, const QString& pdfFile);
 // printer was given).
 RenderInfo printPages(Renderer& renderer, QPrinter& printer);
 
-// Test seam: when set, executeReport calls it instead of opening the preview
-// window or the print dialog (destinations Preview and Printer), while the
-// project is still open and bound. Returns the previous handler.
+// Preview window and print dialog (destinations Preview and Printer).
+//
+// The program routes them through its services object: the services
+// installation sets the one hook below, which executeReport calls (after
+// checking the page and its connections, while the project is still open and
+// bound) instead of opening the window or the dialog itself; the production
+// services call systemInteractive(), tests record the run. This module's own
+// tests set the hook directly. Returns the previous hook.
 using InteractiveHandler = std::function<void(ReportProject& project, const QString& page, Destination destination)>;
-InteractiveHandler setInteractiveHandler(InteractiveHandler handler);
+InteractiveHandler setInteractiveHook(InteractiveHandler hook);
+
+// What executeReport does without a hook: the modal preview window, or the
+// print dialog and then the printer.
+void systemInteractive(ReportProject& project, const QString& page, Destination destination);
 
 }  // namespace kvo::report

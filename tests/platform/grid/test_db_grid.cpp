@@ -56,13 +56,13 @@ protected:
         grid->resize(900, 500);
         grid->setDataset(q.get());
         messages.clear();
-        setGridMessageHandler([this](QWidget*, GridMessage kind, const QString& text) {
+        setGridMessageHook([this](QWidget*, GridMessage kind, const QString& text) {
             messages << text;
             return kind == GridMessage::Question;
         });
     }
     void TearDown() override {
-        setGridMessageHandler({});
+        setGridMessageHook({});
         grid.reset();
         q.reset();
     }

@@ -101,14 +101,14 @@ TEST_F(FakeDesktop, PrintThroughLp) {
 
 TEST(ShellHandler, ReplacesAndRestores) {
     QStringList seen;
-    auto previous = setShellHandler([&](const QString& f, const QString& v, const QString& p) {
+    auto previous = setShellHook([&](const QString& f, const QString& v, const QString& p) {
         seen << f + "|" + v + "|" + p;
         return 7;
     });
     EXPECT_EQ(shellOpen("/x/a.pdf"), 7);
     EXPECT_EQ(printFile("/x/b.pdf", "27 &l1S"), 7);
     EXPECT_EQ(seen, QStringList({"/x/a.pdf|open|", "/x/b.pdf|print|27 &l1S"}));
-    setShellHandler(previous);
+    setShellHook(previous);
     EXPECT_EQ(shellOpen("/definitely/not/here.pdf"), 3);
 }
 

@@ -212,10 +212,10 @@ TEST_F(ReportRender, ErrorsNameTheProjectPageAndConnection) {
 
     // the page is checked before the preview or print dialog would open
     bool called = false;
-    auto old = setInteractiveHandler([&](ReportProject&, const QString&, Destination) { called = true; });
+    auto old = setInteractiveHook([&](ReportProject&, const QString&, Destination) { called = true; });
     EXPECT_FALSE(errorOf([&] { rv.executeReport(QStringLiteral("Lipsa")); }).isEmpty());
     EXPECT_FALSE(called);
-    setInteractiveHandler(old);
+    setInteractiveHook(old);
 }
 
 TEST_F(ReportRender, ExecuteReportShowsThePreviewAndResolvesBesideTheProgram) {
@@ -227,14 +227,14 @@ TEST_F(ReportRender, ExecuteReportShowsThePreviewAndResolvesBesideTheProgram) {
     QString seenPage;
     Destination seenDest = Destination::Pdf;
     bool wasOpen = false;
-    auto old = setInteractiveHandler([&](ReportProject& p, const QString& page, Destination d) {
+    auto old = setInteractiveHook([&](ReportProject& p, const QString& page, Destination d) {
         seenPage = page;
         seenDest = d;
         wasOpen = p.isOpen();
         p.renderToPdf(page, file("preview.pdf"));
     });
     rv.executeReport(QStringLiteral("Fise"));
-    setInteractiveHandler(old);
+    setInteractiveHook(old);
     QDir::setCurrent(cwd);
     EXPECT_EQ(seenPage, QStringLiteral("Fise"));
     EXPECT_EQ(seenDest, Destination::Preview);

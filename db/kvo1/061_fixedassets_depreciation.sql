@@ -1,0 +1,297 @@
+-- Fixed assets: the monthly depreciation run and its cancellation.
+--
+-- The calendar data_amo holds one row per computed month; its oldest row is
+-- the initialisation (a month without depreciation rows), its newest the last
+-- computed month. Both functions take a lock on the calendar, so two
+-- operators never compute or cancel the same month; the one that comes
+-- second sees the calendar as the first left it.
+
+-- Month number of a date (year * 12 + month), for counting whole months.
+CREATE FUNCTION o_mf_luna(pdata date) RETURNS integer
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT (extract(year FROM pdata) * 12 + extract(month FROM pdata))::integer
+$$;
+
+-- One month's depreciation of a base:
+--   pbaza        the depreciation base (initial value + counted additions)
+--   pamortizat   what is already depreciated on that base
+--   pluni_ramase months left, this one included (1 = the last month)
+--   pluna_viata  which month of use this is (1 = the month after commissioning)
+-- Straight line ('Liniara', also any empty method): what is left divided by
+-- the months left, rounded to the cent; the last month takes the remainder,
+-- so a whole life sums exactly to the base. 'Accelerata': half of the base
+-- over the first 12 months of use, then straight line on what is left (a life
+-- of 12 months or less is straight line). Nothing when nothing is left.
+-- Arguments are meant to be plain columns, so the planner inlines the body.
+CREATE FUNCTION o_mf_suma_amo(ptip_amo text, pbaza numeric, pamortizat numeric,
+                              pluni_ramase integer, pluna_viata integer)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN pbaza IS NULL OR pluni_ramase IS NULL OR pluni_ramase < 1 OR pbaza - pamortizat <= 0
+            THEN 0::numeric
+        WHEN pluni_ramase = 1
+            THEN pbaza - pamortizat
+        WHEN ptip_amo = 'Accelerata' AND pluna_viata BETWEEN 1 AND 12 AND pluni_ramase > 13 - pluna_viata
+            THEN greatest(least(round((pbaza / 2 - pamortizat) / (13 - pluna_viata), 2), pbaza - pamortizat), 0)
+        ELSE round((pbaza - pamortizat) / pluni_ramase, 2)
+    END
+$$;
+
+-- What each asset has had so far: the sums of its tav_amo rows, kept by the
+-- triggers below on every insert, update, delete and truncate of tav_amo
+-- (whoever writes it: the run, the cancellation, the card). The run reads
+-- these instead of summing the whole history every month, so a month costs
+-- the same after two years as after twenty. Every run updates every row:
+-- half-empty pages keep those updates on their page (no index writes).
+CREATE TABLE tav_amo_total (
+    nr_inv              numeric(19,0) PRIMARY KEY,
+    val_amortiz         numeric(18,2) NOT NULL DEFAULT 0,
+    val_amortiz_fiscala numeric(18,2) NOT NULL DEFAULT 0,
+    val_amortiz_liniara numeric(18,2) NOT NULL DEFAULT 0
+) WITH (fillfactor = 50);
+
+-- Adds the rows a statement inserted and takes out those it deleted (an
+-- update does both), one grouped upsert per statement.
+CREATE FUNCTION o_tav_amo_total() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        DELETE FROM tav_amo_total;
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO tav_amo_total AS t (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT nr_inv, coalesce(sum(val_amortiz), 0), coalesce(sum(val_amortiz_fiscala), 0),
+               coalesce(sum(val_amortiz_liniara), 0)
+          FROM rand_nou
+         GROUP BY nr_inv
+        ON CONFLICT (nr_inv) DO UPDATE
+           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
+    ELSIF TG_OP = 'DELETE' THEN
+        UPDATE tav_amo_total t
+           SET val_amortiz         = t.val_amortiz - d.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala - d.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara - d.val_amortiz_liniara
+          FROM (SELECT nr_inv, coalesce(sum(val_amortiz), 0) AS val_amortiz,
+                       coalesce(sum(val_amortiz_fiscala), 0) AS val_amortiz_fiscala,
+                       coalesce(sum(val_amortiz_liniara), 0) AS val_amortiz_liniara
+                  FROM rand_vechi
+                 GROUP BY nr_inv) d
+         WHERE t.nr_inv = d.nr_inv;
+    ELSE
+        INSERT INTO tav_amo_total AS t (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT nr_inv, sum(a), sum(f), sum(l)
+          FROM (SELECT nr_inv, coalesce(val_amortiz, 0) AS a, coalesce(val_amortiz_fiscala, 0) AS f,
+                       coalesce(val_amortiz_liniara, 0) AS l
+                  FROM rand_nou
+                UNION ALL
+                SELECT nr_inv, -coalesce(val_amortiz, 0), -coalesce(val_amortiz_fiscala, 0),
+                       -coalesce(val_amortiz_liniara, 0)
+                  FROM rand_vechi) x
+         GROUP BY nr_inv
+        ON CONFLICT (nr_inv) DO UPDATE
+           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
+    END IF;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tav_amo_total_ins AFTER INSERT ON tav_amo
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+CREATE TRIGGER tav_amo_total_upd AFTER UPDATE ON tav_amo
+    REFERENCING OLD TABLE AS rand_vechi NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+CREATE TRIGGER tav_amo_total_del AFTER DELETE ON tav_amo
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+
+-- The monthly run. pdata_amo is the newest calendar month as the caller last
+-- read it, pemitent the operator. Returns 1, writing nothing, when the
+-- newest month is not the one sent (another operator ran or cancelled in the
+-- meantime); otherwise computes month M = newest + 1 and returns 0.
+--
+-- An asset gets a row for M when its state depreciates, it was commissioned
+-- before M (depreciation starts the month after), entered by the end of M,
+-- has not exited before M (the exit month counts), has an initial value, and
+-- M is within its accounting life (month of data_sf_amortizare) with value
+-- left, or within its fiscal life (month of data_sf_amortizare_fiscala) with
+-- fiscal value left. What is already depreciated comes from tav_amo_total.
+-- The base is val_initiala plus the additions counted for
+-- depreciation dated before M. Accounting depreciation follows tip_amo,
+-- fiscal depreciation tip_amo_fiscala capped by
+-- val_amortizare_lunara_deductibila (when set above 0), val_amortiz_liniara
+-- is always straight line over the accounting life. A revalued addition gets
+-- its share of the month in valad_reev_amo, in proportion to what is left of
+-- it against what is left of the base (so it is fully depreciated with the
+-- asset's last month). Everything is computed in one statement.
+CREATE FUNCTION o_mf_calc_amo(pdata_amo timestamp, pemitent text)
+RETURNS bigint
+LANGUAGE plpgsql AS $$
+DECLARE
+    vultima    date;
+    vluna      date;
+    vsf        date;
+    vidx       integer;
+    vnr_inv    numeric;
+    vmetoda    text;
+BEGIN
+    LOCK TABLE data_amo IN EXCLUSIVE MODE;
+
+    SELECT max(data_amo) INTO vultima FROM data_amo;
+    IF vultima IS NULL THEN
+        RAISE EXCEPTION 'Amortizarile nu sunt initializate! Initializati intii amortizarile mijloacelor fixe.';
+    END IF;
+    IF pdata_amo IS NULL THEN
+        RAISE EXCEPTION 'Luna ultimului calcul al amortizarii nu este completata!';
+    END IF;
+    IF coalesce(trim(pemitent), '') = '' THEN
+        RAISE EXCEPTION 'Operatorul care calculeaza amortizarea nu este completat!';
+    END IF;
+    IF date_trunc('month', pdata_amo)::date <> vultima THEN
+        RETURN 1;
+    END IF;
+
+    vluna := (vultima + interval '1 month')::date;
+    vsf := (vluna + interval '1 month')::date - 1;
+    vidx := o_mf_luna(vluna);
+
+    -- A method the run does not know would be computed wrongly: refuse, for
+    -- the assets that could be depreciated this month.
+    SELECT t.nr_inv, coalesce(m.tip_amo, '') INTO vnr_inv, vmetoda
+      FROM tavur t
+      JOIN stare_tav s ON s.stare_tav = t.stare_tav AND s.da_nu_amortiz
+     CROSS JOIN LATERAL (VALUES (t.tip_amo), (t.tip_amo_fiscala)) AS m (tip_amo)
+     WHERE t.data_punere_funct < vluna
+       AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
+       AND t.val_initiala IS NOT NULL
+       AND (t.data_sf_amortizare >= vluna OR t.data_sf_amortizare_fiscala >= vluna)
+       AND m.tip_amo IS NOT NULL AND m.tip_amo NOT IN ('Liniara', 'Accelerata')
+     LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION 'Metoda de amortizare "%" a mijlocului fix % nu este cunoscuta (se calculeaza Liniara sau Accelerata)!',
+            vmetoda, vnr_inv;
+    END IF;
+
+    WITH
+    ad AS (
+        SELECT nr_inv, sum(val_adaug) AS adaug
+          FROM valad
+         WHERE da_nu_calcul_amortizare AND data_adaug < vluna
+         GROUP BY nr_inv
+    ),
+    el AS MATERIALIZED (
+        SELECT t.nr_inv,
+               t.tip_amo,
+               t.tip_amo_fiscala,
+               t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
+               t.val_amortizare_lunara_deductibila AS plafon_f,
+               t.val_initiala + coalesce(ad.adaug, 0)       AS baza,
+               coalesce(tt.val_amortiz, 0)                  AS amortizat,
+               coalesce(tt.val_amortiz_fiscala, 0)          AS amortizat_f,
+               coalesce(tt.val_amortiz_liniara, 0)          AS amortizat_l,
+               o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase,
+               coalesce(o_mf_luna(t.data_sf_amortizare_fiscala) - vidx + 1, 0) AS luni_ramase_f,
+               vidx - o_mf_luna(t.data_punere_funct)        AS luna_viata
+          FROM tavur t
+          JOIN stare_tav s ON s.stare_tav = t.stare_tav AND s.da_nu_amortiz
+          LEFT JOIN tav_amo_total tt ON tt.nr_inv = t.nr_inv
+          LEFT JOIN ad ON ad.nr_inv = t.nr_inv
+         WHERE t.data_punere_funct < vluna
+           AND coalesce(t.data_doc_intr, t.data_punere_funct) <= vsf
+           AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
+           AND t.val_initiala IS NOT NULL
+    ),
+    calc AS (
+        SELECT el.*,
+               o_mf_suma_amo(tip_amo, baza, amortizat, luni_ramase, luna_viata) AS val_amortiz,
+               o_mf_suma_amo(tip_amo_fiscala, baza, amortizat_f, luni_ramase_f, luna_viata) AS val_fiscala_neplafonata,
+               o_mf_suma_amo(NULL, baza, amortizat_l, luni_ramase, luna_viata) AS val_amortiz_liniara
+          FROM el
+         WHERE (luni_ramase >= 1 AND (baza > amortizat OR baza > amortizat_l))
+            OR (luni_ramase_f >= 1 AND baza > amortizat_f)
+    ),
+    rand AS (
+        SELECT calc.*,
+               CASE WHEN plafon_f > 0 THEN least(val_fiscala_neplafonata, plafon_f)
+                    ELSE val_fiscala_neplafonata END AS val_amortiz_fiscala
+          FROM calc
+    ),
+    ins AS (
+        INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,
+                             conts_db, conta_db, conts_cr, conta_cr)
+        SELECT nr_inv, vluna, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,
+               conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo
+          FROM rand
+        RETURNING nr_inv
+    ),
+    reev AS (
+        SELECT r.nr_inv, r.data_adaug,
+               sum(r.val_amortiz)         AS amortizat,
+               sum(r.val_amortiz_fiscala) AS amortizat_f
+          FROM valad_reev_amo r
+         GROUP BY r.nr_inv, r.data_adaug
+    ),
+    cota AS (
+        SELECT v.nr_inv, v.data_adaug,
+               CASE WHEN x.baza - x.amortizat <= 0 THEN 0::numeric
+                    WHEN x.val_amortiz = x.baza - x.amortizat
+                        THEN v.val_adaug - coalesce(reev.amortizat, 0)
+                    ELSE round(x.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
+                               / (x.baza - x.amortizat), 2)
+               END AS val_amortiz,
+               CASE WHEN x.baza - x.amortizat_f <= 0 THEN 0::numeric
+                    WHEN x.val_amortiz_fiscala = x.baza - x.amortizat_f
+                        THEN v.val_adaug - coalesce(reev.amortizat_f, 0)
+                    ELSE round(x.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
+                               / (x.baza - x.amortizat_f), 2)
+               END AS val_amortiz_fiscala
+          FROM rand x
+          JOIN valad v ON v.nr_inv = x.nr_inv
+          LEFT JOIN reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
+         WHERE v.da_nu_reevaluare AND v.da_nu_calcul_amortizare AND v.data_adaug < vluna
+    )
+    INSERT INTO valad_reev_amo (nr_inv, data_adaug, data_incep, val_amortiz, val_amortiz_fiscala)
+    SELECT nr_inv, data_adaug, vluna, val_amortiz, val_amortiz_fiscala
+      FROM cota
+     WHERE val_amortiz <> 0 OR val_amortiz_fiscala <> 0;
+
+    INSERT INTO data_amo (data_amo, data_timp_crt, emitent) VALUES (vluna, now(), pemitent);
+    RETURN 0;
+END;
+$$;
+
+-- Cancels the newest computed month: pdata_amo must be that month as the
+-- caller last read it; the initialisation row is never cancelled. Removes
+-- the month's depreciation rows, the revalued shares and the calendar row.
+CREATE FUNCTION o_mf_calc_amo_anul(pdata_amo date)
+RETURNS bigint
+LANGUAGE plpgsql AS $$
+DECLARE
+    vultima date;
+    vprima  date;
+BEGIN
+    LOCK TABLE data_amo IN EXCLUSIVE MODE;
+
+    SELECT max(data_amo), min(data_amo) INTO vultima, vprima FROM data_amo;
+    IF vultima IS NULL THEN
+        RAISE EXCEPTION 'Amortizarile nu sunt initializate! Nu exista niciun calcul de amortizare de anulat.';
+    END IF;
+    IF pdata_amo IS NULL OR date_trunc('month', pdata_amo)::date <> vultima THEN
+        RAISE EXCEPTION 'Ultimul calcul de amortizare este pentru luna %, nu pentru %. Altcineva a lucrat la Amortizari intre timp...',
+            to_char(vultima, 'MM.YYYY'), coalesce(to_char(pdata_amo, 'MM.YYYY'), '(necompletat)');
+    END IF;
+    IF vultima = vprima THEN
+        RAISE EXCEPTION 'Luna % este luna de initializare a amortizarilor si nu se poate anula!', to_char(vultima, 'MM.YYYY');
+    END IF;
+
+    DELETE FROM valad_reev_amo WHERE data_incep = vultima;
+    DELETE FROM tav_amo WHERE data_incep = vultima;
+    DELETE FROM data_amo WHERE data_amo = vultima;
+    RETURN 0;
+END;
+$$;

@@ -1,0 +1,337 @@
+-- Fixed assets: the register views. They read the report period from the
+-- one-row table data_list (data_incep .. data_sf) and pass once, grouped,
+-- over the depreciation rows and the value additions.
+--
+-- Depreciation is counted by month: a row belongs to the period when its
+-- month lies between the month of data_incep and the month of data_sf (so a
+-- period ending on any day of a month takes that month whole). Entries,
+-- additions and exits are counted by day, both ends of the period included.
+-- An asset without data_doc_intr counts as entered on its commissioning date.
+
+-- Places of work and cost-tracked objects belong to the master data; the
+-- views read den_locm and an asset's cost-tracked object from them. These
+-- statements create them only when the master-data files have not.
+CREATE TABLE IF NOT EXISTS locm (
+    cod_locm       varchar(10) PRIMARY KEY,
+    den_locm       varchar(80),
+    eu_punct_lucru varchar(50),
+    da_nu_nota_co  boolean NOT NULL DEFAULT false,
+    discontinued   boolean NOT NULL DEFAULT false
+);
+CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
+    nr_obiect                     varchar(20) PRIMARY KEY,
+    tip_obiect_urm_chelt          varchar(20),
+    tarif                         numeric(18,4),
+    tip_obiect_urm_chelt_grupa    varchar(20),
+    tip_obiect_urm_chelt_subgrupa varchar(20),
+    magazie                       varchar(5),
+    loc                           varchar(25),
+    com_int                       varchar(25),
+    gr_chelt_ven_postc            varchar(25),
+    nr_inv                        numeric(19,0),
+    den_obiect                    varchar(20),
+    partener                      varchar(100),
+    emitent                       varchar(100),
+    coordonata_left               integer,
+    coordonata_top                integer,
+    discontinued                  boolean NOT NULL DEFAULT false
+);
+
+-- One row per asset entered by data_sf and not exited before data_incep:
+-- the asset's columns, the period values and the balances at the end of the
+-- period (the asset's own values; exits are told apart by
+-- view_tavur_amo_bal). *_inc_per = before the period, *_per = within it,
+-- *_sold = at its end; three depreciation bases: accounting (val_amortiz),
+-- fiscal and straight line.
+CREATE VIEW view_tavur_amo AS
+WITH per AS (
+    SELECT data_incep, data_sf,
+           date_trunc('month', data_incep)::date AS luna_incep,
+           date_trunc('month', data_sf)::date    AS luna_sf
+      FROM data_list
+),
+amo AS (
+    SELECT a.nr_inv,
+           sum(a.val_amortiz)         FILTER (WHERE a.data_incep <  p.luna_incep) AS amo_inc,
+           sum(a.val_amortiz)         FILTER (WHERE a.data_incep >= p.luna_incep) AS amo_per,
+           sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep <  p.luna_incep) AS amo_f_inc,
+           sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep >= p.luna_incep) AS amo_f_per,
+           sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep <  p.luna_incep) AS amo_l_inc,
+           sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep >= p.luna_incep) AS amo_l_per
+      FROM tav_amo a
+      JOIN per p ON a.data_incep <= p.luna_sf
+     GROUP BY a.nr_inv
+),
+ad AS (
+    SELECT v.nr_inv,
+           sum(v.val_adaug) FILTER (WHERE v.data_adaug <  p.data_incep) AS adaug_inc,
+           sum(v.val_adaug) FILTER (WHERE v.data_adaug >= p.data_incep) AS adaug_per
+      FROM valad v
+      JOIN per p ON v.data_adaug <= p.data_sf
+     GROUP BY v.nr_inv
+),
+ob AS (
+    SELECT DISTINCT ON (o.nr_inv) o.nr_inv, o.tip_obiect_urm_chelt, o.nr_obiect
+      FROM obiect_urm_chelt o
+     WHERE o.nr_inv IS NOT NULL
+     ORDER BY o.nr_inv, o.discontinued, o.nr_obiect
+),
+b AS (
+    SELECT t.*,
+           p.data_incep AS p_data_incep,
+           p.data_sf    AS p_data_sf,
+           coalesce(t.data_doc_intr, t.data_punere_funct) AS data_intrare,
+           coalesce(t.val_initiala, 0)    AS vi,
+           coalesce(ad.adaug_inc, 0)      AS adaug_inc,
+           coalesce(ad.adaug_per, 0)      AS adaug_per,
+           coalesce(amo.amo_inc, 0)       AS amo_inc,
+           coalesce(amo.amo_per, 0)       AS amo_per,
+           coalesce(amo.amo_f_inc, 0)     AS amo_f_inc,
+           coalesce(amo.amo_f_per, 0)     AS amo_f_per,
+           coalesce(amo.amo_l_inc, 0)     AS amo_l_inc,
+           coalesce(amo.amo_l_per, 0)     AS amo_l_per,
+           g.den_gr_tav,
+           l.den_locm,
+           ob.tip_obiect_urm_chelt,
+           ob.nr_obiect
+      FROM tavur t
+     CROSS JOIN per p
+      LEFT JOIN amo ON amo.nr_inv = t.nr_inv
+      LEFT JOIN ad ON ad.nr_inv = t.nr_inv
+      LEFT JOIN gr_tav g ON g.gr_tav = t.gr_tav
+      LEFT JOIN locm l ON l.cod_locm = t.cod_locm
+      LEFT JOIN ob ON ob.nr_inv = t.nr_inv
+     WHERE coalesce(t.data_doc_intr, t.data_punere_funct) <= p.data_sf
+       AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= p.data_incep)
+)
+SELECT b.nr_inv,
+       b.den_tav,
+       b.den_gr_tav,
+       b.data_doc_intr,
+       b.val_initiala,
+       b.vi + b.adaug_inc + b.adaug_per                                   AS val_inventar_sold,
+       b.dn_in_luni,
+       b.amo_per                                                          AS sum_val_amortiz_per,
+       b.amo_inc + b.amo_per                                              AS val_amortizare_sold,
+       b.vi + b.adaug_inc + b.adaug_per - b.amo_inc - b.amo_per          AS rest_amortiz_sold,
+       round((b.amo_inc + b.amo_per) * 100 / nullif(b.vi + b.adaug_inc + b.adaug_per, 0), 2) AS proc_uzura,
+       b.cod_locm,
+       b.sursa_tav,
+       b.respons_tav,
+       b.gr_tav,
+       b.cod_clas,
+       b.tip_doc_intr,
+       b.nr_doc_intr,
+       b.data_pvr,
+       b.nr_doc_pvr,
+       b.emitent_pvr,
+       b.data_punere_funct,
+       b.dn_fiscala_in_luni,
+       b.data_sf_amortizare,
+       b.data_sf_amortizare_fiscala,
+       b.moneda,
+       b.val_initiala_mon,
+       b.stare_tav,
+       b.tara,
+       b.da_nu_investitie,
+       b.tip_amo,
+       b.operator,
+       b.cod_actbaza,
+       b.cod_catalog,
+       b.data_ob_inv,
+       b.data_doc_ies,
+       b.tip_doc_ies,
+       b.nr_doc_ies,
+       b.tip_ies_tav,
+       b.loc_chelt_postcalc,
+       b.gr_chelt_ven_postc,
+       b.com_int,
+       b.conts_db_amo,
+       b.conta_db_amo,
+       b.conts_cr_amo,
+       b.conta_cr_amo,
+       b.conts_db_tav,
+       b.conta_db_tav,
+       b.obs,
+       b.producator,
+       b.eu_punct_lucru,
+       CASE WHEN b.data_intrare < b.p_data_incep THEN b.vi ELSE 0 END  AS val_initiala_inc_per,
+       CASE WHEN b.data_intrare >= b.p_data_incep THEN b.vi ELSE 0 END AS val_initiala_per,
+       b.amo_inc                                                          AS sum_val_amortiz_inc_per,
+       b.adaug_inc                                                        AS sum_val_adaug_inc_per,
+       b.adaug_per                                                        AS sum_val_adaug_per,
+       b.den_locm,
+       extract(year FROM b.data_doc_intr)::integer                        AS an_intr,
+       extract(month FROM b.data_doc_intr)::integer                       AS luna_intr,
+       extract(year FROM b.data_doc_ies)::integer                         AS an_ies,
+       extract(month FROM b.data_doc_ies)::integer                        AS luna_ies,
+       b.p_data_incep                                                     AS data_incep,
+       b.p_data_sf                                                        AS data_sf,
+       b.adaug_inc + b.adaug_per                                          AS val_adaug_sold,
+       b.amo_f_inc                                                        AS sum_val_amortiz_fiscala_inc_per,
+       b.amo_l_inc                                                        AS sum_val_amortiz_liniara_inc_per,
+       b.amo_f_per                                                        AS sum_val_amortiz_fiscala_per,
+       b.amo_l_per                                                        AS sum_val_amortiz_liniara_per,
+       b.amo_f_inc + b.amo_f_per                                          AS val_amortizare_fiscala_sold,
+       b.amo_l_inc + b.amo_l_per                                          AS val_amortizare_liniara_sold,
+       b.vi + b.adaug_inc + b.adaug_per - b.amo_f_inc - b.amo_f_per      AS rest_amortiz_fiscala_sold,
+       b.vi + b.adaug_inc + b.adaug_per - b.amo_l_inc - b.amo_l_per      AS rest_amortiz_liniara_sold,
+       b.tip_tavur,
+       b.sursa_finantare,
+       b.tip_obiect_urm_chelt,
+       b.nr_obiect,
+       (b.data_ob_inv IS NOT NULL AND b.data_ob_inv <= b.p_data_sf)       AS da_nu_ob_inv
+  FROM b;
+
+-- The register balance: every column of view_tavur_amo plus, for the
+-- inventory value and each depreciation base, the value at the start of the
+-- period, what came in within it, what left with the assets that exited in
+-- it, and the value at its end: start + within - exits = end.
+CREATE VIEW view_tavur_amo_bal AS
+SELECT v.*,
+       v.val_initiala_inc_per + v.sum_val_adaug_inc_per                   AS val_inventar_inc_per,
+       v.val_initiala_per + v.sum_val_adaug_per                           AS val_inventar_per,
+       CASE WHEN x.iesit THEN v.val_inventar_sold ELSE 0 END              AS val_inventar_ies_in_per,
+       CASE WHEN x.iesit THEN 0 ELSE v.val_inventar_sold END              AS val_inventar_sf_per,
+       CASE WHEN x.iesit THEN v.val_amortizare_sold ELSE 0 END            AS val_amo_ies_in_per,
+       CASE WHEN x.iesit THEN 0 ELSE v.val_amortizare_sold END            AS val_amo_sf_per,
+       CASE WHEN x.iesit THEN v.val_amortizare_fiscala_sold ELSE 0 END    AS val_amo_fiscala_ies_in_per,
+       CASE WHEN x.iesit THEN 0 ELSE v.val_amortizare_fiscala_sold END    AS val_amo_fiscala_sf_per,
+       CASE WHEN x.iesit THEN v.val_amortizare_liniara_sold ELSE 0 END    AS val_amo_liniara_ies_in_per,
+       CASE WHEN x.iesit THEN 0 ELSE v.val_amortizare_liniara_sold END    AS val_amo_liniara_sf_per,
+       CASE WHEN x.iesit THEN 0 ELSE v.rest_amortiz_sold END              AS rest_amortiz_sf_per
+  FROM view_tavur_amo v
+ CROSS JOIN LATERAL (SELECT v.data_doc_ies IS NOT NULL AND v.data_doc_ies <= v.data_sf AS iesit) x;
+
+-- Entries register, one row per asset: its entry (data_intrare, val_intrare)
+-- and exit (data_doc_ies), with its inventory value, depreciation and value
+-- left at the end of the period of data_list. Union-compatible with
+-- view_tav_valad_curent, whose rows are the value additions.
+CREATE VIEW view_tav_curent AS
+WITH per AS (
+    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+),
+amo AS (
+    SELECT a.nr_inv, sum(a.val_amortiz) AS amo, sum(a.val_amortiz_fiscala) AS amo_f
+      FROM tav_amo a
+      JOIN per p ON a.data_incep <= p.luna_sf
+     GROUP BY a.nr_inv
+),
+ad AS (
+    SELECT v.nr_inv, sum(v.val_adaug) AS adaug
+      FROM valad v
+      JOIN per p ON v.data_adaug <= p.data_sf
+     GROUP BY v.nr_inv
+)
+SELECT t.nr_inv, t.den_tav, t.gr_tav, g.den_gr_tav, t.cod_clas, t.tip_tavur, t.stare_tav, t.sursa_tav,
+       t.cod_locm, l.den_locm, t.respons_tav, t.eu_punct_lucru, t.loc_chelt_postcalc, t.com_int,
+       t.data_doc_intr, t.tip_doc_intr, t.nr_doc_intr, t.data_punere_funct, t.dn_in_luni,
+       t.data_sf_amortizare, t.tip_amo, t.moneda,
+       t.conts_db_tav, t.conta_db_tav, t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
+       t.data_doc_ies, t.tip_doc_ies, t.nr_doc_ies, t.tip_ies_tav,
+       t.obs::varchar(200)                                            AS obs,
+       'Intrare'::varchar(20)                                         AS tip_intrare,
+       coalesce(t.data_doc_intr, t.data_punere_funct)                 AS data_intrare,
+       extract(year FROM coalesce(t.data_doc_intr, t.data_punere_funct))::integer  AS an_intr,
+       extract(month FROM coalesce(t.data_doc_intr, t.data_punere_funct))::integer AS luna_intr,
+       extract(year FROM t.data_doc_ies)::integer                     AS an_ies,
+       extract(month FROM t.data_doc_ies)::integer                    AS luna_ies,
+       t.val_initiala::numeric(18,2)                                  AS val_intrare,
+       t.val_initiala_mon::numeric(18,2)                              AS val_intrare_mon,
+       (coalesce(t.val_initiala, 0) + coalesce(ad.adaug, 0))::numeric(18,2) AS val_inventar,
+       coalesce(amo.amo, 0)::numeric(18,2)                            AS val_amortiz,
+       coalesce(amo.amo_f, 0)::numeric(18,2)                          AS val_amortiz_fiscala,
+       (coalesce(t.val_initiala, 0) + coalesce(ad.adaug, 0) - coalesce(amo.amo, 0))::numeric(18,2) AS rest_amortiz,
+       p.data_incep, p.data_sf
+  FROM tavur t
+ CROSS JOIN per p
+  LEFT JOIN amo ON amo.nr_inv = t.nr_inv
+  LEFT JOIN ad ON ad.nr_inv = t.nr_inv
+  LEFT JOIN gr_tav g ON g.gr_tav = t.gr_tav
+  LEFT JOIN locm l ON l.cod_locm = t.cod_locm;
+
+-- Value additions as entries, one row per addition (tip_intrare 'Adaugare',
+-- or 'Reevaluare' for a revaluation), with the asset's columns. val_amortiz
+-- is the depreciated share of a revalued addition up to the end of the
+-- period (0 for the others, whose depreciation is part of the asset's).
+CREATE VIEW view_tav_valad_curent AS
+WITH per AS (
+    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+),
+reev AS (
+    SELECT r.nr_inv, r.data_adaug, sum(r.val_amortiz) AS amo, sum(r.val_amortiz_fiscala) AS amo_f
+      FROM valad_reev_amo r
+      JOIN per p ON r.data_incep <= p.luna_sf
+     GROUP BY r.nr_inv, r.data_adaug
+)
+SELECT t.nr_inv, t.den_tav, t.gr_tav, g.den_gr_tav, t.cod_clas, t.tip_tavur, t.stare_tav, t.sursa_tav,
+       t.cod_locm, l.den_locm, t.respons_tav, t.eu_punct_lucru, t.loc_chelt_postcalc, t.com_int,
+       t.data_doc_intr, t.tip_doc_intr, t.nr_doc_intr, t.data_punere_funct, t.dn_in_luni,
+       t.data_sf_amortizare, t.tip_amo, t.moneda,
+       t.conts_db_tav, t.conta_db_tav, t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
+       t.data_doc_ies, t.tip_doc_ies, t.nr_doc_ies, t.tip_ies_tav,
+       v.obs::varchar(200)                                            AS obs,
+       (CASE WHEN v.da_nu_reevaluare THEN 'Reevaluare' ELSE 'Adaugare' END)::varchar(20) AS tip_intrare,
+       v.data_adaug                                                   AS data_intrare,
+       extract(year FROM v.data_adaug)::integer                       AS an_intr,
+       extract(month FROM v.data_adaug)::integer                      AS luna_intr,
+       extract(year FROM t.data_doc_ies)::integer                     AS an_ies,
+       extract(month FROM t.data_doc_ies)::integer                    AS luna_ies,
+       v.val_adaug::numeric(18,2)                                     AS val_intrare,
+       v.val_adaug_mon::numeric(18,2)                                 AS val_intrare_mon,
+       coalesce(v.val_adaug, 0)::numeric(18,2)                        AS val_inventar,
+       coalesce(reev.amo, 0)::numeric(18,2)                           AS val_amortiz,
+       coalesce(reev.amo_f, 0)::numeric(18,2)                         AS val_amortiz_fiscala,
+       (coalesce(v.val_adaug, 0) - coalesce(reev.amo, 0))::numeric(18,2) AS rest_amortiz,
+       p.data_incep, p.data_sf
+  FROM valad v
+  JOIN tavur t ON t.nr_inv = v.nr_inv
+ CROSS JOIN per p
+  LEFT JOIN reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
+  LEFT JOIN gr_tav g ON g.gr_tav = t.gr_tav
+  LEFT JOIN locm l ON l.cod_locm = t.cod_locm;
+
+-- Assets, values added and depreciation at data_sf of data_list: the assets
+-- entered by that day and not exited before it, with the first month of
+-- depreciation, the depreciation of data_sf's month and the accumulated
+-- depreciation up to that month.
+CREATE VIEW view_tavur_vqm AS
+WITH per AS (
+    SELECT data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+),
+amo AS (
+    SELECT a.nr_inv,
+           sum(a.val_amortiz)                                       AS amo,
+           sum(a.val_amortiz) FILTER (WHERE a.data_incep = p.luna_sf) AS amo_luna
+      FROM tav_amo a
+      JOIN per p ON a.data_incep <= p.luna_sf
+     GROUP BY a.nr_inv
+)
+SELECT t.nr_inv,
+       t.eu_punct_lucru,
+       t.loc_chelt_postcalc,
+       t.com_int,
+       t.den_tav,
+       t.gr_tav,
+       t.data_doc_intr,
+       t.nr_doc_intr,
+       t.val_initiala,
+       t.data_punere_funct,
+       t.dn_in_luni,
+       (date_trunc('month', t.data_punere_funct) + interval '1 month')::date AS data_incep_amortiz,
+       t.data_sf_amortizare,
+       coalesce(amo.amo_luna, 0)::numeric(18,2)                              AS amortiz_lunara,
+       coalesce(amo.amo, 0)::numeric(18,2)                                   AS amortiz_cumulata,
+       t.data_doc_ies,
+       t.conts_db_amo,
+       t.conta_db_amo,
+       t.conts_cr_amo,
+       t.conta_cr_amo,
+       t.conts_db_tav,
+       t.conta_db_tav,
+       p.data_sf
+  FROM tavur t
+ CROSS JOIN per p
+  LEFT JOIN amo ON amo.nr_inv = t.nr_inv
+ WHERE coalesce(t.data_doc_intr, t.data_punere_funct) <= p.data_sf
+   AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= p.data_sf);

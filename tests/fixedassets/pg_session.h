@@ -1,0 +1,91 @@
+#pragma once
+// A plain libpq session on one of a suite's database copies, for the tests of
+// the fixed-asset server objects: statements with bound parameters, results
+// as text (null as ""), the server's message on failure, and a query sent
+// without waiting for its answer (to see one session wait for another).
+#include <libpq-fe.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kvo::test {
+
+using Rows = std::vector<std::vector<std::string>>;
+using Param = std::optional<std::string>;
+
+class PgSession {
+public:
+    explicit PgSession(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {
+        if (PQstatus(c_) != CONNECTION_OK) {
+            const std::string msg = PQerrorMessage(c_);
+            PQfinish(c_);
+            throw std::runtime_error("connection failed: " + msg);
+        }
+    }
+    ~PgSession() { PQfinish(c_); }
+    PgSession(const PgSession&) = delete;
+    PgSession& operator=(const PgSession&) = delete;
+
+    // Runs one statement; throws std::runtime_error with the server's primary
+    // message when it fails.
+    Rows query(const std::string& sql, const std::vector<Param>& params = {}) {
+        send(sql, params);
+        return collect();
+    }
+    void exec(const std::string& sql, const std::vector<Param>& params = {}) { query(sql, params); }
+    // First column of the first row ("" for null or no row).
+    std::string value(const std::string& sql, const std::vector<Param>& params = {}) {
+        const Rows r = query(sql, params);
+        return r.empty() || r[0].empty() ? std::string() : r[0][0];
+    }
+    // The server's message of a statement that must fail ("" when it worked).
+    std::string error(const std::string& sql, const std::vector<Param>& params = {}) {
+        try {
+            query(sql, params);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return {};
+    }
+
+    // Sends a statement without waiting; collect() waits for its answer.
+    void sendAsync(const std::string& sql, const std::vector<Param>& params = {}) { send(sql, params); }
+    Rows collect() {
+        Rows out;
+        std::string failure;
+        while (PGresult* r = PQgetResult(c_)) {
+            const auto st = PQresultStatus(r);
+            if (st == PGRES_TUPLES_OK) {
+                out.clear();
+                for (int i = 0; i < PQntuples(r); ++i) {
+                    std::vector<std::string> row;
+                    for (int j = 0; j < PQnfields(r); ++j) row.emplace_back(PQgetvalue(r, i, j));
+                    out.push_back(std::move(row));
+                }
+            } else if (st != PGRES_COMMAND_OK && failure.empty()) {
+                const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+                failure = primary ? primary : PQresultErrorMessage(r);
+            }
+            PQclear(r);
+        }
+        if (!failure.empty()) throw std::runtime_error(failure);
+        return out;
+    }
+    int backendPid() const { return PQbackendPID(c_); }
+
+private:
+    void send(const std::string& sql, const std::vector<Param>& params) {
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
+        const int ok = PQsendQueryParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                                         values.empty() ? nullptr : values.data(), nullptr, nullptr, 0);
+        if (!ok) throw std::runtime_error(std::string("send failed: ") + PQerrorMessage(c_));
+    }
+
+    PGconn* c_;
+};
+
+}  // namespace kvo::test

@@ -1,0 +1,456 @@
+// The monthly depreciation run o_mf_calc_amo and its cancellation
+// o_mf_calc_amo_anul on the real database: the amounts to the cent for each
+// kind of asset, whole lives summing to their base, the accelerated method,
+// the fiscal cap, additions and the revalued share, the refusals, two
+// operators running at once, and run / cancel / run giving the same rows.
+#include "db_suite_test.h"
+#include "pg_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using kvo::test::Param;
+using kvo::test::PgSession;
+using kvo::test::Rows;
+
+namespace {
+
+// An asset of the test register; dates as 'YYYY-MM-DD'.
+struct Asset {
+    std::string nr = "1";
+    Param val = std::string("1000.00");
+    std::string pf = "2024-01-15";  // commissioning
+    int dn = 3;                      // accounting life, months
+    std::string tip = "Liniara";
+    std::optional<int> dnf;          // fiscal life (default: dn)
+    std::string tipf = "Liniara";
+    Param cap;                       // deductible monthly depreciation
+    Param intr;                      // entry date (default: commissioning)
+    Param ies;                       // exit date
+    std::string stare = "Activ";
+};
+
+}  // namespace
+
+class DepreciationRun : public kvo::test::DbSuiteTest {
+protected:
+    void SetUp() override {
+        db = std::make_unique<PgSession>(dbs->conninfo(dbs->company()));
+        for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc",
+                              "tavauto_doc_pl", "tavauto", "doc_bt_tav", "tavur", "data_amo"})
+            db->exec(std::string("DELETE FROM ") + t);
+    }
+
+    void addAsset(const Asset& a) {
+        db->exec(
+            "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"
+            " tip_amo, tip_amo_fiscala, data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala,"
+            " val_amortizare_lunara_deductibila, data_doc_intr, data_doc_ies, stare_tav, sursa_tav, tara,"
+            " conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo)"
+            " VALUES ($1::numeric, 'Mijloc fix ' || $1, '2.2.9', '3', $2::date, $3::integer, $4::integer, $5, $6,"
+            " ($2::date + make_interval(months => $3::integer))::date,"
+            " ($2::date + make_interval(months => $4::integer))::date, $7::numeric, $8::numeric,"
+            " coalesce($9::date, $2::date), $10::date, $11, 'Achizitie', 'RO', '6811', '01', '2814', '01')",
+            {a.nr, a.pf, std::to_string(a.dn), std::to_string(a.dnf.value_or(a.dn)), a.tip, a.tipf, a.val, a.cap,
+             a.intr, a.ies, a.stare});
+    }
+    void addAddition(const std::string& nr, const std::string& date, const std::string& value, bool counted,
+                     bool revalued) {
+        db->exec("INSERT INTO valad (nr_inv, data_adaug, val_adaug, da_nu_calcul_amortizare, da_nu_reevaluare)"
+                 " VALUES ($1::numeric, $2::date, $3::numeric, $4::boolean, $5::boolean)",
+                 {nr, date, value, counted ? "true" : "false", revalued ? "true" : "false"});
+    }
+    // The calendar initialised on `month`: the first run computes the next one.
+    void initCalendar(const std::string& month = "2024-01-01") {
+        db->exec("INSERT INTO data_amo (data_amo, data_timp_crt, emitent) VALUES ($1::date, now(), 'KVO')", {month});
+    }
+    std::string newest() { return db->value("SELECT max(data_amo) FROM data_amo"); }
+    std::string run(const std::string& month) {
+        return db->value("SELECT o_mf_calc_amo($1::timestamp, $2)", {month, std::string("KVO")});
+    }
+    std::string cancel(const std::string& month) { return db->value("SELECT o_mf_calc_amo_anul($1::date)", {month}); }
+    // Runs `count` months, each from the newest month of the calendar.
+    void runMonths(int count) {
+        for (int i = 0; i < count; ++i) ASSERT_EQ(run(newest()), "0") << "run " << i;
+    }
+    // An asset's rows as "YYYY-MM accounting fiscal straight-line".
+    std::vector<std::string> rowsOf(const std::string& nr) {
+        std::vector<std::string> out;
+        for (const auto& r : db->query("SELECT to_char(data_incep, 'YYYY-MM') || ' ' || val_amortiz || ' ' ||"
+                                       " val_amortiz_fiscala || ' ' || val_amortiz_liniara"
+                                       " FROM tav_amo WHERE nr_inv = $1::numeric ORDER BY data_incep",
+                                       {nr}))
+            out.push_back(r[0]);
+        return out;
+    }
+    std::string count(const std::string& sql, const std::vector<Param>& params = {}) { return db->value(sql, params); }
+
+    std::unique_ptr<PgSession> db;
+};
+
+// ------------------------------------------------------------ to the cent
+
+namespace {
+
+struct RunCase {
+    const char* name;
+    Asset asset;
+    std::vector<std::string> setup;  // further statements before the runs
+    int runs;                        // months computed from February 2024
+    std::vector<std::string> rows;   // the asset's rows afterwards
+};
+
+Asset with(Asset a, void (*f)(Asset&)) {
+    f(a);
+    return a;
+}
+
+}  // namespace
+
+TEST_F(DepreciationRun, AmountsToTheCent) {
+    const std::vector<RunCase> cases = {
+        {"1,000.00 over 3 months from 15.01.2024: the middle month takes the rounding, none after the life",
+         Asset{},
+         {},
+         4,
+         {"2024-02 333.33 333.33 333.33", "2024-03 333.34 333.34 333.34", "2024-04 333.33 333.33 333.33"}},
+        {"commissioned on 31.01.2024 for one month: February only",
+         with(Asset{}, [](Asset& a) { a.pf = "2024-01-31"; a.dn = 1; }),
+         {},
+         3,
+         {"2024-02 1000.00 1000.00 1000.00"}},
+        {"commissioned 01.03.2024, exited 10.05.2024: first April, last May (the exit month counts)",
+         with(Asset{}, [](Asset& a) { a.pf = "2024-03-01"; a.dn = 10; a.ies = "2024-05-10"; }),
+         {},
+         6,
+         {"2024-04 100.00 100.00 100.00", "2024-05 100.00 100.00 100.00"}},
+        {"entered after the month computed: nothing yet",
+         with(Asset{}, [](Asset& a) { a.pf = "2024-01-10"; a.dn = 10; a.intr = "2024-03-05"; }),
+         {},
+         1,
+         {}},
+        {"entered on the month's last day: depreciated that month",
+         with(Asset{}, [](Asset& a) { a.pf = "2024-01-10"; a.dn = 10; a.intr = "2024-02-29"; }),
+         {},
+         1,
+         {"2024-02 100.00 100.00 100.00"}},
+        {"a state that is not depreciated: nothing",
+         with(Asset{}, [](Asset& a) { a.stare = "Conservare"; }),
+         {},
+         3,
+         {}},
+        {"fully depreciated within its life: nothing more",
+         with(Asset{}, [](Asset& a) { a.pf = "2023-06-15"; a.dn = 12; a.val = "1200.00"; }),
+         {"INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
+          " VALUES (1, '2023-12-01', 1200.00, 1200.00, 1200.00)"},
+         2,
+         {"2023-12 1200.00 1200.00 1200.00"}},
+        {"without val_initiala: nothing",
+         with(Asset{}, [](Asset& a) { a.val = std::nullopt; }),
+         {},
+         2,
+         {}},
+        {"addition of 300.00 on 20.03, counted: from April (base + 300 - done) / months left",
+         with(Asset{}, [](Asset& a) { a.val = "1200.00"; a.dn = 12; }),
+         {"INSERT INTO valad (nr_inv, data_adaug, val_adaug, da_nu_calcul_amortizare) VALUES (1, '2024-03-20', 300.00, true)"},
+         3,
+         {"2024-02 100.00 100.00 100.00", "2024-03 100.00 100.00 100.00", "2024-04 130.00 130.00 130.00"}},
+        {"addition not counted for depreciation: the base stays",
+         with(Asset{}, [](Asset& a) { a.val = "1200.00"; a.dn = 12; }),
+         {"INSERT INTO valad (nr_inv, data_adaug, val_adaug, da_nu_calcul_amortizare) VALUES (1, '2024-03-20', 300.00, false)"},
+         3,
+         {"2024-02 100.00 100.00 100.00", "2024-03 100.00 100.00 100.00", "2024-04 100.00 100.00 100.00"}},
+        {"fiscal 150.00 capped at 100.00",
+         with(Asset{}, [](Asset& a) { a.val = "1800.00"; a.dn = 12; a.cap = "100.00"; }),
+         {},
+         1,
+         {"2024-02 150.00 100.00 150.00"}},
+        {"fiscal life shorter than the accounting one",
+         with(Asset{}, [](Asset& a) { a.val = "1200.00"; a.dn = 12; a.dnf = 6; }),
+         {},
+         1,
+         {"2024-02 100.00 200.00 100.00"}},
+        {"fiscal life longer: rows go on with the fiscal amount only",
+         with(Asset{}, [](Asset& a) { a.val = "300.00"; a.dn = 1; a.dnf = 3; }),
+         {},
+         4,
+         {"2024-02 300.00 100.00 300.00", "2024-03 0.00 100.00 0.00", "2024-04 0.00 100.00 0.00"}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        addAsset(c.asset);
+        for (const auto& s : c.setup) db->exec(s);
+        initCalendar();
+        runMonths(c.runs);
+        EXPECT_EQ(rowsOf("1"), c.rows);
+    }
+}
+
+TEST_F(DepreciationRun, AcceleratedHalfInTheFirstYearThenStraightLine) {
+    Asset a;
+    a.val = "2400.00";
+    a.dn = 48;
+    a.tip = "Accelerata";
+    addAsset(a);
+    initCalendar();
+    runMonths(49);
+    const auto rows = db->query("SELECT val_amortiz, val_amortiz_liniara, val_amortiz_fiscala, tip_amo"
+                                " FROM tav_amo WHERE nr_inv = 1 ORDER BY data_incep");
+    ASSERT_EQ(rows.size(), 48u);
+    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(rows[i][0], "100.00") << "month " << i + 1;
+    EXPECT_EQ(count("SELECT sum(val_amortiz) || ' ' || count(*) FROM ("
+                    " SELECT val_amortiz FROM tav_amo WHERE nr_inv = 1 ORDER BY data_incep OFFSET 12) r"),
+              "1200.00 36");
+    for (const auto& r : rows) {
+        EXPECT_EQ(r[1], "50.00");  // straight line alongside
+        EXPECT_EQ(r[2], "50.00");  // fiscal method is straight line
+        EXPECT_EQ(r[3], "Accelerata");
+    }
+    EXPECT_EQ(count("SELECT sum(val_amortiz) || ' ' || sum(val_amortiz_liniara) FROM tav_amo"), "2400.00 2400.00");
+}
+
+TEST_F(DepreciationRun, AWholeLifeSumsExactlyToItsBase) {
+    struct Life {
+        const char* val;
+        int dn;
+        const char* tip;
+    };
+    const std::vector<Life> lives = {{"1000.00", 7, "Liniara"},    {"999.99", 13, "Liniara"},
+                                     {"0.05", 3, "Liniara"},       {"12345.67", 36, "Accelerata"},
+                                     {"100.01", 14, "Accelerata"}, {"7.00", 12, "Accelerata"}};
+    int nr = 1;
+    for (const Life& l : lives) {
+        Asset a;
+        a.nr = std::to_string(nr++);
+        a.val = l.val;
+        a.dn = l.dn;
+        a.tip = l.tip;
+        a.tipf = l.tip;
+        addAsset(a);
+    }
+    initCalendar();
+    runMonths(40);
+    nr = 1;
+    for (const Life& l : lives) {
+        SCOPED_TRACE(std::string(l.val) + " over " + std::to_string(l.dn) + " " + l.tip);
+        const std::string n = std::to_string(nr++);
+        EXPECT_EQ(count("SELECT sum(val_amortiz) || ' ' || sum(val_amortiz_fiscala) || ' ' || sum(val_amortiz_liniara)"
+                        " FROM tav_amo WHERE nr_inv = $1::numeric",
+                        {n}),
+                  std::string(l.val) + " " + l.val + " " + l.val);
+        EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE nr_inv = $1::numeric", {n}), std::to_string(l.dn));
+        EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE nr_inv = $1::numeric AND val_amortiz < 0", {n}), "0");
+    }
+}
+
+TEST_F(DepreciationRun, RevaluedAdditionGetsItsShareWithinTheMonth) {
+    Asset a;
+    a.val = "2400.00";
+    a.dn = 24;
+    a.cap = "150.00";
+    addAsset(a);
+    addAddition("1", "2024-03-10", "600.00", true, true);   // revalued, counted
+    addAddition("1", "2024-05-10", "240.00", true, false);  // counted, not revalued
+    addAddition("1", "2024-06-10", "90.00", false, true);   // revalued, not counted
+    initCalendar();
+    runMonths(26);
+
+    EXPECT_EQ(count("SELECT sum(val_amortiz) FROM tav_amo"), "3240.00");
+    // The revalued addition is depreciated whole with the asset's last month.
+    EXPECT_EQ(count("SELECT sum(val_amortiz) || ' ' || min(data_incep) || ' ' || max(data_incep)"
+                    " FROM valad_reev_amo WHERE data_adaug = '2024-03-10'"),
+              "600.00 2024-04-01 2026-01-01");
+    // Each share lies within that month's amount.
+    EXPECT_EQ(count("SELECT count(*) FROM valad_reev_amo r JOIN tav_amo a USING (nr_inv, data_incep)"
+                    " WHERE r.val_amortiz > a.val_amortiz OR r.val_amortiz_fiscala > a.val_amortiz_fiscala"
+                    " OR r.val_amortiz < 0"),
+              "0");
+    // April: (2400 + 600 - 200) / 22 = 127.27, of which 600 / 2800 is the addition's.
+    EXPECT_EQ(count("SELECT a.val_amortiz || ' ' || r.val_amortiz FROM tav_amo a JOIN valad_reev_amo r"
+                    " USING (nr_inv, data_incep) WHERE data_incep = '2024-04-01'"),
+              "127.27 27.27");
+    EXPECT_EQ(count("SELECT count(*) FROM valad_reev_amo WHERE data_adaug <> '2024-03-10'"), "0");
+}
+
+TEST_F(DepreciationRun, UnknownMethodIsRefusedAndNothingWritten) {
+    Asset a;
+    a.tip = "Degresiva";  // a method of the table the run does not compute
+    addAsset(a);
+    initCalendar();
+    const std::string err = db->error("SELECT o_mf_calc_amo('2024-01-01'::timestamp, 'KVO')");
+    EXPECT_NE(err.find("Degresiva"), std::string::npos) << err;
+    EXPECT_EQ(newest(), "2024-01-01");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "0");
+
+    // An asset whose life is over does not hold the run back.
+    db->exec("UPDATE tavur SET data_punere_funct = '2020-01-10', data_sf_amortizare = '2023-06-30',"
+             " data_sf_amortizare_fiscala = '2023-06-30' WHERE nr_inv = 1");
+    Asset b;
+    b.nr = "2";
+    addAsset(b);
+    EXPECT_EQ(run("2024-01-01"), "0");
+    EXPECT_EQ(count("SELECT string_agg(nr_inv::text, ',') FROM tav_amo"), "2");
+}
+
+TEST_F(DepreciationRun, RefusalsOfTheCalendar) {
+    addAsset(Asset{});
+    // An empty calendar: both functions refuse, whatever month is sent.
+    for (const char* sql : {"SELECT o_mf_calc_amo('1899-12-01'::timestamp, 'KVO')",
+                            "SELECT o_mf_calc_amo_anul(NULL::date)", "SELECT o_mf_calc_amo_anul('2024-01-01'::date)"}) {
+        const std::string err = db->error(sql);
+        EXPECT_NE(err.find("nu sunt initializate"), std::string::npos) << sql << ": " << err;
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM data_amo"), "0");
+
+    initCalendar();
+    // The initialisation row is never cancelled.
+    std::string err = db->error("SELECT o_mf_calc_amo_anul('2024-01-01'::date)");
+    EXPECT_NE(err.find("initializare"), std::string::npos) << err;
+    EXPECT_EQ(newest(), "2024-01-01");
+
+    ASSERT_EQ(run("2024-01-01"), "0");
+    ASSERT_EQ(run("2024-02-01"), "0");
+    // A stale month: the run answers 1 and writes nothing; the cancel refuses.
+    EXPECT_EQ(run("2024-02-01"), "1");
+    EXPECT_EQ(run("1899-12-01"), "1");
+    EXPECT_EQ(newest(), "2024-03-01");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "2");
+    err = db->error("SELECT o_mf_calc_amo_anul('2024-02-01'::date)");
+    EXPECT_NE(err.find("Altcineva a lucrat la Amortizari intre timp"), std::string::npos) << err;
+    EXPECT_EQ(newest(), "2024-03-01");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "2");
+    // No operator or no month: refused.
+    EXPECT_NE(db->error("SELECT o_mf_calc_amo('2024-03-01'::timestamp, '')"), "");
+    EXPECT_NE(db->error("SELECT o_mf_calc_amo(NULL::timestamp, 'KVO')"), "");
+
+    // The newest month cancels, twice back to the initialisation, not further.
+    EXPECT_EQ(cancel("2024-03-01"), "0");
+    EXPECT_EQ(cancel("2024-02-01"), "0");
+    EXPECT_EQ(newest(), "2024-01-01");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "0");
+    EXPECT_NE(db->error("SELECT o_mf_calc_amo_anul('2024-01-01'::date)"), "");
+}
+
+TEST_F(DepreciationRun, TwoOperatorsRunFromTheSameMonth) {
+    addAsset(Asset{});
+    initCalendar();
+    PgSession first(dbs->conninfo(dbs->company()));
+    PgSession second(dbs->conninfo(dbs->company()));
+
+    first.exec("BEGIN");
+    ASSERT_EQ(first.value("SELECT o_mf_calc_amo($1::timestamp, 'KVO')", {std::string("2024-01-01")}), "0");
+    second.sendAsync("SELECT o_mf_calc_amo($1::timestamp, 'KVOEN')", {std::string("2024-01-01")});
+    // The second waits on the calendar's lock until the first commits.
+    bool waiting = false;
+    for (int i = 0; i < 200 && !waiting; ++i) {
+        waiting = db->value("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer",
+                            {std::to_string(second.backendPid())}) == "Lock";
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(waiting);
+    first.exec("COMMIT");
+    const Rows answer = second.collect();
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0][0], "1");  // the calendar moved in the meantime
+
+    EXPECT_EQ(count("SELECT string_agg(data_amo || ' ' || emitent, ', ' ORDER BY data_amo) FROM data_amo"),
+              "2024-01-01 KVO, 2024-02-01 KVO");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "1");
+    // From the month it now reads, the second operator computes the next one.
+    EXPECT_EQ(second.value("SELECT o_mf_calc_amo($1::timestamp, 'KVOEN')", {std::string("2024-02-01")}), "0");
+    EXPECT_EQ(newest(), "2024-03-01");
+}
+
+TEST_F(DepreciationRun, RunCancelRunGivesTheSameRows) {
+    Asset a;
+    a.val = "2400.00";
+    a.dn = 24;
+    a.cap = "80.00";
+    addAsset(a);
+    Asset b;
+    b.nr = "2";
+    b.val = "3600.00";
+    b.dn = 30;
+    b.tip = "Accelerata";
+    addAsset(b);
+    addAddition("1", "2024-03-10", "600.00", true, true);
+    initCalendar();
+    runMonths(5);
+
+    const std::string month = newest();
+    const std::string rowsSql =
+        "SELECT string_agg(concat_ws(' ', nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, tip_amo,"
+        " val_amortiz_liniara, conts_db, conta_db, conts_cr, conta_cr), '; ' ORDER BY nr_inv) FROM tav_amo"
+        " WHERE data_incep = $1::date";
+    const std::string reevSql =
+        "SELECT string_agg(concat_ws(' ', nr_inv, data_adaug, val_amortiz, val_amortiz_fiscala), '; '"
+        " ORDER BY nr_inv, data_adaug) FROM valad_reev_amo WHERE data_incep = $1::date";
+    const std::string before = count(rowsSql, {month});
+    const std::string reevBefore = count(reevSql, {month});
+    ASSERT_NE(before, "");
+    ASSERT_NE(reevBefore, "");
+
+    EXPECT_EQ(cancel(month), "0");
+    EXPECT_EQ(count(rowsSql, {month}), "");
+    EXPECT_EQ(count(reevSql, {month}), "");
+    EXPECT_EQ(count("SELECT count(*) FROM data_amo WHERE data_amo = $1::date", {month}), "0");
+
+    const std::string previous = newest();
+    EXPECT_EQ(run(previous), "0");
+    EXPECT_EQ(newest(), month);
+    EXPECT_EQ(count(rowsSql, {month}), before);
+    EXPECT_EQ(count(reevSql, {month}), reevBefore);
+}
+
+TEST_F(DepreciationRun, WhatIsDoneFollowsEveryWriteOfTheRows) {
+    addAsset(Asset{});
+    Asset b;
+    b.nr = "2";
+    b.dn = 10;
+    addAsset(b);
+    initCalendar();
+    runMonths(2);
+    const std::string mismatches =
+        "SELECT count(*) FROM tav_amo_total t FULL JOIN (SELECT nr_inv, sum(val_amortiz) AS a,"
+        " sum(val_amortiz_fiscala) AS f, sum(val_amortiz_liniara) AS l FROM tav_amo GROUP BY nr_inv) s USING (nr_inv)"
+        " WHERE coalesce(t.val_amortiz, 0) <> coalesce(s.a, 0) OR coalesce(t.val_amortiz_fiscala, 0) <> coalesce(s.f, 0)"
+        " OR coalesce(t.val_amortiz_liniara, 0) <> coalesce(s.l, 0)";
+    EXPECT_EQ(count(mismatches), "0");
+
+    // An operator corrects February on the card: the next month takes what is left.
+    db->exec("UPDATE tav_amo SET val_amortiz = val_amortiz + 10 WHERE nr_inv = 1 AND data_incep = '2024-02-01'");
+    EXPECT_EQ(count(mismatches), "0");
+    runMonths(1);
+    EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo WHERE nr_inv = 1 AND data_incep = '2024-04-01'"), "323.33");
+
+    // Rows added and removed by hand, an inventory number changed on the asset.
+    db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
+             " VALUES (2, '2023-12-01', 5.00, NULL, 1.00)");
+    EXPECT_EQ(count(mismatches), "0");
+    db->exec("DELETE FROM tav_amo WHERE nr_inv = 2 AND data_incep = '2024-03-01'");
+    EXPECT_EQ(count(mismatches), "0");
+    db->exec("UPDATE tavur SET nr_inv = 7 WHERE nr_inv = 2");
+    EXPECT_EQ(count(mismatches), "0");
+    EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo_total WHERE nr_inv = 7"), "205.00");  // 3 x 100.00 + 5.00 - March
+    db->exec("TRUNCATE tav_amo");
+    EXPECT_EQ(count(mismatches), "0");
+}
+
+TEST_F(DepreciationRun, CalledAsTheScreensCallThem) {
+    addAsset(Asset{});
+    initCalendar();
+    // Untyped parameters, as the screens bind them; the run's result column
+    // is named after the function.
+    EXPECT_EQ(count("SELECT o_mf_calc_amo FROM (select * from o_mf_calc_amo($1, $2)) r",
+                    {std::string("2024-01-01 00:00:00"), std::string("KVO")}),
+              "0");
+    EXPECT_EQ(count("select o_mf_calc_amo_anul($1)", {std::string("2024-02-01")}), "0");
+    EXPECT_EQ(newest(), "2024-01-01");
+}
