@@ -1,5 +1,6 @@
 #pragma once
-// Fake courier and lookup services for the courier-library tests.
+// Fake courier and lookup services for the courier-library tests (test
+// programs that include it link kvo_fake_report_service for cpp-httplib).
 //
 // CourierFake<Server> answers every GET, POST and DELETE on 127.0.0.1 from
 // a table of replies by path (unknown paths: 404 "nu exista") and records
