@@ -86,7 +86,8 @@ QString DpdClient::shipmentQuery(const Shipment& s, const QString& userName, con
                                  {QStringLiteral("package"), QStringLiteral("box")}});
 }
 
-DpdClient::Result DpdClient::insert(const Shipment& s) {
+void DpdClient::insert(const Shipment& s, Result& out) {
+    out = Result();
     if (s.phone.isEmpty()) throw CourierError(QStringLiteral("Parametrul phone trebuie completat"));
     if (s.name1.isEmpty()) throw CourierError(QStringLiteral("Parametrul nume destinatar trebuie completat"));
     if (s.weight.isEmpty()) throw CourierError(QStringLiteral("Parametrul greutate trebuie completat"));
@@ -96,13 +97,12 @@ DpdClient::Result DpdClient::insert(const Shipment& s) {
     kvo::net::HttpRequest req = dpdGet(acc, shipmentQuery(s, acc.userName, acc.userPass, acc.clientId));
     req.setHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
 
-    Result out;
     out.status = QStringLiteral("error");
     const kvo::net::HttpResponse reply = sendMasked(req, acc.userPass);
     const QString text = reply.text();
     if (!text.startsWith(QLatin1Char('{'))) {
         out.errLog = QStringLiteral("Mesaj de la DPD:") + kCr + text;
-        return out;
+        return;
     }
 
     kvo::net::Json json;
@@ -113,14 +113,14 @@ DpdClient::Result DpdClient::insert(const Shipment& s) {
         firstName = QString::fromStdString(json.begin().key());
         if (firstName == QLatin1String("error")) {
             out.errLog = secondMemberText(json.begin().value()) + kCr + maskSecret(req.url, acc.userPass);
-            return out;
+            return;
         }
     } catch (const std::exception& e) {
         const auto* ce = dynamic_cast<const CourierError*>(&e);
         const auto* ne = dynamic_cast<const kvo::net::NetError*>(&e);
         out.errLog = QStringLiteral("Mesaj de la DPD:") + kCr +
                      (ce ? ce->message() : ne ? ne->message() : QString::fromUtf8(e.what()));
-        return out;
+        return;
     }
     if (firstName != QLatin1String("id"))
         throw CourierError(QStringLiteral("Raspuns json de la DPD trebuie sa fie error sau id. Acualmente este=") + firstName);
@@ -152,7 +152,6 @@ DpdClient::Result DpdClient::insert(const Shipment& s) {
     insertAwb(rec, parcels);
     out.errLog.clear();
     out.status = QStringLiteral("ok");
-    return out;
 }
 
 DpdClient::Result DpdClient::cancel(const QString& clientDen, const QString& nrColet) {

@@ -45,7 +45,9 @@ public:
     //     naming the note, no row stays;
     //   any other first member raises "Raspuns json de la DPD trebuie sa fie
     //     error sau id. Acualmente este=<name>".
-    Result insert(const Shipment& s);
+    // `out` is filled as the operation goes (status "error" just before the
+    // request), so a raised error leaves what was known by then.
+    void insert(const Shipment& s, Result& out);
     // The query sent by insert() (after the argument checks), with the
     // password as given; for tests and messages.
     static QString shipmentQuery(const Shipment& s, const QString& userName, const QString& userPass,

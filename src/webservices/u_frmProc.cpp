@@ -132,7 +132,14 @@ void TfrmProc::awbDPD_ins(const QString& clientDen, const QString& name1, const 
                                           weight,      num_of_parcel, parcel_type, cod_amount,   cod_purpose,
                                           hins_amount, hins_currency, hins_content, service_id, dataDoc,
                                           tipDoc,      nrDoc};
-    const kvo::awb::DpdClient::Result r = kvo::awb::DpdClient().insert(s);
+    kvo::awb::DpdClient::Result r;
+    try {
+        kvo::awb::DpdClient().insert(s, r);
+    } catch (...) {
+        status = r.status;
+        errLog = r.errLog;
+        throw;
+    }
     status = r.status;
     errLog = r.errLog;
     awb = r.awb;

@@ -184,13 +184,30 @@ TEST_F(DpdTest, ShipmentReplies) {
     // An unknown first member is raised; nothing is recorded.
     const qint64 before = count(QStringLiteral("select count(*) from awb"));
     fake.reply("/shipment", {"{\"shipment\":\"SH-9\"}"});
-    EXPECT_EQ(errorOf([&] { ins(s); }),
-              QStringLiteral("Raspuns json de la DPD trebuie sa fie error sau id. Acualmente este=shipment"));
+    QString status, errLog, awb;
+    const auto call = [&] {
+        proc->awbDPD_ins(s.clientDen, s.name1, s.name2, s.street, s.city, s.country, s.pcode, s.email, s.phone, s.remark,
+                         s.weight, s.num_of_parcel, s.parcel_type, s.cod_amount, s.cod_purpose, s.hins_amount,
+                         s.hins_currency, s.hins_content, s.service_id, s.dataDoc, s.tipDoc, s.nrDoc, status, errLog, awb);
+    };
+    EXPECT_EQ(errorOf(call), QStringLiteral("Raspuns json de la DPD trebuie sa fie error sau id. Acualmente este=shipment"));
+    EXPECT_EQ(status, QStringLiteral("error"));
+    EXPECT_EQ(awb, QString());
     // A parcel that cannot be stored: no awb row and no parcel row stay, the error names the note.
     fake.reply("/shipment", {"{\"id\":\"SH-2\",\"parcels\":[{\"id\":\"P\"},{\"id\":\"P\"}]}"});
     EXPECT_TRUE(errorOf([&] { ins(s); }).startsWith(QStringLiteral("AWB-ul SH-2 a fost emis de DPD, dar nu a putut fi inregistrat:")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from awb")), before);
     EXPECT_EQ(count(QStringLiteral("select count(*) from awb_colete where awb = 'SH-2'")), 0);
+
+    // A transport failure is raised (without the password); the request had been attempted.
+    fake.local.stop();
+    try {
+        call();
+        ADD_FAILURE() << "no transport error";
+    } catch (const kvo::net::HttpError& e) {
+        EXPECT_FALSE(e.message().contains(kPass));
+    }
+    EXPECT_EQ(status, QStringLiteral("error"));
 }
 
 TEST_F(DpdTest, CancelOutcomes) {
