@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the courier clients (namespace kvo::awb).
+// Shared parts of the courier clients (namespace kvo::awb).
 //
 // Every courier client (u_awbFanCourier, u_awbDPD, u_awbNemoExpres, and the
 // ones built on the same pattern) is a small class with one method per

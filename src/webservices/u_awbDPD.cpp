@@ -202,14 +202,14 @@ DpdClient::Result DpdClient::dataSend(const QString& clientDen, QString& mesajNr
     return out;
 }
 
-QStringList DpdClient::namePieces(const QString& partener) {
+QStringList DpdClient::nameParts(const QString& partener) {
     return {partener.mid(0, 40), partener.mid(40, 40), partener.mid(80, 40), partener.mid(120, 40)};
 }
 
 QString DpdClient::collect(const Collection& c) {
     QString awb;
     try {
-        const QStringList pieces = namePieces(c.partener);
+        const QStringList parts = nameParts(c.partener);
         const CourierAccount acc = readAccount(kDpd, c.clientDen);
         kvo::net::HttpRequest req;
         req.method = "POST";
@@ -219,8 +219,8 @@ QString DpdClient::collect(const Collection& c) {
         req.basicPassword = acc.userPass;
         req.setHeader("Accept-Charset", "UTF-8");
         QList<QPair<QString, QString>> fields = {
-            {QStringLiteral("cname_0"), pieces[0]},  {QStringLiteral("cname1_0"), pieces[1]},
-            {QStringLiteral("cname2_0"), pieces[2]}, {QStringLiteral("cname3_0"), pieces[3]},
+            {QStringLiteral("cname_0"), parts[0]},  {QStringLiteral("cname1_0"), parts[1]},
+            {QStringLiteral("cname2_0"), parts[2]}, {QStringLiteral("cname3_0"), parts[3]},
             {QStringLiteral("cpostal_0"), c.pcode},  {QStringLiteral("ccountry_0"), c.country},
             {QStringLiteral("ccity_0"), c.city},     {QStringLiteral("cstreet_0"), c.street},
             {QStringLiteral("cphone_0"), c.phone},   {QStringLiteral("cemail_0"), c.email},

@@ -77,8 +77,8 @@ public:
     // transport or database error) is shown in a message box and the call
     // ends normally; the returned number is empty when the courier gave none.
     QString collect(const Collection& c);
-    // The four 40-character pieces of the partner's name.
-    static QStringList namePieces(const QString& partener);
+    // The four 40-character parts of the partner's name.
+    static QStringList nameParts(const QString& partener);
 
     // Labels: GET /print; a PDF is saved to <temp>eticheteColetDPD<nrColet>.pdf
     // (nrColet made safe for a file name) and opened ("open"); a JSON reply

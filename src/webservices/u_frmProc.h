@@ -9,7 +9,7 @@
 //   DPD           kvo::awb::DpdClient         (u_awbDPD.h)
 //   NemoExpres    kvo::awb::NemoExpresClient  (u_awbNemoExpres.h)
 //   postal codes, VAT-payer list              (u_publicLookups.h)
-// The shared pieces (account rows, awb rows, audit row, text helpers,
+// The shared parts (account rows, awb rows, audit row, text helpers,
 // files) are in u_awb.h; a new courier gets its own class there and a thin
 // method here. Errors are raised as kvo::awb::CourierError,
 // kvo::net::NetError or kvo::db::DbError, except where an operation reports

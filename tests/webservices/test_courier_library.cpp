@@ -1,4 +1,4 @@
-// The courier library's shared pieces: text helpers, account rows, the awb
+// The courier library's shared parts: text helpers, account rows, the awb
 // insert and the deletion clean-up, the audit row, the Fan Courier body
 // function.
 #include "courier_fake.h"
@@ -6,6 +6,7 @@
 #include "platform/db/errors.h"
 #include "platform/net/json.h"
 #include "webservices/u_awb.h"
+#include "webservices/u_awbDPD.h"
 #include "webservices/u_awbFanCourier.h"
 #include "webservices/u_frmProc.h"
 
@@ -216,4 +217,14 @@ TEST_F(CourierLibraryTest, FanCourierBodyFunction) {
     s.greutate = std::nan("");
     EXPECT_EQ(errorOf([&] { FanCourierClient::apiBody(QStringLiteral("1"), s); }),
               QStringLiteral("(fncFanCourierScrieAWBApi) - O valoare numerica a AWB-ului nu este un numar."));
+}
+
+TEST(CourierText, CollectionNameParts) {
+    using kvo::awb::DpdClient;
+    EXPECT_EQ(DpdClient::nameParts(QString()), (QStringList{QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(DpdClient::nameParts(QStringLiteral("Alfa SRL")), (QStringList{QStringLiteral("Alfa SRL"), QString(), QString(), QString()}));
+    const QString longName = QString(40, QLatin1Char('a')) + QString(40, QLatin1Char('b')) + QString(40, QLatin1Char('c')) +
+                             QString(40, QLatin1Char('d')) + QStringLiteral("dropped");
+    EXPECT_EQ(DpdClient::nameParts(longName), (QStringList{QString(40, QLatin1Char('a')), QString(40, QLatin1Char('b')),
+                                                            QString(40, QLatin1Char('c')), QString(40, QLatin1Char('d'))}));
 }
