@@ -1,6 +1,8 @@
 #include "platform/db/filter_expr.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/expr_lexer.h"
+#include "platform/db/like_matcher.h"
 #include "platform/db/query.h"
 
 #include <vector>
@@ -43,27 +45,6 @@ std::optional<int> compareValues(const Value& a, const Value& b, bool ci) {
     if (ta == Type::Time && tb == Type::Time) return cmp3(a.toTime(), b.toTime());
     const int c = a.toString().compare(b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-bool likeMatch(QStringView s, QStringView p, bool ci) {
-    auto eq = [ci](QChar a, QChar b) { return ci ? a.toCaseFolded() == b.toCaseFolded() : a == b; };
-    qsizetype si = 0, pi = 0, starP = -1, starS = 0;
-    while (si < s.size()) {
-        if (pi < p.size() && (p[pi] == QLatin1Char('_') || (p[pi] != QLatin1Char('%') && eq(p[pi], s[si])))) {
-            ++si;
-            ++pi;
-        } else if (pi < p.size() && p[pi] == QLatin1Char('%')) {
-            starP = pi++;
-            starS = si;
-        } else if (starP >= 0) {
-            pi = starP + 1;
-            si = ++starS;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == QLatin1Char('%')) ++pi;
-    return pi == p.size();
 }
 
 Value coerceForCompare(const Value& v, Type target) {
@@ -116,25 +97,32 @@ struct FilterNode {
     Operand x, y;
     QString op;     // comparison operator
     bool negate = false;
+    mutable std::optional<LikeMatcher> like;  // Like with a constant pattern
 };
 
 namespace {
 
-enum class Tok { End, Ident, String, Number, Op, LParen, RParen };
-
-struct Token {
-    Tok kind = Tok::End;
-    QString text;
-    qsizetype pos = 0;
-};
+const LexRules& filterRules() {
+    static const LexRules rules = [] {
+        LexRules r;
+        r.operators = {QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="), QStringLiteral(">="),
+                       QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("("),
+                       QStringLiteral(")")};
+        r.dottedNames = true;
+        r.quotedNames = true;
+        r.signedNumbers = true;
+        return r;
+    }();
+    return rules;
+}
 
 class Parser {
 public:
-    explicit Parser(const QString& s) : s_(s) { advance(); }
+    explicit Parser(const QString& s) : lex_(s, filterRules()) { advance(); }
 
     std::unique_ptr<FilterNode> parseAll() {
         auto n = parseOr();
-        if (tok_.kind != Tok::End) fail(QStringLiteral("text neasteptat '%1'").arg(tok_.text));
+        if (tok_.kind != LexToken::End) fail(QStringLiteral("text neasteptat '%1'").arg(tok_.text));
         return n;
     }
 
@@ -143,76 +131,17 @@ private:
         throw DbError(QStringLiteral("Filtru invalid (pozitia %1): %2").arg(tok_.pos + 1).arg(what));
     }
 
-    bool isKeyword(const char* kw) const {
-        return tok_.kind == Tok::Ident && !quotedIdent_ && tok_.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
-    }
+    bool isKeyword(const char* kw) const { return tok_.isKeyword(QLatin1String(kw)); }
+    bool isOp(const char* op) const { return tok_.isOp(QLatin1String(op)); }
+    bool isComparison() const { return tok_.kind == LexToken::Op && !isOp("(") && !isOp(")"); }
 
     void advance() {
-        quotedIdent_ = false;
-        while (i_ < s_.size() && s_[i_].isSpace()) ++i_;
-        tok_ = Token();
-        tok_.pos = i_;
-        if (i_ >= s_.size()) return;
-        const QChar c = s_[i_];
-        if (c == QLatin1Char('(')) {
-            tok_.kind = Tok::LParen;
-            tok_.text = c;
-            ++i_;
-        } else if (c == QLatin1Char(')')) {
-            tok_.kind = Tok::RParen;
-            tok_.text = c;
-            ++i_;
-        } else if (c == QLatin1Char('\'')) {
-            QString out;
-            ++i_;
-            for (;;) {
-                if (i_ >= s_.size()) fail(QStringLiteral("text neterminat"));
-                if (s_[i_] == QLatin1Char('\'')) {
-                    if (i_ + 1 < s_.size() && s_[i_ + 1] == QLatin1Char('\'')) {
-                        out += QLatin1Char('\'');
-                        i_ += 2;
-                        continue;
-                    }
-                    ++i_;
-                    break;
-                }
-                out += s_[i_++];
-            }
-            tok_.kind = Tok::String;
-            tok_.text = out;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char(']');
-            const qsizetype j = s_.indexOf(close, i_ + 1);
-            if (j < 0) fail(QStringLiteral("nume de camp neterminat"));
-            tok_.kind = Tok::Ident;
-            tok_.text = s_.mid(i_ + 1, j - i_ - 1);
-            quotedIdent_ = true;
-            i_ = j + 1;
-        } else if (c.isDigit() || (c == QLatin1Char('-') && i_ + 1 < s_.size() && (s_[i_ + 1].isDigit() || s_[i_ + 1] == QLatin1Char('.'))) ||
-                   (c == QLatin1Char('.') && i_ + 1 < s_.size() && s_[i_ + 1].isDigit())) {
-            qsizetype j = i_ + 1;
-            while (j < s_.size() && (s_[j].isDigit() || s_[j] == QLatin1Char('.'))) ++j;
-            tok_.kind = Tok::Number;
-            tok_.text = s_.mid(i_, j - i_);
-            i_ = j;
-        } else if (c.isLetter() || c == QLatin1Char('_')) {
-            qsizetype j = i_ + 1;
-            while (j < s_.size() && (s_[j].isLetterOrNumber() || s_[j] == QLatin1Char('_') || s_[j] == QLatin1Char('.'))) ++j;
-            tok_.kind = Tok::Ident;
-            tok_.text = s_.mid(i_, j - i_);
-            i_ = j;
-        } else {
-            static const char* ops[] = {"<>", "!=", "<=", ">=", "=", "<", ">"};
-            for (const char* op : ops) {
-                const QLatin1String o(op);
-                if (QStringView(s_).mid(i_).startsWith(o)) {
-                    tok_.kind = Tok::Op;
-                    tok_.text = o;
-                    i_ += o.size();
-                    return;
-                }
-            }
-            fail(QStringLiteral("caracter neasteptat '%1'").arg(c));
+        tok_ = lex_.next();
+        if (tok_.kind != LexToken::Error) return;
+        switch (tok_.error) {
+        case LexError::UnterminatedText: fail(QStringLiteral("text neterminat"));
+        case LexError::UnterminatedName: fail(QStringLiteral("nume de camp neterminat"));
+        default: fail(QStringLiteral("caracter neasteptat '%1'").arg(tok_.text));
         }
     }
 
@@ -244,9 +173,9 @@ private:
 
     Operand parseOperand() {
         Operand o;
-        if (tok_.kind == Tok::String) {
+        if (tok_.kind == LexToken::Text) {
             o.constant = Value(tok_.text);
-        } else if (tok_.kind == Tok::Number) {
+        } else if (tok_.kind == LexToken::Number) {
             bool ok = false;
             const Decimal d = Decimal::fromString(tok_.text, &ok);
             if (!ok) fail(QStringLiteral("numar invalid '%1'").arg(tok_.text));
@@ -257,11 +186,11 @@ private:
             o.constant = Value(true);
         } else if (isKeyword("false")) {
             o.constant = Value(false);
-        } else if (tok_.kind == Tok::Ident && (quotedIdent_ || !isReserved())) {
+        } else if (tok_.kind == LexToken::QuotedName || (tok_.kind == LexToken::Name && !isReserved())) {
             o.isField = true;
             o.name = tok_.text;
         } else {
-            fail(tok_.kind == Tok::End ? QStringLiteral("expresie incompleta") : QStringLiteral("operand asteptat in loc de '%1'").arg(tok_.text));
+            fail(tok_.kind == LexToken::End ? QStringLiteral("expresie incompleta") : QStringLiteral("operand asteptat in loc de '%1'").arg(tok_.text));
         }
         advance();
         return o;
@@ -279,16 +208,16 @@ private:
             n->a = parseFactor();
             return n;
         }
-        if (tok_.kind == Tok::LParen) {
+        if (isOp("(")) {
             advance();
             auto n = parseOr();
-            if (tok_.kind != Tok::RParen) fail(QStringLiteral("lipseste ')'"));
+            if (!isOp(")")) fail(QStringLiteral("lipseste ')'"));
             advance();
             return n;
         }
         auto n = std::make_unique<FilterNode>();
         n->x = parseOperand();
-        if (tok_.kind == Tok::Op) {
+        if (isComparison()) {
             n->kind = FilterNode::Compare;
             n->op = tok_.text;
             advance();
@@ -331,10 +260,8 @@ private:
         return n;
     }
 
-    const QString& s_;
-    qsizetype i_ = 0;
-    Token tok_;
-    bool quotedIdent_ = false;
+    ExprLexer lex_;
+    LexToken tok_;
 };
 
 void bindOperand(Operand& o, const Query& q) {
@@ -350,6 +277,7 @@ void bindNode(FilterNode* n, const Query& q) {
     bindNode(n->b.get(), q);
     bindOperand(n->x, q);
     bindOperand(n->y, q);
+    n->like.reset();
     // Constants compared with a field take the field's type once.
     if (n->x.isField && !n->y.isField) n->y.constant = coerceForCompare(n->y.constant, n->x.fieldType);
     if (n->y.isField && !n->x.isField) n->x.constant = coerceForCompare(n->x.constant, n->y.fieldType);
@@ -373,7 +301,15 @@ bool evalNode(const FilterNode* n, const Query& q, int row, bool ci) {
         const Value v = operandValue(n->x, q, row);
         const Value p = operandValue(n->y, q, row);
         if (v.isNull() || p.isNull()) return false;
-        const bool m = likeMatch(v.toString(), p.toString(), ci);
+        const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        bool m;
+        if (n->y.isField) {
+            m = LikeMatcher(p.toString(), cs).matches(v.toString());
+        } else {
+            // A constant pattern is prepared once for all rows.
+            if (!n->like || n->like->caseSensitivity() != cs) n->like.emplace(p.toString(), cs);
+            m = n->like->matches(v.toString());
+        }
         return n->negate ? !m : m;
     }
     case FilterNode::Compare: {

@@ -13,6 +13,7 @@
 // field reads false there (so NOT flag keeps the rows where flag is null).
 // Nulls: = and the orderings are false against a null field, <> is true
 // against a non-null constant; "= NULL" means IS NULL.
+// Tokens are cut by ExprLexer, LIKE is LikeMatcher (case as the query says).
 #include "platform/db/value.h"
 
 #include <QString>
@@ -29,8 +30,6 @@ namespace detail {
 // numbers, dates with dates or date texts, Booleans, text); nullopt when
 // either is null.
 std::optional<int> compareValues(const Value& a, const Value& b, bool caseInsensitive);
-// SQL LIKE with % and _ (no escape character).
-bool likeMatch(QStringView text, QStringView pattern, bool caseInsensitive);
 // Converts a constant to a field type for comparisons (a date text to a
 // date, a number text to a number ...); unconvertible values stay as given.
 Value coerceForCompare(const Value& v, Type target);

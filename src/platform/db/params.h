@@ -61,7 +61,8 @@ struct RewrittenSql {
     QStringList names;  // names[i] is the parameter bound to $(i+1), lower case
 };
 
-// Rewrites :name placeholders to $n (see above). Pure text operation.
+// Rewrites :name placeholders to $n (see above; quoted and commented parts
+// are those of SqlScanner). Pure text operation.
 RewrittenSql rewriteNamedParams(const QString& sql);
 
 // Names of the parameters a text uses (in order of first use, lower case).

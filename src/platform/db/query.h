@@ -66,6 +66,11 @@
 // Long queries: openAsync() sends the query and waits on the socket while a
 //   local event loop runs (paint a busy bar); cancel() stops it (DbError with
 //   isCancelled()).
+//
+// Inside, the parts live in their own files: the row view (order, filter,
+// sort: query_view.*), the updater (update-table metadata, key WHERE, post
+// and delete statements: query_updater.*), the master-detail link
+// (query_master_link.*) and Field (query_field.cpp).
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
 #include "platform/db/result.h"

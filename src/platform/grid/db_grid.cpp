@@ -8,7 +8,7 @@
 #include "platform/grid/grid_messages.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
-#include "platform/grid/like_matcher.h"
+#include "platform/db/like_matcher.h"
 #include "platform/grid/summaries.h"
 
 #include <QCheckBox>
@@ -557,7 +557,7 @@ bool DbGrid::searchNext(const QString& field, const QString& text, bool includeC
     if (!includeCurrent) ++start;
     const bool raw = query_->fieldType(col) == Type::String && !text.contains(QLatin1Char('%')) &&
                      !text.contains(QLatin1Char('_'));
-    const LikeMatcher prefix(text + QLatin1Char('%'));
+    const kvo::db::LikeMatcher prefix(text + QLatin1Char('%'));
     for (int i = 0; i < n; ++i) {
         const int pos = (start + i) % n;
         const int phys = query_->physicalRow(pos);

@@ -1,15 +1,8 @@
 #pragma once
-// Display formats of numeric grid columns and footer sums, with the grammar
-// the screens write them in ("#,##0.00", "###,###", ",0.00;-,0.00", "#0.##"):
-//
-//   up to three sections separated by ';': positive (also zero and negative
-//   when alone), negative (shown without a minus sign), zero;
-//   '0' a digit that is always shown, '#' a digit shown when significant;
-//   '.' the decimal point (the placeholders after it give the decimals: '0'
-//   required, '#' optional); ',' anywhere in the integer part turns on
-//   thousands grouping; text in single or double quotes, and any other
-//   character, is copied (before the digits as a prefix, after them as a
-//   suffix). An empty format gives the shortest exact text of the value.
+// Display formats of numeric grid columns and footer sums. The grammar
+// ("#,##0.00", "###,###", ",0.00;-,0.00", "#0.##") is kvo::db::NumberFormat's,
+// shared with the report engine; an empty zero section is as if absent. An
+// empty format gives the shortest exact text of the value.
 //
 // Rounding is decimal, half away from zero, so 2.345 with "0.00" is "2.35"
 // whether it comes as a Decimal or as a double. The separators written are

@@ -1,13 +1,14 @@
 #include "platform/grid/grid_filter.h"
 
 #include "platform/db/query.h"
-#include "platform/grid/like_matcher.h"
+#include "platform/db/like_matcher.h"
 
 #include <vector>
 
 namespace kvo::grid {
 
 using kvo::db::Decimal;
+using kvo::db::LikeMatcher;
 using kvo::db::Query;
 using kvo::db::Type;
 using kvo::db::Value;

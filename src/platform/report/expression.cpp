@@ -1,5 +1,7 @@
 #include "platform/report/expression.h"
 
+#include "platform/db/expr_lexer.h"
+
 namespace kvo::report {
 
 using kvo::db::Decimal;
@@ -8,21 +10,30 @@ using kvo::db::Value;
 
 namespace {
 
-struct Token {
-    enum Kind { End, Number, Text, Ident, Param, Op } kind = End;
-    QString text;
-    int pos = 0;
-};
+using kvo::db::ExprLexer;
+using kvo::db::LexError;
+using kvo::db::LexRules;
+using kvo::db::LexToken;
+
+const LexRules& expressionRules() {
+    static const LexRules rules = [] {
+        LexRules r;
+        for (const char* op : {"+", "-", "*", "/", "(", ")", ",", "."}) r.operators << QLatin1String(op);
+        r.parameters = true;
+        return r;
+    }();
+    return rules;
+}
 
 class Parser {
 public:
-    explicit Parser(const QString& s) : s_(s) {}
+    explicit Parser(const QString& s) : s_(s), lex_(s, expressionRules()) {}
 
     ExprPtr parse(QString* error) {
         try {
             advance();
             auto e = parseSum();
-            if (tok_.kind != Token::End) fail(QStringLiteral("text neasteptat \"%1\"").arg(tok_.text));
+            if (tok_.kind != LexToken::End) fail(QStringLiteral("text neasteptat \"%1\"").arg(tok_.text));
             return ExprPtr(e.release());
         } catch (const QString& msg) {
             if (error) *error = QStringLiteral("Expresie eronata \"%1\": %2 (pozitia %3).").arg(s_, msg).arg(tok_.pos + 1);
@@ -33,68 +44,17 @@ public:
 private:
     [[noreturn]] void fail(const QString& msg) { throw msg; }
 
-    static bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-    static bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
     void advance() {
-        while (i_ < s_.size() && s_[i_].isSpace()) ++i_;
-        tok_ = Token();
-        tok_.pos = static_cast<int>(i_);
-        if (i_ >= s_.size()) return;
-        const QChar c = s_[i_];
-        if (c.isDigit() || (c == QLatin1Char('.') && i_ + 1 < s_.size() && s_[i_ + 1].isDigit())) {
-            const qsizetype b = i_;
-            while (i_ < s_.size() && (s_[i_].isDigit() || s_[i_] == QLatin1Char('.'))) ++i_;
-            tok_.kind = Token::Number;
-            tok_.text = s_.mid(b, i_ - b);
-            return;
+        tok_ = lex_.next();
+        if (tok_.kind != LexToken::Error) return;
+        switch (tok_.error) {
+        case LexError::UnterminatedText: fail(QStringLiteral("text neinchis"));
+        case LexError::MissingParamName: fail(QStringLiteral("lipseste numele parametrului dupa @"));
+        default: fail(QStringLiteral("caracter nepermis \"%1\"").arg(tok_.text));
         }
-        if (c == QLatin1Char('\'')) {
-            ++i_;
-            QString t;
-            for (;;) {
-                if (i_ >= s_.size()) fail(QStringLiteral("text neinchis"));
-                if (s_[i_] == QLatin1Char('\'')) {
-                    if (i_ + 1 < s_.size() && s_[i_ + 1] == QLatin1Char('\'')) {
-                        t += QLatin1Char('\'');
-                        i_ += 2;
-                        continue;
-                    }
-                    ++i_;
-                    break;
-                }
-                t += s_[i_++];
-            }
-            tok_.kind = Token::Text;
-            tok_.text = t;
-            return;
-        }
-        if (c == QLatin1Char('@')) {
-            ++i_;
-            const qsizetype b = i_;
-            while (i_ < s_.size() && identChar(s_[i_])) ++i_;
-            if (i_ == b) fail(QStringLiteral("lipseste numele parametrului dupa @"));
-            tok_.kind = Token::Param;
-            tok_.text = s_.mid(b, i_ - b);
-            return;
-        }
-        if (identStart(c)) {
-            const qsizetype b = i_;
-            while (i_ < s_.size() && identChar(s_[i_])) ++i_;
-            tok_.kind = Token::Ident;
-            tok_.text = s_.mid(b, i_ - b);
-            return;
-        }
-        if (QStringLiteral("+-*/(),.").contains(c)) {
-            ++i_;
-            tok_.kind = Token::Op;
-            tok_.text = QString(c);
-            return;
-        }
-        fail(QStringLiteral("caracter nepermis \"%1\"").arg(c));
     }
 
-    bool isOp(const char* op) const { return tok_.kind == Token::Op && tok_.text == QLatin1String(op); }
+    bool isOp(const char* op) const { return tok_.isOp(QLatin1String(op)); }
     void expectOp(const char* op) {
         if (!isOp(op)) fail(QStringLiteral("se astepta \"%1\"").arg(QLatin1String(op)));
         advance();
@@ -143,7 +103,7 @@ private:
     std::unique_ptr<Expr> parsePrimary() {
         auto e = std::make_unique<Expr>();
         switch (tok_.kind) {
-        case Token::Number: {
+        case LexToken::Number: {
             bool ok = false;
             const Decimal d = Decimal::fromString(tok_.text, &ok);
             if (!ok) fail(QStringLiteral("numar eronat \"%1\"").arg(tok_.text));
@@ -151,16 +111,16 @@ private:
             advance();
             return e;
         }
-        case Token::Text:
+        case LexToken::Text:
             e->literal = Value(tok_.text);
             advance();
             return e;
-        case Token::Param:
+        case LexToken::Param:
             e->kind = Expr::Kind::Param;
             e->name = tok_.text;
             advance();
             return e;
-        case Token::Ident: {
+        case LexToken::Name: {
             const QString name = tok_.text;
             advance();
             if (isOp("(")) {
@@ -186,7 +146,7 @@ private:
             e->kind = Expr::Kind::Field;
             if (isOp(".")) {
                 advance();
-                if (tok_.kind != Token::Ident) fail(QStringLiteral("lipseste numele campului dupa \"%1.\"").arg(name));
+                if (tok_.kind != LexToken::Name) fail(QStringLiteral("lipseste numele campului dupa \"%1.\"").arg(name));
                 e->connection = name;
                 e->name = tok_.text;
                 advance();
@@ -195,7 +155,7 @@ private:
             }
             return e;
         }
-        case Token::Op:
+        case LexToken::Op:
             if (isOp("(")) {
                 advance();
                 auto inner = parseSum();
@@ -203,14 +163,16 @@ private:
                 return inner;
             }
             fail(QStringLiteral("operator neasteptat \"%1\"").arg(tok_.text));
-        case Token::End: fail(QStringLiteral("expresia se termina prea devreme"));
+        case LexToken::End: fail(QStringLiteral("expresia se termina prea devreme"));
+        case LexToken::QuotedName:
+        case LexToken::Error: break;  // not produced by these rules
         }
         fail(QStringLiteral("expresie eronata"));
     }
 
     const QString s_;
-    qsizetype i_ = 0;
-    Token tok_;
+    ExprLexer lex_;
+    LexToken tok_;
 };
 
 int compareValues(const Value& a, const Value& b) {

@@ -3,14 +3,14 @@
 //
 // One format text serves every value type; which part applies depends on
 // the value:
-//   numbers    "#,##0.00", "0", "0.000", "#,##0.## lei": '0' a digit always
-//              written, '#' a digit written when needed, ',' anywhere in the
-//              integer part switches thousands grouping on, '.' the decimal
-//              point; text before the first and after the last pattern
-//              character is kept. Up to three sections "pos;neg;zero": the
-//              negative section is written for negative values without a
-//              minus sign, the zero section for values that round to zero
-//              (an empty zero section writes nothing).
+//   numbers    "#,##0.00", "0", "0.000", "#,##0.## lei": the grids' grammar
+//              (kvo::db::NumberFormat): '0' a digit always written, '#' a
+//              digit written when needed, ',' anywhere in the integer part
+//              switches thousands grouping on, '.' the decimal point; text
+//              around the digits is kept. Up to three sections
+//              "pos;neg;zero": the negative section is written for negative
+//              values without a minus sign, the zero section for values that
+//              round to zero (here an empty zero section writes nothing).
 //   dates      Qt's date/time patterns: "dd.MM.yyyy", "dd.MM.yyyy hh:mm".
 //   Booleans   "Da;Nu": the first section for true, the second for false.
 //   texts      the format is not used.
@@ -19,10 +19,12 @@
 //
 // The decimal point and the thousands separator are the project's (default
 // "." and ",", as in the grids: 1,234,567.89).
+#include "platform/db/number_format.h"
 #include "platform/db/value.h"
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 namespace kvo::report {
 
@@ -42,21 +44,9 @@ public:
     QString format(const kvo::db::Value& value, const Separators& sep) const;
 
 private:
-    struct NumberSection {
-        QString prefix, suffix;
-        bool grouping = false;
-        int minInt = 0;       // '0's before the point
-        int minDecimals = 0;  // '0's after the point
-        int maxDecimals = 0;  // '0's and '#'s after the point
-        bool literal = false; // no digit placeholder: the text itself
-    };
-    static NumberSection parseSection(const QString& s);
-    static QString formatNumber(const kvo::db::Decimal& abs, const NumberSection& s, const Separators& sep);
-
     QString text_;
-    QStringList sections_;
-    NumberSection num_[3];
-    int numSections_ = 0;
+    QStringList sections_;  // Booleans: "yes;no"
+    kvo::db::NumberFormat number_;
 };
 
 // A number without format: all stored digits, the project's decimal point.

@@ -1,9 +1,9 @@
 // The grids' case-insensitive LIKE on raw UTF-8 cells.
-#include "platform/grid/like_matcher.h"
+#include "platform/db/like_matcher.h"
 
 #include <gtest/gtest.h>
 
-using kvo::grid::LikeMatcher;
+using kvo::db::LikeMatcher;
 
 TEST(LikeMatcher, PatternsAndCase) {
     struct Case {

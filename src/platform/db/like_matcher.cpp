@@ -1,12 +1,20 @@
-#include "platform/grid/like_matcher.h"
+#include "platform/db/like_matcher.h"
 
 #include <cstring>
 
-namespace kvo::grid {
+namespace kvo::db {
 
 namespace {
 
 inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+template <bool Fold>
+inline unsigned char cmpByte(unsigned char c) {
+    if constexpr (Fold)
+        return lowerAscii(c);
+    else
+        return c;
+}
 
 // Length of the UTF-8 sequence starting with byte c (1 for stray bytes).
 inline int utf8Len(unsigned char c) {
@@ -17,8 +25,9 @@ inline int utf8Len(unsigned char c) {
     return 1;
 }
 
-// Iterative LIKE with backtracking to the last '%'. Bytes of the text are
-// folded to ASCII lower case; '_' takes one UTF-8 character.
+// Iterative LIKE with backtracking to the last '%'. '_' takes one UTF-8
+// character of the text.
+template <bool Fold>
 bool likeBytes(const char* p, int plen, const unsigned char* s, int slen) {
     int pi = 0, si = 0;
     int starP = -1, starS = 0;
@@ -33,7 +42,7 @@ bool likeBytes(const char* p, int plen, const unsigned char* s, int slen) {
             ++pi;
             continue;
         }
-        if (pi < plen && static_cast<unsigned char>(p[pi]) == lowerAscii(s[si])) {
+        if (pi < plen && static_cast<unsigned char>(p[pi]) == cmpByte<Fold>(s[si])) {
             ++pi;
             ++si;
             continue;
@@ -47,6 +56,11 @@ bool likeBytes(const char* p, int plen, const unsigned char* s, int slen) {
     return pi == plen;
 }
 
+// UTF-16 units of the character at i (2 for a surrogate pair).
+inline qsizetype charLen(QStringView s, qsizetype i) {
+    return s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
 bool likeChars(QStringView p, QStringView s) {
     qsizetype pi = 0, si = 0;
     qsizetype starP = -1, starS = 0;
@@ -56,30 +70,58 @@ bool likeChars(QStringView p, QStringView s) {
             starS = si;
             continue;
         }
-        if (pi < p.size() && (p[pi] == QLatin1Char('_') || p[pi] == s[si])) {
+        if (pi < p.size() && p[pi] == QLatin1Char('_')) {
+            si += charLen(s, si);
+            ++pi;
+            continue;
+        }
+        if (pi < p.size() && p[pi] == s[si]) {
             ++pi;
             ++si;
             continue;
         }
         if (starP < 0) return false;
         pi = starP;
-        si = ++starS;
+        starS += charLen(s, starS);
+        si = starS;
     }
     while (pi < p.size() && p[pi] == QLatin1Char('%')) ++pi;
     return pi == p.size();
 }
 
-bool startsWithFolded(const unsigned char* s, int slen, const std::string& lit) {
+template <bool Fold>
+bool startsWith(const unsigned char* s, int slen, const std::string& lit) {
     if (static_cast<size_t>(slen) < lit.size()) return false;
     for (size_t i = 0; i < lit.size(); ++i)
-        if (lowerAscii(s[i]) != static_cast<unsigned char>(lit[i])) return false;
+        if (cmpByte<Fold>(s[i]) != static_cast<unsigned char>(lit[i])) return false;
     return true;
+}
+
+template <bool Fold>
+bool matchAscii(int shape, const std::string& literal, const std::string& pattern, const unsigned char* s, int length) {
+    switch (shape) {
+    case 1:  // Everything
+        return true;
+    case 2:  // Prefix
+        return startsWith<Fold>(s, length, literal);
+    case 3:  // Exact
+        return static_cast<size_t>(length) == literal.size() && startsWith<Fold>(s, length, literal);
+    case 4: {  // Contains
+        const int n = static_cast<int>(literal.size());
+        for (int i = 0; i + n <= length; ++i)
+            if (startsWith<Fold>(s + i, length - i, literal)) return true;
+        return false;
+    }
+    default: break;
+    }
+    return likeBytes<Fold>(pattern.data(), static_cast<int>(pattern.size()), s, length);
 }
 
 }  // namespace
 
-LikeMatcher::LikeMatcher(const QString& pattern) : pattern_(pattern) {
-    folded_ = pattern.toCaseFolded();
+LikeMatcher::LikeMatcher(const QString& pattern, Qt::CaseSensitivity cs) : pattern_(pattern), cs_(cs) {
+    const bool fold = cs == Qt::CaseInsensitive;
+    folded_ = fold ? pattern.toCaseFolded() : pattern;
     asciiOnly_ = true;
     for (const QChar c : pattern) {
         if (c.unicode() >= 0x80) {
@@ -88,7 +130,7 @@ LikeMatcher::LikeMatcher(const QString& pattern) : pattern_(pattern) {
         }
     }
     if (asciiOnly_) {
-        ascii_ = pattern.toLower().toStdString();
+        ascii_ = (fold ? pattern.toLower() : pattern).toStdString();
         // Recognise the frequent shapes: "abc%", "%", "abc", "%abc%".
         const bool hasUnderscore = ascii_.find('_') != std::string::npos;
         const size_t firstPct = ascii_.find('%');
@@ -121,33 +163,21 @@ LikeMatcher::LikeMatcher(const QString& pattern) : pattern_(pattern) {
 bool LikeMatcher::matches(const char* utf8, int length) const {
     if (!utf8) utf8 = "";
     if (length < 0) length = static_cast<int>(std::strlen(utf8));
-    if (!asciiOnly_) return likeChars(folded_, QString::fromUtf8(utf8, length).toCaseFolded());
+    if (!asciiOnly_) return matches(QString::fromUtf8(utf8, length));
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-    switch (shape_) {
-    case Shape::Everything:
-        return true;
-    case Shape::Prefix:
-        return startsWithFolded(s, length, literal_);
-    case Shape::Exact:
-        return static_cast<size_t>(length) == literal_.size() && startsWithFolded(s, length, literal_);
-    case Shape::Contains: {
-        const int n = static_cast<int>(literal_.size());
-        for (int i = 0; i + n <= length; ++i)
-            if (startsWithFolded(s + i, length - i, literal_)) return true;
-        return false;
-    }
-    case Shape::General:
-        break;
-    }
-    return likeBytes(ascii_.data(), static_cast<int>(ascii_.size()), s, length);
+    const int shape = static_cast<int>(shape_);
+    if (cs_ == Qt::CaseInsensitive) return matchAscii<true>(shape, literal_, ascii_, s, length);
+    return matchAscii<false>(shape, literal_, ascii_, s, length);
 }
 
 bool LikeMatcher::matches(QStringView text) const {
     if (asciiOnly_) {
+        if (shape_ == Shape::Everything) return true;
         const QByteArray u = text.toUtf8();
         return matches(u.constData(), static_cast<int>(u.size()));
     }
+    if (cs_ == Qt::CaseSensitive) return likeChars(folded_, text);
     return likeChars(folded_, text.toString().toCaseFolded());
 }
 
-}  // namespace kvo::grid
+}  // namespace kvo::db
