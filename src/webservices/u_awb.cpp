@@ -33,51 +33,93 @@ QString CourierAccount::baseUrl() const {
     return protocol.trimmed() + QStringLiteral("://") + host;
 }
 
-CourierAccount readAccount(const QString& firma, const QString& clientDen, AccountLookup lookup) {
-    if (!::dmKvo) throw CourierError(QStringLiteral("Modulul de date nu este creat."));
+namespace {
+
+const char* const kAccountColumns =
+    "firma, client_den, client_id, user_name, user_pass, adresa_ip, protocol_transmisie, magazie, id_eu, nume_eu";
+
+CourierAccount accountFromQuery(kvo::db::Query& q) {
+    q.first();
     CourierAccount a;
-    bool found = false;
-    if (lookup == AccountLookup::Shared) {
-        kvo::db::Query& q = ::dmKvo->dsFirmaServiciiWeb;
-        q.setParam(QStringLiteral("firma"), firma);
-        q.setParam(QStringLiteral("client_den"), clientDen);
-        if (!q.isActive())
-            q.open();
-        else
-            q.refresh();
-        if (!q.isEmpty()) {
-            q.first();
-            found = true;
-            a.firma = q.field(QStringLiteral("firma")).asString();
-            a.clientDen = q.field(QStringLiteral("client_den")).asString();
-            a.clientId = q.field(QStringLiteral("client_id")).asString();
-            a.userName = q.field(QStringLiteral("user_name")).asString();
-            a.userPass = q.field(QStringLiteral("user_pass")).asString();
-            a.adresaIp = q.field(QStringLiteral("adresa_ip")).asString();
-            a.protocol = q.field(QStringLiteral("protocol_transmisie")).asString();
-        }
-    } else {
-        const kvo::db::Result r = ::dmKvo->pgConn.select(
-            QStringLiteral("select firma, client_den, client_id, user_name, user_pass, adresa_ip, protocol_transmisie "
-                           "from firma_servicii_web where firma = :firma and client_den = :client_den"),
-            {{QStringLiteral("firma"), firma}, {QStringLiteral("client_den"), clientDen}});
-        if (r.rowCount() > 0) {
-            found = true;
-            a.firma = r.value(0, 0).toString();
-            a.clientDen = r.value(0, 1).toString();
-            a.clientId = r.value(0, 2).toString();
-            a.userName = r.value(0, 3).toString();
-            a.userPass = r.value(0, 4).toString();
-            a.adresaIp = r.value(0, 5).toString();
-            a.protocol = r.value(0, 6).toString();
-        }
-    }
-    if (!found)
-        throw CourierError(QStringLiteral("Nu exista contul '%1' al firmei '%2' in firma_servicii_web.").arg(clientDen, firma));
+    const auto f = [&q](const char* name) { return q.field(QString::fromLatin1(name)).asString(); };
+    a.firma = f("firma");
+    a.clientDen = f("client_den");
+    a.clientId = f("client_id");
+    a.userName = f("user_name");
+    a.userPass = f("user_pass");
+    a.adresaIp = f("adresa_ip");
+    a.protocol = f("protocol_transmisie");
+    a.magazie = f("magazie");
+    a.idEu = f("id_eu");
+    a.numeEu = f("nume_eu");
+    return a;
+}
+
+CourierAccount accountFromResult(const kvo::db::Result& r) {
+    CourierAccount a;
+    QString* fields[] = {&a.firma, &a.clientDen, &a.clientId, &a.userName, &a.userPass,
+                         &a.adresaIp, &a.protocol, &a.magazie, &a.idEu, &a.numeEu};
+    for (int i = 0; i < 10; ++i) *fields[i] = r.value(0, i).toString();
+    return a;
+}
+
+// Opens a data-module lookup with its parameters set, or refreshes it.
+void openOrRefresh(kvo::db::Query& q) {
+    if (!q.isActive())
+        q.open();
+    else
+        q.refresh();
+}
+
+const CourierAccount& withAddress(const CourierAccount& a) {
     if (a.adresaIp.trimmed().isEmpty() || a.protocol.trimmed().isEmpty())
         throw CourierError(QStringLiteral("Contul '%1' al firmei '%2' nu are adresa (protocol_transmisie, adresa_ip).")
-                               .arg(clientDen, firma));
+                               .arg(a.clientDen, a.firma));
     return a;
+}
+
+TdmKvo& dm() {
+    if (!::dmKvo) throw CourierError(QStringLiteral("Modulul de date nu este creat."));
+    return *::dmKvo;
+}
+
+}  // namespace
+
+CourierAccount readAccount(const QString& firma, const QString& clientDen, AccountLookup lookup) {
+    TdmKvo& d = dm();
+    if (lookup == AccountLookup::Shared) {
+        kvo::db::Query& q = d.dsFirmaServiciiWeb;
+        q.setParam(QStringLiteral("firma"), firma);
+        q.setParam(QStringLiteral("client_den"), clientDen);
+        openOrRefresh(q);
+        if (!q.isEmpty()) return withAddress(accountFromQuery(q));
+    } else {
+        const kvo::db::Result r = d.pgConn.select(
+            QStringLiteral("select %1 from firma_servicii_web where firma = :firma and client_den = :client_den")
+                .arg(QLatin1String(kAccountColumns)),
+            {{QStringLiteral("firma"), firma}, {QStringLiteral("client_den"), clientDen}});
+        if (r.rowCount() > 0) return withAddress(accountFromResult(r));
+    }
+    throw CourierError(QStringLiteral("Nu exista contul '%1' al firmei '%2' in firma_servicii_web.").arg(clientDen, firma));
+}
+
+CourierAccount readFirstAccount(const QString& firma) {
+    const kvo::db::Result r = dm().pgConn.select(
+        QStringLiteral("select %1 from firma_servicii_web where firma = :firma order by client_den limit 1")
+            .arg(QLatin1String(kAccountColumns)),
+        {{QStringLiteral("firma"), firma}});
+    if (r.rowCount() == 0)
+        throw CourierError(QStringLiteral("Nu exista niciun cont al firmei '%1' in firma_servicii_web.").arg(firma));
+    return withAddress(accountFromResult(r));
+}
+
+CourierAccount readWarehouseAccount(const QString& magazie) {
+    kvo::db::Query& q = dm().dsFirmaServiciiWebExternalizare;
+    q.setParam(QStringLiteral("pmagazie"), magazie);
+    openOrRefresh(q);
+    if (q.isEmpty())
+        throw CourierError(QStringLiteral("Nu exista niciun cont in firma_servicii_web pentru magazia '%1'.").arg(magazie));
+    return withAddress(accountFromQuery(q));
 }
 
 // ---------------------------------------------------------------- awb rows

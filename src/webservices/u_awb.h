@@ -57,6 +57,7 @@ inline const QString kNemoExpres = QStringLiteral("NemoExpres");
 // One row of firma_servicii_web.
 struct CourierAccount {
     QString firma, clientDen, clientId, userName, userPass, adresaIp, protocol;
+    QString magazie, idEu, numeEu;
     // protocol_transmisie + "://" + adresa_ip (a trailing '/' of the host dropped).
     QString baseUrl() const;
 };
@@ -71,6 +72,19 @@ enum class AccountLookup { Shared, Form };
 //   "Nu exista contul '<client_den>' al firmei '<firma>' in firma_servicii_web."
 //   "Contul '<client_den>' al firmei '<firma>' nu are adresa (protocol_transmisie, adresa_ip)."
 CourierAccount readAccount(const QString& firma, const QString& clientDen, AccountLookup lookup = AccountLookup::Form);
+
+// The first account of company `firma` (by client_den), read on pgConn
+// (the first-row lookup). None, or no address: CourierError
+//   "Nu exista niciun cont al firmei '<firma>' in firma_servicii_web." or the
+//   address message above.
+CourierAccount readFirstAccount(const QString& firma);
+
+// The account that holds the stock of warehouse `magazie`, read through the
+// data module's dsFirmaServiciiWebExternalizare (pgConnGrid; stays open).
+// None: CourierError
+//   "Nu exista niciun cont in firma_servicii_web pentru magazia '<magazie>'."
+// No address: the address message above.
+CourierAccount readWarehouseAccount(const QString& magazie);
 
 // ---------------------------------------------------------------- awb rows
 

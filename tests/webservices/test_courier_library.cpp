@@ -228,3 +228,21 @@ TEST(CourierText, CollectionNameParts) {
     EXPECT_EQ(DpdClient::nameParts(longName), (QStringList{QString(40, QLatin1Char('a')), QString(40, QLatin1Char('b')),
                                                             QString(40, QLatin1Char('c')), QString(40, QLatin1Char('d'))}));
 }
+
+TEST_F(CourierLibraryTest, FirstRowAndWarehouseLookups) {
+    db().exec(QStringLiteral("insert into firma_servicii_web(firma, client_den, user_name, adresa_ip, protocol_transmisie, magazie, "
+                             "id_eu, nume_eu) values('DSV', 'B', 'ub', 'sftp.b', 'sftp', 'MAG2', '7', 'KVO'), "
+                             "('DSV', 'A', 'ua', 'sftp.a', 'sftp', 'MAG1', '8', 'KVO Demo')"));
+    EXPECT_EQ(readFirstAccount(QStringLiteral("DSV")).userName, QStringLiteral("ua"));
+    const CourierAccount w = readWarehouseAccount(QStringLiteral("MAG2"));
+    EXPECT_EQ(w.clientDen, QStringLiteral("B"));
+    EXPECT_EQ(w.idEu, QStringLiteral("7"));
+    EXPECT_EQ(w.numeEu, QStringLiteral("KVO"));
+    EXPECT_EQ(w.magazie, QStringLiteral("MAG2"));
+    EXPECT_TRUE(dm->dm().dsFirmaServiciiWebExternalizare.isActive());
+    EXPECT_EQ(readWarehouseAccount(QStringLiteral("MAG1")).clientDen, QStringLiteral("A"));
+    EXPECT_EQ(errorOf([&] { readFirstAccount(QStringLiteral("Memex")); }),
+              QStringLiteral("Nu exista niciun cont al firmei 'Memex' in firma_servicii_web."));
+    EXPECT_EQ(errorOf([&] { readWarehouseAccount(QStringLiteral("MAG9")); }),
+              QStringLiteral("Nu exista niciun cont in firma_servicii_web pentru magazia 'MAG9'."));
+}
