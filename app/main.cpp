@@ -1,14 +1,14 @@
 // tavur: the fixed-asset application "Mijloace Fixe".
 // Command line: server database operator report-password port
 // (exactly five values, else the compiled defaults).
+#include "core/u_application.h"
 #include "core/u_startup.h"
 #include "screen_registration.h"
 
-#include <QApplication>
 #include <QStringList>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    KvoApplication app(argc, argv);  // an exception of a slot is shown, not fatal
     QApplication::setApplicationName(QStringLiteral("Mijloace Fixe"));
     // The menu window ends the program; other windows never do.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,6 +4,7 @@
 #include "core/u_frmMenuTavur.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/os/single_instance.h"
 
@@ -58,6 +59,9 @@ void runLoginLog(TdmKvo& dm, const QString& action, bool insertFirst) {
         dm.oSuperLoginLogApl.setParam(QStringLiteral("pactiune"), action);
         dm.oSuperLoginLogApl.execSql();
     };
+    // Both statements run on pgConn in one transaction: a failing call
+    // leaves no row (and a failing insert no call) behind.
+    kvo::db::Transaction tx(dm.pgConn);
     if (insertFirst) {
         insert();
         call();
@@ -65,6 +69,7 @@ void runLoginLog(TdmKvo& dm, const QString& action, bool insertFirst) {
         call();
         insert();
     }
+    tx.commit();
 }
 
 }  // namespace
@@ -161,9 +166,13 @@ bool start(const QStringList& args, const QString& instanceName) {
         if (!dmKvo) dmKvo = new TdmKvo(qApp);
         // 4.
         applyCommandLine(commandLineValues(args));
-        // 5-16.
+        // 5-16. The sessions start-up needs connect side by side while it
+        // goes on (each statement waits for its own connection only).
         configureConnections(*dmKvo);
+        dmKvo->pgConn.connectInBackground();
+        dmKvo->conKvo.connectInBackground();
         configureGeneralDatabase(*dmKvo);
+        dmKvo->pgConKvoGen.connectInBackground();
         readOperatorAndCompany(*dmKvo);
         // 17. The menu window (its creation builds the tree and sets operatorLanguage).
         kvo::screens::installActivationTranslation();

@@ -12,14 +12,16 @@
 //   11-15. the company row -> reportServerAddress, reportScheme, the icon
 //   16. workPoint
 //   17. the menu window (builds its tree, sets operatorLanguage)
-//   18. the login rows: the insert, then the function call
+//   18. the login rows: the insert, then the function call, in one
+//       transaction (a failing call leaves no row)
 // then shows the menu window; the caller runs the event loop.
 // Any error of steps 3 to 18 is shown, everything opened is closed again and
 // start() returns false: no login row is written.
 //
 // shutdown() is run by the menu window's close: open screens are asked to
 // close through their commit guard (a refusal stops the shutdown), then the
-// logout (the function call, then the insert: the reverse of the login) and
+// logout (the function call, then the insert: the reverse of the login, in
+// one transaction) and
 // the connections are closed. An error of the logout is shown and the
 // shutdown goes on, so a lost connection never keeps the program open.
 #include <QString>

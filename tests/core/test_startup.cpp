@@ -281,6 +281,31 @@ TEST_F(StartupTest, LogoutErrorIsReportedAndTheProgramEndsAnyway) {
     for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
 }
 
+// The login row and the login call are one unit: a call that fails takes
+// the row back with it (and start-up stops); the same holds for the logout
+// when its row fails after the call.
+TEST_F(StartupTest, LoginPairRolledBackWhenTheCallFails) {
+    dbs->exec(dbs->company(),
+              "create or replace function o_super_login_log_apl(putiliz text, paplic text, pactiune text)"
+              " returns bigint language plpgsql as $$ begin raise exception 'apelul de login a esuat'; end $$");
+    EXPECT_FALSE(start(args(), instance));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages[0].indexOf("apelul de login a esuat"), -1) << messages[0].toStdString();
+    EXPECT_EQ(frmMenuTavur, nullptr);
+    EXPECT_TRUE(loginLog().isEmpty()) << loginLog().join(", ").toStdString();
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select count(*) from super_login_log_apl"), "0");
+}
+
+TEST_F(StartupTest, LogoutPairRolledBackWhenTheRowFails) {
+    ASSERT_TRUE(start(args(), instance));
+    dbs->exec(dbs->company(), "alter table super_login_log_apl add constraint fara_iesire check (actiune <> 'out')");
+    frmMenuTavur->close();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages[0].indexOf("fara_iesire"), -1) << messages[0].toStdString();
+    EXPECT_FALSE(frmMenuTavur->isVisible());  // the program still ends
+    EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
+}
+
 TEST_F(StartupTest, IconNamedAfterTheFiscalCodeInTheWorkingFolder) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -8,12 +8,25 @@
 #include <QSocketNotifier>
 #include <libpq-fe.h>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace kvo::db {
 
 struct Connection::CancelState {
     std::mutex mutex;
     PGcancel* cancel = nullptr;
+};
+
+// A connect running on a worker thread (connectInBackground).
+struct Connection::Pending {
+    std::thread thread;
+    PGconn* conn = nullptr;
+    // Waits for the worker and hands over its session (null when none).
+    PGconn* take() {
+        if (thread.joinable()) thread.join();
+        return std::exchange(conn, nullptr);
+    }
 };
 
 namespace {
@@ -70,6 +83,7 @@ Connection::Connection(const ConnectionSettings& settings, QObject* parent) : Co
 }
 
 Connection::~Connection() {
+    if (pending_) PQfinish(pending_->take());
     if (conn_) {
         std::lock_guard<std::mutex> lock(cancelState_->mutex);
         if (cancelState_->cancel) PQfreeCancel(cancelState_->cancel);
@@ -80,7 +94,7 @@ Connection::~Connection() {
 }
 
 void Connection::setSettings(const ConnectionSettings& settings) {
-    if (conn_) close();
+    if (conn_ || pending_) close();
     settings_ = settings;
 }
 
@@ -89,6 +103,10 @@ void Connection::open() { ensureOpen(); }
 bool Connection::isConnected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
 void Connection::close() {
+    if (pending_) {
+        PQfinish(pending_->take());
+        pending_.reset();
+    }
     if (!conn_) return;
     if (busy_) throw DbError(QStringLiteral("Conexiunea executa o comanda si nu poate fi inchisa acum."));
     {
@@ -102,7 +120,18 @@ void Connection::close() {
     emit disconnected();
 }
 
+void Connection::connectInBackground() {
+    if (conn_ || pending_) return;
+    pending_ = std::make_unique<Pending>();
+    pending_->thread = std::thread([p = pending_.get(), s = settings_] { p->conn = connectWith(s); });
+}
+
 PGconn* Connection::ensureOpen() {
+    if (pending_) {
+        PGconn* c = pending_->take();
+        pending_.reset();
+        return adopt(c);
+    }
     if (conn_) {
         if (PQstatus(conn_) == CONNECTION_OK) return conn_;
         // The session is gone (server restart, network): reconnect, unless a
@@ -113,14 +142,18 @@ PGconn* Connection::ensureOpen() {
             throw DbError(QStringLiteral("Conexiunea cu serverul s-a pierdut; tranzactia deschisa a fost anulata."),
                           QStringLiteral("08006"));
     }
-    const QByteArray host = settings_.host.toUtf8(), port = QByteArray::number(settings_.port),
-                     db = settings_.database.toUtf8(), user = settings_.user.toUtf8(),
-                     password = settings_.password.toUtf8(), sslmode = settings_.sslmode.toUtf8(),
-                     timeout = QByteArray::number(settings_.connectTimeoutSec > 0 ? settings_.connectTimeoutSec : 0),
-                     app = settings_.applicationName.toUtf8();
+    return adopt(connectWith(settings_));
+}
+
+PGconn* Connection::connectWith(const ConnectionSettings& settings) {
+    const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port),
+                     db = settings.database.toUtf8(), user = settings.user.toUtf8(),
+                     password = settings.password.toUtf8(), sslmode = settings.sslmode.toUtf8(),
+                     timeout = QByteArray::number(settings.connectTimeoutSec > 0 ? settings.connectTimeoutSec : 0),
+                     app = settings.applicationName.toUtf8();
     const QByteArray options = "-c DateStyle=ISO,YMD -c standard_conforming_strings=on -c extra_float_digits=1 "
                                "-c bytea_output=hex -c statement_timeout=" +
-                               QByteArray::number(static_cast<qint64>(settings_.commandTimeoutSec > 0 ? settings_.commandTimeoutSec : 0) * 1000);
+                               QByteArray::number(static_cast<qint64>(settings.commandTimeoutSec > 0 ? settings.commandTimeoutSec : 0) * 1000);
     std::vector<const char*> keys, values;
     auto add = [&](const char* k, const QByteArray& v) {
         if (v.isEmpty()) return;
@@ -139,7 +172,10 @@ PGconn* Connection::ensureOpen() {
     add("options", options);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+    return PQconnectdbParams(keys.data(), values.data(), 0);
+}
+
+PGconn* Connection::adopt(PGconn* c) {
     if (!c) throw DbError(QStringLiteral("Nu se poate aloca o conexiune."), QStringLiteral("08001"));
     if (PQstatus(c) != CONNECTION_OK) {
         const QString msg = connText(c);
