@@ -129,10 +129,17 @@ const std::string& TestDatabases::general() const {
 }
 
 TestDatabases::~TestDatabases() {
+    // Every case of a run makes and drops copies, and a drop costs the server
+    // as much as the copy: the statement is handed to the server, which
+    // finishes it on its own, and the test does not wait for it (the server
+    // completes a statement it has received although the client is gone).
     for (const auto* db : {&company_, &management_, &general_}) {
         if ((db == &management_ && !managementMade_) || (db == &general_ && !generalMade_)) continue;
         try {
-            run(serverConninfo("postgres"), "DROP DATABASE IF EXISTS \"" + *db + "\" WITH (FORCE)");
+            auto c = connect(serverConninfo("postgres"));
+            const std::string sql = "DROP DATABASE IF EXISTS \"" + *db + "\" WITH (FORCE)";
+            if (!PQsendQuery(c.get(), sql.c_str()) || PQflush(c.get()) != 0)
+                throw std::runtime_error(std::string("test SQL failed: ") + PQerrorMessage(c.get()));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "warning: %s\n", e.what());
         }

@@ -35,7 +35,8 @@ class TestDatabases {
 public:
     // Makes the copy of kvo1 now; the copies of kvo_mgm and kvo_gen are made
     // when management() / general() are first asked for (many suites never
-    // touch them). The destructor drops the copies made.
+    // touch them). The destructor drops the copies made (the server finishes
+    // the drops on its own; the test does not wait for them).
     TestDatabases();
     ~TestDatabases();
     TestDatabases(const TestDatabases&) = delete;
