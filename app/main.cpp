@@ -8,6 +8,10 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
+    // The database sessions start connecting while Qt starts.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    kvo::startup::beginEarly(args);
     KvoApplication app(argc, argv);  // an exception of a slot is shown, not fatal
     QApplication::setApplicationName(QStringLiteral("Mijloace Fixe"));
     // The menu window ends the program; other windows never do.

@@ -23,10 +23,13 @@ namespace {
 
 // Child mode: what main() does, then "SHOWN" once the menu window is up.
 int runProgram(int argc, char** argv) {
+    QStringList early;
+    for (int i = 2; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
+    const QString instance = QStringLiteral("Tavur_bench_%1").arg(QCoreApplication::applicationPid());
+    kvo::startup::beginEarly(early, instance);
     KvoApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = app.arguments().mid(2);
-    const QString instance = QStringLiteral("Tavur_bench_%1").arg(QCoreApplication::applicationPid());
     if (!kvo::startup::start(args, instance)) return 1;
     QTimer::singleShot(0, [] {
         std::printf("SHOWN\n");

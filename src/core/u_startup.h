@@ -14,7 +14,11 @@
 //   17. the menu window (builds its tree, sets operatorLanguage)
 //   18. the login rows: the insert, then the function call, in one
 //       transaction (a failing call leaves no row)
-// then shows the menu window; the caller runs the event loop.
+// then shows the menu window; the caller runs the event loop. The sessions
+// connect on worker threads side by side (conKvo and pgConn from step 7,
+// begun by beginEarly() before Qt starts when main() calls it; pgConKvoGen
+// from step 8) and each statement waits for its own; everything else runs
+// on the GUI thread.
 // Any error of steps 3 to 18 is shown, everything opened is closed again and
 // start() returns false: no login row is written.
 //
@@ -87,6 +91,14 @@ void readOperatorAndCompany(TdmKvo& dm);
 // Step 18 and shutdown steps 1-2.
 void writeLogin(TdmKvo& dm);
 void writeLogout(TdmKvo& dm);
+
+// Called by main() before the application object exists: takes the single
+// instance and, when this process holds it, creates the data module and
+// starts connecting the company sessions start-up needs (conKvo, pgConn) on
+// worker threads, so that they connect while Qt starts. Nothing is shown and no error is
+// raised here: start() goes on from there (and does it all itself when
+// beginEarly() was not called, did not get the instance or had other values).
+void beginEarly(const QStringList& args, const QString& instanceName = kInstanceName);
 
 // The whole start-up (see above); `args` are the arguments after the
 // program name.

@@ -306,6 +306,40 @@ TEST_F(StartupTest, LogoutPairRolledBackWhenTheRowFails) {
     EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
 }
 
+// main() begins connecting before the application object exists; start()
+// carries on with those sessions, or starts anew when the values differ.
+TEST_F(StartupTest, SessionsBegunBeforeTheApplicationAreTakenOver) {
+    beginEarly(args(), instance);
+    ASSERT_NE(dmKvo, nullptr);
+    EXPECT_EQ(dmKvo->parent(), nullptr);
+    ASSERT_TRUE(start(args(), instance)) << messages.join("\n").toStdString();
+    EXPECT_EQ(dmKvo->parent(), qApp);
+    EXPECT_TRUE(dmKvo->pgConn.isConnected());
+    EXPECT_TRUE(dmKvo->conKvo.isConnected());
+    EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
+    EXPECT_EQ(dmKvo->pgConn.scalar("select current_database()").toString(), QString::fromStdString(dbs->company()));
+}
+
+TEST_F(StartupTest, SessionsBegunForOtherValuesAreDropped) {
+    QStringList early = args();
+    early[4] = QString::number(closedPort());
+    beginEarly(early, instance);
+    ASSERT_TRUE(start(args(), instance)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(dmKvo->pgConn.settings().port, dbs->server().port);
+    EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
+}
+
+TEST_F(StartupTest, BeginningEarlyWhileAnotherInstanceRunsTouchesNothing) {
+    kvo::os::SingleInstance other(instance);
+    ASSERT_TRUE(other.isAcquired());
+    beginEarly(args(), instance);
+    EXPECT_EQ(dmKvo, nullptr);
+    EXPECT_FALSE(start(args(), instance));
+    EXPECT_EQ(messages, QStringList({"Aplicatia Mijloace Fixe ruleaza deja!"}));
+    EXPECT_TRUE(loginLog().isEmpty());
+}
+
 TEST_F(StartupTest, IconNamedAfterTheFiscalCodeInTheWorkingFolder) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <libpq-fe.h>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -18,14 +19,43 @@ struct Connection::CancelState {
     PGcancel* cancel = nullptr;
 };
 
-// A connect running on a worker thread (connectInBackground).
+// A connect running on a worker thread of its own (connectInBackground).
+// The connection waits for it when it needs the session; a connect it no
+// longer wants (close, new settings, destruction) is abandoned without
+// waiting: the worker ends that session itself when its connect returns.
 struct Connection::Pending {
-    std::thread thread;
-    PGconn* conn = nullptr;
-    // Waits for the worker and hands over its session (null when none).
+    struct State {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        PGconn* conn = nullptr;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    void start(const ConnectionSettings& settings) {
+        std::thread([st = state, settings] {
+            PGconn* c = connectWith(settings);
+            std::lock_guard<std::mutex> lock(st->mutex);
+            if (st->abandoned) {
+                PQfinish(c);
+                return;
+            }
+            st->conn = c;
+            st->finished = true;
+            st->done.notify_all();
+        }).detach();
+    }
+    // Waits for the worker and hands over its session.
     PGconn* take() {
-        if (thread.joinable()) thread.join();
-        return std::exchange(conn, nullptr);
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->done.wait(lock, [this] { return state->finished; });
+        return std::exchange(state->conn, nullptr);
+    }
+    void abandon() {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->finished) PQfinish(std::exchange(state->conn, nullptr));
+        else state->abandoned = true;
     }
 };
 
@@ -83,7 +113,7 @@ Connection::Connection(const ConnectionSettings& settings, QObject* parent) : Co
 }
 
 Connection::~Connection() {
-    if (pending_) PQfinish(pending_->take());
+    if (pending_) pending_->abandon();
     if (conn_) {
         std::lock_guard<std::mutex> lock(cancelState_->mutex);
         if (cancelState_->cancel) PQfreeCancel(cancelState_->cancel);
@@ -93,7 +123,19 @@ Connection::~Connection() {
     }
 }
 
+namespace {
+
+bool sameSettings(const ConnectionSettings& a, const ConnectionSettings& b) {
+    return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user &&
+           a.password == b.password && a.sslmode == b.sslmode && a.connectTimeoutSec == b.connectTimeoutSec &&
+           a.commandTimeoutSec == b.commandTimeoutSec && a.numericAsDecimal == b.numericAsDecimal &&
+           a.applicationName == b.applicationName;
+}
+
+}  // namespace
+
 void Connection::setSettings(const ConnectionSettings& settings) {
+    if ((conn_ || pending_) && sameSettings(settings_, settings)) return;  // the session stays
     if (conn_ || pending_) close();
     settings_ = settings;
 }
@@ -104,7 +146,7 @@ bool Connection::isConnected() const { return conn_ && PQstatus(conn_) == CONNEC
 
 void Connection::close() {
     if (pending_) {
-        PQfinish(pending_->take());
+        pending_->abandon();
         pending_.reset();
     }
     if (!conn_) return;
@@ -123,7 +165,7 @@ void Connection::close() {
 void Connection::connectInBackground() {
     if (conn_ || pending_) return;
     pending_ = std::make_unique<Pending>();
-    pending_->thread = std::thread([p = pending_.get(), s = settings_] { p->conn = connectWith(s); });
+    pending_->start(settings_);
 }
 
 PGconn* Connection::ensureOpen() {
@@ -166,6 +208,9 @@ PGconn* Connection::connectWith(const ConnectionSettings& settings) {
     add("user", user);
     add("password", password);
     add("sslmode", sslmode);
+    // Password sessions only: GSSAPI encryption is never negotiated (looking
+    // for Kerberos credentials first costs every connect several ms).
+    add("gssencmode", QByteArray("disable"));
     add("connect_timeout", timeout);
     add("client_encoding", QByteArray("UTF8"));
     add("application_name", app);

@@ -58,7 +58,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // New settings take effect at the next connect (an open session is closed).
+    // New settings take effect at the next connect (an open session, or a
+    // connect under way, is dropped); the same settings again keep them.
     void setSettings(const ConnectionSettings& settings);
     const ConnectionSettings& settings() const { return settings_; }
     bool numericAsDecimal() const { return settings_.numericAsDecimal; }

@@ -336,6 +336,12 @@ TEST_F(ConnectionTest, ConnectsInTheBackgroundSideBySide) {
     EXPECT_EQ(a.scalar("show standard_conforming_strings").toString(), "on");
     a.connectInBackground();  // connected: nothing happens
     EXPECT_EQ(a.scalar("select pg_backend_pid()").toInt(), pidA);
+    a.setSettings(settings());  // the same settings keep the session
+    EXPECT_EQ(a.scalar("select pg_backend_pid()").toInt(), pidA);
+    Connection f(settings());
+    f.connectInBackground();
+    f.setSettings(settings());  // ... and a connect under way
+    EXPECT_EQ(f.scalar("select 1").toInt(), 1);
 
     ConnectionSettings wrong = settings();
     wrong.password = QStringLiteral("gresit");
