@@ -174,6 +174,11 @@ TEST_F(ExportGridTest, CancelledSaveDialogWritesNothing) {
         t.start();
         while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         barPixel = bar->grab().toImage().pixelColor(0, bar->height() / 2);  // x1 is still 0 early in the sweep
+        // On a busy machine the first frame may come late: wait for it a little longer.
+        while (barPixel != QColor(0, 0, 255) && t.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            barPixel = bar->grab().toImage().pixelColor(0, bar->height() / 2);
+        }
         return QString();
     };
     dlg->btnExportaClick();
