@@ -1,15 +1,19 @@
 // tavur: the fixed-asset application "Mijloace Fixe".
 // Command line: server database operator report-password port
 // (exactly five values, else the compiled defaults).
+#include "core/u_application.h"
 #include "core/u_services.h"
 #include "core/u_startup.h"
 #include "masterdata/u_frmTickListDialogs.h"
 
-#include <QApplication>
 #include <QStringList>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The database sessions start connecting while Qt starts.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    kvo::startup::beginEarly(args);
+    KvoApplication app(argc, argv);  // an exception of a slot is shown, not fatal
     QApplication::setApplicationName(QStringLiteral("Mijloace Fixe"));
     // The menu window ends the program; other windows never do.
     QApplication::setQuitOnLastWindowClosed(false);

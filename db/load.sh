@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Loads the three databases into the cluster named by PGHOST/PGPORT/PGUSER/
-# PGPASSWORD: each database is dropped and created anew, then the .sql files
-# of its folder run in name order, each in one transaction.
+# PGPASSWORD (role kvo, an ordinary role with CREATEDB): each database is
+# dropped and created anew, owned by kvo; the extensions named in the
+# folder's "extensions" file (one per line) are created by the cluster's
+# superuser (libpq connection string in KVO_PG_SUPERUSER_CONN); then the .sql
+# files of its folder run in name order as kvo, each in one transaction.
 # config_kvo is pointed at the same cluster for the shared general database.
 set -euo pipefail
 DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -11,6 +14,16 @@ export PGOPTIONS="${PGOPTIONS:-} -c client_min_messages=warning"
 for db in kvo_gen kvo_mgm kvo1; do
   "${PSQL[@]}" -d postgres -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" >/dev/null
   "${PSQL[@]}" -d postgres -c "CREATE DATABASE \"$db\" OWNER kvo ENCODING 'UTF8' TEMPLATE template0" >/dev/null
+  if [ -f "$DIR/$db/extensions" ]; then
+    while read -r ext _; do
+      case "$ext" in ''|'#'*) continue ;; esac
+      if [ -z "${KVO_PG_SUPERUSER_CONN:-}" ]; then
+        echo "db/$db/extensions names $ext: set KVO_PG_SUPERUSER_CONN to a superuser's connection string" >&2
+        exit 1
+      fi
+      "${PSQL[@]}" -d "$KVO_PG_SUPERUSER_CONN dbname=$db" -c "CREATE EXTENSION IF NOT EXISTS \"$ext\"" >/dev/null
+    done <"$DIR/$db/extensions"
+  fi
   shopt -s nullglob
   for f in "$DIR/$db"/*.sql; do
     "${PSQL[@]}" -d "$db" -1 -f "$f" >/dev/null

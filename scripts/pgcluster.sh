@@ -13,8 +13,8 @@ as_pg() {
   fi
 }
 
-# pg_create DIR: a new cluster in DIR/data, role "kvo"/"vaxrel" (superuser, so
-# tests may create their database copies), password auth on loopback.
+# pg_create DIR: a new cluster in DIR/data, superuser "postgres" (trusted on
+# the cluster's own socket in DIR only), password auth on loopback.
 pg_create() {
   local dir="$1"
   mkdir -p "$dir"
@@ -28,8 +28,22 @@ pg_start() {
   as_pg "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
     start >/dev/null
+  pg_ensure_role "$dir" "$port"
+}
+
+# pg_ensure_role DIR PORT: role "kvo"/"vaxrel", an ordinary role that may
+# log in and create databases (it owns the three databases and the tests'
+# copies of them), never a superuser (a cluster made before is put right).
+pg_ensure_role() {
+  local dir="$1" port="$2"
   as_pg "$PGBIN/psql" -h "$dir" -p "$port" -U postgres -d postgres -qAt -v ON_ERROR_STOP=1 -c \
-    "DO \$\$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname='kvo') THEN CREATE ROLE kvo LOGIN SUPERUSER PASSWORD 'vaxrel'; END IF; END \$\$;" >/dev/null
+    "DO \$\$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname='kvo') THEN CREATE ROLE kvo LOGIN CREATEDB NOSUPERUSER PASSWORD 'vaxrel'; ELSE ALTER ROLE kvo LOGIN CREATEDB NOSUPERUSER; END IF; END \$\$;" >/dev/null
+}
+
+# pg_superuser_conn DIR PORT: libpq connection string of the cluster's
+# superuser over its own socket (for the loader's extensions).
+pg_superuser_conn() {
+  printf 'host=%s port=%s user=postgres' "$1" "$2"
 }
 
 # pg_stop DIR
@@ -49,7 +63,8 @@ free_port() {
 # It is stopped and removed whenever the calling script exits (normal end,
 # error under set -e, Ctrl-C or kill), so call it from the script's top level
 # and set no other EXIT trap. Exports PGHOST/PGPORT/PGUSER/PGPASSWORD for
-# the tools and KVO_TEST_PGHOST/KVO_TEST_PGPORT for the test programs.
+# the tools (as role kvo), KVO_PG_SUPERUSER_CONN for the loader and
+# KVO_TEST_PGHOST/KVO_TEST_PGPORT for the test programs.
 pg_throwaway_cluster() {
   local root="$1" name="$2" port
   PG_THROWAWAY_DIR="$(mktemp -d "/tmp/kvo-$name-pg.XXXXXX")"
@@ -59,6 +74,6 @@ pg_throwaway_cluster() {
   pg_create "$PG_THROWAWAY_DIR"
   pg_start "$PG_THROWAWAY_DIR" "$port"
   export PGHOST=127.0.0.1 PGPORT="$port" PGUSER=kvo PGPASSWORD=vaxrel
-  "$root/db/load.sh"
+  KVO_PG_SUPERUSER_CONN="$(pg_superuser_conn "$PG_THROWAWAY_DIR" "$port")" "$root/db/load.sh"
   export KVO_TEST_PGHOST=127.0.0.1 KVO_TEST_PGPORT="$port"
 }

@@ -47,11 +47,13 @@ fi
 if ! as_pg "$PGBIN/pg_ctl" -D "$PGDIR/data" status >/dev/null 2>&1; then
   echo "Starting the demo cluster on 127.0.0.1:$PORT"
   pg_start "$PGDIR" "$PORT"
+else
+  pg_ensure_role "$PGDIR" "$PORT"  # a cluster made before keeps no superuser role kvo
 fi
 export PGHOST=127.0.0.1 PGPORT="$PORT" PGUSER=kvo PGPASSWORD=vaxrel
 if [ ! -f "$PGDIR/loaded" ]; then RELOAD=1; fi
 if [ "$RELOAD" = 1 ]; then
-  "$ROOT/db/load.sh"
+  KVO_PG_SUPERUSER_CONN="$(pg_superuser_conn "$PGDIR" "$PORT")" "$ROOT/db/load.sh"
   touch "$PGDIR/loaded"
 fi
 echo "Demo databases ready on 127.0.0.1:$PORT (stop the cluster: $PGBIN/pg_ctl -D $PGDIR/data stop)"

@@ -1,9 +1,10 @@
 // Start-up benchmark: from process start to the menu window shown, for the
 // program's start-up (run here as a child process with the same code path
 // as main()) against a bare Qt program opening one window and one libpq
-// connection, alternating, in the same run. Target: at most 2 times.
+// connection, alternating, in the same run. Target: at most 1.5 times.
 //
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh).
+#include "core/u_application.h"
 #include "core/u_frmMenuTavur.h"
 #include "core/u_startup.h"
 
@@ -22,10 +23,13 @@ namespace {
 
 // Child mode: what main() does, then "SHOWN" once the menu window is up.
 int runProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QStringList early;
+    for (int i = 2; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
+    const QString instance = QStringLiteral("Tavur_bench_%1").arg(QCoreApplication::applicationPid());
+    kvo::startup::beginEarly(early, instance);
+    KvoApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = app.arguments().mid(2);
-    const QString instance = QStringLiteral("Tavur_bench_%1").arg(QCoreApplication::applicationPid());
     if (!kvo::startup::start(args, instance)) return 1;
     QTimer::singleShot(0, [] {
         std::printf("SHOWN\n");
@@ -94,6 +98,6 @@ int main(int argc, char** argv) {
     std::printf("start-up to menu shown (median of %d, offscreen platform):\n", runs);
     std::printf("  bare Qt window + one libpq connection: %8.1f ms\n", b);
     std::printf("  tavur start-up (menu shown):           %8.1f ms\n", p);
-    std::printf("  ratio: %.2f (target <= 2.0) %s\n", p / b, p / b <= 2.0 ? "OK" : "OVER TARGET");
+    std::printf("  ratio: %.2f (target <= 1.5) %s\n", p / b, p / b <= 1.5 ? "OK" : "OVER TARGET");
     return 0;
 }

@@ -4,13 +4,16 @@
 #include "core/u_frmMenuTavur.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/os/single_instance.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIcon>
 #include <memory>
+#include <optional>
 
 namespace kvo::startup {
 
@@ -58,6 +61,9 @@ void runLoginLog(TdmKvo& dm, const QString& action, bool insertFirst) {
         dm.oSuperLoginLogApl.setParam(QStringLiteral("pactiune"), action);
         dm.oSuperLoginLogApl.execSql();
     };
+    // Both statements run on pgConn in one transaction: a failing call
+    // leaves no row (and a failing insert no call) behind.
+    kvo::db::Transaction tx(dm.pgConn);
     if (insertFirst) {
         insert();
         call();
@@ -65,6 +71,7 @@ void runLoginLog(TdmKvo& dm, const QString& action, bool insertFirst) {
         call();
         insert();
     }
+    tx.commit();
 }
 
 }  // namespace
@@ -146,6 +153,39 @@ void writeLogin(TdmKvo& dm) { runLoginLog(dm, QStringLiteral("in"), true); }
 
 void writeLogout(TdmKvo& dm) { runLoginLog(dm, QStringLiteral("out"), false); }
 
+namespace {
+
+// The command line whose connections beginEarly() already started.
+std::optional<CommandLine>& earlyCommandLine() {
+    static std::optional<CommandLine> values;
+    return values;
+}
+
+bool sameValues(const CommandLine& a, const CommandLine& b) {
+    return a.serverAddress == b.serverAddress && a.databaseName == b.databaseName &&
+           a.operatorCode == b.operatorCode && a.reportPassword == b.reportPassword && a.serverPort == b.serverPort;
+}
+
+}  // namespace
+
+void beginEarly(const QStringList& args, const QString& instanceName) {
+    if (instanceLock()) return;
+    auto lock = std::make_unique<kvo::os::SingleInstance>(instanceName);
+    if (!lock->isAcquired()) return;  // start() tells the user
+    instanceLock() = std::move(lock);
+    try {
+        if (!dmKvo) dmKvo = new TdmKvo();  // start() gives it to the application
+        const CommandLine values = commandLineValues(args);
+        applyCommandLine(values);
+        configureConnections(*dmKvo);
+        dmKvo->pgConn.connectInBackground();
+        dmKvo->conKvo.connectInBackground();
+        earlyCommandLine() = values;
+    } catch (const std::exception&) {
+        // start() meets the same error and shows it.
+    }
+}
+
 bool start(const QStringList& args, const QString& instanceName) {
     // 1. One instance per user session.
     if (!instanceLock()) {
@@ -159,11 +199,22 @@ bool start(const QStringList& args, const QString& instanceName) {
     try {
         // 3.
         if (!dmKvo) dmKvo = new TdmKvo(qApp);
+        else if (!dmKvo->parent()) dmKvo->setParent(qApp);
         // 4.
-        applyCommandLine(commandLineValues(args));
-        // 5-16.
-        configureConnections(*dmKvo);
+        const CommandLine values = commandLineValues(args);
+        applyCommandLine(values);
+        // 5-16. The sessions start-up needs connect side by side while it
+        // goes on (each statement waits for its own connection only); when
+        // main() began them for the same values they are connecting already.
+        const bool begun = earlyCommandLine() && sameValues(*earlyCommandLine(), values);
+        earlyCommandLine().reset();
+        if (!begun) configureConnections(*dmKvo);
+        dmKvo->pgConn.connectInBackground();
+        dmKvo->conKvo.connectInBackground();
+        // Meanwhile the GUI thread loads the fonts the menu window will need.
+        if (qApp) (void)QFontMetrics(QApplication::font()).height();
         configureGeneralDatabase(*dmKvo);
+        dmKvo->pgConKvoGen.connectInBackground();
         readOperatorAndCompany(*dmKvo);
         // 17. The menu window (its creation builds the tree and sets operatorLanguage).
         kvo::screens::installActivationTranslation();
@@ -213,6 +264,7 @@ bool shutdown(QWidget* menuWindow) {
 }
 
 void releaseForTests() {
+    earlyCommandLine().reset();
     kvo::screens::destroy(QStringLiteral("frmMenuTavur"));
     delete dmKvo;
     dmKvo = nullptr;

@@ -12,14 +12,20 @@
 //   11-15. the company row -> reportServerAddress, reportScheme, the icon
 //   16. workPoint
 //   17. the menu window (builds its tree, sets operatorLanguage)
-//   18. the login rows: the insert, then the function call
-// then shows the menu window; the caller runs the event loop.
+//   18. the login rows: the insert, then the function call, in one
+//       transaction (a failing call leaves no row)
+// then shows the menu window; the caller runs the event loop. The sessions
+// connect on worker threads side by side (conKvo and pgConn from step 7,
+// begun by beginEarly() before Qt starts when main() calls it; pgConKvoGen
+// from step 8) and each statement waits for its own; everything else runs
+// on the GUI thread.
 // Any error of steps 3 to 18 is shown, everything opened is closed again and
 // start() returns false: no login row is written.
 //
 // shutdown() is run by the menu window's close: open screens are asked to
 // close through their commit guard (a refusal stops the shutdown), then the
-// logout (the function call, then the insert: the reverse of the login) and
+// logout (the function call, then the insert: the reverse of the login, in
+// one transaction) and
 // the connections are closed. An error of the logout is shown and the
 // shutdown goes on, so a lost connection never keeps the program open.
 #include <QString>
@@ -85,6 +91,14 @@ void readOperatorAndCompany(TdmKvo& dm);
 // Step 18 and shutdown steps 1-2.
 void writeLogin(TdmKvo& dm);
 void writeLogout(TdmKvo& dm);
+
+// Called by main() before the application object exists: takes the single
+// instance and, when this process holds it, creates the data module and
+// starts connecting the company sessions start-up needs (conKvo, pgConn) on
+// worker threads, so that they connect while Qt starts. Nothing is shown and no error is
+// raised here: start() goes on from there (and does it all itself when
+// beginEarly() was not called, did not get the instance or had other values).
+void beginEarly(const QStringList& args, const QString& instanceName = kInstanceName);
 
 // The whole start-up (see above); `args` are the arguments after the
 // program name.

@@ -2,7 +2,7 @@
 // contract, a failed export that does not block the next one,
 // and the list screens' Excel path (dialog preset, deletion of the exact
 // name, confirmation, working folder restored).
-#include "../platform/grid/xlsx_readback.h"
+#include "xlsx_readback.h"
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_procShared.h"
 #include "core/u_screens.h"

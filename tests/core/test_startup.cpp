@@ -298,6 +298,65 @@ TEST_F(StartupTest, LogoutErrorIsReportedAndTheProgramEndsAnyway) {
     for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
 }
 
+// The login row and the login call are one unit: a call that fails takes
+// the row back with it (and start-up stops); the same holds for the logout
+// when its row fails after the call.
+TEST_F(StartupTest, LoginPairRolledBackWhenTheCallFails) {
+    dbs->exec(dbs->company(),
+              "create or replace function o_super_login_log_apl(putiliz text, paplic text, pactiune text)"
+              " returns bigint language plpgsql as $$ begin raise exception 'apelul de login a esuat'; end $$");
+    EXPECT_FALSE(start(args(), instance));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_NE(services.messages[0].text.indexOf("apelul de login a esuat"), -1) << services.messages[0].text.toStdString();
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_TRUE(loginLog().isEmpty()) << loginLog().join(", ").toStdString();
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select count(*) from super_login_log_apl"), "0");
+}
+
+TEST_F(StartupTest, LogoutPairRolledBackWhenTheRowFails) {
+    ASSERT_TRUE(start(args(), instance));
+    dbs->exec(dbs->company(), "alter table super_login_log_apl add constraint fara_iesire check (actiune <> 'out')");
+    menu()->close();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_NE(services.messages[0].text.indexOf("fara_iesire"), -1) << services.messages[0].text.toStdString();
+    EXPECT_FALSE(menu()->isVisible());  // the program still ends
+    EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
+}
+
+// main() begins connecting before the application object exists; start()
+// carries on with those sessions, or starts anew when the values differ.
+TEST_F(StartupTest, SessionsBegunBeforeTheApplicationAreTakenOver) {
+    beginEarly(args(), instance);
+    ASSERT_NE(dmKvo, nullptr);
+    EXPECT_EQ(dmKvo->parent(), nullptr);
+    ASSERT_TRUE(start(args(), instance)) << services.texts().join("\n").toStdString();
+    EXPECT_EQ(dmKvo->parent(), qApp);
+    EXPECT_TRUE(dmKvo->pgConn.isConnected());
+    EXPECT_TRUE(dmKvo->conKvo.isConnected());
+    EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
+    EXPECT_EQ(dmKvo->pgConn.scalar("select current_database()").toString(), QString::fromStdString(dbs->company()));
+}
+
+TEST_F(StartupTest, SessionsBegunForOtherValuesAreDropped) {
+    QStringList early = args();
+    early[4] = QString::number(closedPort());
+    beginEarly(early, instance);
+    ASSERT_TRUE(start(args(), instance)) << services.texts().join("\n").toStdString();
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_EQ(dmKvo->pgConn.settings().port, dbs->server().port);
+    EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
+}
+
+TEST_F(StartupTest, BeginningEarlyWhileAnotherInstanceRunsTouchesNothing) {
+    kvo::os::SingleInstance other(instance);
+    ASSERT_TRUE(other.isAcquired());
+    beginEarly(args(), instance);
+    EXPECT_EQ(dmKvo, nullptr);
+    EXPECT_FALSE(start(args(), instance));
+    EXPECT_EQ(services.texts(), QStringList({"Aplicatia Mijloace Fixe ruleaza deja!"}));
+    EXPECT_TRUE(loginLog().isEmpty());
+}
+
 TEST_F(StartupTest, IconNamedAfterTheFiscalCodeInTheWorkingFolder) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -66,7 +66,10 @@ void createCopy(const std::string& name, const std::string& templ) {
     for (int attempt = 0;; ++attempt) {
         try {
             run(serverConninfo("postgres"), "DROP DATABASE IF EXISTS \"" + name + "\"");
-            run(serverConninfo("postgres"), "CREATE DATABASE \"" + name + "\" TEMPLATE \"" + templ + "\" OWNER kvo");
+            // FILE_COPY: a copy of the files, much cheaper than writing every
+            // page of the template through the log when many tests copy at once.
+            run(serverConninfo("postgres"),
+                "CREATE DATABASE \"" + name + "\" TEMPLATE \"" + templ + "\" OWNER kvo STRATEGY FILE_COPY");
             return;
         } catch (const std::exception&) {
             if (attempt >= 50) throw;
@@ -97,7 +100,7 @@ const TestServer& testServer() {
 
 std::string sourceDir() {
     const char* d = std::getenv("KVO_SOURCE_DIR");
-    return d ? d : ".";
+    return d && *d ? d : KVO_TEST_SOURCE_DIR;
 }
 
 TestDatabases::TestDatabases() {
@@ -107,14 +110,36 @@ TestDatabases::TestDatabases() {
     management_ = "kvo_mgm" + suffix;
     general_ = "kvo_gen" + suffix;
     createCopy(company_, "kvo1");
-    createCopy(management_, "kvo_mgm");
-    createCopy(general_, "kvo_gen");
+}
+
+const std::string& TestDatabases::management() const {
+    if (!managementMade_) {
+        createCopy(management_, "kvo_mgm");
+        managementMade_ = true;
+    }
+    return management_;
+}
+
+const std::string& TestDatabases::general() const {
+    if (!generalMade_) {
+        createCopy(general_, "kvo_gen");
+        generalMade_ = true;
+    }
+    return general_;
 }
 
 TestDatabases::~TestDatabases() {
+    // Every case of a run makes and drops copies, and a drop costs the server
+    // as much as the copy: the statement is handed to the server, which
+    // finishes it on its own, and the test does not wait for it (the server
+    // completes a statement it has received although the client is gone).
     for (const auto* db : {&company_, &management_, &general_}) {
+        if ((db == &management_ && !managementMade_) || (db == &general_ && !generalMade_)) continue;
         try {
-            run(serverConninfo("postgres"), "DROP DATABASE IF EXISTS \"" + *db + "\" WITH (FORCE)");
+            auto c = connect(serverConninfo("postgres"));
+            const std::string sql = "DROP DATABASE IF EXISTS \"" + *db + "\" WITH (FORCE)";
+            if (!PQsendQuery(c.get(), sql.c_str()) || PQflush(c.get()) != 0)
+                throw std::runtime_error(std::string("test SQL failed: ") + PQerrorMessage(c.get()));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "warning: %s\n", e.what());
         }

@@ -27,19 +27,24 @@ struct TestServer {
 // message when the environment does not name one.
 const TestServer& testServer();
 
-// Path of the source tree (KVO_SOURCE_DIR), for fixtures under tests/.
+// Path of the source tree (KVO_SOURCE_DIR, else the tree the tests were
+// built from), for fixtures under tests/.
 std::string sourceDir();
 
 class TestDatabases {
 public:
+    // Makes the copy of kvo1 now; the copies of kvo_mgm and kvo_gen are made
+    // when management() / general() are first asked for (many suites never
+    // touch them). The destructor drops the copies made (the server finishes
+    // the drops on its own; the test does not wait for them).
     TestDatabases();
     ~TestDatabases();
     TestDatabases(const TestDatabases&) = delete;
     TestDatabases& operator=(const TestDatabases&) = delete;
 
-    const std::string& company() const { return company_; }        // copy of kvo1
-    const std::string& management() const { return management_; }  // copy of kvo_mgm
-    const std::string& general() const { return general_; }        // copy of kvo_gen
+    const std::string& company() const { return company_; }  // copy of kvo1
+    const std::string& management() const;                   // copy of kvo_mgm
+    const std::string& general() const;                      // copy of kvo_gen
     const TestServer& server() const { return testServer(); }
 
     // libpq connection string for one of the copies.
@@ -55,6 +60,7 @@ public:
 
 private:
     std::string company_, management_, general_;
+    mutable bool managementMade_ = false, generalMade_ = false;
 };
 
 }  // namespace kvo::test

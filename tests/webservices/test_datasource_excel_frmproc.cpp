@@ -1,6 +1,6 @@
 // TfrmProc's two shared services: the dataset to a workbook named
 // fileName + ".xlsx", and the temporary folder.
-#include "../platform/grid/xlsx_readback.h"
+#include "xlsx_readback.h"
 #include "kvo_dm_fixture.h"
 #include "platform/os/folders.h"
 #include "webservices/u_frmProc.h"

@@ -7,13 +7,56 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <libpq-fe.h>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace kvo::db {
 
 struct Connection::CancelState {
     std::mutex mutex;
     PGcancel* cancel = nullptr;
+};
+
+// A connect running on a worker thread of its own (connectInBackground).
+// The connection waits for it when it needs the session; a connect it no
+// longer wants (close, new settings, destruction) is abandoned without
+// waiting: the worker ends that session itself when its connect returns.
+struct Connection::Pending {
+    struct State {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        PGconn* conn = nullptr;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    void start(const ConnectionSettings& settings) {
+        std::thread([st = state, settings] {
+            PGconn* c = connectWith(settings);
+            std::lock_guard<std::mutex> lock(st->mutex);
+            if (st->abandoned) {
+                PQfinish(c);
+                return;
+            }
+            st->conn = c;
+            st->finished = true;
+            st->done.notify_all();
+        }).detach();
+    }
+    // Waits for the worker and hands over its session.
+    PGconn* take() {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->done.wait(lock, [this] { return state->finished; });
+        return std::exchange(state->conn, nullptr);
+    }
+    void abandon() {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->finished) PQfinish(std::exchange(state->conn, nullptr));
+        else state->abandoned = true;
+    }
 };
 
 namespace {
@@ -70,6 +113,7 @@ Connection::Connection(const ConnectionSettings& settings, QObject* parent) : Co
 }
 
 Connection::~Connection() {
+    if (pending_) pending_->abandon();
     if (conn_) {
         std::lock_guard<std::mutex> lock(cancelState_->mutex);
         if (cancelState_->cancel) PQfreeCancel(cancelState_->cancel);
@@ -79,8 +123,20 @@ Connection::~Connection() {
     }
 }
 
+namespace {
+
+bool sameSettings(const ConnectionSettings& a, const ConnectionSettings& b) {
+    return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user &&
+           a.password == b.password && a.sslmode == b.sslmode && a.connectTimeoutSec == b.connectTimeoutSec &&
+           a.commandTimeoutSec == b.commandTimeoutSec && a.numericAsDecimal == b.numericAsDecimal &&
+           a.applicationName == b.applicationName;
+}
+
+}  // namespace
+
 void Connection::setSettings(const ConnectionSettings& settings) {
-    if (conn_) close();
+    if ((conn_ || pending_) && sameSettings(settings_, settings)) return;  // the session stays
+    if (conn_ || pending_) close();
     settings_ = settings;
 }
 
@@ -89,6 +145,10 @@ void Connection::open() { ensureOpen(); }
 bool Connection::isConnected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
 void Connection::close() {
+    if (pending_) {
+        pending_->abandon();
+        pending_.reset();
+    }
     if (!conn_) return;
     if (busy_) throw DbError(QStringLiteral("Conexiunea executa o comanda si nu poate fi inchisa acum."));
     {
@@ -102,7 +162,18 @@ void Connection::close() {
     emit disconnected();
 }
 
+void Connection::connectInBackground() {
+    if (conn_ || pending_) return;
+    pending_ = std::make_unique<Pending>();
+    pending_->start(settings_);
+}
+
 PGconn* Connection::ensureOpen() {
+    if (pending_) {
+        PGconn* c = pending_->take();
+        pending_.reset();
+        return adopt(c);
+    }
     if (conn_) {
         if (PQstatus(conn_) == CONNECTION_OK) return conn_;
         // The session is gone (server restart, network): reconnect, unless a
@@ -113,14 +184,18 @@ PGconn* Connection::ensureOpen() {
             throw DbError(QStringLiteral("Conexiunea cu serverul s-a pierdut; tranzactia deschisa a fost anulata."),
                           QStringLiteral("08006"));
     }
-    const QByteArray host = settings_.host.toUtf8(), port = QByteArray::number(settings_.port),
-                     db = settings_.database.toUtf8(), user = settings_.user.toUtf8(),
-                     password = settings_.password.toUtf8(), sslmode = settings_.sslmode.toUtf8(),
-                     timeout = QByteArray::number(settings_.connectTimeoutSec > 0 ? settings_.connectTimeoutSec : 0),
-                     app = settings_.applicationName.toUtf8();
+    return adopt(connectWith(settings_));
+}
+
+PGconn* Connection::connectWith(const ConnectionSettings& settings) {
+    const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port),
+                     db = settings.database.toUtf8(), user = settings.user.toUtf8(),
+                     password = settings.password.toUtf8(), sslmode = settings.sslmode.toUtf8(),
+                     timeout = QByteArray::number(settings.connectTimeoutSec > 0 ? settings.connectTimeoutSec : 0),
+                     app = settings.applicationName.toUtf8();
     const QByteArray options = "-c DateStyle=ISO,YMD -c standard_conforming_strings=on -c extra_float_digits=1 "
                                "-c bytea_output=hex -c statement_timeout=" +
-                               QByteArray::number(static_cast<qint64>(settings_.commandTimeoutSec > 0 ? settings_.commandTimeoutSec : 0) * 1000);
+                               QByteArray::number(static_cast<qint64>(settings.commandTimeoutSec > 0 ? settings.commandTimeoutSec : 0) * 1000);
     std::vector<const char*> keys, values;
     auto add = [&](const char* k, const QByteArray& v) {
         if (v.isEmpty()) return;
@@ -133,13 +208,19 @@ PGconn* Connection::ensureOpen() {
     add("user", user);
     add("password", password);
     add("sslmode", sslmode);
+    // Password sessions only: GSSAPI encryption is never negotiated (looking
+    // for Kerberos credentials first costs every connect several ms).
+    add("gssencmode", QByteArray("disable"));
     add("connect_timeout", timeout);
     add("client_encoding", QByteArray("UTF8"));
     add("application_name", app);
     add("options", options);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+    return PQconnectdbParams(keys.data(), values.data(), 0);
+}
+
+PGconn* Connection::adopt(PGconn* c) {
     if (!c) throw DbError(QStringLiteral("Nu se poate aloca o conexiune."), QStringLiteral("08001"));
     if (PQstatus(c) != CONNECTION_OK) {
         const QString msg = connText(c);

@@ -16,7 +16,8 @@
 // no transaction was open; inside a transaction the error is raised.
 //
 // Errors raise DbError with the server's text. All calls are for the GUI
-// thread except cancel(), which may be called from any thread.
+// thread except cancel(), which may be called from any thread
+// (connectInBackground() connects on a worker thread of its own).
 #include "platform/db/params.h"
 #include "platform/db/result.h"
 #include "platform/db/value.h"
@@ -57,13 +58,20 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // New settings take effect at the next connect (an open session is closed).
+    // New settings take effect at the next connect (an open session, or a
+    // connect under way, is dropped); the same settings again keep them.
     void setSettings(const ConnectionSettings& settings);
     const ConnectionSettings& settings() const { return settings_; }
     bool numericAsDecimal() const { return settings_.numericAsDecimal; }
 
     // Connects now if not connected (statements do this themselves).
     void open();
+    // Starts connecting on a worker thread and returns at once (nothing
+    // happens when connected or already connecting). The next statement or
+    // open() waits for that connect and raises its error; close() and new
+    // settings drop it. Sessions are independent of each other, so several
+    // connections started this way connect side by side (start-up).
+    void connectInBackground();
     bool isConnected() const;
     // Ends the session (an open transaction is rolled back by the server).
     void close();
@@ -134,6 +142,8 @@ private:
     friend class CopyIn;
     friend class Query;
     PGconn* ensureOpen();
+    static PGconn* connectWith(const ConnectionSettings& settings);  // any thread
+    PGconn* adopt(PGconn* c);  // a new session becomes this connection's (or its error is raised)
     Result run(const QString& sql, const Params& params, bool async);
     Result checkResult(PGresult* res);
     PGresult* waitAsync();
@@ -141,11 +151,13 @@ private:
     void rememberTxState();
 
     struct CancelState;
+    struct Pending;
     ConnectionSettings settings_;
     PGconn* conn_ = nullptr;
     std::atomic<bool> busy_{false};
     bool wasInTransaction_ = false;
     std::unique_ptr<CancelState> cancelState_;
+    std::unique_ptr<Pending> pending_;
 };
 
 // A COPY FROM STDIN in progress (see Connection::beginCopy). The connection

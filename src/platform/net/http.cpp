@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <curl/curl.h>
 #include <memory>
@@ -280,9 +281,13 @@ HttpResponse send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure request never continues in clear text: from https only https
+    // redirects are followed; from http both.
+    const bool secure = scheme == QLatin1String("https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    const int maxRedirects = std::clamp(request.maxRedirects, 0, kMaxRedirects);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMs));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -383,6 +388,16 @@ HttpResponse send(const HttpRequest& request) {
         if (kind != TimeoutKind::None)
             throw HttpError(QStringLiteral("Timpul de asteptare a expirat (%1) la %2").arg(timeoutText(kind, limits), url),
                             rc, kind);
+        if (rc == CURLE_TOO_MANY_REDIRECTS)
+            throw HttpError(QStringLiteral("Prea multe redirectionari (peste %1) la %2").arg(maxRedirects).arg(url), rc);
+        if (rc == CURLE_UNSUPPORTED_PROTOCOL && secure) {
+            char* next = nullptr;
+            curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
+            throw HttpError(QStringLiteral("Redirectionare refuzata: cererea securizata %1 a fost trimisa catre o adresa "
+                                           "nesecurizata%2.")
+                                .arg(url, next ? QStringLiteral(" (%1)").arg(QString::fromUtf8(next)) : QString()),
+                            rc);
+        }
         QString detail = QString::fromUtf8(errbuf).trimmed();
         if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(rc));
         throw HttpError(QStringLiteral("Eroare la comunicarea cu %1: %2").arg(url, detail), rc);

@@ -28,8 +28,11 @@
 //            time-out); default 120,000 ms.
 // The limits are checked about once a second.
 //
-// Redirects are followed (at most maxRedirects, http and https only) unless
-// followRedirects is false. Only http:// and https:// addresses are accepted.
+// Redirects are followed (at most maxRedirects, never more than
+// kMaxRedirects) unless followRedirects is false. A request to https://
+// follows only redirects to https:// (a redirect to http:// is refused with
+// an HttpError); a request to http:// follows redirects to either. Only
+// http:// and https:// addresses are accepted.
 //
 // TLS: peer certificate and host name are always verified against the
 // system's certificate authorities. setCaBundle() replaces that list by a PEM
@@ -52,6 +55,7 @@ namespace kvo::net {
 constexpr int kDefaultConnectTimeoutMs = 30000;
 constexpr int kDefaultSendTimeoutMs = 60000;
 constexpr int kDefaultReceiveTimeoutMs = 120000;
+constexpr int kMaxRedirects = 5;
 
 struct Timeouts {
     int connectMs = kDefaultConnectTimeoutMs;
@@ -97,7 +101,7 @@ struct HttpRequest {
     QString bearerToken;      // "Authorization: Bearer <token>" when not empty
     Timeouts timeouts;
     bool followRedirects = true;
-    int maxRedirects = 10;
+    int maxRedirects = kMaxRedirects;
 
     // Sets (replaces) a header; names are compared case-insensitively.
     void setHeader(const QByteArray& name, const QByteArray& value);

@@ -316,3 +316,55 @@ TEST_F(ConnectionTest, AsyncKeepsEventLoopTurningAndCanBeCancelled) {
         EXPECT_EQ(e.sqlState(), "57014");
     }
 }
+
+// Connecting on a worker thread: several sessions connect side by side, the
+// first statement waits for its own; a failed connect is raised there, and
+// close() or new settings drop a connect still under way.
+TEST_F(ConnectionTest, ConnectsInTheBackgroundSideBySide) {
+    Connection a(settings()), b(settings());
+    a.connectInBackground();
+    b.connectInBackground();
+    a.connectInBackground();  // already connecting: nothing more
+    EXPECT_FALSE(a.isConnected());
+    int connectedSignals = 0;
+    QObject::connect(&a, &Connection::connected, [&] { ++connectedSignals; });
+    const auto pidA = a.scalar("select pg_backend_pid()").toInt();
+    const auto pidB = b.scalar("select pg_backend_pid()").toInt();
+    EXPECT_NE(pidA, pidB);
+    EXPECT_TRUE(a.isConnected());
+    EXPECT_EQ(connectedSignals, 1);  // on the caller's thread, when the session is taken over
+    EXPECT_EQ(a.scalar("show standard_conforming_strings").toString(), "on");
+    a.connectInBackground();  // connected: nothing happens
+    EXPECT_EQ(a.scalar("select pg_backend_pid()").toInt(), pidA);
+    a.setSettings(settings());  // the same settings keep the session
+    EXPECT_EQ(a.scalar("select pg_backend_pid()").toInt(), pidA);
+    Connection f(settings());
+    f.connectInBackground();
+    f.setSettings(settings());  // ... and a connect under way
+    EXPECT_EQ(f.scalar("select 1").toInt(), 1);
+
+    ConnectionSettings wrong = settings();
+    wrong.password = QStringLiteral("gresit");
+    Connection c(wrong);
+    c.connectInBackground();
+    try {
+        c.scalar("select 1");
+        ADD_FAILURE() << "a refused connect was not raised";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionError()) << e.message().toStdString();
+        EXPECT_EQ(e.message().indexOf(QStringLiteral("gresit")), -1);
+    }
+    EXPECT_FALSE(c.isConnected());
+
+    // Dropped by close() and by new settings; the next statement connects anew.
+    c.connectInBackground();
+    c.close();
+    c.setSettings(settings());
+    EXPECT_EQ(c.scalar("select 1").toInt(), 1);
+    Connection d(wrong);
+    d.connectInBackground();
+    d.setSettings(settings());
+    EXPECT_EQ(d.scalar("select 1").toInt(), 1);
+    Connection e(settings());
+    e.connectInBackground();  // destroyed while connecting: nothing leaks or crashes
+}

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -383,4 +384,68 @@ TEST(HttpClient, TlsVerifiesTheCertificateAlways) {
 
     // The host name is checked too: the certificate names 127.0.0.1, not localhost.
     EXPECT_EQ(tlsFailure(s.url(QStringLiteral("/hello"), QStringLiteral("https"), QStringLiteral("localhost"))), 60);
+}
+
+// A secure request never continues in clear text; a plain one may move to
+// TLS; the chain of redirects is short whatever the caller asks.
+TEST(HttpClient, RedirectsKeepTlsAndStayShort) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(makeCertificates(dir.path(), QStringLiteral("r-")));
+    const std::string cert = (dir.path() + QStringLiteral("/r-server.pem")).toStdString();
+    const std::string key = (dir.path() + QStringLiteral("/r-server.key")).toStdString();
+    CaBundleReset reset;
+    setCaBundle(dir.path() + QStringLiteral("/r-ca.pem"));
+
+    LocalServer<> plain;
+    std::atomic<int> plainHits{0};
+    plain.server.Get("/open", [&](const httplib::Request&, httplib::Response& res) {
+        ++plainHits;
+        res.set_content("clear text", "text/plain");
+    });
+    plain.server.Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const int n = std::stoi(req.matches[1]);
+        if (n == 0) res.set_content("arrived", "text/plain");
+        else res.set_redirect("/hop/" + std::to_string(n - 1));
+    });
+    plain.start();
+
+    LocalServer<httplib::SSLServer> secure(cert.c_str(), key.c_str());
+    const std::string plainOpen = plain.url(QStringLiteral("/open")).toStdString();
+    secure.server.Get("/to-plain", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(plainOpen); });
+    secure.server.Get("/to-secure", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    secure.server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+    secure.start();
+    const std::string secureHello = secure.url(QStringLiteral("/hello"), QStringLiteral("https")).toStdString();
+    plain.server.Get("/up", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(secureHello); });
+
+    // https -> https: followed.
+    HttpResponse r = get(secure.url(QStringLiteral("/to-secure"), QStringLiteral("https")));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, QByteArray("secure"));
+
+    // https -> http: refused before anything is asked of the plain server.
+    try {
+        get(secure.url(QStringLiteral("/to-plain"), QStringLiteral("https")));
+        ADD_FAILURE() << "the redirect to http was followed";
+    } catch (const HttpError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Redirectionare refuzata"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(plainHits.load(), 0);
+
+    // http -> https: followed.
+    r = get(plain.url(QStringLiteral("/up")));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.effectiveUrl.left(8), QStringLiteral("https://"));
+
+    // Five hops are followed, six are not, even when the caller asks for more.
+    EXPECT_EQ(get(plain.url(QStringLiteral("/hop/5"))).body, QByteArray("arrived"));
+    HttpRequest req;
+    req.url = plain.url(QStringLiteral("/hop/6"));
+    req.maxRedirects = 50;
+    try {
+        send(req);
+        ADD_FAILURE() << "six redirects were followed";
+    } catch (const HttpError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Prea multe redirectionari"))) << e.message().toStdString();
+    }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the grid tests (also used by the screen tests in tests/core).
+// Shared helpers of the grid tests and of the screens built on the grid.
 #include "platform/db/connection.h"
 #include "qstring_print.h"
 #include "db_suite_test.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Readable Qt values in test failure messages.
+#include "qstring_print.h"
+
 #include <QByteArray>
-#include <QString>
 #include <ostream>
 
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
