@@ -221,7 +221,9 @@ TfrmMultiSelect::TfrmMultiSelect(const MultiSelectDescriptor& descriptor, QWidge
     });
 }
 
-TfrmMultiSelect::~TfrmMultiSelect() = default;
+TfrmMultiSelect::~TfrmMultiSelect() {
+    grid->setDataset(nullptr);  // the grid goes after the dataset it shows
+}
 
 void TfrmMultiSelect::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -359,7 +361,9 @@ TfrmContsConta_Select::TfrmContsConta_Select(QWidget* parent) : QDialog(parent) 
     connect(btnAccepta, &QPushButton::clicked, this, [this, guarded] { guarded([this] { acceptaClick(); }); });
 }
 
-TfrmContsConta_Select::~TfrmContsConta_Select() = default;
+TfrmContsConta_Select::~TfrmContsConta_Select() {
+    grid->setDataset(nullptr);  // the grid goes after the dataset it shows
+}
 
 void TfrmContsConta_Select::prepare(const QString& createSql) {
     dsTemp_cont_list.close();
@@ -472,7 +476,9 @@ TfrmSelect_Conta::TfrmSelect_Conta(QWidget* parent) : QDialog(parent) {
     });
 }
 
-TfrmSelect_Conta::~TfrmSelect_Conta() = default;
+TfrmSelect_Conta::~TfrmSelect_Conta() {
+    grid->setDataset(nullptr);  // the grid goes after the dataset it shows
+}
 
 void TfrmSelect_Conta::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
