@@ -17,6 +17,8 @@
 #include "test_db.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/report/report.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <ostream>
@@ -296,5 +299,30 @@ TEST_F(Dispatch, IntrastatXmlExport) {
     EXPECT_TRUE(xml.contains("<nr_doc>F1</nr_doc>"));
     EXPECT_FALSE(xml.contains("<nr_doc>F2</nr_doc>"));  // April is another month
     EXPECT_EQ(dbs->scalar(dbs->company(), "select data_incep || ' ' || data_sf from data_list"), "2025-03-01 2025-03-31");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Dispatch, FromTheChooserToThePrintedList) {
+    // "Liste" -> a fixed-asset code -> OK on the chooser -> OK on the list screen
+    QStringList printed;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        kvo::db::Query* rows = p.dataConnection("RDSCView_TaVur_Amo");
+        printed << p.projectFile() + " " + page + " " + QString::number(rows->recordCount()) + " " +
+                       p.param("data_incep") + "-" + p.param("data_sf");
+    };
+    QTimer::singleShot(0, [] {
+        auto* s = kvo::screens::existing<TfrmListe_Intr_TaVur>("frmListe_Intr_TaVur");
+        ASSERT_NE(s, nullptr);
+        s->BitBtn1->click();  // OK with the preset period
+    });
+    pressOk(chooserAt("Mijloace Fixe", "TaVurAmoGD"));
+    services->onReportRun = nullptr;
+    const std::string expected = dbs->scalar(
+        dbs->company(), "select count(*) from tavur where coalesce(data_doc_intr, data_punere_funct) <= '2025-02-28'"
+                        " and (data_doc_ies is null or data_doc_ies >= '2025-02-01')");
+    EXPECT_EQ(printed, QStringList{"rpt_kvo\\Liste_Amortizari_TaVur.rav TaVurAmoGD " + QString::fromStdString(expected) +
+                                   " 01.02.2025-28.02.2025"});
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join("|").toStdString();
+    EXPECT_FALSE(kvo::screens::existing<QWidget>("frmListe_Intr_TaVur")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
