@@ -115,15 +115,18 @@ QString exportDatasetToExcel(kvo::db::Query& ds, const ExcelExportOptions& o) {
             cleanup();
             return QString();
         }
-        // the exact name chosen goes first (a link is removed, never what it points to)
-        const QFileInfo fi(chosen);
-        if (fi.isSymLink()) QFile::remove(chosen);
-        else if (fi.exists() && fi.isFile()) QFile::remove(chosen);
+        // one workbook name, normalised once: "x" and "x.xlsx" both write
+        // "x.xlsx"; only that name is replaced, and only when it is a file
+        // (the writer replaces it on success; a folder of that name is kept)
+        target = xlsxTargetName(chosen);
+        const QFileInfo fi(target);
+        if (fi.exists() && fi.isDir() && !fi.isSymLink())
+            throw kvo::grid::XlsxError(QStringLiteral("Nu se poate scrie fisierul ") + target +
+                                       QStringLiteral(": exista un folder cu acest nume."));
         TfrmDataSourceToExcel* writer = frmDataSourceToExcel();
-        writer->flName = chosen;
+        writer->flName = target;
         writer->DataSource1 = &ds;
         writer->btnExportClick(o.parent);
-        target = xlsxTargetName(chosen);
     } catch (const kvo::grid::XlsxError& e) {
         cleanup();
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);

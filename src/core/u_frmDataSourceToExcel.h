@@ -20,9 +20,11 @@
 //
 // exportDatasetToExcel is the Excel path of the list screens: save dialog
 // with the filter "*.xlsx" and the name preset to "C:\ExportDate" (mapped to
-// the home folder on POSIX), the exact chosen name deleted first when it
-// exists, the workbook written, the dataset closed, then "Exportat in " +
-// the workbook's name; the working folder is restored at the end.
+// the home folder on POSIX), the workbook written to the chosen name with
+// one ".xlsx" (an existing workbook of that name is replaced only on
+// success; a folder of that name is refused), the dataset closed, then
+// "Exportat in " + the workbook's name; the working folder and the cursor
+// are restored on every path.
 #include <QString>
 #include <QWidget>
 #include <functional>

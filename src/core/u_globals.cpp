@@ -26,6 +26,12 @@ TTraducere* formTranslator = nullptr;
 QString filterMarker;
 QString vConditieSelectie;
 
+QString takeConditieSelectie() {
+    QString condition = vConditieSelectie;
+    vConditieSelectie.clear();
+    return condition;
+}
+
 QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 QString operatorIp;

@@ -39,6 +39,11 @@ extern TTraducere* formTranslator;  // created by the first screen that becomes 
 extern QString filterMarker;       // "(F)" after a selection dialog restricted the last report
 extern QString vConditieSelectie;  // OR-condition of the last account / work-point selection
 
+// The reader of vConditieSelectie (the trial balance) takes it: the stored
+// condition is returned and cleared, so it filters only the run whose
+// selector was confirmed, never a later run.
+QString takeConditieSelectie();
+
 // Nothing in this program assigns these; the screens that read them rely on
 // their initial values.
 extern QString operatorIp;          // empty

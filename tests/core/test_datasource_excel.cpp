@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,8 +121,13 @@ TEST_F(DatasourceExcel, FormContractAndACleanStartAfterAFailure) {
 TEST_F(DatasourceExcel, ListScreenExcelPath) {
     const QString chosen = path(QStringLiteral("ExportDate"));
     services.fileAnswers << chosen;
-    // a file of exactly the chosen name is deleted first
-    QFile old(chosen);
+    // the workbook of the chosen name is replaced; a file named exactly as
+    // typed (without ".xlsx") is not the workbook and stays
+    QFile typed(chosen);
+    ASSERT_TRUE(typed.open(QIODevice::WriteOnly));
+    typed.write("altceva");
+    typed.close();
+    QFile old(chosen + QStringLiteral(".xlsx"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("vechi");
     old.close();
@@ -137,8 +143,9 @@ TEST_F(DatasourceExcel, ListScreenExcelPath) {
     EXPECT_EQ(services.fileDialogs[0].preset, kvo::os::mapWindowsPath(QStringLiteral("C:\\ExportDate")));
     EXPECT_EQ(services.fileDialogs[0].filter, QStringLiteral("*.xlsx"));
     EXPECT_EQ(written, chosen + QStringLiteral(".xlsx"));
-    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_TRUE(QFile::exists(chosen));
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xlsx")));
+    EXPECT_GT(QFileInfo(chosen + QStringLiteral(".xlsx")).size(), 100);  // the workbook, not the old bytes
     EXPECT_EQ(services.texts(), QStringList{QStringLiteral("Exportat in ") + chosen + QStringLiteral(".xlsx")});
     EXPECT_FALSE(ds->isActive());  // closed after the export
     EXPECT_EQ(QDir::currentPath(), cwd);
@@ -158,4 +165,20 @@ TEST_F(DatasourceExcel, ListScreenExcelPath) {
     EXPECT_FALSE(services.messages[0].text.startsWith(QStringLiteral("Exportat in")));
     EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
     EXPECT_FALSE(ds->isActive());
+
+    // "x.xlsx" typed writes "x.xlsx" (never "x.xlsx.xlsx"); a folder of that
+    // name is refused and kept
+    services.clear();
+    ds->open();
+    services.fileAnswers << path(QStringLiteral("Lista.xlsx"));
+    EXPECT_EQ(kvo::exportDatasetToExcel(*ds), path(QStringLiteral("Lista.xlsx")));
+    EXPECT_EQ(services.texts(), QStringList{QStringLiteral("Exportat in ") + path(QStringLiteral("Lista.xlsx"))});
+    services.clear();
+    ds->open();
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("Folder.xlsx")));
+    services.fileAnswers << path(QStringLiteral("Folder"));
+    EXPECT_TRUE(kvo::exportDatasetToExcel(*ds).isEmpty());
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Folder.xlsx"))).isDir());
 }

@@ -1,0 +1,235 @@
+// Fixed-asset list "TaVurAmoGD" on a register of 100,000 assets with two
+// years of depreciation (2,400,000 rows) and one asset in ten with an
+// addition, same run:
+//  1. the list screen's OK to a PDF file (the period written through the
+//     guard, the view read in its transaction, the page rendered) against a
+//     bare libpq read of the same SQL plus the engine rendering those rows
+//     from a plain table; target: at most 1.3 times their sum;
+//  2. the view alone against a bare per-asset sum of tav_amo and valad;
+//     target: at most 2 times;
+//  3. the screen's .xlsx path against the landed writer on the same rows;
+//     target: at most 1.1 times.
+// Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
+// KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+#include "common/bench_util.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_frmDataSourceToExcel.h"
+#include "core/u_reportContext.h"
+#include "core/u_screens.h"
+#include "fake_services.h"
+#include "fixedassets/u_frmListe_Intr_TaVur.h"
+#include "platform/db/query.h"
+#include "platform/report/report.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kDb = "kvo_bench_liste";
+constexpr int kAssets = 100000;
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "3").c_str());
+const std::string kPeriod = "data_incep = '2024-01-01', data_sf = '2024-12-31'";
+const char* kSql = "select * from view_tavur_amo  order by gr_tav,nr_inv";
+
+using kvo::bench::conninfo;
+using kvo::bench::env;
+using kvo::bench::nowMs;
+using kvo::bench::run;
+
+class Chooser : public kvo::IReportContext {
+public:
+    QString reportCode() const override { return QStringLiteral("TaVurAmoGD"); }
+    QString reportCaption() const override { return {}; }
+    QString reportClass() const override { return {}; }
+    QString reportApplication() const override { return QStringLiteral("Mijloace Fixe"); }
+    QString standardSelect() const override { return {}; }
+    QString renomSelect() const override { return {}; }
+    QString javaService() const override { return {}; }
+    kvo::ReportPeriod period() override { return {}; }
+};
+
+// Milliseconds of one statement whose rows are fetched as text.
+double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    if (rows) *rows = PQntuples(r);
+    PQclear(r);
+    return nowMs() - t0;
+}
+
+void buildRegister(PGconn* c) {
+    for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc", "tavauto_doc_pl",
+                          "tavauto", "doc_bt_tav", "tavur", "data_amo"})
+        run(c, (std::string("DELETE FROM ") + t).c_str());
+    run(c, ("INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"
+            " tip_amo, tip_amo_fiscala, data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala,"
+            " data_doc_intr, stare_tav, sursa_tav, tara, cod_locm, respons_tav,"
+            " conts_db_tav, conta_db_tav, conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo)"
+            " SELECT g, 'Mijloc fix ' || g, '2.1.24', (1 + g % 3)::text, date '2022-11-10' + (g % 40), 96, 96,"
+            "        'Liniara', 'Liniara', date '2030-11-10', date '2030-11-10',"
+            "        round((1000 + (g * 7919) % 250000)::numeric / 3, 2), date '2022-11-01' + (g % 40), 'Activ',"
+            "        'Achizitie', 'RO', 'A1', 'Ionescu Ion', '2131', '01', '6811', '01', '2813', '01'"
+            "   FROM generate_series(1, " + std::to_string(kAssets) + ") g").c_str());
+    run(c, "INSERT INTO valad (nr_inv, data_adaug, val_adaug, da_nu_calcul_amortizare, da_nu_reevaluare)"
+           " SELECT nr_inv, date '2023-06-15', round(val_initiala / 5, 2), true, false FROM tavur WHERE nr_inv % 10 = 0");
+    // two years of depreciation, January 2023 .. December 2024
+    run(c, "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,"
+           " conts_db, conta_db, conts_cr, conta_cr)"
+           " SELECT t.nr_inv, (date '2023-01-01' + make_interval(months => m))::date, round(t.val_initiala / 96, 2),"
+           "        round(t.val_initiala / 96, 2), 'Liniara', round(t.val_initiala / 96, 2), '6811', '01', '2813', '01'"
+           "   FROM tavur t CROSS JOIN generate_series(0, 23) m");
+    run(c, "INSERT INTO data_amo (data_amo, data_timp_crt, emitent) VALUES ('2024-12-01', now(), 'KVO')");
+    run(c, "VACUUM ANALYZE");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!kvo::bench::serverNamed()) return 1;
+    QApplication app(kvo::bench::offscreen(argc), argv);
+    {
+        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_liste WITH (FORCE)");
+        run(c, "CREATE DATABASE kvo_bench_liste TEMPLATE kvo1");
+        PQfinish(c);
+    }
+    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        return 1;
+    }
+    const double tb = nowMs();
+    buildRegister(c);
+    std::printf("Register: %d assets, tav_amo rows %s, built in %.1f s\n", kAssets,
+                std::to_string(2400000).c_str(), (nowMs() - tb) / 1000.0);
+
+    // the program's side: data module, services that render the page to PDF
+    dmKvo = new TdmKvo();
+    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
+                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
+    kvo::report::setReportBaseDirectory(QString::fromStdString(env("KVO_SOURCE_DIR", ".")));
+    Chooser chooser;
+    kvo::setReportContext(&chooser);
+    kvo::test::FakeServices services;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("TaVurAmoGD.pdf"));
+    services.onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        p.renderToPdf(page, pdf);
+    };
+    TfrmListe_Intr_TaVur* screen = frmListe_Intr_TaVur();
+    screen->configureForCode(QStringLiteral("TaVurAmoGD"));
+    screen->setPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
+
+    // the baseline's plain table: the same rows, and the company row
+    run(c, ("UPDATE data_list SET " + kPeriod).c_str());
+    run(c, "CREATE TABLE bench_amo_rows AS SELECT * FROM view_tavur_amo ORDER BY gr_tav, nr_inv");
+    run(c, "ANALYZE bench_amo_rows");
+    kvo::db::Query plain(&dmKvo->conKvo, QStringLiteral("select * from bench_amo_rows order by gr_tav,nr_inv"));
+    kvo::db::Query eu(&dmKvo->conKvo, QStringLiteral("select * from eu"));
+    kvo::db::Query dataList(&dmKvo->conKvo, QStringLiteral("select * from data_list"));
+    kvo::report::ReportProject project(QStringLiteral("rpt_kvo\\Liste_Amortizari_TaVur.rav"));
+    project.setDataConnection(QStringLiteral("RDSCEu"), &eu);
+    project.setDataConnection(QStringLiteral("RDSCData_list"), &dataList);
+    project.setDataConnection(QStringLiteral("RDSCView_TaVur_Amo"), &plain);
+    project.setParam(QStringLiteral("data_incep"), QStringLiteral("01.01.2024"));
+    project.setParam(QStringLiteral("data_sf"), QStringLiteral("31.12.2024"));
+    eu.open();
+    dataList.open();
+
+    double bestOk = 1e30, bestBare = 1e30, bestRender = 1e30, bestView = 1e30, bestSums = 1e30;
+    double bestXlsxPath = 1e30, bestWriter = 1e30;
+    int rows = 0, pages = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // 1. OK to PDF, and its baseline
+        double t0 = nowMs();
+        screen->runOk();
+        const double tOk = nowMs() - t0;
+        if (!services.messages.isEmpty()) {
+            std::fprintf(stderr, "OK failed: %s\n", services.messages.last().text.toStdString().c_str());
+            return 1;
+        }
+        run(c, "BEGIN");
+        run(c, ("UPDATE data_list SET " + kPeriod).c_str());
+        const double tBare = timedRead(c, kSql, &rows);
+        run(c, "COMMIT");
+        plain.close();
+        plain.open();
+        t0 = nowMs();
+        pages = project.renderToPdf(QStringLiteral("TaVurAmoGD"), dir.filePath(QStringLiteral("plain.pdf"))).pages;
+        const double tRender = nowMs() - t0;
+        // 2. the view alone against bare per-asset sums
+        const double tView = timedRead(c, "SELECT * FROM view_tavur_amo");
+        const double tSums = timedRead(c, "SELECT t.nr_inv, a.amo, v.adaug FROM tavur t"
+                                          " LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS amo FROM tav_amo"
+                                          " WHERE data_incep <= '2024-12-01' GROUP BY nr_inv) a ON a.nr_inv = t.nr_inv"
+                                          " LEFT JOIN (SELECT nr_inv, sum(val_adaug) AS adaug FROM valad"
+                                          " WHERE data_adaug <= '2024-12-31' GROUP BY nr_inv) v ON v.nr_inv = t.nr_inv");
+        // 3. the .xlsx path against the writer on the same rows
+        services.fileAnswers = {dir.filePath(QStringLiteral("lista"))};
+        services.clear();
+        screen->chbxls->setChecked(true);
+        t0 = nowMs();
+        screen->runOk();
+        const double tXlsxPath = nowMs() - t0;
+        screen->chbxls->setChecked(false);
+        if (services.texts().isEmpty() || !services.texts().last().startsWith(QStringLiteral("Exportat in"))) {
+            std::fprintf(stderr, "export failed\n");
+            return 1;
+        }
+        // the writer alone, plus the same read of the view in the guard's transaction
+        kvo::db::Query same(&dmKvo->conKvo, QString::fromLatin1(kSql));
+        t0 = nowMs();
+        kvo::PeriodRow period;
+        period.data_incep = QDate(2024, 1, 1);
+        period.data_sf = QDate(2024, 12, 31);
+        dmKvo->periodGuard().writeAndRead(dmKvo->conKvo, period, [&] { same.open(); });
+        kvo::writeDatasetToXlsx(same, dir.filePath(QStringLiteral("writer.xlsx")));
+        const double tWriter = nowMs() - t0;
+        services.clear();
+        std::printf("  round %d: OK %7.1f ms | bare read %7.1f + render %7.1f | view %7.1f, sums %7.1f |"
+                    " xlsx path %7.1f, writer %7.1f\n",
+                    round + 1, tOk, tBare, tRender, tView, tSums, tXlsxPath, tWriter);
+        bestOk = std::min(bestOk, tOk);
+        bestBare = std::min(bestBare, tBare);
+        bestRender = std::min(bestRender, tRender);
+        bestView = std::min(bestView, tView);
+        bestSums = std::min(bestSums, tSums);
+        bestXlsxPath = std::min(bestXlsxPath, tXlsxPath);
+        bestWriter = std::min(bestWriter, tWriter);
+    }
+    std::printf("\n\"TaVurAmoGD\", %d rows, %d pages, best of %d:\n", rows, pages, kRounds);
+    std::printf("  OK to PDF                   : %8.1f ms\n", bestOk);
+    std::printf("  bare read + render          : %8.1f ms (%.1f + %.1f)\n", bestBare + bestRender, bestBare, bestRender);
+    std::printf("  ratio                       : %.2f (target <= 1.3)\n", bestOk / (bestBare + bestRender));
+    std::printf("  view_tavur_amo              : %8.1f ms\n", bestView);
+    std::printf("  bare per-asset sums         : %8.1f ms\n", bestSums);
+    std::printf("  ratio                       : %.2f (target <= 2)\n", bestView / bestSums);
+    std::printf("  .xlsx path                  : %8.1f ms\n", bestXlsxPath);
+    std::printf("  read + writer               : %8.1f ms\n", bestWriter);
+    std::printf("  ratio                       : %.2f (target <= 1.1)\n", bestXlsxPath / bestWriter);
+
+    kvo::screens::destroy(QStringLiteral("frmListe_Intr_TaVur"));
+    kvo::setReportContext(nullptr);
+    plain.close();
+    eu.close();
+    dataList.close();
+    delete dmKvo;
+    dmKvo = nullptr;
+    PQfinish(c);
+    if (env("KVO_BENCH_KEEP") != "1") {
+        c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_liste WITH (FORCE)");
+        PQfinish(c);
+    }
+    return 0;
+}
