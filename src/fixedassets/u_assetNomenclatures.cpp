@@ -4,6 +4,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
+#include "platform/grid/db_navigator.h"
 #include "platform/grid/grid_filter.h"
 
 #include <QComboBox>
@@ -216,15 +217,22 @@ void destroyAssetPickScreens() {
 AssetPickScreen::AssetPickScreen(const NomenclatureDescriptor& d, RecordLabel label, bool queryAndCancel,
                                  QWidget* parent)
     : NomenclatureScreen(d, parent), labelKind_(label) {
-    if (labelKind_ != RecordLabel::None) {
-        lblInreg_ = new QLabel(this);
-        lblInreg_->setObjectName(QStringLiteral("lblInreg"));
-        buttonRow()->insertWidget(0, lblInreg_);
-        connect(&ds, &kvo::db::Query::currentChanged, this, [this](int) { updateLabel(); });
-        connect(&ds, &kvo::db::Query::reset, this, [this] { updateLabel(); });
-        connect(&ds, &kvo::db::Query::opened, this, [this] { updateLabel(); });
-        connect(&ds, &kvo::db::Query::rowInserted, this, [this](int) { updateLabel(); });
-        connect(&ds, &kvo::db::Query::rowRemoved, this, [this](int) { updateLabel(); });
+    // The record label is the navigator's ("Inreg." + n + " " + " din " + count).
+    kvo::grid::DbNavigator* nav = grid()->navigator();
+    if (nav) {
+        if (labelKind_ == RecordLabel::None) {
+            nav->setRecordLabelVisible(false);
+        } else {
+            nav->setRecordLabelFormat(labelKind_ == RecordLabel::NumberOnly ? QStringLiteral("Inreg.%1 ")
+                                                                            : QStringLiteral("Inreg.%1  din %2"));
+            nav->setRecordLabelVisible(true);
+            lblInreg_ = nav->recordLabel();
+            if (!d.navigator) {
+                // A screen without a navigator keeps its label alone.
+                grid()->setNavigatorVisible(true);
+                nav->setVisibleButtons({});
+            }
+        }
     }
     if (queryAndCancel) {
         btnQuery_ = new QPushButton(QStringLiteral("Query"), this);
@@ -242,15 +250,12 @@ AssetPickScreen::AssetPickScreen(const NomenclatureDescriptor& d, RecordLabel la
 }
 
 QString AssetPickScreen::recordText() const {
-    if (labelKind_ == RecordLabel::None || !ds.isActive()) return QString();
-    const QString n = QString::number(ds.recNo());
-    if (labelKind_ == RecordLabel::NumberOnly) return QStringLiteral("Inreg.") + n + QStringLiteral(" ");
-    return QStringLiteral("Inreg.") + n + QStringLiteral(" ") + QStringLiteral(" din ") +
-           QString::number(ds.recordCount());
+    if (!lblInreg_) return QString();
+    return grid()->navigator()->recordText();
 }
 
 void AssetPickScreen::updateLabel() {
-    if (lblInreg_) lblInreg_->setText(recordText());
+    if (lblInreg_) grid()->navigator()->updateState();
 }
 
 void AssetPickScreen::queryClick() {
