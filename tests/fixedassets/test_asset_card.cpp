@@ -14,6 +14,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/grid/db_grid.h"
+#include "platform/grid/grid_view.h"
+
+#include "masterdata/u_nomenclature.h"
 
 #include "fake_report_service.h"
 #include "kvo_dm_fixture.h"
@@ -560,4 +563,44 @@ TEST_F(AssetPrints, TheBarCodeIsTheCardsCurrentAssetWhateverTheFilterShowsFirst)
     EXPECT_TRUE(service.requests().at(0).body.contains(" where nr_inv = 3 "));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     s->hide();
+}
+
+// ---------------------------------------------------------------- detail and asset pick lists
+
+TEST_F(AssetCard, RepairTypeLookupOnlyFromItsSelectedColumn) {
+    TfrmFisaTaVur* c = showAt("3");
+    ASSERT_EQ(c->dsTavreparatie.recordCount(), 1);
+    c->tabs()->setCurrentIndex(2);
+    kvo::grid::DbGrid* g = c->gridReparatii();
+    kvo::grid::GridView* v = g->view();
+    v->setCurrentIndex(v->model()->index(0, g->logicalColumn("data_reparatie")));
+    EXPECT_FALSE(c->lookupDetail(g, "tip_reparatie"));
+    EXPECT_EQ(c->dsTavreparatie.state(), DatasetState::Browse);
+
+    TfrmTip_reparatie* tr = frmTip_reparatie();
+    whenShown(tr, [tr] {
+        tr->ds.locate("tip_reparatie", QStringLiteral("RK"));
+        tr->okButton()->click();
+    });
+    v->setCurrentIndex(v->model()->index(0, g->logicalColumn("tip_reparatie")));
+    EXPECT_TRUE(c->lookupDetail(g, "tip_reparatie"));
+    EXPECT_EQ(c->dsTavreparatie.field("tip_reparatie").asString(), "RK");
+    c->dsTavreparatie.cancelEdit();
+}
+
+TEST_F(AssetCard, TheAssetPickListHandsBackANineteenDigitNumberExactly) {
+    addAsset("9999999999999999997");
+    Query caller(&dmKvo->pgConn, QStringLiteral("select * from obiect_urm_chelt where false"));
+    caller.setUpdateTable("obiect_urm_chelt");
+    caller.setKeyFields({"nr_obiect"});
+    caller.open();
+    TfrmTavur* t = frmTavur();
+    whenShown(t, [t] {
+        t->ds.locate("nr_inv", Value(dec("9999999999999999997")));
+        t->okButton()->click();
+    });
+    EXPECT_TRUE(kvo::masterdata::runPickList("frmTavur", caller, {{"nr_inv", "nr_inv"}}));
+    EXPECT_EQ(caller.field("nr_inv").asString(), "9999999999999999997");
+    caller.cancelEdit();
+    dropAsset("9999999999999999997");
 }
