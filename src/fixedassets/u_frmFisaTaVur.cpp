@@ -1,5 +1,7 @@
 #include "fixedassets/u_frmFisaTaVur.h"
 
+#include "ui_u_frmFisaTaVur.h"
+
 #include "fixedassets/u_frmTaVur_Cauta.h"
 
 #include "core/u_dmKvo.h"
@@ -79,66 +81,66 @@ const QString kReportFisa = QStringLiteral("rTaVurFisaTaVur");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QStringList kComputed = {"val_inventar", "val_inventar_mon", "rest_amortiz"};
 
-// The boxes of the asset record: field, caption, pick list ("" none).
+// The boxes of the asset record (ed_<field> in the form) and the pick list
+// of each "..." button (btn_<field>; "" none).
 struct FieldBox {
     const char* field;
-    const char* caption;
     const char* picker;
 };
 const FieldBox kBoxes[] = {
-    {"nr_inv", "* Nr.Inventar", ""},
-    {"den_tav", "* Denumire", ""},
-    {"cod_clas", "* Cod Clasificare", "frmCod_Clas"},
-    {"gr_tav", "* Grupa Mijloc Fix", "frmGr_tav"},
-    {"tip_tavur", "Tip Mijloc Fix", "frmTip_tavur"},
-    {"data_punere_funct", "* Data Punere in Functiune", ""},
-    {"dn_in_luni", "* D.N. in Luni", ""},
-    {"dn_fiscala_in_luni", "* D.N.Fiscala in Luni", ""},
-    {"tip_amo", "* Tip Amortizare", "frmTip_amo"},
-    {"tip_amo_fiscala", "* Tip Amortizare Fiscala", "frmTip_amo"},
-    {"data_sf_amortizare", "* Data Sf.Amortiz.", ""},
-    {"data_sf_amortizare_fiscala", "* Data Sf.Amortiz.Fiscala", ""},
-    {"val_initiala", "Val.Initiala", ""},
-    {"moneda", "Moneda", "frmMoneda"},
-    {"val_initiala_mon", "Val.Initiala(mon)", ""},
-    {"val_amortizare_lunara_deductibila", "ValAmLunaraDed", ""},
-    {"val_inventar", "Val Inventar", ""},
-    {"val_inventar_mon", "Val Inventar(mon)", ""},
-    {"rest_amortiz", "RestAmortiz", ""},
-    {"data_doc_intr", "* Data Document Intrare", ""},
-    {"tip_doc_intr", "* Tip Document Intrare", ""},
-    {"nr_doc_intr", "* Nr.Document Intrare", ""},
-    {"data_pvr", "Data PVR", ""},
-    {"nr_doc_pvr", "Nr.PVR", ""},
-    {"emitent_pvr", "Emitent PVR", "frmEmitenti"},
-    {"stare_tav", "* Stare Mijloc Fix", "frmStare_tav"},
-    {"sursa_tav", "* Sursa", "frmSursa_tav"},
-    {"tara", "* Tara", "frmTara"},
-    {"producator", "Producator", "frmProducator"},
-    {"cod_locm", "* Cod Loc Munca", "frmLocm"},
-    {"respons_tav", "Responsabil", "frmRespons_tav"},
-    {"activitate", "Activitate", "frmActivitate"},
-    {"cod_catalog", "Cod Catalog", "frmCod_catalog"},
-    {"cod_bare", "Cod Bare", ""},
-    {"data_ob_inv", "Data  Ob.Inv.", ""},
-    {"loc_chelt_postcalc", "Loc Chelt.Postcalc", "frmLoc"},
-    {"gr_chelt_ven_postc", "Gr_chelt_postc", "frmGr_Chelt_Ven_Postc"},
-    {"com_int", "Com_Int", "frmCom_int"},
-    {"eu_punct_lucru", "Punct_lucru", "frmEu_punct_lucru"},
-    {"sursa_finantare", "Sursa_fin", "frmSursaFinantare"},
-    {"capitol_bugetar", "Capitol Buget", "frmbuget_lookup"},
-    {"conts_db_tav", "* Cont MF-DB", "frmConta"},
-    {"conta_db_tav", "", ""},
-    {"conts_db_amo", "* Cont Amo.-DB", "frmConta"},
-    {"conta_db_amo", "", ""},
-    {"conts_cr_amo", "* Cont Amo.-CR", "frmConta"},
-    {"conta_cr_amo", "", ""},
-    {"tip_ies_tav", "Tip Iesire", "frmTip_ies_tav"},
-    {"data_doc_ies", "Data Document", ""},
-    {"tip_doc_ies", "Tip Document", ""},
-    {"nr_doc_ies", "Nr.Document", ""},
-    {"obs", "Observatii", ""},
-    {"operator", "* Operator", ""},
+    {"nr_inv", ""},
+    {"den_tav", ""},
+    {"cod_clas", "frmCod_Clas"},
+    {"gr_tav", "frmGr_tav"},
+    {"tip_tavur", "frmTip_tavur"},
+    {"data_punere_funct", ""},
+    {"dn_in_luni", ""},
+    {"dn_fiscala_in_luni", ""},
+    {"tip_amo", "frmTip_amo"},
+    {"tip_amo_fiscala", "frmTip_amo"},
+    {"data_sf_amortizare", ""},
+    {"data_sf_amortizare_fiscala", ""},
+    {"val_initiala", ""},
+    {"moneda", "frmMoneda"},
+    {"val_initiala_mon", ""},
+    {"val_amortizare_lunara_deductibila", ""},
+    {"val_inventar", ""},
+    {"val_inventar_mon", ""},
+    {"rest_amortiz", ""},
+    {"data_doc_intr", ""},
+    {"tip_doc_intr", ""},
+    {"nr_doc_intr", ""},
+    {"data_pvr", ""},
+    {"nr_doc_pvr", ""},
+    {"emitent_pvr", "frmEmitenti"},
+    {"stare_tav", "frmStare_tav"},
+    {"sursa_tav", "frmSursa_tav"},
+    {"tara", "frmTara"},
+    {"producator", "frmProducator"},
+    {"cod_locm", "frmLocm"},
+    {"respons_tav", "frmRespons_tav"},
+    {"activitate", "frmActivitate"},
+    {"cod_catalog", "frmCod_catalog"},
+    {"cod_bare", ""},
+    {"data_ob_inv", ""},
+    {"loc_chelt_postcalc", "frmLoc"},
+    {"gr_chelt_ven_postc", "frmGr_Chelt_Ven_Postc"},
+    {"com_int", "frmCom_int"},
+    {"eu_punct_lucru", "frmEu_punct_lucru"},
+    {"sursa_finantare", "frmSursaFinantare"},
+    {"capitol_bugetar", "frmbuget_lookup"},
+    {"conts_db_tav", "frmConta"},
+    {"conta_db_tav", ""},
+    {"conts_db_amo", "frmConta"},
+    {"conta_db_amo", ""},
+    {"conts_cr_amo", "frmConta"},
+    {"conta_cr_amo", ""},
+    {"tip_ies_tav", "frmTip_ies_tav"},
+    {"data_doc_ies", ""},
+    {"tip_doc_ies", ""},
+    {"nr_doc_ies", ""},
+    {"obs", ""},
+    {"operator", ""},
 };
 
 // What each lookup button copies (picker column -> asset field).
@@ -177,8 +179,7 @@ bool isDigits(const QString& s) {
     return true;
 }
 
-DbGrid* makeGrid(QWidget* parent, Query* ds, const QList<GridColumn>& columns, bool navigator) {
-    auto* g = new DbGrid(parent);
+DbGrid* setupGrid(DbGrid* g, Query* ds, const QList<GridColumn>& columns, bool navigator) {
     g->setColumns(columns);
     g->setDataset(ds);
     g->setNavigatorVisible(navigator);
@@ -207,11 +208,10 @@ QString TfrmFisaTaVur::nextInventoryNumber() {
     return v.toDecimal().toString();
 }
 
-TfrmFisaTaVur::TfrmFisaTaVur(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmFisaTaVur"));
-    setWindowTitle(QStringLiteral("Fisa Mijlocului Fix"));
+TfrmFisaTaVur::TfrmFisaTaVur(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmFisaTaVur) {
     configureDatasets();
     buildUi();
+    setObjectName(QStringLiteral("frmFisaTaVur"));
     dataFisa_->setDate(QDate::currentDate());  // set once, at creation
 }
 
@@ -223,6 +223,7 @@ TfrmFisaTaVur::~TfrmFisaTaVur() {
     for (Query* q : {&dsValad_reev_amo, &dsValad, &dsTav_amo, &dsTavauto, &dsTavreparatie, &dsTav_postc, &dsTavdet,
                      &dsTavauto_doc_pl, &dsDoc_bt_tav, &dsTaVur})
         q->close();
+    delete ui_;
 }
 
 void TfrmFisaTaVur::configureDatasets() {
@@ -276,81 +277,32 @@ void TfrmFisaTaVur::configureDatasets() {
 }
 
 void TfrmFisaTaVur::buildUi() {
-    auto* main = new QVBoxLayout(this);
+    ui_->setupUi(this);
+    ui_->navTaVur->setDataset(&dsTaVur);
+    connect(ui_->btnCopiere, &QPushButton::clicked, this, &TfrmFisaTaVur::copiereClick);
+    connect(ui_->lblCautare, &QPushButton::clicked, this, &TfrmFisaTaVur::cautareClick);
+    connect(ui_->lblHelp, &QPushButton::clicked, this, &TfrmFisaTaVur::helpClick);
+    connect(ui_->btnPrint, &QPushButton::clicked, this, &TfrmFisaTaVur::printClick);
+    dataFisa_ = ui_->dtFisa;
+    lblTipContabilitate_ = ui_->lblTipContabilitate;
+    chkInvestitie_ = ui_->chkInvestitie;
+    tabs_ = ui_->pcDetalii;
 
-    // Top row: navigator, copy, search, help, accounting type, print group.
-    auto* top = new QHBoxLayout();
-    auto* nav = new kvo::grid::DbNavigator(this);
-    nav->setObjectName(QStringLiteral("navTaVur"));
-    nav->setDataset(&dsTaVur);
-    top->addWidget(nav);
-    auto* btnCopiere = new QPushButton(QStringLiteral("Copiere Mijloc Fix"), this);
-    btnCopiere->setObjectName(QStringLiteral("btnCopiere"));
-    connect(btnCopiere, &QPushButton::clicked, this, &TfrmFisaTaVur::copiereClick);
-    top->addWidget(btnCopiere);
-    auto* lblCautare = new QPushButton(QStringLiteral(" Cautare"), this);
-    lblCautare->setObjectName(QStringLiteral("lblCautare"));
-    lblCautare->setFlat(true);
-    connect(lblCautare, &QPushButton::clicked, this, &TfrmFisaTaVur::cautareClick);
-    top->addWidget(lblCautare);
-    auto* lblHelp = new QPushButton(QStringLiteral("help"), this);
-    lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setFlat(true);
-    connect(lblHelp, &QPushButton::clicked, this, &TfrmFisaTaVur::helpClick);
-    top->addWidget(lblHelp);
-    lblTipContabilitate_ = new QLabel(this);
-    lblTipContabilitate_->setObjectName(QStringLiteral("lblTipContabilitate"));
-    top->addWidget(lblTipContabilitate_);
-    top->addStretch(1);
-    auto* gbPrint = new QGroupBox(QStringLiteral("Fisa Mijloc fix la data"), this);
-    gbPrint->setObjectName(QStringLiteral("gbFisaLaData"));
-    auto* pl = new QHBoxLayout(gbPrint);
-    dataFisa_ = new QDateEdit(gbPrint);
-    dataFisa_->setObjectName(QStringLiteral("dtFisa"));
-    dataFisa_->setDisplayFormat(kDateFormat);
-    dataFisa_->setCalendarPopup(true);
-    auto* btnPrint = new QPushButton(QStringLiteral("Print"), gbPrint);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    connect(btnPrint, &QPushButton::clicked, this, &TfrmFisaTaVur::printClick);
-    pl->addWidget(dataFisa_);
-    pl->addWidget(btnPrint);
-    top->addWidget(gbPrint);
-    main->addLayout(top);
-
-    // The asset record: label, box and "..." in three column groups.
-    auto* record = new QWidget(this);
-    auto* grid = new QGridLayout(record);
-    grid->setContentsMargins(2, 2, 2, 2);
-    const int perColumn = 19;
-    int i = 0;
+    // The record's boxes and their "..." buttons.
     for (const FieldBox& b : kBoxes) {
         const QString field = QString::fromLatin1(b.field);
-        const int row = i % perColumn;
-        const int colBase = (i / perColumn) * 3;
-        ++i;
-        auto* lbl = new QLabel(QString::fromLatin1(b.caption), record);
-        auto* ed = new QLineEdit(record);
-        ed->setObjectName(QStringLiteral("ed_") + field);
-        const bool readOnly = kComputed.contains(field) || field == QLatin1String("data_sf_amortizare") ||
-                              field == QLatin1String("data_sf_amortizare_fiscala") || field == QLatin1String("operator");
-        ed->setReadOnly(readOnly);
+        auto* ed = findChild<QLineEdit*>(QStringLiteral("ed_") + field);
+        Q_ASSERT(ed);
         edits_.insert(field, ed);
-        grid->addWidget(lbl, row, colBase);
-        grid->addWidget(ed, row, colBase + 1);
+        if (!ed->isReadOnly())
+            connect(ed, &QLineEdit::textEdited, this, [this, field](const QString& t) { editTyped(field, t); });
         if (*b.picker) {
-            auto* btn = new QPushButton(QStringLiteral("..."), record);
-            btn->setObjectName(QStringLiteral("btn_") + field);
-            btn->setFixedWidth(24);
+            auto* btn = findChild<QPushButton*>(QStringLiteral("btn_") + field);
+            Q_ASSERT(btn);
             lookupButtons_.insert(field, btn);
-            grid->addWidget(btn, row, colBase + 2);
             connect(btn, &QPushButton::clicked, this, [this, field] { lookupField(field); });
         }
-        if (!readOnly)
-            connect(ed, &QLineEdit::textEdited, this, [this, field](const QString& t) { editTyped(field, t); });
     }
-    chkInvestitie_ = new QCheckBox(QStringLiteral("Investitie"), record);
-    chkInvestitie_->setObjectName(QStringLiteral("chkInvestitie"));
-    grid->addWidget(chkInvestitie_, i % perColumn, (i / perColumn) * 3 + 1);
     connect(chkInvestitie_, &QCheckBox::clicked, this, [this](bool on) {
         try {
             if (!dsTaVur.isActive()) return;
@@ -365,72 +317,50 @@ void TfrmFisaTaVur::buildUi() {
             showDbError(e);
         }
     });
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(record);
-    scroll->setWidgetResizable(true);
-    main->addWidget(scroll, 3);
 
-    // The detail tabs.
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("pcDetalii"));
-    gridAmo_ = makeGrid(this, &dsTav_amo,
-                        {gc("data_incep"), gc("val_amortiz"), gc("val_amortiz_fiscala", "amortiz_fiscala"),
-                         gc("val_amortiz_liniara", "amortiz_liniara"), gc("tip_amo"), gc("conts_db"), gc("conta_db"),
-                         gc("conts_cr"), gc("conta_cr")},
-                        true);
+    // The detail grids.
+    gridAmo_ = setupGrid(ui_->gridAmortizari, &dsTav_amo,
+                         {gc("data_incep"), gc("val_amortiz"), gc("val_amortiz_fiscala", "amortiz_fiscala"),
+                          gc("val_amortiz_liniara", "amortiz_liniara"), gc("tip_amo"), gc("conts_db"), gc("conta_db"),
+                          gc("conts_cr"), gc("conta_cr")},
+                         true);
     gridAmo_->setColumnReadOnly(QStringLiteral("tip_amo"), true);
-    tabs_->addTab(gridAmo_, QStringLiteral("Amortizari"));
-
-    auto* adaugari = new QWidget(this);
-    auto* al = new QVBoxLayout(adaugari);
-    gridValad_ = makeGrid(adaugari, &dsValad,
-                          {gc("data_adaug", "DataAdaug"), gc("val_adaug", "ValAdaug"), gc("val_adaug_mon", "ValAdMon"),
-                           gc("da_nu_reevaluare", "Reev"), gc("da_nu_calcul_amortizare", "CalcAmo"), gc("obs", "Obs")},
-                          false);
+    gridValad_ = setupGrid(ui_->gridAdaugari, &dsValad,
+                           {gc("data_adaug", "DataAdaug"), gc("val_adaug", "ValAdaug"), gc("val_adaug_mon", "ValAdMon"),
+                            gc("da_nu_reevaluare", "Reev"), gc("da_nu_calcul_amortizare", "CalcAmo"), gc("obs", "Obs")},
+                           false);
     gridValad_->setAppendAllowed(true);
-    gridReev_ = makeGrid(adaugari, &dsValad_reev_amo,
-                         {gc("data_incep", "DataIncep"), gc("val_amortiz", "ValAmortiz"),
-                          gc("val_amortiz_fiscala", "ValAmortizFisc")},
-                         false);
-    gridReev_->setAppendAllowed(true);
-    al->addWidget(gridValad_, 1);
-    al->addWidget(gridReev_, 1);
-    tabs_->addTab(adaugari, QStringLiteral("Adaugari"));
-
-    gridRep_ = makeGrid(this, &dsTavreparatie,
-                        {gc("data_prog_reparatie"), gc("tip_reparatie", QString(), ColumnKind::Lookup),
-                         gc("data_reparatie"), gc("val_reparatie"), gc("val_prog_reparatie")},
-                        true);
-    tabs_->addTab(gridRep_, QStringLiteral("Reparatii"));
-    connect(gridRep_, &DbGrid::lookupRequested, this, [this](const QString& f) { lookupDetail(gridRep_, f); });
-
-    gridPostc_ = makeGrid(this, &dsTav_postc,
-                          {gc("data_aplicare"), gc("scv"), gc("proc_cota_amortizare"),
-                           gc("activitate", QString(), ColumnKind::Lookup), gc("com_int", QString(), ColumnKind::Lookup),
-                           gc("gr_chelt_ven_postc", QString(), ColumnKind::Lookup),
-                           gc("loc", QString(), ColumnKind::Lookup)},
+    gridReev_ = setupGrid(ui_->gridReevAmo, &dsValad_reev_amo,
+                          {gc("data_incep", "DataIncep"), gc("val_amortiz", "ValAmortiz"),
+                           gc("val_amortiz_fiscala", "ValAmortizFisc")},
                           false);
+    gridReev_->setAppendAllowed(true);
+    gridRep_ = setupGrid(ui_->gridReparatii, &dsTavreparatie,
+                         {gc("data_prog_reparatie"), gc("tip_reparatie", QString(), ColumnKind::Lookup),
+                          gc("data_reparatie"), gc("val_reparatie"), gc("val_prog_reparatie")},
+                         true);
+    connect(gridRep_, &DbGrid::lookupRequested, this, [this](const QString& f) { lookupDetail(gridRep_, f); });
+    gridPostc_ = setupGrid(ui_->gridPostcalcul, &dsTav_postc,
+                           {gc("data_aplicare"), gc("scv"), gc("proc_cota_amortizare"),
+                            gc("activitate", QString(), ColumnKind::Lookup), gc("com_int", QString(), ColumnKind::Lookup),
+                            gc("gr_chelt_ven_postc", QString(), ColumnKind::Lookup),
+                            gc("loc", QString(), ColumnKind::Lookup)},
+                           false);
     gridPostc_->setAppendAllowed(true);
-    tabs_->addTab(gridPostc_, QStringLiteral("Postcalcul"));
     connect(gridPostc_, &DbGrid::lookupRequested, this, [this](const QString& f) { lookupDetail(gridPostc_, f); });
-
-    gridDet_ = makeGrid(this, &dsTavdet,
-                        {gc("nr_crt"), gc("component"), gc("serie_component"), gc("valoare_component"),
-                         gc("data_component")},
-                        true);
-    tabs_->addTab(gridDet_, QStringLiteral("Detaliu"));
-
-    gridBt_ = makeGrid(this, &dsDoc_bt_tav,
-                       {gc("data_doc"), gc("nr_doc"), gc("cod_locm_sursa", "locm_sursa"),
-                        gc("cod_locm_dest", "locm_dest"), gc("respons_tav_sursa", "respons_sursa"),
-                        gc("respons_tav_dest", "respons_dest"), gc("com_int_sursa"), gc("com_int_dest"),
-                        gc("loc_chelt_postcalc_sursa", "loc_postcalc_sursa"),
-                        gc("loc_chelt_postcalc_dest", "loc_postcalc_dest"), gc("eu_punct_lucru_sursa"),
-                        gc("eu_punct_lucru_dest")},
-                       false);
+    gridDet_ = setupGrid(ui_->gridDetaliu, &dsTavdet,
+                         {gc("nr_crt"), gc("component"), gc("serie_component"), gc("valoare_component"),
+                          gc("data_component")},
+                         true);
+    gridBt_ = setupGrid(ui_->gridTransferuri, &dsDoc_bt_tav,
+                        {gc("data_doc"), gc("nr_doc"), gc("cod_locm_sursa", "locm_sursa"),
+                         gc("cod_locm_dest", "locm_dest"), gc("respons_tav_sursa", "respons_sursa"),
+                         gc("respons_tav_dest", "respons_dest"), gc("com_int_sursa"), gc("com_int_dest"),
+                         gc("loc_chelt_postcalc_sursa", "loc_postcalc_sursa"),
+                         gc("loc_chelt_postcalc_dest", "loc_postcalc_dest"), gc("eu_punct_lucru_sursa"),
+                         gc("eu_punct_lucru_dest")},
+                        false);
     gridBt_->setReadOnly(true);
-    tabs_->addTab(gridBt_, QStringLiteral("Transferuri"));
-    main->addWidget(tabs_, 2);
 
     connect(&dsTaVur, &Query::currentChanged, this, [this](int) { refreshEdits(); });
     connect(&dsTaVur, &Query::reset, this, [this] { refreshEdits(); });
@@ -438,8 +368,6 @@ void TfrmFisaTaVur::buildUi() {
     connect(&dsTaVur, &Query::closed, this, [this] { refreshEdits(); });
     connect(&dsTaVur, &Query::stateChanged, this, [this](DatasetState) { refreshEdits(); });
     connect(&dsTaVur, &Query::rowChanged, this, [this](int) { refreshEdits(); });
-
-    resize(1200, 800);
 }
 
 // ---------------------------------------------------------------- the record's boxes

@@ -43,6 +43,10 @@ namespace kvo::grid {
 class DbGrid;
 }
 
+namespace Ui {
+class TfrmFisaTaVur;
+}
+
 class TfrmFisaTaVur : public QWidget, public kvo::screens::CommitGuard {
     Q_OBJECT
 public:
@@ -131,6 +135,7 @@ private:
     void assetFieldChanged(const kvo::db::Field& f);
     void closeDatasets();
 
+    Ui::TfrmFisaTaVur* ui_;
     QHash<QString, QLineEdit*> edits_;
     QHash<QString, QPushButton*> lookupButtons_;
     QCheckBox* chkInvestitie_ = nullptr;
