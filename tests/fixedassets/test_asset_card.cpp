@@ -604,3 +604,71 @@ TEST_F(AssetCard, TheAssetPickListHandsBackANineteenDigitNumberExactly) {
     caller.cancelEdit();
     dropAsset("9999999999999999997");
 }
+
+TEST_F(AssetCard, EveryFieldLookupCopiesThePickedRowThroughThePickList) {
+    // field, picker key, picker column copied into it
+    const struct {
+        const char* field;
+        const char* key;
+        const char* from;
+        const char* also;  // a second asset field filled by the same pick ("" none)
+        const char* alsoFrom;
+    } cases[] = {
+        {"cod_clas", "frmCod_Clas", "cod_clas", "dn_in_luni", "dn_in_luni"},
+        {"gr_tav", "frmGr_tav", "gr_tav", "", ""},
+        {"stare_tav", "frmStare_tav", "stare_tav", "", ""},
+        {"tip_amo", "frmTip_amo", "tip_amo", "", ""},
+        {"tip_amo_fiscala", "frmTip_amo", "tip_amo", "", ""},
+        {"tip_ies_tav", "frmTip_ies_tav", "tip_ies_tav", "", ""},
+        {"respons_tav", "frmRespons_tav", "respons_tav", "", ""},
+        {"cod_catalog", "frmCod_catalog", "cod_catalog", "", ""},
+        {"sursa_tav", "frmSursa_tav", "sursa_tav", "", ""},
+        {"producator", "frmProducator", "producator", "", ""},
+        {"tip_tavur", "frmTip_tavur", "tip_tavur", "", ""},
+        {"cod_locm", "frmLocm", "cod_locm", "", ""},
+        {"tara", "frmTara", "tara", "", ""},
+        {"moneda", "frmMoneda", "moneda", "", ""},
+        {"emitent_pvr", "frmEmitenti", "emitent", "", ""},
+        {"eu_punct_lucru", "frmEu_punct_lucru", "eu_punct_lucru", "", ""},
+        {"com_int", "frmCom_int", "com_int", "", ""},
+        {"loc_chelt_postcalc", "frmLoc", "loc", "", ""},
+        {"gr_chelt_ven_postc", "frmGr_Chelt_Ven_Postc", "gr_chelt_ven_postc", "", ""},
+        {"activitate", "frmActivitate", "activitate", "", ""},
+        {"sursa_finantare", "frmSursaFinantare", "sursa_finantare", "", ""},
+        {"capitol_bugetar", "frmbuget_lookup", "capitol_bugetar", "sursa_finantare", "sursa_finantare"},
+        {"conts_db_tav", "frmConta", "conts", "conta_db_tav", "conta"},
+        {"conts_db_amo", "frmConta", "conts", "conta_db_amo", "conta"},
+        {"conts_cr_amo", "frmConta", "conts", "conta_cr_amo", "conta"},
+    };
+    TfrmFisaTaVur* c = showAt("2");
+    int picked = 0;
+    for (const auto& k : cases) {
+        ASSERT_NE(c->lookupButton(k.field), nullptr) << k.field;
+        if (!kvo::masterdata::hasPickList(k.key)) {
+            // A picker not built yet opens nothing.
+            EXPECT_FALSE(c->lookupField(k.field)) << k.field;
+            EXPECT_EQ(c->dsTaVur.state(), DatasetState::Browse) << k.field;
+            continue;
+        }
+        QDialog* picker = kvo::masterdata::pickListScreen(k.key);
+        auto* source = dynamic_cast<kvo::masterdata::PickListSource*>(picker);
+        ASSERT_NE(source, nullptr) << k.key;
+        QString expected, expectedAlso;
+        whenShown(picker, [&] {
+            Query* row = source->pickedRow();
+            row->last();
+            expected = row->isEmpty() ? QString() : row->field(k.from).asString();
+            if (*k.also) expectedAlso = row->isEmpty() ? QString() : row->field(k.alsoFrom).asString();
+            picker->accept();
+        });
+        EXPECT_TRUE(c->lookupField(k.field)) << k.field;
+        EXPECT_EQ(c->dsTaVur.state(), DatasetState::Edit) << k.field;
+        EXPECT_EQ(c->dsTaVur.field(k.field).asString(), expected) << k.field;
+        if (*k.also) {
+            EXPECT_EQ(c->dsTaVur.field(k.also).asString(), expectedAlso) << k.field;
+        }
+        c->dsTaVur.cancelEdit();
+        ++picked;
+    }
+    EXPECT_GE(picked, 19);
+}
