@@ -1,5 +1,7 @@
 #include "fixedassets/u_frmTaVur_Cauta.h"
 
+#include "ui_u_frmTaVur_Cauta.h"
+
 #include "fixedassets/u_frmFisaTaVur.h"
 
 #include "core/u_frmProcedures.h"
@@ -51,42 +53,20 @@ void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.messag
 
 KVO_REGISTER_SCREEN(TfrmTaVur_Cauta, frmTaVur_Cauta, kvo::screens::Mode::Modeless);
 
-TfrmTaVur_Cauta::TfrmTaVur_Cauta(QWidget* parent) : QDialog(parent) {
+TfrmTaVur_Cauta::TfrmTaVur_Cauta(QWidget* parent) : QDialog(parent), ui_(new Ui::TfrmTaVur_Cauta) {
+    ui_->setupUi(this);
     setObjectName(QStringLiteral("frmTaVur_Cauta"));
-    setWindowTitle(QStringLiteral("frmTaVur_Cauta"));
-    auto* main = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout();
-
-    auto* gbFiltru = new QGroupBox(QStringLiteral("Filtru"), this);
-    gbFiltru->setObjectName(QStringLiteral("gbFiltru"));
-    auto* fl = new QHBoxLayout(gbFiltru);
-    edFiltru_ = new QLineEdit(gbFiltru);
-    edFiltru_->setObjectName(QStringLiteral("edFiltru"));
-    cbFiltru_ = new QComboBox(gbFiltru);
-    cbFiltru_->setObjectName(QStringLiteral("cbFiltru"));
-    cbFiltru_->addItems({QStringLiteral("nr_inv"), QStringLiteral("den_tav"), QStringLiteral("data_doc_intr")});
-    cbFiltru_->setCurrentIndex(0);
-    fl->addWidget(edFiltru_, 1);
-    fl->addWidget(cbFiltru_);
-    top->addWidget(gbFiltru, 1);
-
-    auto* gbSelectie = new QGroupBox(QStringLiteral("Selectie"), this);
-    gbSelectie->setObjectName(QStringLiteral("rgSelectie"));
-    auto* sl = new QHBoxLayout(gbSelectie);
+    edFiltru_ = ui_->edFiltru;
+    cbFiltru_ = ui_->cbFiltru;
     rgSelectie_ = new QButtonGroup(this);
-    int i = 0;
-    for (const char* item : {"active", "iesite", "toate"}) {
-        auto* rb = new QRadioButton(QString::fromLatin1(item), gbSelectie);
-        rb->setObjectName(QStringLiteral("rb_") + QString::fromLatin1(item));
-        rgSelectie_->addButton(rb, i++);
-        sl->addWidget(rb);
-    }
-    rgSelectie_->button(0)->setChecked(true);
-    top->addWidget(gbSelectie);
-    main->addLayout(top);
+    rgSelectie_->addButton(ui_->rb_active, 0);
+    rgSelectie_->addButton(ui_->rb_iesite, 1);
+    rgSelectie_->addButton(ui_->rb_toate, 2);
+    grid_ = ui_->cxGrid1;
+    btnPrint_ = ui_->btnPrintCodBare;
+    btnOk_ = ui_->btnOk;
+    btnCancel_ = ui_->btnCancel;
 
-    grid_ = new DbGrid(this);
-    grid_->setObjectName(QStringLiteral("cxGrid1"));
     QList<GridColumn> cols;
     for (const char* f : {"data_doc_intr", "nr_inv", "den_tav", "activitate", "val_initiala", "respons_tav", "tip_tavur",
                           "data_doc_ies", "moneda", "cod_locm", "gr_tav", "loc_chelt_postcalc", "eu_punct_lucru", "obs",
@@ -97,22 +77,6 @@ TfrmTaVur_Cauta::TfrmTaVur_Cauta(QWidget* parent) : QDialog(parent) {
     grid_->setColumns(cols);
     grid_->setReadOnly(true);
     grid_->setNavigatorVisible(false);
-    main->addWidget(grid_, 1);
-
-    auto* buttons = new QHBoxLayout();
-    btnPrint_ = new QPushButton(QStringLiteral("Print Cod Bare Mijloc fix"), this);
-    btnPrint_->setObjectName(QStringLiteral("btnPrintCodBare"));
-    btnPrint_->setAutoDefault(false);
-    buttons->addWidget(btnPrint_);
-    buttons->addStretch(1);
-    btnOk_ = new QPushButton(QStringLiteral("Ok"), this);
-    btnOk_->setObjectName(QStringLiteral("btnOk"));
-    btnCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel_->setAutoDefault(false);
-    buttons->addWidget(btnOk_);
-    buttons->addWidget(btnCancel_);
-    main->addLayout(buttons);
 
     connect(edFiltru_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connect(cbFiltru_, &QComboBox::currentIndexChanged, this, [this](int) { applyFilter(); });
@@ -127,10 +91,12 @@ TfrmTaVur_Cauta::TfrmTaVur_Cauta(QWidget* parent) : QDialog(parent) {
     });
 
     kvo::screens::translateOnActivate(this);
-    resize(1000, 600);
 }
 
-TfrmTaVur_Cauta::~TfrmTaVur_Cauta() { grid_->setDataset(nullptr); }
+TfrmTaVur_Cauta::~TfrmTaVur_Cauta() {
+    grid_->setDataset(nullptr);
+    delete ui_;
+}
 
 QRadioButton* TfrmTaVur_Cauta::rbSelectie(int index) const {
     return qobject_cast<QRadioButton*>(rgSelectie_->button(index));

@@ -26,6 +26,10 @@ namespace kvo::grid {
 class DbGrid;
 }
 
+namespace Ui {
+class TfrmTaVur_Cauta;
+}
+
 class TfrmTaVur_Cauta : public QDialog {
     Q_OBJECT
 public:
@@ -54,6 +58,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    Ui::TfrmTaVur_Cauta* ui_;
     kvo::grid::DbGrid* grid_ = nullptr;
     QLineEdit* edFiltru_ = nullptr;
     QComboBox* cbFiltru_ = nullptr;
