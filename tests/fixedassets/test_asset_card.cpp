@@ -1,0 +1,674 @@
+// The asset card and the asset search on the real database: the next
+// inventory number (exact to 19 digits), the end-of-depreciation dates, the
+// computed values, showing (company row, calendar), copying, printing through
+// the fake report service under the period guard, the close and selection
+// guards, and the search's filter, selections and bar-code label.
+#include "fixedassets/u_assetNomenclatures.h"
+#include "fixedassets/u_frmFisaTaVur.h"
+#include "fixedassets/u_frmTaVur_Cauta.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_globals.h"
+#include "core/u_periodGuard.h"
+#include "core/u_screens.h"
+
+#include "platform/db/connection.h"
+#include "platform/grid/db_grid.h"
+#include "platform/grid/grid_view.h"
+
+#include "masterdata/u_nomenclature.h"
+
+#include "fake_report_service.h"
+#include "kvo_dm_fixture.h"
+#include "test_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using kvo::db::DatasetState;
+using kvo::db::Decimal;
+using kvo::db::Query;
+using kvo::db::Value;
+
+namespace {
+
+Decimal dec(const QString& s) { return Decimal::fromString(s); }
+
+void whenShown(QWidget* w, std::function<void()> body) {
+    auto* timer = new QTimer();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
+        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        body();
+    });
+    timer->start();
+}
+
+const char* kInsertAsset =
+    "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"
+    " data_sf_amortizare, val_initiala, stare_tav, sursa_tav, tara, data_doc_ies, emitent_pvr, operator)"
+    " VALUES (%1, '%2', '2.2.9', '3', '2024-03-15', 36, 24, '2027-03-15', %3, 'Activ', 'Achizitie', 'RO', %4,"
+    " 'Emitent test', 'OPTEST')";
+
+}  // namespace
+
+class AssetCard : public kvo::test::DmSuiteTest {
+protected:
+    static void TearDownTestSuite() {
+        kvo::screens::destroy("frmTaVur_Cauta");
+        kvo::screens::destroy("frmFisaTaVur");
+        kvo::screens::destroy("frmTavur_copiere");
+        kvo::fixedassets::destroyAssetPickScreens();
+        DmSuiteTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        services->clear();
+        TfrmFisaTaVur* c = card();
+        for (Query* q : {&c->dsTaVur, &c->dsTavdet, &c->dsTav_amo, &c->dsValad})
+            if (q->isActive() && (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert))
+                q->cancelEdit();
+        if (auto* s = kvo::screens::existing<TfrmTaVur_Cauta>("frmTaVur_Cauta")) s->hide();
+        c->hide();
+        c->dsTaVur.close();
+        c->dsTaVur.setSql(TfrmFisaTaVur::designedSql());
+    }
+    static TfrmFisaTaVur* card() { return frmFisaTaVur(); }
+    static void exec(const QString& sql) { dbs->exec(dbs->company(), sql.toStdString()); }
+    static QString scalar(const QString& sql) {
+        return QString::fromStdString(dbs->scalar(dbs->company(), sql.toStdString()));
+    }
+    static void addAsset(const QString& nr, const QString& value = "1000", const QString& exited = "NULL") {
+        exec(QString::fromLatin1(kInsertAsset).arg(nr, "Test " + nr, value, exited));
+    }
+    static void dropAsset(const QString& nr) {
+        for (const char* t : {"valad_reev_amo", "valad", "tav_amo", "tavdet", "tavreparatie", "tav_postc", "tavur"})
+            exec(QStringLiteral("DELETE FROM %1 WHERE nr_inv = %2").arg(QString::fromLatin1(t), nr));
+    }
+    // Shows the card and moves to an asset.
+    static TfrmFisaTaVur* showAt(const QString& nr) {
+        TfrmFisaTaVur* c = card();
+        c->show();
+        QApplication::processEvents();
+        if (c->dsTaVur.isActive()) c->dsTaVur.refresh();
+        EXPECT_TRUE(c->dsTaVur.locate("nr_inv", Value(dec(nr)))) << nr.toStdString();
+        return c;
+    }
+    QStringList messages() const { return services->texts(); }
+};
+
+// ---------------------------------------------------------------- next number
+
+TEST_F(AssetCard, NextInventoryNumberIsMaxPlusOneOverEveryAssetExact) {
+    const struct {
+        const char* what;
+        QStringList active;
+        QStringList exited;
+        const char* expected;
+    } cases[] = {
+        {"empty register", {}, {}, "0"},
+        {"1, 2, 7", {"1", "2", "7"}, {}, "8"},
+        {"highest exited still counts", {"1", "2"}, {"9"}, "10"},
+        {"above 2^31", {"5", "3000000000"}, {}, "3000000001"},
+        {"19 digits", {"9999999999999999998"}, {}, "9999999999999999999"},
+    };
+    kvo::db::Connection& pg = dmKvo->pgConn;
+    for (const auto& c : cases) {
+        kvo::db::Transaction tr(pg);
+        for (const char* t : {"valad_reev_amo", "valad", "tav_amo", "tavdet", "tavreparatie", "tav_postc",
+                              "tavauto_doc_pl", "tavauto", "doc_bt_tav", "tavur"})
+            pg.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        for (const QString& n : c.active) pg.exec(QString::fromLatin1(kInsertAsset).arg(n, "A" + n, "10", "NULL"));
+        for (const QString& n : c.exited)
+            pg.exec(QString::fromLatin1(kInsertAsset).arg(n, "E" + n, "10", "'2024-06-30'"));
+        EXPECT_EQ(TfrmFisaTaVur::nextInventoryNumber(), QString::fromLatin1(c.expected)) << c.what;
+        tr.rollback();
+    }
+}
+
+TEST_F(AssetCard, ANewAssetTakesOperatorWorkPointAndTheNumberPostedExactly) {
+    addAsset("9999999999999999998");
+    TfrmFisaTaVur* c = showAt("1");
+    c->dsTaVur.append();
+    EXPECT_EQ(c->dsTaVur.field("nr_inv").asDecimal().toString(), "9999999999999999999");
+    EXPECT_EQ(c->edit("nr_inv")->text(), "9999999999999999999");
+    EXPECT_EQ(c->dsTaVur.field("operator").asString(), kvo::operatorCode);
+    EXPECT_EQ(c->dsTaVur.field("eu_punct_lucru").asString(), "Sediu Bucuresti");
+    // Typed through the boxes, as the operator does.
+    const struct {
+        const char* field;
+        const char* text;
+    } typed[] = {{"den_tav", "Masina noua"}, {"cod_clas", "2.2.9"},   {"gr_tav", "3"},
+                 {"stare_tav", "Activ"},      {"sursa_tav", "Achizitie"}, {"tara", "RO"},
+                 {"dn_in_luni", "12"},        {"data_punere_funct", "31.01.2024"}};
+    for (const auto& t : typed) emit c->edit(t.field)->textEdited(QString::fromLatin1(t.text));
+    EXPECT_EQ(c->edit("data_sf_amortizare")->text(), "31.01.2025");
+    c->dsTaVur.post();
+    EXPECT_EQ(scalar("select nr_inv::text || ' ' || operator || ' ' || data_sf_amortizare from tavur "
+                     "where nr_inv = 9999999999999999999"),
+              "9999999999999999999 KVO 2025-01-31");
+    dropAsset("9999999999999999999");
+    dropAsset("9999999999999999998");
+}
+
+// ---------------------------------------------------------------- end dates
+
+TEST_F(AssetCard, EndDatesFollowCommissioningAndLives) {
+    EXPECT_EQ(TfrmFisaTaVur::addMonths(QDate(2024, 1, 31), 1), QDate(2024, 2, 29));
+    EXPECT_EQ(TfrmFisaTaVur::addMonths(QDate(2023, 1, 31), 1), QDate(2023, 2, 28));
+    EXPECT_FALSE(TfrmFisaTaVur::addMonths(QDate(), 12).isValid());
+
+    addAsset("900010");
+    TfrmFisaTaVur* c = showAt("900010");
+    Query& q = c->dsTaVur;
+    const struct {
+        const char* what;
+        const char* field;
+        Value value;
+        QDate accounting;
+        QDate fiscal;
+    } steps[] = {
+        // starting from 15.03.2024, 36 and 24 months
+        {"commissioning moves both", "data_punere_funct", QDate(2024, 1, 31), QDate(2027, 1, 31), QDate(2026, 1, 31)},
+        {"accounting life", "dn_in_luni", 1, QDate(2024, 2, 29), QDate(2026, 1, 31)},
+        {"fiscal life alone", "dn_fiscala_in_luni", 13, QDate(2024, 2, 29), QDate(2025, 2, 28)},
+        {"empty life counts 0", "dn_in_luni", Value(), QDate(2024, 1, 31), QDate(2025, 2, 28)},
+        {"no commissioning date", "data_punere_funct", Value(), QDate(), QDate()},
+    };
+    q.edit();
+    for (const auto& s : steps) {
+        q.field(s.field).setValue(s.value);
+        EXPECT_EQ(q.field("data_sf_amortizare").asDate(), s.accounting) << s.what;
+        EXPECT_EQ(q.field("data_sf_amortizare_fiscala").asDate(), s.fiscal) << s.what;
+    }
+    EXPECT_EQ(c->edit("data_sf_amortizare")->text(), QString());
+    q.cancelEdit();
+
+    // The class picker: 60 months on 15.03.2024, the fiscal end untouched.
+    exec("INSERT INTO cod_clas VALUES ('T60', 60, 48, 72, 'Clasa de test', false)");
+    c->dsTaVur.refresh();
+    TfrmCod_Clas* cls = frmCod_Clas();
+    whenShown(cls, [cls] {
+        cls->ds.locate("cod_clas", QStringLiteral("T60"));
+        cls->okButton()->click();
+    });
+    EXPECT_TRUE(c->lookupField("cod_clas"));
+    EXPECT_EQ(q.field("cod_clas").asString(), "T60");
+    EXPECT_EQ(q.field("dn_in_luni").asInt(), 60);
+    EXPECT_EQ(q.field("data_sf_amortizare").asDate(), QDate(2029, 3, 15));
+    EXPECT_EQ(q.field("data_sf_amortizare_fiscala").asDate(), QDate());  // none was stored for this asset
+    q.cancelEdit();
+    dropAsset("900010");
+    exec("DELETE FROM cod_clas WHERE cod_clas = 'T60'");
+}
+
+// ---------------------------------------------------------------- computed values
+
+TEST_F(AssetCard, InventoryValueAndRemainderCountTheAccountingDepreciationOnly) {
+    addAsset("900020", "1000");
+    exec("INSERT INTO valad (nr_inv, data_adaug, val_adaug) VALUES (900020, '2024-04-10', 200),"
+         " (900020, '2024-05-10', 300)");
+    exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala)"
+         " VALUES (900020, '2024-04-01', 150, 400)");
+    addAsset("900021", "1000");
+    addAsset("900022", "NULL");
+    const struct {
+        const char* nr;
+        const char* inventar;
+        const char* rest;
+    } cases[] = {{"900020", "1500", "1350"}, {"900021", "1000", "1000"}, {"900022", "", ""}};
+    for (const auto& k : cases) {
+        TfrmFisaTaVur* c = showAt(k.nr);
+        EXPECT_EQ(c->edit("val_inventar")->text(), QString::fromLatin1(k.inventar)) << k.nr;
+        EXPECT_EQ(c->edit("rest_amortiz")->text(), QString::fromLatin1(k.rest)) << k.nr;
+        EXPECT_EQ(c->edit("val_inventar_mon")->text(), QString()) << k.nr;
+        if (*k.inventar) {
+            EXPECT_EQ(c->dsTaVur.field("rest_amortiz").asDecimal(), dec(QString::fromLatin1(k.rest))) << k.nr;
+        }
+    }
+    for (const char* n : {"900020", "900021", "900022"}) dropAsset(n);
+}
+
+// ---------------------------------------------------------------- showing
+
+TEST_F(AssetCard, ShowRefusesWithoutTheCompanyRowOrItsAccountingType) {
+    exec("CREATE TABLE eu_saved AS SELECT * FROM eu");
+    const struct {
+        const char* what;
+        const char* change;
+        QString message;
+    } cases[] = {
+        {"no company row", "DELETE FROM eu", TfrmFisaTaVur::kMsgFaraEu},
+        {"no accounting type", "UPDATE eu SET tip_contabilitate = NULL", TfrmFisaTaVur::kMsgFaraTipContabilitate},
+        {"empty accounting type", "UPDATE eu SET tip_contabilitate = ''", TfrmFisaTaVur::kMsgFaraTipContabilitate},
+    };
+    for (const auto& k : cases) {
+        services->clear();
+        exec(k.change);
+        TfrmFisaTaVur* c = card();
+        c->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(c->isVisible()) << k.what;
+        EXPECT_EQ(messages(), QStringList{k.message}) << k.what;
+        exec("DELETE FROM eu; INSERT INTO eu SELECT * FROM eu_saved");
+    }
+    exec("DROP TABLE eu_saved");
+    services->clear();
+    TfrmFisaTaVur* c = card();
+    c->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(c->lblTipContabilitate()->text().isEmpty());
+    EXPECT_EQ(c->tabs()->currentIndex(), 0);
+    EXPECT_EQ(c->dataFisa()->date(), QDate::currentDate());
+}
+
+TEST_F(AssetCard, DepreciationGridIsReadOnlyUntilTheCalendarHasAMonth) {
+    exec("CREATE TABLE data_amo_saved AS SELECT * FROM data_amo; DELETE FROM data_amo");
+    TfrmFisaTaVur* c = card();
+    c->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(c->gridAmortizari()->isReadOnly());
+    EXPECT_FALSE(c->dsTaVur.connection()->inTransaction());  // nothing held while the operator types
+    c->hide();
+    exec("INSERT INTO data_amo SELECT * FROM data_amo_saved; DROP TABLE data_amo_saved");
+    c->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(c->gridAmortizari()->isReadOnly());
+}
+
+TEST_F(AssetCard, TheMenuNodeOpensTheCardOnTheDemoRegister) {
+    ASSERT_TRUE(kvo::screens::openMenuNode("Fisa Mijlocului Fix"));
+    QApplication::processEvents();
+    TfrmFisaTaVur* c = card();
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_TRUE(c->dsTaVur.isActive());
+    EXPECT_GE(c->dsTaVur.recordCount(), 8);
+    EXPECT_EQ(c->windowTitle(), "Fisa Mijlocului Fix");
+    // Details follow the current asset.
+    ASSERT_TRUE(c->dsTaVur.locate("nr_inv", Value(dec("1"))));
+    EXPECT_EQ(c->dsTavdet.recordCount(), 2);
+    ASSERT_TRUE(c->dsTaVur.locate("nr_inv", Value(dec("3000000000"))));
+    EXPECT_EQ(c->edit("nr_inv")->text(), "3000000000");
+}
+
+// ---------------------------------------------------------------- copy
+
+TEST_F(AssetCard, CopyRefusesAnEmptyNumberAndReportsTheServersRefusals) {
+    addAsset("900030");
+    TfrmFisaTaVur* c = showAt("900030");
+    const QString before = scalar("select count(*) from tavur");
+
+    EXPECT_FALSE(c->copyTo("  "));
+    EXPECT_EQ(messages(), QStringList{TfrmFisaTaVur::kMsgCopieFaraNumar});
+    EXPECT_EQ(scalar("select count(*) from tavur"), before);
+
+    services->clear();
+    EXPECT_FALSE(c->copyTo("1"));
+    EXPECT_EQ(messages(), QStringList{"Numarul de inventar 1 exista deja!"});
+
+    services->clear();
+    EXPECT_TRUE(c->copyTo("9999999999999999990"));
+    EXPECT_EQ(messages(), QStringList{"S-a copiat in 9999999999999999990"});
+    EXPECT_EQ(c->dsTaVur.field("nr_inv").asDecimal().toString(), "9999999999999999990");
+    EXPECT_EQ(scalar("select den_tav || '|' || emitent_pvr || '|' || operator from tavur "
+                     "where nr_inv = 9999999999999999990"),
+              "Test 900030|Emitent test|OPTEST");
+
+    // The source went meanwhile (another operator deleted it).
+    ASSERT_TRUE(c->dsTaVur.locate("nr_inv", Value(dec("900030"))));
+    dropAsset("900030");
+    services->clear();
+    EXPECT_FALSE(c->copyTo("900031"));
+    EXPECT_EQ(messages(), QStringList{"Mijlocul fix sursa cu numarul de inventar 900030 nu exista!"});
+    EXPECT_EQ(scalar("select count(*) from tavur where nr_inv = 900031"), "0");
+    dropAsset("9999999999999999990");
+}
+
+TEST_F(AssetCard, CopyDialogHandsItsNumberToTheCopy) {
+    addAsset("900040");
+    TfrmFisaTaVur* c = showAt("900040");
+    TfrmTavur_copiere* dlg = frmTavur_copiere();
+    whenShown(dlg, [dlg] {
+        dlg->edNrInv()->setText("900041");
+        dlg->accept();
+    });
+    c->copiereClick();
+    EXPECT_EQ(messages(), QStringList{"S-a copiat in 900041"});
+    services->clear();
+    whenShown(dlg, [dlg] { dlg->accept(); });  // the box starts empty
+    c->copiereClick();
+    EXPECT_EQ(messages(), QStringList{TfrmFisaTaVur::kMsgCopieFaraNumar});
+    dropAsset("900041");
+    dropAsset("900040");
+}
+
+// ---------------------------------------------------------------- close and selection guards
+
+TEST_F(AssetCard, CloseAndSelectionWaitForEveryPendingEdit) {
+    addAsset("900050");
+    addAsset("900051");
+    TfrmTaVur_Cauta* s = frmTaVur_Cauta();
+    const struct {
+        const char* what;
+        std::function<void(TfrmFisaTaVur*)> pend;
+        std::function<void(TfrmFisaTaVur*)> finish;
+    } cases[] = {
+        {"unsaved field", [](TfrmFisaTaVur* c) { emit c->edit("obs")->textEdited("schimbat"); },
+         [](TfrmFisaTaVur* c) { c->dsTaVur.post(); }},
+        {"unsaved field cancelled", [](TfrmFisaTaVur* c) { emit c->edit("obs")->textEdited("altceva"); },
+         [](TfrmFisaTaVur* c) { c->dsTaVur.cancelEdit(); }},
+        {"pending component",
+         [](TfrmFisaTaVur* c) {
+             c->dsTavdet.append();
+             c->dsTavdet.field("nr_crt").setValue(5);
+         },
+         [](TfrmFisaTaVur* c) { c->dsTavdet.post(); }},
+    };
+    for (const auto& k : cases) {
+        TfrmFisaTaVur* c = showAt("900050");
+        services->clear();
+        k.pend(c);
+        EXPECT_FALSE(s->selectie(2)) << k.what;
+        EXPECT_TRUE(c->dsTaVur.isActive()) << k.what;
+        EXPECT_EQ(c->dsTaVur.sql(), TfrmFisaTaVur::designedSql()) << k.what;
+        c->close();
+        EXPECT_TRUE(c->isVisible()) << k.what;
+        EXPECT_EQ(messages(), QStringList({TfrmFisaTaVur::kMsgTerminati, TfrmFisaTaVur::kMsgTerminati})) << k.what;
+        EXPECT_TRUE(c->anyEditing()) << k.what;
+        k.finish(c);
+        c->close();
+        EXPECT_FALSE(c->isVisible()) << k.what;
+        EXPECT_FALSE(c->dsTaVur.isActive()) << k.what;
+    }
+    EXPECT_EQ(scalar("select obs from tavur where nr_inv = 900050"), "schimbat");
+    EXPECT_EQ(scalar("select count(*) from tavdet where nr_inv = 900050"), "1");
+
+    // Moving to another asset posts a pending component.
+    TfrmFisaTaVur* c = showAt("900050");
+    c->dsTavdet.append();
+    c->dsTavdet.field("nr_crt").setValue(6);
+    c->dsTavdet.field("component").setValue(QStringLiteral("Piesa"));
+    ASSERT_TRUE(c->dsTaVur.locate("nr_inv", Value(dec("900051"))));
+    EXPECT_EQ(scalar("select component from tavdet where nr_inv = 900050 and nr_crt = 6"), "Piesa");
+    EXPECT_EQ(c->dsTavdet.recordCount(), 0);
+    dropAsset("900050");
+    dropAsset("900051");
+}
+
+// ---------------------------------------------------------------- search
+
+TEST_F(AssetCard, SearchFiltersThePrefixOfTheShownNumber) {
+    for (const char* n : {"12", "120", "1234", "312"}) addAsset(n);
+    TfrmFisaTaVur* c = showAt("1");
+    TfrmTaVur_Cauta* s = frmTaVur_Cauta();
+    c->cautareClick();
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(s->isModal());
+    s->edFiltru()->setText(" 12 ");
+    QStringList shown;
+    for (c->dsTaVur.first(); !c->dsTaVur.eof(); c->dsTaVur.next()) shown << c->dsTaVur.field("nr_inv").asString();
+    EXPECT_EQ(shown, QStringList({"12", "120", "1234"}));
+    // Ok and Cancel close nothing in the modeless use.
+    s->btnOk()->click();
+    s->btnCancel()->click();
+    EXPECT_TRUE(s->isVisible());
+    s->cbFiltru()->setCurrentText("den_tav");
+    s->edFiltru()->setText("test 31");
+    EXPECT_EQ(c->dsTaVur.recordCount(), 1);
+    s->hide();
+    EXPECT_GT(c->dsTaVur.recordCount(), 4);  // the card browses every row again
+    for (const char* n : {"12", "120", "1234", "312"}) dropAsset(n);
+}
+
+TEST_F(AssetCard, SelectionSetsTheThreeTextsAndTheValuesStayEmpty) {
+    TfrmFisaTaVur* c = showAt("1");
+    TfrmTaVur_Cauta* s = frmTaVur_Cauta();
+    c->cautareClick();
+    s->cbFiltru()->setCurrentIndex(0);
+    s->edFiltru()->clear();  // the box keeps the last search's text
+    const QString total = scalar("select count(*) from tavur");
+    const QString exited = scalar("select count(*) from tavur where data_doc_ies is not null");
+    const QString active = scalar("select count(*) from tavur where data_doc_ies is null");
+    const struct {
+        int index;
+        QString sql;
+        QString count;
+    } steps[] = {{1, TfrmTaVur_Cauta::kSqlIesite, exited},
+                 {2, TfrmTaVur_Cauta::kSqlToate, total},
+                 {0, TfrmTaVur_Cauta::kSqlActive, active}};
+    for (const auto& st : steps) {
+        ASSERT_TRUE(s->selectie(st.index));
+        EXPECT_EQ(c->dsTaVur.sql(), st.sql);
+        EXPECT_EQ(QString::number(c->dsTaVur.recordCount()), st.count);
+        for (c->dsTaVur.first(); !c->dsTaVur.eof(); c->dsTaVur.next()) {
+            EXPECT_TRUE(c->dsTaVur.field("val_inventar").isNull());
+            EXPECT_TRUE(c->dsTaVur.field("rest_amortiz").isNull());
+            if (st.index != 2) {
+                EXPECT_EQ(c->dsTaVur.field("data_doc_ies").isNull(), st.index == 0) << st.index;
+            }
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    // The card keeps the search's text at its next show.
+    s->hide();
+    c->hide();
+    c->close();
+    c->show();
+    QApplication::processEvents();
+    EXPECT_EQ(c->dsTaVur.sql(), TfrmTaVur_Cauta::kSqlActive);
+    EXPECT_EQ(c->edit("val_inventar")->text(), QString());
+}
+
+// ---------------------------------------------------------------- prints
+
+class AssetPrints : public AssetCard {
+protected:
+    void SetUp() override {
+        AssetCard::SetUp();
+        ASSERT_TRUE(tmp.isValid());
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        service.start();
+        service.setPeriodSource(dbs->conninfo(dbs->company()));
+        kvo::reportScheme = QStringLiteral("http");
+        kvo::reportServerAddress = service.hostAndPort();
+    }
+    void TearDown() override {
+        service.setRequestHook({});
+        service.stop();
+        qputenv("TMPDIR", oldTmp);
+    }
+    static QString otherOperatorWrites() {
+        kvo::db::Connection other(kvo::test::settingsFor(dbs->company()));
+        kvo::PeriodGuard guard;
+        guard.setWaitMs(100);
+        kvo::PeriodRow row;
+        row.data_incep = QDate(2030, 1, 1);
+        try {
+            guard.write(other, row);
+        } catch (const kvo::PeriodBusyError& e) {
+            return e.message();
+        }
+        return {};
+    }
+    static int advisoryLocks() {
+        return scalar("select count(*) from pg_locks join pg_database d on d.oid = pg_locks.database "
+                      "where locktype = 'advisory' and d.datname = current_database()")
+            .toInt();
+    }
+
+    QTemporaryDir tmp;
+    QByteArray oldTmp;
+    kvo::fake::FakeReportService service;
+};
+
+TEST_F(AssetPrints, TheSheetSendsItsAssetAndHoldsThePeriodUntilTheServiceAnswered) {
+    addAsset("9999999999999999999");
+    TfrmFisaTaVur* c = showAt("9999999999999999999");
+    c->dataFisa()->setDate(QDate(2024, 5, 17));
+    QString refusal = QStringLiteral("not tried");
+    service.setRequestHook([&](const kvo::fake::RecordedRequest&) { refusal = otherOperatorWrites(); });
+    c->printClick();
+    ASSERT_EQ(service.requests().size(), 1);
+    const kvo::fake::RecordedRequest r = service.requests().at(0);
+    EXPECT_EQ(r.operation, "printRaportDoiParam");
+    EXPECT_EQ(r.reportName, "rTaVurFisaTaVur");
+    EXPECT_TRUE(r.body.contains(" where nr_inv = 9999999999999999999 ")) << r.body.toStdString();
+    EXPECT_TRUE(r.periodRow.startsWith("2024-05-01,2024-05-17,")) << r.periodRow.toStdString();
+    EXPECT_EQ(refusal, kvo::PeriodBusyError::text());
+    EXPECT_EQ(services->shellCalls.size(), 1);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(advisoryLocks(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(dmKvo->pgConn.inTransaction());
+    dropAsset("9999999999999999999");
+}
+
+TEST_F(AssetPrints, AFaultIsShownAndReleasesCursorAndPeriod) {
+    TfrmFisaTaVur* c = showAt("1");
+    service.setFault(QStringLiteral("Raportul nu exista"));
+    c->printClick();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().at(0).contains("Raportul nu exista")) << messages().at(0).toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(advisoryLocks(), 0);
+    EXPECT_EQ(otherOperatorWrites(), QString());
+    EXPECT_TRUE(services->shellCalls.isEmpty());
+}
+
+TEST_F(AssetPrints, TheBarCodeIsTheCardsCurrentAssetWhateverTheFilterShowsFirst) {
+    TfrmFisaTaVur* c = showAt("3");
+    TfrmTaVur_Cauta* s = frmTaVur_Cauta();
+    c->cautareClick();
+    s->edFiltru()->setText("");
+    s->btnPrintCodBare()->click();
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.requests().at(0).reportName, "rTaVurCodBare");
+    EXPECT_TRUE(service.requests().at(0).body.contains(" where nr_inv = 3 "));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    s->hide();
+}
+
+// ---------------------------------------------------------------- detail and asset pick lists
+
+TEST_F(AssetCard, RepairTypeLookupOnlyFromItsSelectedColumn) {
+    TfrmFisaTaVur* c = showAt("3");
+    ASSERT_EQ(c->dsTavreparatie.recordCount(), 1);
+    c->tabs()->setCurrentIndex(2);
+    kvo::grid::DbGrid* g = c->gridReparatii();
+    kvo::grid::GridView* v = g->view();
+    v->setCurrentIndex(v->model()->index(0, g->logicalColumn("data_reparatie")));
+    EXPECT_FALSE(c->lookupDetail(g, "tip_reparatie"));
+    EXPECT_EQ(c->dsTavreparatie.state(), DatasetState::Browse);
+
+    TfrmTip_reparatie* tr = frmTip_reparatie();
+    whenShown(tr, [tr] {
+        tr->ds.locate("tip_reparatie", QStringLiteral("RK"));
+        tr->okButton()->click();
+    });
+    v->setCurrentIndex(v->model()->index(0, g->logicalColumn("tip_reparatie")));
+    EXPECT_TRUE(c->lookupDetail(g, "tip_reparatie"));
+    EXPECT_EQ(c->dsTavreparatie.field("tip_reparatie").asString(), "RK");
+    c->dsTavreparatie.cancelEdit();
+}
+
+TEST_F(AssetCard, TheAssetPickListHandsBackANineteenDigitNumberExactly) {
+    addAsset("9999999999999999997");
+    Query caller(&dmKvo->pgConn, QStringLiteral("select * from obiect_urm_chelt where false"));
+    caller.setUpdateTable("obiect_urm_chelt");
+    caller.setKeyFields({"nr_obiect"});
+    caller.open();
+    TfrmTavur* t = frmTavur();
+    whenShown(t, [t] {
+        t->ds.locate("nr_inv", Value(dec("9999999999999999997")));
+        t->okButton()->click();
+    });
+    EXPECT_TRUE(kvo::masterdata::runPickList("frmTavur", caller, {{"nr_inv", "nr_inv"}}));
+    EXPECT_EQ(caller.field("nr_inv").asString(), "9999999999999999997");
+    caller.cancelEdit();
+    dropAsset("9999999999999999997");
+}
+
+TEST_F(AssetCard, EveryFieldLookupCopiesThePickedRowThroughThePickList) {
+    // field, picker key, picker column copied into it
+    const struct {
+        const char* field;
+        const char* key;
+        const char* from;
+        const char* also;  // a second asset field filled by the same pick ("" none)
+        const char* alsoFrom;
+    } cases[] = {
+        {"cod_clas", "frmCod_Clas", "cod_clas", "dn_in_luni", "dn_in_luni"},
+        {"gr_tav", "frmGr_tav", "gr_tav", "", ""},
+        {"stare_tav", "frmStare_tav", "stare_tav", "", ""},
+        {"tip_amo", "frmTip_amo", "tip_amo", "", ""},
+        {"tip_amo_fiscala", "frmTip_amo", "tip_amo", "", ""},
+        {"tip_ies_tav", "frmTip_ies_tav", "tip_ies_tav", "", ""},
+        {"respons_tav", "frmRespons_tav", "respons_tav", "", ""},
+        {"cod_catalog", "frmCod_catalog", "cod_catalog", "", ""},
+        {"sursa_tav", "frmSursa_tav", "sursa_tav", "", ""},
+        {"producator", "frmProducator", "producator", "", ""},
+        {"tip_tavur", "frmTip_tavur", "tip_tavur", "", ""},
+        {"cod_locm", "frmLocm", "cod_locm", "", ""},
+        {"tara", "frmTara", "tara", "", ""},
+        {"moneda", "frmMoneda", "moneda", "", ""},
+        {"emitent_pvr", "frmEmitenti", "emitent", "", ""},
+        {"eu_punct_lucru", "frmEu_punct_lucru", "eu_punct_lucru", "", ""},
+        {"com_int", "frmCom_int", "com_int", "", ""},
+        {"loc_chelt_postcalc", "frmLoc", "loc", "", ""},
+        {"gr_chelt_ven_postc", "frmGr_Chelt_Ven_Postc", "gr_chelt_ven_postc", "", ""},
+        {"activitate", "frmActivitate", "activitate", "", ""},
+        {"sursa_finantare", "frmSursaFinantare", "sursa_finantare", "", ""},
+        {"capitol_bugetar", "frmbuget_lookup", "capitol_bugetar", "sursa_finantare", "sursa_finantare"},
+        {"conts_db_tav", "frmConta", "conts", "conta_db_tav", "conta"},
+        {"conts_db_amo", "frmConta", "conts", "conta_db_amo", "conta"},
+        {"conts_cr_amo", "frmConta", "conts", "conta_cr_amo", "conta"},
+    };
+    TfrmFisaTaVur* c = showAt("2");
+    int picked = 0;
+    for (const auto& k : cases) {
+        ASSERT_NE(c->lookupButton(k.field), nullptr) << k.field;
+        if (!kvo::masterdata::hasPickList(k.key)) {
+            // A picker not built yet opens nothing.
+            EXPECT_FALSE(c->lookupField(k.field)) << k.field;
+            EXPECT_EQ(c->dsTaVur.state(), DatasetState::Browse) << k.field;
+            continue;
+        }
+        QDialog* picker = kvo::masterdata::pickListScreen(k.key);
+        auto* source = dynamic_cast<kvo::masterdata::PickListSource*>(picker);
+        ASSERT_NE(source, nullptr) << k.key;
+        QString expected, expectedAlso;
+        whenShown(picker, [&] {
+            Query* row = source->pickedRow();
+            row->last();
+            expected = row->isEmpty() ? QString() : row->field(k.from).asString();
+            if (*k.also) expectedAlso = row->isEmpty() ? QString() : row->field(k.alsoFrom).asString();
+            picker->accept();
+        });
+        EXPECT_TRUE(c->lookupField(k.field)) << k.field;
+        EXPECT_EQ(c->dsTaVur.state(), DatasetState::Edit) << k.field;
+        EXPECT_EQ(c->dsTaVur.field(k.field).asString(), expected) << k.field;
+        if (*k.also) {
+            EXPECT_EQ(c->dsTaVur.field(k.also).asString(), expectedAlso) << k.field;
+        }
+        c->dsTaVur.cancelEdit();
+        ++picked;
+    }
+    EXPECT_GE(picked, 19);
+}
