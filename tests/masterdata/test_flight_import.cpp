@@ -257,8 +257,11 @@ TEST_F(FlightImport, CancelledDialogAndFailingInsert) {
     services.clear();
     f->btnInsereazaClick();
     ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_TRUE(services.messages[0].text.startsWith("Nu s-au inserat comenzileERROR") ||
-                services.messages[0].text.startsWith("Nu s-au inserat comenzile"));
+    const QString text = services.messages[0].text;
+    const QString prefix = "Nu s-au inserat comenzile";
+    EXPECT_TRUE(text.startsWith(prefix));
+    EXPECT_GT(text.size(), prefix.size());
+    EXPECT_FALSE(text.mid(prefix.size(), 1).trimmed().isEmpty()) << "the message follows with no separator";
     EXPECT_TRUE(services.messages[0].text.contains("acurse_avion")) << services.messages[0].text.toStdString();
 }
 
