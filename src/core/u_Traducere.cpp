@@ -4,6 +4,7 @@
 #include "core/u_globals.h"
 #include "platform/db/query.h"
 #include "platform/grid/db_grid.h"
+#include "platform/grid/grid_model.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -104,10 +105,11 @@ void TTraducere::Traducere(QWidget* lclForma) {
         if (insideCompositeControl(w, lclForma)) continue;
         if (auto* grid = qobject_cast<kvo::grid::DbGrid*>(w)) {
             QStringList fields;
+            // Every column, a field shown twice included ("field:2").
             if (grid->dataset() && grid->dataset()->isActive())
-                fields = grid->dataset()->fieldNames();
+                fields = grid->columnNames();
             else
-                for (const kvo::grid::GridColumn& c : grid->columns()) fields << c.field;
+                fields = kvo::grid::GridModel::entryNames(grid->columns());
             for (const QString& f : fields) {
                 const QString caption = grid->columnCaption(f);
                 const QString t = translate(caption);

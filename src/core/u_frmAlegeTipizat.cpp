@@ -4,8 +4,9 @@
 #include "core/u_screens.h"
 #include "ui_u_frmAlegeTipizat.h"
 
-#include <QHeaderView>
-#include <QItemSelectionModel>
+#include "platform/grid/db_grid.h"
+#include "platform/grid/grid_view.h"
+
 #include <QPushButton>
 
 KVO_REGISTER_SCREEN(TfrmAlegeTipizat, frmAlegeTipizat, kvo::screens::Mode::Modal);
@@ -21,54 +22,38 @@ const QStringList kSqlTipizat{
     QStringLiteral("order by den_raport"),
     QStringLiteral(";")};
 
-// Grid columns: field and caption.
+// Grid columns: field, caption and width (0: the default). The report's
+// name is what the operator chooses by: shown whole.
 const struct {
     const char* field;
     const char* caption;
-} kColumns[] = {{"den_raport", "DenumireRaport"}, {"raport", "Raport"},     {"tipizat", "Tipizat"},
-                {"da_nu_valuta", "Valuta"},       {"da_nu_email", "Email"}, {"discontinued", "Inactiv"}};
+    int width;
+} kColumns[] = {{"den_raport", "DenumireRaport", 300}, {"raport", "Raport", 0},     {"tipizat", "Tipizat", 0},
+                {"da_nu_valuta", "Valuta", 60},        {"da_nu_email", "Email", 60}, {"discontinued", "Inactiv", 60}};
 
 }  // namespace
 
 TfrmAlegeTipizat::TfrmAlegeTipizat(QWidget* parent)
-    : QDialog(parent), dsTipizat(&dmKvo->pgConn, kSqlTipizat), ui(new Ui::TfrmAlegeTipizat), model_(&dsTipizat) {
+    : QDialog(parent), dsTipizat(&dmKvo->pgConn, kSqlTipizat), ui(new Ui::TfrmAlegeTipizat) {
     ui->setupUi(this);
-    for (const auto& c : kColumns) model_.setCaption(QString::fromLatin1(c.field), QString::fromLatin1(c.caption));
-    ui->cxGrid1->setModel(&model_);
-    ui->cxGrid1->verticalHeader()->hide();
+    // Only the listed columns, in the listed order.
+    QList<kvo::grid::GridColumn> columns;
+    for (const auto& c : kColumns)
+        columns << kvo::grid::GridColumn(QString::fromLatin1(c.field), QString::fromLatin1(c.caption)).withWidth(c.width);
+    ui->cxGrid1->setColumns(columns);
+    ui->cxGrid1->setReadOnly(true);
+    ui->cxGrid1->setDataset(&dsTipizat);  // the grid's current row is the dataset's current row
     connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    // the grid's current row is the dataset's current row
-    connect(ui->cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
-        if (cur.isValid() && dsTipizat.isActive()) dsTipizat.setRecNo(cur.row() + 1);
-    });
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        // only the listed columns, in the listed order
-        QHeaderView* h = ui->cxGrid1->horizontalHeader();
-        for (int c = 0; c < model_.columnCount(); ++c) ui->cxGrid1->setColumnHidden(c, true);
-        int visual = 0;
-        for (const auto& col : kColumns) {
-            const int idx = dsTipizat.fieldIndex(QString::fromLatin1(col.field));
-            if (idx < 0) continue;
-            ui->cxGrid1->setColumnHidden(idx, false);
-            h->moveSection(h->visualIndex(idx), visual++);
-        }
-        // the report's name is what the operator chooses by: show it whole
-        const int den = dsTipizat.fieldIndex(QStringLiteral("den_raport"));
-        if (den >= 0) ui->cxGrid1->setColumnWidth(den, 300);
-        for (const char* flag : {"da_nu_valuta", "da_nu_email", "discontinued"}) {
-            const int idx = dsTipizat.fieldIndex(QString::fromLatin1(flag));
-            if (idx >= 0) ui->cxGrid1->setColumnWidth(idx, 60);
-        }
-    });
 }
 
-TfrmAlegeTipizat::~TfrmAlegeTipizat() { delete ui; }
+TfrmAlegeTipizat::~TfrmAlegeTipizat() {
+    ui->cxGrid1->setDataset(nullptr);
+    delete ui;
+}
 
 void TfrmAlegeTipizat::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    const int row = dsTipizat.isActive() ? std::max(0, dsTipizat.recNo() - 1) : 0;
-    if (model_.rowCount() > 0) ui->cxGrid1->setCurrentIndex(model_.index(row, dsTipizat.fieldIndex(QStringLiteral("den_raport"))));
-    ui->cxGrid1->setFocus();
+    ui->cxGrid1->view()->setFocus();
 }
 
 std::optional<QString> alegeTipizat(const QString& pTipizat, bool pMoneda, const QString& defaultRaport) {

@@ -11,7 +11,6 @@
 // caller's default page, one variant gives its page without showing the
 // dialog, several show the dialog modally and give the chosen row's page on
 // "Ok" or nothing when the operator closes it otherwise.
-#include "platform/db/dataset_model.h"
 #include "platform/db/query.h"
 
 #include <QDialog>
@@ -34,7 +33,6 @@ public:
 
 private:
     void showEvent(QShowEvent* event) override;
-    kvo::db::DatasetModel model_;
 };
 
 // The single instance (created on first use).

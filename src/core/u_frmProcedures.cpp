@@ -105,9 +105,14 @@ TfrmProcedures::TfrmProcedures(QObject* parent) : QObject(parent) {
         proxy->setConnectTimeout(kInitialConnectMs);
         proxy->setSendTimeout(kInitialSendMs);
         proxy->setReceiveTimeout(kInitialReceiveMs);
-        proxy->onBeforeExecute = [this](const QString& op, const QByteArray& text) { HTTPRIO1BeforeExecute(op, text); };
-        proxy->onAfterExecute = [this](const QString& op, const QByteArray& text) { HTTPRIO1AfterExecute(op, text); };
+        proxy->onBeforeExecute = [this, proxy](const QString& op, const QByteArray& text) {
+            HTTPRIO1BeforeExecute(op, text, proxy);
+        };
+        proxy->onAfterExecute = [this, proxy](const QString& op, const QByteArray& text) {
+            HTTPRIO1AfterExecute(op, text, proxy);
+        };
     }
+    HttprioStima.onAfterExecute = [this](const QString& op, const QByteArray& text) { HttprioStimaAfterExecute(op, text); };
 }
 
 TfrmProcedures::~TfrmProcedures() = default;
@@ -303,12 +308,16 @@ void TfrmProcedures::logTinaExchange(const QString& kind, const QByteArray& mess
         QStringLiteral("SELECT o_genereaza_log_tina(:pdata_doc, :ptip_doc, :pnr_doc, :ptip_cerere, :pcerere)"), p);
 }
 
-void TfrmProcedures::HTTPRIO1BeforeExecute(const QString& /*MethodName*/, const QByteArray& SOAPRequest) {
-    if (!HTTPRIO1.address().contains(QLatin1String("tina/plugins"))) return;
+// Only the proxy that fired counts: a print through HTTPRIOPrintDoc is not a
+// Tina exchange, whatever address HTTPRIO1 was last given.
+void TfrmProcedures::HTTPRIO1BeforeExecute(const QString& /*MethodName*/, const QByteArray& SOAPRequest,
+                                           const kvo::net::SoapClient* sender) {
+    if (!(sender ? sender : &HTTPRIO1)->address().contains(QLatin1String("tina/plugins"))) return;
     logTinaExchange(QStringLiteral("C"), SOAPRequest);
 }
 
-void TfrmProcedures::HTTPRIO1AfterExecute(const QString& /*MethodName*/, const QByteArray& SOAPResponse) {
-    if (!HTTPRIO1.address().contains(QLatin1String("/tina/"))) return;
+void TfrmProcedures::HTTPRIO1AfterExecute(const QString& /*MethodName*/, const QByteArray& SOAPResponse,
+                                          const kvo::net::SoapClient* sender) {
+    if (!(sender ? sender : &HTTPRIO1)->address().contains(QLatin1String("/tina/"))) return;
     logTinaExchange(QStringLiteral("R"), SOAPResponse);
 }

@@ -35,15 +35,17 @@
 // 600,000 ms.
 //
 // Exchange log: both proxies call HTTPRIO1BeforeExecute / HTTPRIO1AfterExecute
-// around every call. They look at the address of HTTPRIO1 (whichever proxy
-// fired) and store the exchange of the Tina service with
+// around every call. They look at the address of the proxy that fired and
+// store the exchange of the Tina service with
 // o_genereaza_log_tina on dmKvo->pgConn, under the document key
 // lclDataDoc / lclTipDoc / lclNrDoc: requests when the address contains
 // "tina/plugins", responses when it contains "/tina/". Password values of
 // the message's auth element are masked before the text is stored. An error
 // of the logging call aborts the SOAP call.
 #include "core/u_procShared.h"
+#include "platform/db/result.h"
 #include "platform/net/soap.h"
+#include "platform/net/xml.h"
 
 #include <QDate>
 #include <QObject>
@@ -105,9 +107,53 @@ public:
         return ::fncPreluareFisierTabDelimited(pNumeFisier, pDaNuDialog, pNumeTabelaTmp, pServerStep, conn);
     }
 
+    // ---- Tina export (u_frmProcedures_tina.cpp)
+    // Reports the collection or payment `data_doc`/`tip_doc`/`nr_doc` to Tina
+    // when it settles invoices that came from Tina. Empty: exported, or
+    // nothing to export (no "TinaImportDocFin" row, a document made in Tina,
+    // only invoices of ours, "DI_Casa"/"DP_Casa"); otherwise the error text
+    // (of the first failing call when two messages go). Every call is logged
+    // in doc_web_service. Database errors are raised.
+    QString docFinUpdInsTina(const QDate& data_doc, const QString& tip_doc, const QString& nr_doc);
+    // The collection-side and payment-side steps (on the document opened by
+    // docFinUpdInsTina).
+    QString fncIncasare();
+    QString fncPlati();
+    // Sign of the last export: "pozitiv" or "negativ".
+    const QString& semnExport() const { return sw_semn; }
+
+    // ---- R38/R39 download (u_frmProcedures_stima.cpp)
+    // Fetches the R38 and R39 reports for pDataEnd and stores their rows in
+    // the work table pNumeTabelaTemp (dropped and created again), R38's
+    // first. Raises when the "StimaSoft R38R39" row is missing. A name that
+    // is not a plain, optionally schema-qualified identifier, a failing call,
+    // an answer without the expected structure or an amount that is not a
+    // number is shown to the operator and returns false; the table is then
+    // as it was before (one transaction).
+    bool StimaGetR38R39(const QDate& pDataEnd, const QString& pNumeTabelaTemp);
+    // Inserts the rows of one raw answer into the work table (on
+    // dmKvo->pgConn); raises on an unexpected structure or a bad amount.
+    void TWLD_Stima_UmplereTabelaTemp(const kvo::net::XmlDocument& pXmlDoc, const QString& pNumeTabelaTemp,
+                                      const QDate& pDataEnd);
+    void HttprioStimaAfterExecute(const QString& MethodName, const QByteArray& SOAPResponse);
+    kvo::net::SoapClient HttprioStima;
+    kvo::net::XmlDocument XMLDocStimaR38;
+    kvo::net::XmlDocument XMLDocStimaR39;
+
+    // ---- short balance-sheet file (u_frmProcedures_bilant.cpp)
+    // Asks the accounting-forms service for the short balance sheet of year
+    // pAn and period pPerioada and writes its bytes, unchanged, to
+    // pNumeFisier (through a temporary file beside it, renamed over it, so a
+    // failure leaves an earlier file whole). True when written; a fault, a
+    // nil answer or a file error is raised.
+    bool fisierBilantScurt(int pAn, const QString& pPerioada, const QString& pNumeFisier);
+
     // ---- exchange-log hooks of both proxies
-    void HTTPRIO1BeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest);
-    void HTTPRIO1AfterExecute(const QString& MethodName, const QByteArray& SOAPResponse);
+    // `sender`: the proxy that fired (HTTPRIO1 when null).
+    void HTTPRIO1BeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest,
+                               const kvo::net::SoapClient* sender = nullptr);
+    void HTTPRIO1AfterExecute(const QString& MethodName, const QByteArray& SOAPResponse,
+                              const kvo::net::SoapClient* sender = nullptr);
 
     // ---- helpers
     // The message for a shell result code up to 32 (empty above 32).
@@ -124,6 +170,12 @@ public:
 
 private:
     void logTinaExchange(const QString& kind, const QByteArray& message);
+
+    // Tina export state: the sign and the queries of the document being exported.
+    QString sw_semn;
+    QString tinaExportStep(bool collection);
+    kvo::db::Result dsWebService;
+    kvo::db::Result dsDoc, dsDocFin, dsDocFin1, dsDocFinPozitiv, dsDocFinNegativ, dsValPozitiv, dsValNegativ;
 };
 
 // The library instance, created on first use (owned by the application

@@ -332,13 +332,17 @@ const QString TfrmEu_Banca::kMsgFaraDrept = QStringLiteral("Sunteti utilizator f
 
 TfrmEu_Banca::TfrmEu_Banca(QWidget* parent) : NomenclatureScreen(euBancaDescriptor(), parent) {
     kvo::grid::GridColumn zile = grid()->column(QStringLiteral("nr_zile_medie_an_default"));
-    zile.kind = ColumnKind::Combo;
-    zile.comboItems = {QStringLiteral("360"), QStringLiteral("365")};
+    zile.kind = ColumnKind::PickList;
+    zile.pickItems = {QStringLiteral("360"), QStringLiteral("365")};
     grid()->setColumn(zile);
     kvo::grid::GridColumn decalaj = grid()->column(QStringLiteral("zile_decalaj_dobinda_finala"));
-    decalaj.kind = ColumnKind::Combo;
-    decalaj.comboItems = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-1")};
+    decalaj.kind = ColumnKind::PickList;
+    decalaj.pickItems = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-1")};
     grid()->setColumn(decalaj);
+
+    kvo::grid::GridColumn workPoint = grid()->column(QStringLiteral("eu_punct_lucru"));
+    workPoint.picker = [this](const kvo::db::Value&) { return pickWorkPoint(); };
+    grid()->setColumn(workPoint);
 
     ds.setParam(QStringLiteral("puser"), kvo::db::Value(kvo::operatorCode));
     ds.onFieldChanged = [](kvo::db::Query&, const kvo::db::Field& f) {
@@ -382,17 +386,21 @@ void TfrmEu_Banca::newRecord(kvo::db::Query& q) {
 
 bool TfrmEu_Banca::runLookup(const QString& cell) {
     if (cell.compare(QStringLiteral("eu_punct_lucru"), Qt::CaseInsensitive) != 0) return NomenclatureScreen::runLookup(cell);
+    return grid()->runPicker(QStringLiteral("eu_punct_lucru"));
+}
+
+// The work-point cell: the pick list first, then the operator's right.
+std::optional<kvo::grid::PickedValues> TfrmEu_Banca::pickWorkPoint() {
     QDialog* picker = kvo::masterdata::pickListScreen(QStringLiteral("frmEu_punct_lucru"));
-    if (!picker) return false;
-    if (picker->exec() != QDialog::Accepted) return false;
+    if (!picker) return std::nullopt;
+    if (picker->exec() != QDialog::Accepted) return std::nullopt;
     if (!kvo::mayChangeWorkPoint) {
         kvo::screens::showMessage(kMsgFaraDrept, kvo::screens::MessageKind::Warning);
-        return false;
+        return std::nullopt;
     }
     auto* source = dynamic_cast<kvo::masterdata::PickListSource*>(picker);
-    kvo::masterdata::copyPicked(source ? source->pickedRow() : nullptr, ds,
-                                {{QStringLiteral("eu_punct_lucru"), QStringLiteral("eu_punct_lucru")}});
-    return true;
+    return kvo::grid::PickedValues(
+        kvo::db::Value(kvo::masterdata::pickedText(source ? source->pickedRow() : nullptr, QStringLiteral("eu_punct_lucru"))));
 }
 
 void TfrmEu_Banca::btnExportGridClick() {

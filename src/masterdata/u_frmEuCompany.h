@@ -16,6 +16,9 @@
 //   together with its audit row in one transaction.
 // - TfrmEmitenti: operators, read-only, columns fitted on show.
 #include "masterdata/u_nomenclature.h"
+#include "platform/grid/grid_column.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -82,6 +85,9 @@ public slots:
 
 protected:
     void newRecord(kvo::db::Query& q) override;
+
+private:
+    std::optional<kvo::grid::PickedValues> pickWorkPoint();
 };
 
 class TfrmEuCifraAfaceri : public kvo::masterdata::NomenclatureScreen {

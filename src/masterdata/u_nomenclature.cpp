@@ -95,6 +95,8 @@ void NomenclatureScreen::buildUi() {
             const int chars = std::max(std::min(c.width, 40), static_cast<int>(g.caption.size()));
             g.width = charWidth * chars + 16;
         }
+        if (c.kind == ColumnKind::Lookup && lookupFor(c.field))
+            g.picker = [this, field = c.field](const kvo::db::Value&) { return pickFor(field); };
         columns << g;
     }
     grid_->setColumns(columns);
@@ -107,7 +109,6 @@ void NomenclatureScreen::buildUi() {
     grid_->setFilterRowVisible(d_.filterRow);
     if (d_.inactiveFilter) grid_->setInactiveFilter(true);
     layout_->addWidget(grid_, 1);
-    connect(grid_, &DbGrid::lookupRequested, this, [this](const QString& field) { runLookup(field); });
 
     buttons_ = new QHBoxLayout();
     buttons_->addStretch(1);
@@ -280,28 +281,42 @@ void NomenclatureScreen::beforePost(kvo::db::Query& q) {
     q.field(QStringLiteral("data_ultima_modif")).setValue(QDateTime::currentDateTime());
 }
 
-bool NomenclatureScreen::runLookup(const QString& cell) {
-    if (d_.readOnly) return false;
-    for (const NomLookup& lk : d_.lookups) {
-        if (!lk.cells.contains(cell, Qt::CaseInsensitive)) continue;
-        QList<PickCopy> copies;
-        for (const auto& c : lk.copies) copies.append({c.first, c.second.isEmpty() ? cell : c.second});
-        grid_->view()->commitEditor();
-        std::function<void(QDialog&)> prepare;
-        if (lk.openTargetFirst)
-            prepare = [](QDialog& target) {
-                if (auto* n = qobject_cast<NomenclatureScreen*>(&target)) n->openDataset();
-            };
-        try {
-            return runPickList(lk.target, ds, copies, prepare);
-        } catch (const kvo::db::Abort&) {
-            return false;
-        } catch (const kvo::db::DbError& e) {
-            showDbError(e);
-            return false;
-        }
+const NomLookup* NomenclatureScreen::lookupFor(const QString& cell) const {
+    for (const NomLookup& lk : d_.lookups)
+        if (lk.cells.contains(cell, Qt::CaseInsensitive)) return &lk;
+    return nullptr;
+}
+
+std::optional<kvo::grid::PickedValues> NomenclatureScreen::pickFor(const QString& cell) {
+    const NomLookup* lk = lookupFor(cell);
+    if (!lk) return std::nullopt;
+    QDialog* target = pickListScreen(lk->target);
+    if (!target) return std::nullopt;  // a screen of a later part: nothing opens
+    try {
+        if (lk->openTargetFirst)
+            if (auto* n = qobject_cast<NomenclatureScreen*>(target)) n->openDataset();
+    } catch (const kvo::db::DbError& e) {
+        showDbError(e);
+        return std::nullopt;
     }
-    return false;
+    if (target->exec() != QDialog::Accepted) return std::nullopt;
+    auto* source = dynamic_cast<PickListSource*>(target);
+    kvo::db::Query* picked = source ? source->pickedRow() : nullptr;
+    kvo::grid::PickedValues values(ds.field(cell).value());
+    for (const auto& c : lk->copies) {
+        const QString to = c.second.isEmpty() ? cell : c.second;
+        const kvo::db::Value text(pickedText(picked, c.first));
+        if (to.compare(cell, Qt::CaseInsensitive) == 0)
+            values.key = text;
+        else
+            values.others.append({to, text});
+    }
+    return values;
+}
+
+bool NomenclatureScreen::runLookup(const QString& cell) {
+    if (d_.readOnly || !lookupFor(cell)) return false;
+    return grid_->runPicker(cell);
 }
 
 // ---------------------------------------------------------------- pick lists
@@ -313,17 +328,15 @@ QDialog* pickListScreen(const QString& key) {
     return qobject_cast<QDialog*>(kvo::screens::instance(key));
 }
 
+QString pickedText(kvo::db::Query* picked, const QString& column) {
+    if (!picked || !picked->isActive() || picked->isEmpty()) return QString(QLatin1String(""));
+    const kvo::db::Field f = picked->findField(column);
+    return f.isValid() ? f.asString() : QString(QLatin1String(""));
+}
+
 void copyPicked(kvo::db::Query* picked, kvo::db::Query& caller, const QList<PickCopy>& copies) {
     if (!isEditing(caller)) caller.edit();  // an empty dataset starts a new row
-    const bool hasRow = picked && picked->isActive() && !picked->isEmpty();
-    for (const PickCopy& c : copies) {
-        QString text;
-        if (hasRow) {
-            const kvo::db::Field f = picked->findField(c.from);
-            if (f.isValid()) text = f.asString();
-        }
-        caller.field(c.to).setValue(kvo::db::Value(text));
-    }
+    for (const PickCopy& c : copies) caller.field(c.to).setValue(kvo::db::Value(pickedText(picked, c.from)));
 }
 
 bool runPickList(const QString& key, kvo::db::Query& caller, const QList<PickCopy>& copies,

@@ -39,6 +39,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -158,6 +159,8 @@ public:
     // does); false when the cell has no lookup or nothing was copied.
     // Screens with a cell of their own override it.
     virtual bool runLookup(const QString& cell);
+    // The lookup of a cell (null when it has none).
+    const NomLookup* lookupFor(const QString& cell) const;
 
     void done(int r) override;
 
@@ -175,6 +178,9 @@ private:
     void buildUi();
     void bindConnection();
     void configureDataset();
+    // The picker of a lookup cell: runs the target's pick list and hands
+    // the grid the picked column(s) as text (nothing when not confirmed).
+    std::optional<kvo::grid::PickedValues> pickFor(const QString& cell);
     void onFilterTextChanged(const QString& text);
     void onFilterColumnChanged();
     void focusOnShow();
@@ -213,6 +219,8 @@ struct PickCopy {
 // Returns true when the values were copied.
 bool runPickList(const QString& key, kvo::db::Query& caller, const QList<PickCopy>& copies,
                  const std::function<void(QDialog&)>& prepare = {});
+// The text of a column of the picker's current row ("" without a row).
+QString pickedText(kvo::db::Query* picked, const QString& column);
 // The copying half, for callers that ran the picker themselves.
 void copyPicked(kvo::db::Query* picked, kvo::db::Query& caller, const QList<PickCopy>& copies);
 

@@ -8,14 +8,13 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/quoting.h"
+#include "platform/grid/db_grid.h"
+#include "platform/grid/db_navigator.h"
+#include "platform/grid/grid_view.h"
 
-#include <QAbstractTableModel>
-#include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -41,89 +40,7 @@ bool isEditing(const kvo::db::Query& q) {
     return q.state() == kvo::db::DatasetState::Edit || q.state() == kvo::db::DatasetState::Insert;
 }
 
-// The pick list "True" / "False" of the discontinued column.
-class PickListDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new QComboBox(parent);
-        box->addItems({kTrue, kFalse});
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QComboBox*>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
-    }
-};
-
 }  // namespace
-
-// The grid's columns over the catalogue dataset: a field may be shown more
-// than once (the code is), and discontinued reads "True" / "False".
-class RaportColumnsModel : public QAbstractTableModel {
-public:
-    RaportColumnsModel(kvo::db::DatasetModel* source, QStringList fields, QObject* parent)
-        : QAbstractTableModel(parent), src_(source), fields_(std::move(fields)) {
-        connect(src_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-        connect(src_, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
-        connect(src_, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
-        connect(src_, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
-        connect(src_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                [this](const QModelIndex&, int first, int last) { beginRemoveRows({}, first, last); });
-        connect(src_, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
-        connect(src_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
-        connect(src_, &QAbstractItemModel::layoutChanged, this, [this] { emit layoutChanged(); });
-        connect(src_, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex& tl, const QModelIndex& br) {
-                    if (fields_.isEmpty()) return;
-                    emit dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
-                });
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : src_->rowCount(); }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(fields_.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        const QModelIndex s = sourceIndex(index);
-        if (!s.isValid()) return {};
-        if (isDiscontinued(index.column()) && (role == Qt::DisplayRole || role == Qt::EditRole)) {
-            const QVariant v = src_->data(s, Qt::EditRole);
-            return v.isValid() ? (v.toBool() ? kTrue : kFalse) : QVariant();
-        }
-        return src_->data(s, role);
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return fields_.value(section);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        const QModelIndex s = sourceIndex(index);
-        return s.isValid() ? src_->flags(s) : Qt::NoItemFlags;
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        const QModelIndex s = sourceIndex(index);
-        if (!s.isValid() || role != Qt::EditRole) return false;
-        if (isDiscontinued(index.column()))
-            return src_->setData(s, value.toString().compare(kTrue, Qt::CaseInsensitive) == 0, role);
-        return src_->setData(s, value, role);
-    }
-    QString fieldAt(int column) const { return fields_.value(column); }
-
-private:
-    bool isDiscontinued(int column) const { return fields_.value(column) == kDiscontinued; }
-    QModelIndex sourceIndex(const QModelIndex& index) const {
-        if (!index.isValid()) return {};
-        const int c = src_->query()->fieldIndex(fields_.value(index.column()));
-        return c < 0 ? QModelIndex() : src_->index(index.row(), c);
-    }
-
-    kvo::db::DatasetModel* src_;
-    QStringList fields_;
-};
 
 // "Liste": currentApplication becomes "Mijloace Fixe" and the chooser
 // shows its catalogue.
@@ -134,10 +51,23 @@ static void openFromMenu(TfrmRaport& f) {
 
 KVO_REGISTER_SCREEN(TfrmRaport, frmRaport, kvo::screens::Mode::Modeless, {"Liste"}, openFromMenu);
 
-const QStringList& TfrmRaport::gridColumns() {
-    static const QStringList columns = {"den_raport", "raport",  "grupa",      "discontinued", "clasa", "aplicatie",
-                                        "sub_grupa",  "parametrii", "tabele", "firma",        "raport"};
-    return columns;
+QList<kvo::grid::GridColumn> TfrmRaport::gridColumns() {
+    using kvo::grid::ColumnKind;
+    using kvo::grid::GridColumn;
+    // The report codes run to some twenty characters: kept readable.
+    return {
+        GridColumn("den_raport").withWidth(380),
+        GridColumn("raport").withWidth(150),
+        GridColumn("grupa"),
+        GridColumn(kDiscontinued, QString(), ColumnKind::PickList).withPickItems({kTrue, kFalse}),
+        GridColumn("clasa"),
+        GridColumn("aplicatie"),
+        GridColumn("sub_grupa"),
+        GridColumn("parametrii"),
+        GridColumn("tabele"),
+        GridColumn("firma"),
+        GridColumn("raport").withWidth(150),
+    };
 }
 
 TfrmRaport::TfrmRaport(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmRaport) {
@@ -158,18 +88,17 @@ TfrmRaport::TfrmRaport(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmRapor
     dsPerioada.setSql(kSqlPerioada);
     dsPerioada.setFieldReadOnly(QStringLiteral("data_end"), true);
 
-    datasetModel_ = new kvo::db::DatasetModel(&dsRaport, this);
-    datasetModel_->setEditable(true);
-    datasetModel_->setBoolAsCheckState(false);
-    columnsModel_ = new RaportColumnsModel(datasetModel_, gridColumns(), this);
-    ui_->DBGrid1->setModel(columnsModel_);
-    ui_->DBGrid1->setItemDelegateForColumn(static_cast<int>(gridColumns().indexOf(kDiscontinued)),
-                                           new PickListDelegate(ui_->DBGrid1));
-    ui_->DBGrid1->verticalHeader()->setDefaultSectionSize(ui_->DBGrid1->fontMetrics().height() + 6);
-    ui_->DBGrid1->setColumnWidth(0, 380);
-    // The report codes run to some twenty characters: keep them readable.
-    for (int col = 0; col < gridColumns().size(); ++col)
-        if (gridColumns().at(col) == QLatin1String("raport")) ui_->DBGrid1->setColumnWidth(col, 150);
+    kvo::grid::DbGrid* grid = ui_->DBGrid1;
+    grid->setColumns(gridColumns());
+    grid->setDataset(&dsRaport);
+    // A double-click belongs to the chooser (it inverts discontinued), not to the cell editor.
+    grid->view()->setEditTriggers(grid->view()->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    kvo::grid::DbNavigator* nav = grid->navigator();
+    using B = kvo::grid::DbNavigator;
+    nav->setVisibleButtons(B::Navigation | B::Edit | B::Post | B::Cancel | B::Refresh);
+    // "Inreg." + row number + " " + " din " + row count, also while closed or empty (0 and 0).
+    nav->setRecordLabelFormat(QStringLiteral("Inreg.%1") + QStringLiteral(" ") + QStringLiteral(" din %2"));
+    grid->setNavigatorVisible(true);
 
     classButtons_ = new QButtonGroup(this);
     classButtons_->setExclusive(true);
@@ -177,49 +106,8 @@ TfrmRaport::TfrmRaport(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmRapor
     connect(ui_->rbRapoarteActive, &QRadioButton::clicked, this, [this] { applyListFilter(); });
     connect(ui_->rbToateRapoartele, &QRadioButton::clicked, this, [this] { applyListFilter(); });
 
-    // The grid and the catalogue's current row follow each other.
-    connect(ui_->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (syncing_ || !current.isValid() || !dsRaport.isActive()) return;
-                if (current.row() + 1 == dsRaport.recNo()) return;
-                if (!postPending()) {
-                    syncing_ = true;
-                    ui_->DBGrid1->setCurrentIndex(previous);
-                    syncing_ = false;
-                    return;
-                }
-                dsRaport.setRecNo(current.row() + 1);
-            });
-    connect(&dsRaport, &kvo::db::Query::currentChanged, this, [this](int) { syncGridToDataset(); });
-    connect(&dsRaport, &kvo::db::Query::reset, this, [this] { syncGridToDataset(); });
-    connect(&dsRaport, &kvo::db::Query::opened, this, [this] { syncGridToDataset(); });
-    connect(&dsRaport, &kvo::db::Query::closed, this, [this] { updateRecordLabel(); });
-    connect(ui_->DBGrid1, &QAbstractItemView::doubleClicked, this,
+    connect(grid->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { gridDoubleClick(index.column()); });
-
-    // Navigator.
-    connect(ui_->btnFirst, &QToolButton::clicked, this, [this] { navigate([this] { dsRaport.first(); }); });
-    connect(ui_->btnPrior, &QToolButton::clicked, this, [this] { navigate([this] { dsRaport.prior(); }); });
-    connect(ui_->btnNext, &QToolButton::clicked, this, [this] { navigate([this] { dsRaport.next(); }); });
-    connect(ui_->btnLast, &QToolButton::clicked, this, [this] { navigate([this] { dsRaport.last(); }); });
-    connect(ui_->btnEdit, &QToolButton::clicked, this, [this] {
-        try {
-            if (dsRaport.isActive() && !dsRaport.isEmpty() && !isEditing(dsRaport)) dsRaport.edit();
-        } catch (const kvo::db::DbError& e) {
-            showDbError(e.message());
-        }
-    });
-    connect(ui_->btnPost, &QToolButton::clicked, this, [this] { postPending(); });
-    connect(ui_->btnCancel, &QToolButton::clicked, this, [this] {
-        if (isEditing(dsRaport)) dsRaport.cancelEdit();
-    });
-    connect(ui_->btnRefresh, &QToolButton::clicked, this, [this] {
-        try {
-            if (dsRaport.isActive()) dsRaport.refresh();
-        } catch (const kvo::db::DbError& e) {
-            showDbError(e.message());
-        }
-    });
 
     connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] {
         kvo::screens::runAction(QString::fromLatin1(kOkAction), *this);
@@ -237,14 +125,14 @@ TfrmRaport::TfrmRaport(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmRapor
 
 TfrmRaport::~TfrmRaport() {
     if (kvo::reportContext() == this) kvo::setReportContext(nullptr);
-    ui_->DBGrid1->setModel(nullptr);
+    ui_->DBGrid1->setDataset(nullptr);
     dsRaport.close();
     dsRaport_Clasa.close();
     dsPerioada.close();
     delete ui_;
 }
 
-QTableView* TfrmRaport::grid() const { return ui_->DBGrid1; }
+kvo::grid::DbGrid* TfrmRaport::grid() const { return ui_->DBGrid1; }
 
 void TfrmRaport::setApplication(const QString& application) {
     dsRaport.setParam(QStringLiteral("aplicatie"), application);
@@ -397,44 +285,12 @@ QString TfrmRaport::recordLabelText(int recNo, int recordCount) {
            QString::number(recordCount);
 }
 
-QString TfrmRaport::recordLabel() const { return ui_->Label1->text(); }
+QString TfrmRaport::recordLabel() const { return ui_->DBGrid1->navigator()->recordLabel()->text(); }
 
-void TfrmRaport::updateRecordLabel() {
-    const bool active = dsRaport.isActive();
-    ui_->Label1->setText(recordLabelText(active ? dsRaport.recNo() : 0, active ? dsRaport.recordCount() : 0));
-}
-
-void TfrmRaport::syncGridToDataset() {
-    updateRecordLabel();
-    if (syncing_ || !dsRaport.isActive()) return;
-    const int row = dsRaport.recNo() - 1;
-    if (row < 0) return;
-    const QModelIndex current = ui_->DBGrid1->currentIndex();
-    if (current.isValid() && current.row() == row) return;
-    syncing_ = true;
-    ui_->DBGrid1->setCurrentIndex(columnsModel_->index(row, current.isValid() ? current.column() : 0));
-    syncing_ = false;
-}
-
-bool TfrmRaport::postPending() {
-    if (!isEditing(dsRaport)) return true;
-    try {
-        dsRaport.post();
-        return true;
-    } catch (const kvo::db::Abort&) {
-    } catch (const kvo::db::DbError& e) {
-        showDbError(e.message());
-    }
-    return false;
-}
-
-void TfrmRaport::navigate(const std::function<void()>& move) {
-    if (!dsRaport.isActive() || !postPending()) return;
-    move();
-}
+void TfrmRaport::updateRecordLabel() { ui_->DBGrid1->navigator()->updateState(); }
 
 void TfrmRaport::gridDoubleClick(int column) {
-    if (columnsModel_->fieldAt(column) != kDiscontinued) return;
+    if (ui_->DBGrid1->fieldAt(column) != kDiscontinued) return;
     if (!dsRaport.isActive() || dsRaport.isEmpty()) return;
     try {
         if (!isEditing(dsRaport)) dsRaport.edit();

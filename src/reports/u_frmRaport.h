@@ -8,21 +8,21 @@
 // which the chooser serves from the moment it is created.
 #include "core/u_reportContext.h"
 
-#include "platform/db/dataset_model.h"
 #include "platform/db/query.h"
+#include "platform/grid/grid_column.h"
 
 #include <QButtonGroup>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 
-class QTableView;
-
 namespace Ui {
 class TfrmRaport;
 }
 
-class RaportColumnsModel;
+namespace kvo::grid {
+class DbGrid;
+}
 
 class TfrmRaport : public QWidget, public kvo::IReportContext {
     Q_OBJECT
@@ -67,9 +67,11 @@ public:
 
     // "Inreg.<n>  din <count>"
     static QString recordLabelText(int recNo, int recordCount);
+    // The record label as the navigator shows it.
     QString recordLabel() const;
 
-    // Double-click on the grid: inverts discontinued when that column is focused.
+    // Double-click on the grid (a grid column): inverts discontinued when
+    // that column is focused.
     void gridDoubleClick(int column);
     // "Query": refresh the catalogue when open, else open it.
     void BitBtn3Click();
@@ -80,9 +82,9 @@ public:
     static constexpr const char* kOkAction = "frmRaport.OK";
     static constexpr const char* kIntrastatAction = "frmRaport.Intrastat";
 
-    QTableView* grid() const;
-    // Grid column -> field name (raport appears twice).
-    static const QStringList& gridColumns();
+    kvo::grid::DbGrid* grid() const;
+    // The grid's columns, in order (the code raport is shown twice).
+    static QList<kvo::grid::GridColumn> gridColumns();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,17 +95,11 @@ private:
     void clearClassItems();
     void addClassItem(const QString& text);
     void updateRecordLabel();
-    void syncGridToDataset();
-    void navigate(const std::function<void()>& move);
-    bool postPending();
     QString currentText(const char* field) const;
     void showDbError(const QString& message);
 
     Ui::TfrmRaport* ui_;
-    kvo::db::DatasetModel* datasetModel_ = nullptr;
-    RaportColumnsModel* columnsModel_ = nullptr;
     QButtonGroup* classButtons_ = nullptr;
-    bool syncing_ = false;
 };
 
 // The chooser (registry key "frmRaport"): the menu node "Liste" opens it

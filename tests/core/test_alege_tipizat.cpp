@@ -4,11 +4,13 @@
 #include "core/u_frmAlegeTipizat.h"
 #include "core/u_screens.h"
 #include "kvo_dm_fixture.h"
+#include "platform/grid/db_grid.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/grid_view.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -55,12 +57,11 @@ TEST_F(AlegeTipizat, NoVariantOneVariantSeveralVariants) {
     QStringList captions;
     int rows = 0;
     whenShown([&](TfrmAlegeTipizat* d) {
-        auto* grid = d->findChild<QTableView*>(QStringLiteral("cxGrid1"));
+        auto* grid = d->findChild<kvo::grid::DbGrid*>(QStringLiteral("cxGrid1"));
         QAbstractItemModel* m = grid->model();
         rows = m->rowCount();
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (!grid->isColumnHidden(c)) captions << m->headerData(c, Qt::Horizontal).toString();
-        grid->setCurrentIndex(m->index(1, 0));
+        for (const QString& column : grid->visibleFields()) captions << grid->columnCaption(column);
+        grid->view()->setCurrentIndex(m->index(1, grid->logicalColumn(QStringLiteral("den_raport"))));
         d->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
     });
     EXPECT_EQ(alegeTipizat(QStringLiteral("ExtrasCLD"), false, QStringLiteral("implicit")), QStringLiteral("rExtrasCLD_B"));

@@ -133,14 +133,21 @@ TEST_F(ProceduresHooksTest, OnlyTheMatchingAddressesAreLogged) {
     EXPECT_TRUE(logRows().empty());
 
     // A named-document print goes through HTTPRIOPrintDoc while HTTPRIO1 still
-    // names Tina: logged as a Tina exchange under the last document's key.
+    // names Tina: the proxy that fired is the report service's, nothing is logged.
     frm->HTTPRIO1.setAddress(tina.url(QStringLiteral("/tina/plugins/KvoTinaImport/ws")));
     frm->printDocNume(QDate(2025, 3, 5), QStringLiteral("BT"), QStringLiteral("1"), false, QStringLiteral("rBT"),
                       QStringLiteral("bt"), QStringLiteral("Open"), 1);
+    EXPECT_TRUE(logRows().empty());
+
+    // HTTPRIOPrintDoc pointed at a Tina address is logged like HTTPRIO1.
+    frm->HTTPRIO1.setAddress(QStringLiteral("http://") + reports.hostAndPort() + QStringLiteral("/JavaReportService/"));
+    frm->HTTPRIOPrintDoc.setAddress(tina.url(QStringLiteral("/tina/plugins/KvoTinaImport/ws")));
+    frm->HTTPRIO1BeforeExecute(QStringLiteral("printDoc"), "<a/>", &frm->HTTPRIOPrintDoc);
+    frm->HTTPRIO1AfterExecute(QStringLiteral("printDoc"), "<b/>", &frm->HTTPRIOPrintDoc);
     rows = logRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], "C");
-    EXPECT_NE(rows[0][1].find("printDoc"), std::string::npos);
+    EXPECT_EQ(rows[0][1], "<a/>\r\n");
     EXPECT_EQ(rows[1][0], "R");
     EXPECT_EQ(rows[1][4], "00017");
 }

@@ -53,7 +53,8 @@ struct Screen {
         table = new QTableWidget(1, 2, &form);
         table->setHorizontalHeaderLabels({"Partener", "Nimic"});
         grid = new kvo::grid::DbGrid(&form);
-        grid->setColumns({{"discontinued", "inactiv"}, {"den", "Denumire Grupa Mijloace Fixe"}, {"alt", "Alt"}});
+        grid->setColumns({{"discontinued", "inactiv"}, {"den", "Denumire Grupa Mijloace Fixe"}, {"alt", "Alt"},
+                          {"den", "Partener"}});  // the same field in a second column
         auto* menu = new QMenu(&form);
         action = menu->addAction("Salveaza");
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(tool), static_cast<QWidget*>(label),
@@ -102,6 +103,7 @@ TEST_F(TraducereTest, TranslatesCaptionKindsAndLeavesTheOthers) {
     EXPECT_EQ(s.grid->columnCaption("discontinued"), "inactive");
     EXPECT_EQ(s.grid->columnCaption("den"), "Fixed asset group name");
     EXPECT_EQ(s.grid->columnCaption("alt"), "Alt");
+    EXPECT_EQ(s.grid->columnCaption("den:2"), "Partner");
     // Not translated: radio groups and radio buttons, window title, hints, menus.
     EXPECT_EQ(s.radioGroup->title(), "Partener");
     EXPECT_EQ(s.radio->text(), "Salveaza");

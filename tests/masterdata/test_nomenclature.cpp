@@ -234,6 +234,10 @@ TEST_F(Nomenclature, ColumnsCaptionsWidthsAndCarriedFields) {
     EXPECT_EQ(obiect->grid()->columnCaption("tip_obiect_urm_chelt"), "Clasa");
     EXPECT_EQ(obiect->grid()->columnCaption("partener"), "Proprietar");
     EXPECT_EQ(obiect->grid()->column("nr_inv").kind, kvo::grid::ColumnKind::Lookup);
+    // Lookup cells are the grid's picker cells.
+    EXPECT_TRUE(static_cast<bool>(obiect->grid()->column("magazie").picker));
+    EXPECT_TRUE(static_cast<bool>(obiect->grid()->column("nr_inv").picker));
+    EXPECT_FALSE(static_cast<bool>(obiect->grid()->column("den_obiect").picker));
 
     NomenclatureScreen* tip = screen("TfrmTip_obiect_urm_chelt");
     tip->show();

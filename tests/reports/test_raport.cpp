@@ -12,10 +12,15 @@
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 
+#include "platform/grid/db_grid.h"
+#include "platform/grid/db_navigator.h"
+#include "platform/grid/grid_messages.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/grid_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 #include <ostream>
 
@@ -70,7 +75,10 @@ protected:
             list << QString::fromStdString(row[0]);
         return list;
     }
-    static int column(const char* field) { return static_cast<int>(TfrmRaport::gridColumns().indexOf(field)); }
+    static int column(const char* field) { return frmRaport()->grid()->logicalColumn(field); }
+    static void clickNavigator(TfrmRaport* f, kvo::grid::DbNavigator::Button b) {
+        f->grid()->navigator()->button(b)->click();
+    }
 };
 
 TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
@@ -93,9 +101,12 @@ TEST_F(Raport, MenuNodeListeShowsTheCatalogueOfMijloaceFixe) {
     EXPECT_EQ(frmRaport()->classIndex(), 0);
     EXPECT_EQ(frmRaport()->recordLabel(), TfrmRaport::recordLabelText(1, active));
     // The code is shown twice, the caption first.
-    EXPECT_EQ(frmRaport()->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("den_raport"));
-    EXPECT_EQ(frmRaport()->grid()->model()->index(0, 1).data().toString(),
-              frmRaport()->grid()->model()->index(0, 10).data().toString());
+    EXPECT_EQ(frmRaport()->grid()->visibleFields(),
+              QStringList({"den_raport", "raport", "grupa", "discontinued", "clasa", "aplicatie", "sub_grupa",
+                           "parametrii", "tabele", "firma", "raport:2"}));
+    EXPECT_EQ(frmRaport()->grid()->columnCaption("den_raport"), QStringLiteral("den_raport"));
+    EXPECT_EQ(frmRaport()->grid()->model()->index(0, column("raport")).data().toString(),
+              frmRaport()->grid()->model()->index(0, column("raport:2")).data().toString());
     EXPECT_EQ(frmRaport()->grid()->model()->index(0, column("discontinued")).data().toString(), QStringLiteral("False"));
     // The chooser serves the list screens.
     EXPECT_EQ(kvo::reportContext(), frmRaport());
@@ -141,7 +152,7 @@ TEST_F(Raport, ClassesAndActiveFilter) {
     EXPECT_EQ(f->dsRaport.recordCount(), count("aplicatie = 'Mijloace Fixe' and clasa = 'Balante' and not discontinued"));
     f->dsRaport.setRecNo(3);
     EXPECT_EQ(f->recordLabel(), TfrmRaport::recordLabelText(3, f->dsRaport.recordCount()));
-    EXPECT_EQ(f->grid()->currentIndex().row(), 2);
+    EXPECT_EQ(f->grid()->view()->currentIndex().row(), 2);
 
     // Shown again: the class list is rebuilt without duplicates and reset to
     // "Toate Clasele"; the selection keeps "Toate rapoartele".
@@ -212,27 +223,42 @@ TEST_F(Raport, GridEditsOfTheCatalogue) {
     f->gridDoubleClick(column("discontinued"));
     EXPECT_EQ(f->dsRaport.state(), kvo::db::DatasetState::Edit);
     EXPECT_TRUE(f->dsRaport.field("discontinued").asBool());
-    f->findChild<QToolButton*>("btnCancel")->click();
+    clickNavigator(f, kvo::grid::DbNavigator::Cancel);
     EXPECT_EQ(f->dsRaport.state(), kvo::db::DatasetState::Browse);
     EXPECT_FALSE(f->dsRaport.field("discontinued").asBool());
     // ... or posts it.
     f->gridDoubleClick(column("discontinued"));
-    f->findChild<QToolButton*>("btnPost")->click();
+    clickNavigator(f, kvo::grid::DbNavigator::Post);
     EXPECT_EQ(dbs->scalar(dbs->company(), "select discontinued from raport where raport = 'TaVurBalAmo'"), "t");
 
     // A required value is refused before the database; the row stays in edit.
     ASSERT_TRUE(f->dsRaport.locate("raport", QStringLiteral("TaVurBalAmo")));
-    f->findChild<QToolButton*>("btnEdit")->click();
+    clickNavigator(f, kvo::grid::DbNavigator::Edit);
     f->dsRaport.field("den_raport").setNull();
-    f->findChild<QToolButton*>("btnPost")->click();
+    clickNavigator(f, kvo::grid::DbNavigator::Post);
     EXPECT_EQ(services->messages.size(), 1);
     EXPECT_EQ(f->dsRaport.state(), kvo::db::DatasetState::Edit);
-    f->findChild<QToolButton*>("btnCancel")->click();
+    clickNavigator(f, kvo::grid::DbNavigator::Cancel);
 
     // Edits through the grid's pick list.
     const QModelIndex flag = f->grid()->model()->index(f->dsRaport.recNo() - 1, column("discontinued"));
     EXPECT_TRUE(f->grid()->model()->setData(flag, QStringLiteral("False"), Qt::EditRole));
+    EXPECT_EQ(f->grid()->model()->data(flag).toString(), QStringLiteral("False"));
+    clickNavigator(f, kvo::grid::DbNavigator::Post);
     EXPECT_EQ(dbs->scalar(dbs->company(), "select discontinued from raport where raport = 'TaVurBalAmo'"), "f");
+
+    // A cell emptied in the grid is refused when saved, with the message, and
+    // stays as typed for correction (it is not dropped without a word).
+    services->clear();
+    const QModelIndex caption = f->grid()->model()->index(f->dsRaport.recNo() - 1, column("den_raport"));
+    ASSERT_TRUE(f->grid()->model()->setData(caption, QString()));
+    clickNavigator(f, kvo::grid::DbNavigator::Post);
+    EXPECT_EQ(services->messages.size(), 1);
+    EXPECT_EQ(f->dsRaport.state(), kvo::db::DatasetState::Edit);
+    EXPECT_TRUE(f->dsRaport.field("den_raport").isNull());
+    clickNavigator(f, kvo::grid::DbNavigator::Cancel);
+    EXPECT_EQ(f->dsRaport.field("den_raport").asString(), QString::fromStdString(dbs->scalar(
+                  dbs->company(), "select den_raport from raport where raport = 'TaVurBalAmo'")));
 
     // "Query" re-reads the catalogue.
     dbs->exec(dbs->company(), "insert into raport (raport, den_raport, aplicatie, clasa) values "

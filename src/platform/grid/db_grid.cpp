@@ -161,13 +161,27 @@ void DbGrid::setDataset(Query* query) {
 
 // ------------------------------------------------------------------ columns
 
-int DbGrid::logicalColumn(const QString& field) const {
-    return query_ && query_->isActive() ? query_->fieldIndex(field) : -1;
+int DbGrid::logicalColumn(const QString& name) const {
+    return query_ && query_->isActive() && model_ ? model_->columnOfName(name) : -1;
 }
 
 QString DbGrid::fieldAt(int logicalColumn) const {
-    if (!query_ || !query_->isActive() || logicalColumn < 0 || logicalColumn >= query_->fieldCount()) return QString();
-    return query_->columnInfo(logicalColumn).name;
+    if (!query_ || !query_->isActive() || !model_) return QString();
+    const int src = model_->sourceColumn(logicalColumn);
+    if (src < 0 || src >= query_->fieldCount()) return QString();
+    return query_->columnInfo(src).name;
+}
+
+QString DbGrid::columnName(int logicalColumn) const {
+    if (!query_ || !query_->isActive() || !model_) return QString();
+    return model_->columnName(logicalColumn);
+}
+
+QStringList DbGrid::columnNames() const {
+    QStringList out;
+    const int n = model_ && query_ && query_->isActive() ? model_->columnCount() : 0;
+    for (int l = 0; l < n; ++l) out << model_->columnName(l);
+    return out;
 }
 
 int DbGrid::firstVisibleLogical() const {
@@ -186,26 +200,25 @@ void DbGrid::setColumns(const QList<GridColumn>& columns) {
         model_->setColumns(designed_ + extra_);
         if (model_->columnCount() > 0) {
             applyDesignedColumns();
-            appliedFields_ = query_->fieldNames();
+            appliedFields_ = columnNames();
         }
     }
 }
 
-GridColumn DbGrid::column(const QString& field) const {
-    for (const GridColumn& c : designed_)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0) {
-            GridColumn out = c;
-            const int l = logicalColumn(field);
-            if (l >= 0) {
-                out.visible = !view_->horizontalHeader()->isSectionHidden(l);
-                out.width = view_->horizontalHeader()->sectionSize(l);
-            }
-            return out;
-        }
-    GridColumn out(field);
-    for (const GridColumn& c : extra_)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0) out = c;
-    const int l = logicalColumn(field);
+int DbGrid::designedIndex(const QString& name) const {
+    return GridModel::indexOfName(GridModel::entryNames(designed_), name);
+}
+
+GridColumn DbGrid::column(const QString& name) const {
+    const int d = designedIndex(name);
+    GridColumn out(name);
+    if (d >= 0) {
+        out = designed_[d];
+    } else {
+        for (const GridColumn& c : extra_)
+            if (c.field.compare(name, Qt::CaseInsensitive) == 0) out = c;
+    }
+    const int l = logicalColumn(name);
     if (l >= 0) {
         out.visible = !view_->horizontalHeader()->isSectionHidden(l);
         out.width = view_->horizontalHeader()->sectionSize(l);
@@ -213,18 +226,22 @@ GridColumn DbGrid::column(const QString& field) const {
     return out;
 }
 
-void DbGrid::setColumn(const GridColumn& column) {
-    bool found = false;
-    for (GridColumn& c : designed_) {
-        if (c.field.compare(column.field, Qt::CaseInsensitive) == 0) {
-            c = column;
-            found = true;
-        }
+void DbGrid::setColumn(const GridColumn& column, const QString& name) {
+    const QString key = name.isEmpty() ? column.field : name;
+    const int d = designedIndex(key);
+    const bool found = d >= 0;
+    if (found) {
+        designed_[d] = column;
+    } else {
+        designed_.append(column);
+        // The field's settings made before it was designed are replaced.
+        if (designedIndex(column.field) == designed_.size() - 1)
+            extra_.removeIf([&](const GridColumn& e) { return e.field.compare(column.field, Qt::CaseInsensitive) == 0; });
     }
-    if (!found) designed_.append(column);
     if (!model_) return;
-    model_->updateColumn(column);
-    const int l = logicalColumn(column.field);
+    const QString newName = found ? key : GridModel::entryNames(designed_).constLast();
+    model_->updateColumn(column, newName);
+    const int l = logicalColumn(newName);
     if (l < 0) return;
     QHeaderView* h = view_->horizontalHeader();
     if (!found && designed_.size() > 1) h->moveSection(h->visualIndex(l), h->count() - 1);
@@ -238,13 +255,10 @@ void DbGrid::setColumn(const GridColumn& column) {
 }
 
 void DbGrid::setColumnVisible(const QString& field, bool visible) {
-    bool found = false;
-    for (GridColumn& c : designed_)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0) {
-            c.visible = visible;
-            found = true;
-        }
-    if (!found && !designed_.isEmpty()) {
+    const int d = designedIndex(field);
+    if (d >= 0) {
+        designed_[d].visible = visible;
+    } else if (!designed_.isEmpty()) {
         GridColumn c(field);
         c.visible = visible;
         designed_.append(c);
@@ -260,15 +274,11 @@ bool DbGrid::isColumnVisible(const QString& field) const {
     return l >= 0 && !view_->horizontalHeader()->isSectionHidden(l);
 }
 
-bool DbGrid::isDesigned(const QString& field) const {
-    for (const GridColumn& c : designed_)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
+bool DbGrid::isDesigned(const QString& name) const { return designedIndex(name) >= 0; }
 
-void DbGrid::updateDescriptor(const GridColumn& column) {
-    if (isDesigned(column.field)) {
-        setColumn(column);
+void DbGrid::updateDescriptor(const GridColumn& column, const QString& name) {
+    if (isDesigned(name)) {
+        setColumn(column, name);
         return;
     }
     // A field shown without a designed column: its settings do not change
@@ -281,7 +291,7 @@ void DbGrid::updateDescriptor(const GridColumn& column) {
 void DbGrid::setColumnCaption(const QString& field, const QString& caption) {
     GridColumn c = column(field);
     c.caption = caption;
-    updateDescriptor(c);
+    updateDescriptor(c, field);
 }
 
 QString DbGrid::columnCaption(const QString& field) const {
@@ -291,8 +301,8 @@ QString DbGrid::columnCaption(const QString& field) const {
 }
 
 void DbGrid::setColumnWidth(const QString& field, int width) {
-    for (GridColumn& c : designed_)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0) c.width = width;
+    const int d = designedIndex(field);
+    if (d >= 0) designed_[d].width = width;
     const int l = logicalColumn(field);
     if (l >= 0) view_->horizontalHeader()->resizeSection(l, width);
 }
@@ -305,13 +315,13 @@ int DbGrid::columnWidth(const QString& field) const {
 void DbGrid::setColumnReadOnly(const QString& field, bool readOnly) {
     GridColumn c = column(field);
     c.readOnly = readOnly;
-    updateDescriptor(c);
+    updateDescriptor(c, field);
 }
 
 void DbGrid::setColumnFormat(const QString& field, const QString& displayFormat) {
     GridColumn c = column(field);
     c.displayFormat = displayFormat;
-    updateDescriptor(c);
+    updateDescriptor(c, field);
     invalidateSummaries();
 }
 
@@ -327,7 +337,7 @@ QStringList DbGrid::visibleFields() const {
     QHeaderView* h = view_->horizontalHeader();
     for (int v = 0; v < h->count(); ++v) {
         const int l = h->logicalIndex(v);
-        if (!h->isSectionHidden(l)) out << fieldAt(l);
+        if (!h->isSectionHidden(l)) out << columnName(l);
     }
     return out;
 }
@@ -338,7 +348,7 @@ QList<ColumnState> DbGrid::columnStates() const {
     for (int v = 0; v < h->count(); ++v) {
         const int l = h->logicalIndex(v);
         // While the dataset closes, its columns are still those last applied.
-        const QString field = fieldAt(l).isEmpty() ? appliedFields_.value(l) : fieldAt(l);
+        const QString field = columnName(l).isEmpty() ? appliedFields_.value(l) : columnName(l);
         out.append({field, v, h->sectionSize(l), !h->isSectionHidden(l)});
     }
     return out;
@@ -357,11 +367,11 @@ void DbGrid::applyColumnStates(const QList<ColumnState>& states) {
         h->moveSection(h->visualIndex(l), visual++);
         h->setSectionHidden(l, !s.visible);
         if (s.width > 0) h->resizeSection(l, s.width);
-        for (GridColumn& c : designed_)
-            if (c.field.compare(s.field, Qt::CaseInsensitive) == 0) {
-                c.visible = s.visible;
-                c.width = s.width;
-            }
+        const int d = designedIndex(s.field);
+        if (d >= 0) {
+            designed_[d].visible = s.visible;
+            designed_[d].width = s.width;
+        }
     }
     header()->updateFilterEditors();
     footer_->update();
@@ -376,8 +386,10 @@ void DbGrid::applyDesignedColumns() {
     }
     QSet<int> placed;
     int visual = 0;
-    for (const GridColumn& c : designed_) {
-        const int l = logicalColumn(c.field);
+    const QStringList names = GridModel::entryNames(designed_);
+    for (int i = 0; i < designed_.size(); ++i) {
+        const GridColumn& c = designed_[i];
+        const int l = logicalColumn(names[i]);
         if (l < 0 || placed.contains(l)) continue;
         placed.insert(l);
         h->moveSection(h->visualIndex(l), visual++);
@@ -391,7 +403,7 @@ void DbGrid::applyDesignedColumns() {
 
 void DbGrid::syncColumnsAfterReset() {
     if (!query_ || !query_->isActive() || model_->columnCount() == 0) return;
-    const QStringList fields = query_->fieldNames();
+    const QStringList fields = columnNames();
     QStringList stateFields;
     for (const ColumnState& s : lastStates_) stateFields << s.field;
     if (!lastStates_.isEmpty() && appliedFields_ == fields && QSet<QString>(stateFields.begin(), stateFields.end()) ==
@@ -466,6 +478,36 @@ bool DbGrid::postPending() {
         showGridMessage(this, GridMessage::Error, e.message());
         return false;
     }
+    return true;
+}
+
+bool DbGrid::runPicker(const QString& name) { return runPickerAt(logicalColumn(name)); }
+
+bool DbGrid::runPickerAt(int logical) {
+    if (!model_ || !query_ || !query_->isActive() || readOnly_) return false;
+    const GridColumn* desc = model_->columnDescriptor(logical);
+    const int src = model_->sourceColumn(logical);
+    if (!desc || !desc->picker || desc->readOnly || src < 0 || query_->isReadOnly() || query_->isEmpty()) return false;
+    if (query_->fieldByIndex(src).isReadOnly()) return false;
+    view_->commitEditor();
+    const int pos = query_->currentPosition();
+    if (pos < 0) return false;
+    // The picker may show a window that changes the grid: keep a copy.
+    const Picker picker = desc->picker;
+    const std::optional<PickedValues> picked = picker(query_->valueAt(query_->physicalRow(pos), src));
+    if (!picked || !query_ || !query_->isActive()) return false;
+    try {
+        if (query_->currentPosition() != pos) query_->setRecNo(pos + 1);
+        if (query_->state() == DatasetState::Browse) query_->edit();
+        query_->fieldByIndex(src).setValue(picked->key);
+        for (const auto& other : picked->others) query_->field(other.first).setValue(other.second);
+    } catch (const kvo::db::Abort&) {
+        return false;
+    } catch (const kvo::db::DbError& e) {
+        showGridMessage(this, GridMessage::Error, e.message());
+        return false;
+    }
+    invalidateSummaries();
     return true;
 }
 
@@ -546,14 +588,15 @@ void DbGrid::updateSelectionMode() {
 
 QList<Value> DbGrid::selectedValues(const QString& field) const {
     QList<Value> out;
-    const int col = logicalColumn(field);
+    const int col = model_ ? model_->sourceColumn(logicalColumn(field)) : -1;
     if (col < 0) return out;
     for (int phys : selectionOrder_) out << query_->valueAt(phys, col);
     return out;
 }
 
 bool DbGrid::searchNext(const QString& field, const QString& text, bool includeCurrent) {
-    const int col = logicalColumn(field);
+    const int shown = logicalColumn(field);
+    const int col = model_ ? model_->sourceColumn(shown) : -1;
     if (col < 0 || text.isEmpty()) return false;
     const int n = query_->recordCount();
     if (n == 0) return false;
@@ -570,7 +613,7 @@ bool DbGrid::searchNext(const QString& field, const QString& text, bool includeC
             const kvo::db::RawCell c = query_->rawValue(phys, col);
             match = !c.isNull && prefix.matches(c.data, c.length);
         } else {
-            match = model_->cellText(phys, col).startsWith(text, Qt::CaseInsensitive);
+            match = model_->cellText(phys, shown).startsWith(text, Qt::CaseInsensitive);
         }
         if (match) {
             setCurrentPosition(pos);
@@ -903,7 +946,7 @@ void DbGrid::computeSummaries() const {
     if (!summariesDirty_) return;
     summaryValues_.clear();
     for (const SummaryItem& s : footerSummaries_) {
-        const int col = logicalColumn(s.field);
+        const int col = model_ ? model_->sourceColumn(logicalColumn(s.field)) : -1;
         summaryValues_ << (col >= 0 ? computeSummary(*query_, col, s.kind) : Value());
     }
     summariesDirty_ = false;
@@ -961,20 +1004,21 @@ QMenu* DbGrid::headerMenu(int logical) {
             m->addAction(QStringLiteral("Restrange toate grupurile"), this, [this] { model_->setAllGroupsCollapsed(true); });
         }
         m->addSeparator();
-        m->addAction(QStringLiteral("Ascunde coloana"), this, [this, field] { setColumnVisible(field, false); });
+        const QString name = columnName(logical);  // a field's second column is hidden by itself
+        m->addAction(QStringLiteral("Ascunde coloana"), this, [this, name] { setColumnVisible(name, false); });
     }
     QMenu* cols = m->addMenu(QStringLiteral("Coloane"));
     QHeaderView* h = view_->horizontalHeader();
     for (int v = 0; v < h->count(); ++v) {
         const int l = h->logicalIndex(v);
-        const QString f = fieldAt(l);
+        const QString f = columnName(l);
         QAction* a = cols->addAction(model_ ? model_->headerData(l, Qt::Horizontal).toString() : f);
         a->setCheckable(true);
         a->setChecked(!h->isSectionHidden(l));
         connect(a, &QAction::toggled, this, [this, f](bool on) { setColumnVisible(f, on); });
     }
     if (logical >= 0)
-        m->addAction(QStringLiteral("Latime optima"), this, [this, logical] { fitColumn(fieldAt(logical)); });
+        m->addAction(QStringLiteral("Latime optima"), this, [this, logical] { fitColumn(columnName(logical)); });
     m->addAction(QStringLiteral("Latime optima pentru toate coloanele"), this, [this] { fitColumns(); });
     m->addSeparator();
     QAction* fr = m->addAction(QStringLiteral("Rand de filtrare"));

@@ -3,14 +3,23 @@
 //
 //   auto* grid = new kvo::grid::DbGrid(this);
 //   grid->setDataset(&dsJudet);
-//   grid->setColumns({{"judet", "Judet"}, {"zona", "Zona", ColumnKind::Lookup}, {"discontinued", "Inactiv"}});
+//   GridColumn zona("zona", "Zona", ColumnKind::Lookup);
+//   zona.picker = [](const Value& current) -> std::optional<PickedValues> { ... };  // the pick list, modal
+//   grid->setColumns({{"judet", "Judet"}, zona, {"discontinued", "Inactiv"}});
 //   grid->setInactiveFilter();                      // discontinued = false, switchable off in the filter bar
-//   connect(grid, &DbGrid::lookupRequested, this, &TfrmJudet::onLookup);
+//   grid->setNavigatorVisible(true);
+//   grid->navigator()->setRecordLabelFormat("Inreg.%1  din %2");
+//
+// Columns are named by their field; a field described twice shows in two
+// columns, the second named "<field>:2". Every method below that takes a
+// column name takes either.
 //
 // What it offers:
 //  - columns: typed display and editors (GridColumn), hidden and read-only
-//    columns, order, widths, captions; fitColumns() sizes them from the
-//    header and a sample of rows (never from every row);
+//    columns, order, widths, captions, the same field in two columns,
+//    pick-list cells (fixed items) and lookup cells whose "..." runs a
+//    picker; fitColumns() sizes them from the header and a sample of rows
+//    (never from every row);
 //  - a navigator (button mask, record label) and editing through the
 //    dataset: a changed row is posted when the grid leaves it, moving below
 //    the last row appends a new one (setAppendAllowed);
@@ -91,12 +100,14 @@ public:
     // --- columns
     // The designed columns, in this order; fields of the dataset that are
     // not listed are hidden. Without designed columns every field shows.
+    // A field listed twice shows in two columns (the second: "<field>:2").
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return designed_; }
-    // The descriptor of a field (an Auto one when it was not designed).
-    GridColumn column(const QString& field) const;
-    // Adds or replaces one descriptor (a new one goes after the others).
-    void setColumn(const GridColumn& column);
+    // The descriptor of a column (an Auto one when it was not designed).
+    GridColumn column(const QString& name) const;
+    // Adds or replaces one descriptor (a new one goes after the others): the
+    // column `name` (default: the first column of column.field).
+    void setColumn(const GridColumn& column, const QString& name = QString());
     // Caption, read-only and format apply to designed and undesigned fields
     // alike, without changing which columns show.
     void setColumnVisible(const QString& field, bool visible);
@@ -108,9 +119,11 @@ public:
     void setColumnReadOnly(const QString& field, bool readOnly);
     void setColumnFormat(const QString& field, const QString& displayFormat);
     void moveColumn(const QString& field, int visualIndex);
-    int logicalColumn(const QString& field) const;  // -1 when the dataset has no such field
-    QString fieldAt(int logicalColumn) const;
-    QStringList visibleFields() const;  // in visual order
+    int logicalColumn(const QString& name) const;  // -1 when the dataset has no such column
+    QString fieldAt(int logicalColumn) const;      // the field the column shows
+    QString columnName(int logicalColumn) const;   // "field", or "field:2" for a second column
+    QStringList columnNames() const;               // every column, logical order
+    QStringList visibleFields() const;  // names of the shown columns, in visual order
     QList<ColumnState> columnStates() const;
     // Applies states by field name; fields not named keep their place after them.
     void applyColumnStates(const QList<ColumnState>& states);
@@ -125,6 +138,11 @@ public:
     // Commits an open cell editor and posts a row in edit/insert; false (with
     // the message shown) when the dataset refused.
     bool postPending();
+    // Runs the picker of a Lookup column for the current row, as its "..."
+    // button does: on a pick the row goes into edit and takes the picked
+    // values (not posted: that happens when the grid leaves the row); a
+    // cancelled pick changes nothing. False when cancelled or refused.
+    bool runPicker(const QString& name);
 
     // --- filters
     void setFilterSlot(const QString& name, const QList<FilterCondition>& conditions, bool enabled = true);
@@ -210,8 +228,8 @@ public:
     QMenu* footerMenu(int logicalColumn);
 
 signals:
-    // The "..." button of a lookup cell was pressed; the grid's current row
-    // is the row of that cell.
+    // The "..." button of a lookup cell without a picker was pressed; the
+    // grid's current row is the row of that cell.
     void lookupRequested(const QString& field);
     void filterChanged();
     void currentRowChanged(int position);
@@ -220,9 +238,11 @@ private:
     friend class GridDelegate;
     friend class GridView;
 
-    bool isDesigned(const QString& field) const;
+    bool isDesigned(const QString& name) const;
+    int designedIndex(const QString& name) const;  // -1 when not designed
+    bool runPickerAt(int logicalColumn);
     void fitColumnsImpl(int onlyLogical, int sampleRows);
-    void updateDescriptor(const GridColumn& column);
+    void updateDescriptor(const GridColumn& column, const QString& name);
     void applyFilter();
     void rebuildFilterBar();
     void applySortAndGroups();
@@ -253,7 +273,7 @@ private:
 
     QList<GridColumn> designed_;
     QList<GridColumn> extra_;  // settings of fields shown without a designed column
-    QStringList appliedFields_;
+    QStringList appliedFields_;  // column names the header was last arranged for
     QList<ColumnState> lastStates_;
     bool readOnly_ = false;
     bool appendAllowed_ = false;

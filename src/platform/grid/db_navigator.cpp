@@ -18,12 +18,12 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
     addButton(Prior, QStringLiteral("<"), QStringLiteral("Inregistrarea anterioara"));
     addButton(Next, QStringLiteral(">"), QStringLiteral("Inregistrarea urmatoare"));
     addButton(Last, QStringLiteral(">|"), QStringLiteral("Ultima inregistrare"));
-    addButton(Insert, QStringLiteral("+"), QStringLiteral("Adauga"));
-    addButton(Delete, QStringLiteral("-"), QStringLiteral("Sterge"));
-    addButton(Edit, QStringLiteral("^"), QStringLiteral("Modifica"));
-    addButton(Post, QStringLiteral("\u2713"), QStringLiteral("Salveaza"));
-    addButton(Cancel, QStringLiteral("x"), QStringLiteral("Renunta"));
-    addButton(Refresh, QStringLiteral("\u21bb"), QStringLiteral("Reincarca"));
+    addButton(Insert, QStringLiteral("+"), QStringLiteral("Adaugare"));
+    addButton(Delete, QStringLiteral("-"), QStringLiteral("Stergere"));
+    addButton(Edit, QStringLiteral("^"), QStringLiteral("Modificare"));
+    addButton(Post, QStringLiteral("\u2713"), QStringLiteral("Salvare"));
+    addButton(Cancel, QStringLiteral("x"), QStringLiteral("Anulare"));
+    addButton(Refresh, QStringLiteral("\u21bb"), QStringLiteral("Refresh"));
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("navigatorRecordLabel"));
     lay->addSpacing(6);
@@ -75,11 +75,26 @@ void DbNavigator::setVisibleButtons(Buttons mask) {
 
 void DbNavigator::setRecordLabelVisible(bool on) { label_->setVisible(on); }
 
+void DbNavigator::setRecordLabelFormat(const QString& format, const QString& emptyText) {
+    customLabel_ = true;
+    labelFormat_ = format;
+    labelEmpty_ = emptyText;
+    label_->setText(recordText());
+}
+
 QString DbNavigator::recordText() const {
-    if (!query_ || !query_->isActive()) return QString();
-    const int count = query_->recordCount();
-    if (count == 0) return QStringLiteral("Nicio inregistrare");
-    return QStringLiteral("Inregistrarea %1 din %2").arg(std::max(1, query_->recNo())).arg(count);
+    const bool active = query_ && query_->isActive();
+    const int count = active ? query_->recordCount() : 0;
+    if (!customLabel_) {
+        if (!active) return QString();
+        if (count == 0) return QStringLiteral("Nicio inregistrare");
+        return QStringLiteral("Inregistrarea %1 din %2").arg(std::max(1, query_->recNo())).arg(count);
+    }
+    if (count == 0 && !labelEmpty_.isNull()) return labelEmpty_;
+    QString text = labelFormat_;
+    text.replace(QLatin1String("%1"), QString::number(count == 0 ? 0 : query_->recNo()));
+    text.replace(QLatin1String("%2"), QString::number(count));
+    return text;
 }
 
 void DbNavigator::updateState() {

@@ -1,7 +1,10 @@
 #pragma once
 // DbNavigator: the record navigator of a dataset (first, prior, next, last,
 // insert, delete, edit, post, cancel, refresh) with a button mask and the
-// record label "Inregistrarea 5 din 100".
+// record label "Inregistrarea 5 din 100", or the screen's own label format
+// ("Inreg.%1  din %2": %1 the current row's number, %2 the row count). The
+// label follows every change of the current row, the rows (filter, sort,
+// refresh), inserts and deletes.
 //
 // Errors of the dataset are shown as a message box with the database's text;
 // a silent refusal (Abort) shows nothing. Delete asks for confirmation.
@@ -44,6 +47,11 @@ public:
     Buttons visibleButtons() const { return mask_; }
     void setConfirmDelete(bool on) { confirmDelete_ = on; }
     void setRecordLabelVisible(bool on);
+    // The record label: `format` with %1 replaced by the current row's number
+    // and %2 by the row count. `emptyText` is shown while the dataset is
+    // closed or empty; a null one shows the format with 0 and 0.
+    void setRecordLabelFormat(const QString& format, const QString& emptyText = QString());
+    QLabel* recordLabel() const { return label_; }
 
     QToolButton* button(Button b) const;
     QString recordText() const;
@@ -64,6 +72,9 @@ private:
     QPointer<kvo::db::Query> query_;
     Buttons mask_ = AllButtons;
     bool confirmDelete_ = true;
+    QString labelFormat_;
+    QString labelEmpty_;
+    bool customLabel_ = false;
     QList<QPair<Button, QToolButton*>> buttons_;
     QLabel* label_;
     QList<QMetaObject::Connection> connections_;

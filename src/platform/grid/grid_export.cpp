@@ -57,7 +57,8 @@ QString xmlEscape(const QString& text) {
 namespace {
 
 struct Column {
-    int logical = 0;
+    int logical = 0;  // the grid's column (texts, formats)
+    int source = 0;   // the dataset's column (raw values)
     QString field;
     QString caption;
     Type type = Type::String;
@@ -144,7 +145,7 @@ public:
         for (const Column& c : ctx.columns) {
             if (!first) putRaw("\t", 1);
             first = false;
-            const RawCell cell = ctx.query->rawValue(phys, c.logical);
+            const RawCell cell = ctx.query->rawValue(phys, c.source);
             if (c.type == Type::String && !cell.isNull && !quoted_ && !needsCleaning(cell)) {
                 putRaw(cell.data, cell.length);  // as is, no conversion
             } else {
@@ -221,7 +222,7 @@ public:
         putRaw("<tr>", 4);
         for (const Column& c : ctx.columns) {
             putRaw(c.kind == ColumnKind::Number ? "<td class=\"n\">" : "<td>", c.kind == ColumnKind::Number ? 14 : 4);
-            const RawCell cell = ctx.query->rawValue(phys, c.logical);
+            const RawCell cell = ctx.query->rawValue(phys, c.source);
             if (!cell.isNull) put(htmlEscape(ctx.model->cellText(phys, c.logical)));
             putRaw("</td>", 5);
         }
@@ -271,7 +272,7 @@ public:
     }
     void dataRow(const Context& ctx, int phys) override {
         putRaw("<row>", 5);
-        for (const Column& c : ctx.columns) cell(c.field, ctx.query->isNullAt(phys, c.logical), ctx.model->cellText(phys, c.logical));
+        for (const Column& c : ctx.columns) cell(c.field, ctx.query->isNullAt(phys, c.source), ctx.model->cellText(phys, c.logical));
         putRaw("</row>\n", 7);
     }
     void groupHeader(const Context&, int level, const QString& text) override {
@@ -338,7 +339,7 @@ public:
         guard([&] {
             int col = 0;
             for (const Column& c : ctx.columns) {
-                const RawCell cell = ctx.query->rawValue(phys, c.logical);
+                const RawCell cell = ctx.query->rawValue(phys, c.source);
                 if (!cell.isNull) writeCell(c, col, cell);
                 ++col;
             }
@@ -448,9 +449,11 @@ void exportGrid(const DbGrid& grid, ExportFormat format, const QString& fileName
         if (h->isSectionHidden(l)) continue;
         Column c;
         c.logical = l;
-        c.field = q->columnInfo(l).name;
+        c.source = model->sourceColumn(l);
+        if (c.source < 0) continue;
+        c.field = q->columnInfo(c.source).name;
         c.caption = model->headerData(l, Qt::Horizontal).toString();
-        c.type = q->fieldType(l);
+        c.type = q->fieldType(c.source);
         c.kind = model->effectiveKind(l);
         c.format = model->displayFormat(l);
         c.width = h->sectionSize(l);

@@ -80,7 +80,10 @@ GridModel::GridModel(kvo::db::DatasetModel* source, QObject* parent) : QAbstract
             rebuild();
             endResetModel();
         } else {
-            emit dataChanged(index(tl.row(), tl.column()), index(br.row(), br.column()));
+            // A field shown twice changes in both columns.
+            const bool extra = !extraSource_.empty();
+            emit dataChanged(index(tl.row(), extra ? 0 : tl.column()),
+                             index(br.row(), extra ? columnCount() - 1 : br.column()));
         }
         emit contentChanged();
     });
@@ -90,34 +93,119 @@ GridModel::GridModel(kvo::db::DatasetModel* source, QObject* parent) : QAbstract
 
 // --- columns
 
+bool boolFromPickItem(const QString& item, bool* ok) {
+    const QString t = item.trimmed().toLower();
+    *ok = true;
+    if (t == QLatin1String("true") || t == QLatin1String("da") || t == QLatin1String("1") || t == QLatin1String("x"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("nu") || t == QLatin1String("0")) return false;
+    *ok = false;
+    return false;
+}
+
+QString pickItemForBool(const QStringList& items, bool value) {
+    for (const QString& item : items) {
+        bool ok = false;
+        if (boolFromPickItem(item, &ok) == value && ok) return item;
+    }
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QStringList GridModel::entryNames(const QList<GridColumn>& columns) {
+    QStringList out;
+    QHash<QString, int> seen;
+    for (const GridColumn& c : columns) {
+        const int n = ++seen[c.field.toLower()];
+        out << (n == 1 ? c.field : c.field + QLatin1Char(':') + QString::number(n));
+    }
+    return out;
+}
+
+int GridModel::indexOfName(const QStringList& names, const QString& name) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 void GridModel::setColumns(const QList<GridColumn>& columns) {
-    descriptors_.clear();
-    for (const GridColumn& c : columns) descriptors_.insert(c.field.toLower(), c);
-    resyncColumns();
-    if (columnCount() > 0) {
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-        if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    }
+    entries_ = columns;
+    entryNames_ = entryNames(entries_);
+    resyncColumns(true);
+    emitAllChanged();
 }
 
-void GridModel::updateColumn(const GridColumn& column) {
-    descriptors_.insert(column.field.toLower(), column);
-    resyncColumns();
-    const int col = query()->fieldIndex(column.field);
-    if (col >= 0) {
-        emit headerDataChanged(Qt::Horizontal, col, col);
-        if (rowCount() > 0) emit dataChanged(index(0, col), index(rowCount() - 1, col));
+void GridModel::updateColumn(const GridColumn& column, const QString& name) {
+    const QString key = name.isEmpty() ? column.field : name;
+    const qsizetype i = indexOfName(entryNames_, key);
+    if (i >= 0) {
+        entries_[i] = column;
+    } else {
+        entries_.append(column);
+        entryNames_ = entryNames(entries_);
     }
+    resyncColumns(true);
+    emitAllChanged();
 }
 
-void GridModel::resyncColumns() {
+void GridModel::emitAllChanged() {
+    const int cols = columnCount();
+    if (cols <= 0) return;
+    emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, cols - 1));
+}
+
+void GridModel::resyncColumns(bool notify) {
     Query* q = query();
     const int n = q->isActive() ? q->fieldCount() : 0;
-    byColumn_.assign(static_cast<size_t>(n), nullptr);
-    for (int c = 0; c < n; ++c) {
-        auto it = descriptors_.constFind(q->columnInfo(c).name.toLower());
-        if (it != descriptors_.constEnd()) byColumn_[static_cast<size_t>(c)] = &it.value();
+    std::vector<const GridColumn*> by(static_cast<size_t>(n), nullptr);
+    std::vector<int> extraSource, extraEntry;
+    for (int i = 0; i < entries_.size(); ++i) {
+        const int src = n > 0 ? q->fieldIndex(entries_[i].field) : -1;
+        if (src < 0) continue;
+        if (!by[static_cast<size_t>(src)]) {
+            by[static_cast<size_t>(src)] = &entries_[i];
+        } else {
+            extraSource.push_back(src);
+            extraEntry.push_back(i);
+        }
     }
+    for (int e : extraEntry) by.push_back(&entries_[e]);
+    const int oldExtra = static_cast<int>(extraSource_.size());
+    const int newExtra = static_cast<int>(extraSource.size());
+    const auto assign = [&] {
+        byColumn_ = std::move(by);
+        extraSource_ = std::move(extraSource);
+        extraEntry_ = std::move(extraEntry);
+        fieldCount_ = n;
+    };
+    if (!notify || n != fieldCount_ || newExtra == oldExtra) {
+        assign();
+    } else if (newExtra > oldExtra) {
+        beginInsertColumns(QModelIndex(), n + oldExtra, n + newExtra - 1);
+        assign();
+        endInsertColumns();
+    } else {
+        beginRemoveColumns(QModelIndex(), n + newExtra, n + oldExtra - 1);
+        assign();
+        endRemoveColumns();
+    }
+}
+
+QString GridModel::columnName(int column) const {
+    if (column < 0) return QString();
+    if (column < fieldCount_) return query()->columnInfo(column).name;
+    const size_t extra = static_cast<size_t>(column - fieldCount_);
+    return extra < extraEntry_.size() ? entryNames_.value(extraEntry_[extra]) : QString();
+}
+
+int GridModel::columnOfName(const QString& name) const {
+    if (fieldCount_ == 0) return -1;
+    const int c = query()->fieldIndex(name);
+    if (c >= 0) return c;
+    for (size_t e = 0; e < extraEntry_.size(); ++e)
+        if (entryNames_.value(extraEntry_[e]).compare(name, Qt::CaseInsensitive) == 0)
+            return fieldCount_ + static_cast<int>(e);
+    return -1;
 }
 
 const GridColumn* GridModel::columnDescriptor(int column) const {
@@ -125,15 +213,15 @@ const GridColumn* GridModel::columnDescriptor(int column) const {
     return byColumn_[static_cast<size_t>(column)];
 }
 
-const GridColumn* GridModel::columnDescriptor(const QString& field) const {
-    auto it = descriptors_.constFind(field.toLower());
-    return it == descriptors_.constEnd() ? nullptr : &it.value();
+const GridColumn* GridModel::columnDescriptor(const QString& name) const {
+    const qsizetype i = indexOfName(entryNames_, name);
+    return i < 0 ? nullptr : &entries_[i];
 }
 
 ColumnKind GridModel::effectiveKind(int column) const {
     const GridColumn* desc = columnDescriptor(column);
     if (desc && desc->kind != ColumnKind::Auto) return desc->kind;
-    switch (query()->fieldType(column)) {
+    switch (query()->fieldType(sourceColumn(column))) {
     case Type::Bool: return ColumnKind::Boolean;
     case Type::Int32:
     case Type::Int64:
@@ -148,6 +236,12 @@ ColumnKind GridModel::effectiveKind(int column) const {
 QString GridModel::displayFormat(int column) const {
     const GridColumn* desc = columnDescriptor(column);
     return desc ? desc->displayFormat : QString();
+}
+
+QString GridModel::boolText(bool value, int column) const {
+    const GridColumn* desc = columnDescriptor(column);
+    if (desc && desc->kind == ColumnKind::PickList) return pickItemForBool(desc->pickItems, value);
+    return value ? QStringLiteral("Da") : QStringLiteral("Nu");
 }
 
 void GridModel::setEditable(bool on) {
@@ -169,7 +263,7 @@ QString GridModel::valueText(const Value& v, int column) const {
     if (v.isNull()) return QString();
     const QString fmt = displayFormat(column);
     switch (v.type()) {
-    case Type::Bool: return v.toBool() ? QStringLiteral("Da") : QStringLiteral("Nu");
+    case Type::Bool: return boolText(v.toBool(), column);
     case Type::Int32:
     case Type::Int64: return formatNumber(fmt, v.toInt64());
     case Type::Decimal: return formatNumber(fmt, v.toDecimal());
@@ -184,13 +278,15 @@ QString GridModel::valueText(const Value& v, int column) const {
 
 QString GridModel::cellText(int physicalRow, int column) const {
     const Query* q = query();
-    if (isEditedRow(physicalRow)) return valueText(q->valueAt(physicalRow, column), column);
-    const RawCell c = q->rawValue(physicalRow, column);
+    const int src = sourceColumn(column);
+    if (src < 0) return QString();
+    if (isEditedRow(physicalRow)) return valueText(q->valueAt(physicalRow, src), column);
+    const RawCell c = q->rawValue(physicalRow, src);
     if (c.isNull) return QString();
-    const Type t = q->fieldType(column);
+    const Type t = q->fieldType(src);
     const QString fmt = displayFormat(column);
     switch (t) {
-    case Type::Bool: return pgtext::parseBool(c.data, c.length) ? QStringLiteral("Da") : QStringLiteral("Nu");
+    case Type::Bool: return boolText(pgtext::parseBool(c.data, c.length), column);
     case Type::Int32:
     case Type::Int64:
         if (fmt.isEmpty()) return QString::fromLatin1(c.data, c.length);
@@ -227,7 +323,9 @@ QString GridModel::groupHeaderText(const Group& g) const {
 }
 
 QString GridModel::groupFooterText(const Group& g, int column) const {
-    const QString field = query()->columnInfo(column).name;
+    const int src = sourceColumn(column);
+    if (src < 0) return QString();
+    const QString field = query()->columnInfo(src).name;
     QStringList parts;
     for (int i = 0; i < groupSummaries_.size(); ++i) {
         const SummaryItem& s = groupSummaries_[i];
@@ -423,7 +521,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 
 int GridModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return source_->columnCount();
+    return fieldCount_ + static_cast<int>(extraSource_.size());
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
@@ -451,7 +549,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         }
     }
     const int pos = positionOfRow(row);
-    if (pos < 0) return QVariant();
+    const int src = sourceColumn(col);
+    if (pos < 0 || src < 0) return QVariant();
     Query* q = query();
     const int phys = q->physicalRow(pos);
     const ColumnKind ck = effectiveKind(col);
@@ -460,15 +559,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (ck == ColumnKind::Boolean) return QVariant();
         return cellText(phys, col);
     case Qt::EditRole: {
-        const Value v = q->valueAt(phys, col);
+        const Value v = q->valueAt(phys, src);
         if (v.type() == Type::Decimal) return v.toString();
+        if (v.type() == Type::Bool && ck == ColumnKind::PickList) return boolText(v.toBool(), col);
         return v.toVariant();
     }
     case Qt::CheckStateRole:
         if (ck != ColumnKind::Boolean) return QVariant();
-        if (isEditedRow(phys)) return q->valueAt(phys, col).toBool() ? Qt::Checked : Qt::Unchecked;
+        if (isEditedRow(phys)) return q->valueAt(phys, src).toBool() ? Qt::Checked : Qt::Unchecked;
         {
-            const RawCell c = q->rawValue(phys, col);
+            const RawCell c = q->rawValue(phys, src);
             return (!c.isNull && pgtext::parseBool(c.data, c.length)) ? Qt::Checked : Qt::Unchecked;
         }
     case Qt::TextAlignmentRole:
@@ -490,10 +590,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         const GridColumn* desc = columnDescriptor(section);
         if (desc && !desc->caption.isEmpty()) return desc->caption;
         Query* q = query();
-        if (section >= 0 && section < q->fieldCount()) return q->fieldByIndex(section).displayLabel();
+        const int src = sourceColumn(section);
+        if (src >= 0 && src < q->fieldCount()) return q->fieldByIndex(src).displayLabel();
         return source_->headerData(section, orientation, role);
     }
-    return source_->headerData(section, orientation, role);
+    const int src = sourceColumn(section);
+    return src >= 0 ? source_->headerData(src, orientation, role) : QVariant();
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
@@ -501,9 +603,11 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (rowKind(index.row()) != RowKind::Data) return Qt::ItemIsEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     Query* q = query();
+    const int src = sourceColumn(index.column());
+    if (src < 0) return f;
     const GridColumn* desc = columnDescriptor(index.column());
     const bool writable = editable_ && !q->isReadOnly() && !(desc && desc->readOnly) &&
-                          !q->fieldByIndex(index.column()).isReadOnly();
+                          !q->fieldByIndex(src).isReadOnly();
     if (!writable) return f;
     if (effectiveKind(index.column()) == ColumnKind::Boolean) return f | Qt::ItemIsUserCheckable;
     return f | Qt::ItemIsEditable;
@@ -514,18 +618,37 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const int pos = positionOfRow(index.row());
     if (pos < 0) return false;
     Query* q = query();
-    const int col = index.column();
+    const int col = sourceColumn(index.column());
     const Type t = q->fieldType(col);
+    const GridColumn* desc = columnDescriptor(index.column());
+    const bool pickList = desc && desc->kind == ColumnKind::PickList;
+    const auto isPickItem = [desc](const QString& text) {
+        return desc->pickItems.isEmpty() || desc->pickItems.contains(text, Qt::CaseInsensitive);
+    };
     Value v;
     if (role == Qt::CheckStateRole) {
         v = Value(value.toInt() == Qt::Checked);
     } else if (role == Qt::EditRole) {
         if (!value.isValid() || value.isNull()) {
             v = Value();
+        } else if (value.typeId() == QMetaType::QString && pickList && !value.toString().isEmpty() &&
+                   (t == Type::Bool || !isPickItem(value.toString()))) {
+            // Only the items of the list are taken; over a Boolean field an
+            // item stands for true or false.
+            const QString s = value.toString();
+            bool ok = isPickItem(s);
+            if (ok) v = Value(boolFromPickItem(s, &ok));
+            if (!ok) {
+                lastError_ = QStringLiteral("Valoarea '%1' nu este in lista.").arg(s);
+                emit editError(lastError_);
+                return false;
+            }
         } else if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString();
             if (t == Type::String) {
-                v = Value(s);
+                // An emptied text cell holds no value, so that a required
+                // column refuses it when the row is saved.
+                v = s.isEmpty() ? Value() : Value(s);
             } else if (s.trimmed().isEmpty()) {
                 v = Value();
             } else if (t == Type::Decimal || t == Type::Int32 || t == Type::Int64 || t == Type::Double) {

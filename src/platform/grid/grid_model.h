@@ -1,7 +1,9 @@
 #pragma once
 // GridModel: what a DbGrid shows, over the dataset model of the database
-// layer. One column per field of the dataset (hidden and moved in the view);
-// rows are the dataset's visible rows (its filter and sort order), plus group
+// layer. One column per field of the dataset (hidden and moved in the view),
+// in the dataset's order, then one more column for each further column
+// described on a field that already has one (the same field shown twice:
+// "<field>:2"). sourceColumn() maps a column to its dataset field. Rows are the dataset's visible rows (its filter and sort order), plus group
 // header and group footer rows when the grid is grouped.
 //
 // Cells are formatted from the raw result on demand (display formats of the
@@ -9,7 +11,8 @@
 // shown row.
 //
 // Editing (when enabled): setData() moves the dataset to the row, puts it in
-// edit (an insert in progress stays an insert) and assigns the field; the row
+// edit (an insert in progress stays an insert) and assigns the field (an
+// emptied cell is null, text cells included); the row
 // is posted when the grid leaves it or through the navigator, as in a data
 // grid. Errors are reported through editError() and leave the row in edit.
 #include "platform/db/dataset_model.h"
@@ -58,13 +61,34 @@ public:
     kvo::db::DatasetModel* sourceModel() const { return source_; }
     kvo::db::Query* query() const { return source_->query(); }
 
-    // Column descriptors by field name (fields without one use Auto).
+    // Column descriptors (fields without one use Auto). A field described
+    // more than once gets one more column for each further description.
     void setColumns(const QList<GridColumn>& columns);
     const GridColumn* columnDescriptor(int column) const;
-    const GridColumn* columnDescriptor(const QString& field) const;
-    void updateColumn(const GridColumn& column);
+    // The descriptor of a column by its name ("field" or "field:2").
+    const GridColumn* columnDescriptor(const QString& name) const;
+    // Replaces the descriptor of the column with the same name (see
+    // columnName), or adds it.
+    void updateColumn(const GridColumn& column, const QString& name = QString());
     ColumnKind effectiveKind(int column) const;
     QString displayFormat(int column) const;
+
+    // The dataset column a grid column shows (the column itself for the
+    // first column of each field); -1 when out of range.
+    int sourceColumn(int column) const {
+        if (column < 0) return -1;
+        if (column < fieldCount_) return column;
+        const size_t extra = static_cast<size_t>(column - fieldCount_);
+        return extra < extraSource_.size() ? extraSource_[extra] : -1;
+    }
+    // "field" for the first column of a field, "field:2", "field:3" ... for
+    // the further ones; the column of a name (-1 when none).
+    QString columnName(int column) const;
+    int columnOfName(const QString& name) const;
+    // The name each entry of a column list gets (the list as setColumns takes it).
+    static QStringList entryNames(const QList<GridColumn>& columns);
+    // The index of a name in such a list, letter case aside; -1 when absent.
+    static int indexOfName(const QStringList& names, const QString& name);
 
     void setEditable(bool on);
     bool isEditable() const { return editable_; }
@@ -90,7 +114,7 @@ public:
     int physicalRowOfRow(int row) const;
 
     // The text a data cell shows (also used by search, filters, exports).
-    // (A row in edit shows its edited values.)
+    // (A row in edit shows its edited values.) `column` is a grid column.
     QString cellText(int physicalRow, int column) const;
     QString valueText(const kvo::db::Value& value, int column) const;
     bool isEditedRow(int physicalRow) const;
@@ -113,11 +137,20 @@ signals:
 
 private:
     void rebuild();
-    void resyncColumns();
+    // Maps the descriptors onto the dataset's columns; with `notify`, the
+    // further columns are inserted or removed as the views expect (outside
+    // a reset).
+    void resyncColumns(bool notify = false);
+    void emitAllChanged();
+    QString boolText(bool value, int column) const;
 
     kvo::db::DatasetModel* source_;
-    QHash<QString, GridColumn> descriptors_;  // by lower-case field name
-    std::vector<const GridColumn*> byColumn_;
+    QList<GridColumn> entries_;
+    QStringList entryNames_;                   // lower-case names of entries_
+    std::vector<const GridColumn*> byColumn_;  // per grid column
+    std::vector<int> extraSource_;             // dataset column of each further column
+    std::vector<int> extraEntry_;              // entry of each further column
+    int fieldCount_ = 0;
     bool editable_ = false;
     QStringList groupFields_;
     QList<SummaryItem> groupSummaries_;

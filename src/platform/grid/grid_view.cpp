@@ -208,7 +208,11 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
             if (me->button() == Qt::LeftButton && lookupButtonRect(option.rect).contains(me->position().toPoint())) {
                 if (event->type() == QEvent::MouseButtonRelease) {
                     grid_->view()->setCurrentIndex(index);
-                    emit grid_->lookupRequested(grid_->fieldAt(index.column()));
+                    const GridColumn* desc = grid_->model()->columnDescriptor(index.column());
+                    if (desc && desc->picker)
+                        grid_->runPickerAt(index.column());
+                    else
+                        emit grid_->lookupRequested(grid_->fieldAt(index.column()));
                 }
                 return true;
             }
@@ -243,11 +247,18 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         ed = d;
         break;
     }
+    case ColumnKind::PickList: {
+        auto* c = new QComboBox(parent);
+        c->setEditable(false);
+        if (desc) c->addItems(desc->pickItems);
+        ed = c;
+        break;
+    }
     case ColumnKind::Combo: {
         auto* c = new QComboBox(parent);
         c->setEditable(true);
         if (desc) {
-            c->addItems(desc->comboItems);
+            c->addItems(desc->pickItems);
             if (desc->comboSource && desc->comboSource->isActive()) {
                 const int sc = desc->comboSource->fieldIndex(desc->comboField);
                 if (sc >= 0) {
@@ -289,7 +300,10 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
             d->setDateTime(dt.isValid() ? dt : QDateTime(kNullDate, QTime(0, 0)));
         }
     } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
-        c->setCurrentText(v.toString());
+        if (c->isEditable())
+            c->setCurrentText(v.toString());
+        else
+            c->setCurrentIndex(c->findText(v.toString(), Qt::MatchFixedString));
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(editor)) {
         p->setPlainText(v.toString());
     } else if (auto* l = qobject_cast<QLineEdit*>(editor)) {

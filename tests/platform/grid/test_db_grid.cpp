@@ -1,8 +1,10 @@
 // The grid over a real dataset: columns and formats, filters, sums, groups,
-// editing, lookup cells, selection order, search, layouts and printing.
+// editing, lookup cells, selection order, search, layouts and printing; one
+// field in two columns, pick-list and picker cells, the record label.
 #include "platform/db/query.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"
+#include "platform/grid/grid_export.h"
 #include "platform/grid/grid_messages.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -207,6 +210,11 @@ TEST_F(DbGridTest, EditingPostsWhenTheGridLeavesTheRow) {
     EXPECT_TRUE(messages.last().contains("den")) << messages.last().toStdString();
     q->cancelEdit();
 
+    // An emptied text cell is null (a required column refuses it at post).
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(3, col), QString()));
+    EXPECT_TRUE(q->field("den").isNull());
+    q->cancelEdit();
+
     // Check boxes write Booleans.
     const QModelIndex flag = grid->model()->index(0, grid->logicalColumn("discontinued"));
     ASSERT_TRUE(grid->model()->setData(flag, Qt::Checked, Qt::CheckStateRole));
@@ -233,7 +241,7 @@ TEST_F(DbGridTest, EditorsFollowTheColumnKind) {
     Query zone(conn, QStringLiteral("select * from (values ('Z1'), (null), ('Z2')) v(z)"));
     zone.open();
     GridColumn grupa("grupa", "Grupa", ColumnKind::Combo);
-    grupa.comboItems = QStringList{"G0", "G1"};
+    grupa.pickItems = QStringList{"G0", "G1"};
     GridColumn zona("zona", "Zona", ColumnKind::Combo);
     zona.comboSource = &zone;
     zona.comboField = "z";
@@ -412,4 +420,236 @@ TEST_F(DbGridTest, HeaderAndFooterMenus) {
     m.reset(grid->footerMenu(grid->logicalColumn("suma")));
     ASSERT_TRUE(trigger(m.get(), "Fara"));
     EXPECT_TRUE(grid->footerSummaries().isEmpty());
+}
+
+TEST_F(DbGridTest, OneFieldInTwoColumnsEditsTheSameValue) {
+    GridColumn second("den", "Denumire 2");
+    second.width = 123;
+    grid->setColumns({{"id"}, {"den", "Denumire"}, {"suma"}, second});
+    EXPECT_EQ(grid->visibleFields(), (QStringList{"id", "den", "suma", "den:2"}));
+    const int first = grid->logicalColumn("den");
+    const int other = grid->logicalColumn("den:2");
+    ASSERT_GE(other, 0);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(grid->fieldAt(other), "den");
+    EXPECT_EQ(grid->columnCaption("den"), "Denumire");
+    EXPECT_EQ(grid->columnCaption("den:2"), "Denumire 2");
+    EXPECT_EQ(grid->columnWidth("den:2"), 123);
+    EXPECT_EQ(display(11, "den:2"), "Abc12");
+
+    // An edit in either column shows in both and is one value of the row.
+    QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(11, other), "doi"));
+    EXPECT_EQ(display(11, "den"), "doi");
+    bool otherRepainted = false;
+    for (const QList<QVariant>& args : changed) {
+        const auto tl = args.at(0).value<QModelIndex>(), br = args.at(1).value<QModelIndex>();
+        otherRepainted |= tl.row() <= 11 && br.row() >= 11 && tl.column() <= first && br.column() >= first;
+    }
+    EXPECT_TRUE(otherRepainted);
+    ASSERT_TRUE(grid->postPending());
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select den from t_grid where id = 12"), "doi");
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(11, first), "Abc12"));
+    EXPECT_EQ(display(11, "den:2"), "Abc12");
+    ASSERT_TRUE(grid->postPending());
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select den from t_grid where id = 12"), "Abc12");
+
+    // The second column keeps its place and width when the dataset is read
+    // again, and travels in a saved layout.
+    grid->setColumnWidth("den:2", 140);
+    grid->moveColumn("den:2", 0);
+    q->close();
+    q->open();
+    EXPECT_EQ(grid->visibleFields(), (QStringList{"den:2", "id", "den", "suma"}));
+    EXPECT_EQ(grid->columnWidth("den:2"), 140);
+    DbGrid copy;
+    copy.setColumns({{"id"}, {"den", "Denumire"}, {"suma"}, second});
+    copy.setDataset(q.get());
+    ASSERT_TRUE(copy.restoreLayout(grid->saveLayout()));
+    EXPECT_EQ(copy.visibleFields(), (QStringList{"den:2", "id", "den", "suma"}));
+    EXPECT_EQ(copy.columnWidth("den:2"), 140);
+
+    // Exports write both columns.
+    QTemporaryDir dir;
+    const QString txt = dir.filePath("doua.txt");
+    exportGrid(*grid, ExportFormat::Text, txt);
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Denumire 2\tid\tDenumire\tsuma");
+    EXPECT_TRUE(lines[12].startsWith("Abc12\t12\tAbc12\t")) << lines[12].toStdString();
+
+    // The caption menu hides the column clicked, not the field's other one.
+    std::unique_ptr<QMenu> menu(grid->headerMenu(grid->logicalColumn("den:2")));
+    for (QAction* a : menu->actions())
+        if (a->text() == "Ascunde coloana") a->trigger();
+    EXPECT_FALSE(grid->isColumnVisible("den:2"));
+    EXPECT_TRUE(grid->isColumnVisible("den"));
+
+    // Dropping the second description drops its column.
+    grid->setColumns({{"id"}, {"den"}});
+    EXPECT_EQ(grid->logicalColumn("den:2"), -1);
+    EXPECT_EQ(grid->visibleFields(), (QStringList{"id", "den"}));
+
+    // A field given settings before it is designed is still one column.
+    grid->setColumnFormat("suma", "#,##0.00");
+    grid->setColumn(GridColumn("suma", "Suma"));
+    grid->setDataset(q.get());
+    EXPECT_EQ(grid->visibleFields(), (QStringList{"id", "den", "suma"}));
+    EXPECT_EQ(grid->logicalColumn("suma:2"), -1);
+}
+
+TEST_F(DbGridTest, PickListCellStoresTheChosenItem) {
+    GridColumn grupa("grupa", "Grupa", ColumnKind::PickList);
+    grupa.pickItems = QStringList{"G0", "G1", "G9"};
+    GridColumn flag("discontinued", "Inactiv", ColumnKind::PickList);
+    flag.pickItems = QStringList{"True", "False"};
+    grid->setColumns({{"id"}, grupa, flag});
+    auto* delegate = qobject_cast<GridDelegate*>(grid->view()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QWidget parent;
+
+    // A text field: the editor offers the items only and stores the one chosen.
+    const QModelIndex g = grid->model()->index(7, grid->logicalColumn("grupa"));
+    std::unique_ptr<QWidget> ed(delegate->createEditor(&parent, {}, g));
+    auto* combo = qobject_cast<QComboBox*>(ed.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(combo->count(), 3);
+    delegate->setEditorData(combo, g);
+    EXPECT_EQ(combo->currentIndex(), -1);  // G2 is not an item
+    combo->setCurrentIndex(2);
+    delegate->setModelData(combo, grid->model(), g);
+    ASSERT_TRUE(grid->postPending());
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select grupa from t_grid where id = 8"), "G9");
+
+    // A Boolean field shows and takes the items that stand for its values.
+    EXPECT_EQ(display(19, "discontinued"), "True");  // id 20
+    EXPECT_EQ(display(1, "discontinued"), "False");
+    const QModelIndex d = grid->model()->index(1, grid->logicalColumn("discontinued"));
+    EXPECT_FALSE(d.flags() & Qt::ItemIsUserCheckable);
+    ed.reset(delegate->createEditor(&parent, {}, d));
+    combo = qobject_cast<QComboBox*>(ed.get());
+    ASSERT_NE(combo, nullptr);
+    delegate->setEditorData(combo, d);
+    EXPECT_EQ(combo->currentText(), "False");
+    combo->setCurrentText("True");
+    delegate->setModelData(combo, grid->model(), d);
+    ASSERT_TRUE(grid->postPending());
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select discontinued from t_grid where id = 2"), "t");
+    ASSERT_TRUE(grid->model()->setData(d, "false"));  // letter case does not matter
+    ASSERT_TRUE(grid->postPending());
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select discontinued from t_grid where id = 2"), "f");
+
+    // A text that is not an item is refused with a message; nothing changes.
+    messages.clear();
+    EXPECT_FALSE(grid->model()->setData(d, "Poate"));
+    EXPECT_FALSE(grid->model()->setData(g, "G5"));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "Valoarea 'Poate' nu este in lista.");
+    EXPECT_EQ(q->state(), kvo::db::DatasetState::Browse);
+}
+
+TEST_F(DbGridTest, PickerCellStoresTheKeyTheCallbackReturns) {
+    int calls = 0;
+    Value seen;
+    std::optional<PickedValues> answer;
+    GridColumn zona("zona", "Zona", ColumnKind::Lookup);
+    zona.picker = [&](const Value& current) {
+        ++calls;
+        seen = current;
+        return answer;
+    };
+    grid->setColumns({{"id"}, {"den"}, zona, {"grupa"}});
+    grid->show();
+    QSignalSpy spy(grid.get(), &DbGrid::lookupRequested);
+    GridView* v = grid->view();
+    const QModelIndex cell = grid->model()->index(3, grid->logicalColumn("zona"));
+    const auto clickButton = [&] {
+        v->scrollTo(cell);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, GridDelegate::lookupButtonRect(v->visualRect(cell)).center());
+    };
+
+    // Cancelled: nothing changes, not even the state of the row.
+    clickButton();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, Value("Z"));
+    EXPECT_EQ(q->field("id").asInt(), 4);
+    EXPECT_EQ(q->state(), kvo::db::DatasetState::Browse);
+    EXPECT_EQ(spy.count(), 0);  // the picker answers the button, not the signal
+
+    // Picked: the key goes into the cell, a second value into its pair; the
+    // row is saved when the grid leaves it.
+    answer = PickedValues(Value("Z9"), {{"grupa", Value("GX")}});
+    clickButton();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(q->state(), kvo::db::DatasetState::Edit);
+    EXPECT_EQ(display(3, "zona"), "Z9");
+    EXPECT_EQ(display(3, "grupa"), "GX");
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select zona from t_grid where id = 4"), "Z");
+    v->setCurrentIndex(grid->model()->index(6, 0));
+    EXPECT_EQ(q->state(), kvo::db::DatasetState::Browse);
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select zona || grupa from t_grid where id = 4"), "Z9GX");
+
+    // A value the dataset refuses is reported and the row stays as it was.
+    messages.clear();
+    answer = PickedValues(Value(QString(20, QChar('z'))));
+    EXPECT_TRUE(grid->runPicker("zona") || !messages.isEmpty());
+    EXPECT_FALSE(grid->postPending());
+    EXPECT_FALSE(messages.isEmpty());
+    q->cancelEdit();
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select zona from t_grid where id = 7"), "Z");
+
+    // A read-only column runs no picker.
+    zona.readOnly = true;
+    grid->setColumn(zona);
+    answer = PickedValues(Value("Z8"));
+    EXPECT_FALSE(grid->runPicker("zona"));
+    EXPECT_EQ(calls, 3);
+    dbs->exec(dbs->company(), "update t_grid set zona = 'Z', grupa = 'G1' where id = 4");
+}
+
+TEST_F(DbGridTest, RecordLabelFollowsNavigationFilterAndInserts) {
+    grid->setNavigatorVisible(true);
+    DbNavigator* nav = grid->navigator();
+    nav->setRecordLabelFormat("Inreg.%1  din %2");
+    QLabel* label = nav->recordLabel();
+    EXPECT_EQ(label->text(), "Inreg.1  din 100");
+    ASSERT_TRUE(nav->trigger(DbNavigator::Next));
+    EXPECT_EQ(label->text(), "Inreg.2  din 100");
+    grid->view()->setCurrentIndex(grid->model()->index(9, 0));  // a click in the grid
+    EXPECT_EQ(label->text(), "Inreg.10  din 100");
+    q->setRecNo(50);
+    EXPECT_EQ(label->text(), "Inreg.50  din 100");
+
+    // Filters change the count (and the position of the row).
+    const QString active = QString::fromStdString(dbs->scalar(dbs->company(), "select count(*) from t_grid where not discontinued"));
+    grid->setInactiveFilter();
+    EXPECT_EQ(label->text(), QString("Inreg.%1  din %2").arg(q->recNo()).arg(active));
+    grid->setQuickFilter("den", "nimic");
+    EXPECT_EQ(label->text(), "Inreg.0  din 0");
+    grid->clearFilters();
+    EXPECT_EQ(label->text(), QString("Inreg.%1  din 100").arg(q->recNo()));
+
+    // An inserted row counts while it is typed, and after it is saved.
+    ASSERT_TRUE(nav->trigger(DbNavigator::Last));
+    ASSERT_TRUE(nav->trigger(DbNavigator::Insert));
+    EXPECT_EQ(label->text(), QString("Inreg.%1  din 101").arg(q->recNo()));
+    q->field("id").setValue(1000);
+    ASSERT_TRUE(nav->trigger(DbNavigator::Post));
+    EXPECT_EQ(label->text(), QString("Inreg.%1  din 101").arg(q->recNo()));
+    EXPECT_EQ(q->field("id").asInt(), 1000);
+    ASSERT_TRUE(nav->trigger(DbNavigator::Insert));
+    ASSERT_TRUE(nav->trigger(DbNavigator::Cancel));
+    EXPECT_EQ(label->text(), QString("Inreg.%1  din 101").arg(q->recNo()));
+    dbs->exec(dbs->company(), "delete from t_grid where id = 1000");
+
+    // Closed, the label shows 0 of 0; a screen may show a text of its own instead.
+    q->close();
+    EXPECT_EQ(label->text(), "Inreg.0  din 0");
+    nav->setRecordLabelFormat("Inreg.%1 ", "");
+    EXPECT_EQ(label->text(), "");
+    q->open();
+    EXPECT_EQ(label->text(), "Inreg.1 ");
 }

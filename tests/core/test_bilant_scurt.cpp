@@ -1,0 +1,160 @@
+// Short balance-sheet file: fisierBilantScurt against a fake accounting-forms
+// service on 127.0.0.1.
+#include "core/u_KvoContabFormulare.h"
+#include "core/u_frmProcedures.h"
+#include "core/u_globals.h"
+#include "kvo_dm_fixture.h"
+#include "local_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <mutex>
+
+using kvo::fake::LocalServer;
+
+namespace {
+
+const QString kPath = QStringLiteral("/KvoContabFormulare/KvoContabFormulareWebService");
+
+std::string envelope(const std::string& inner) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><S:Body>" + inner + "</S:Body></S:Envelope>";
+}
+
+class BilantTest : public kvo::test::DmTest {
+protected:
+    void SetUp() override {
+        DmTest::SetUp();
+        service.server.Post(kPath.toStdString(), [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex);
+            bodies.push_back(QByteArray::fromStdString(req.body));
+            actions.push_back(req.get_header_value("SOAPAction"));
+            res.status = status;
+            res.set_content(answer, "text/xml; charset=utf-8");
+        });
+        service.start();
+        dbs->exec(dbs->company(), "delete from web_service where web_service = 'KvoContabFormulare'; "
+                                  "insert into web_service (web_service, wsdl_address) values ('KvoContabFormulare', '" +
+                                      service.url(kPath + QStringLiteral("?wsdl")).toStdString() + "')");
+        frm = std::make_unique<TfrmProcedures>();
+    }
+    void TearDown() override {
+        frm.reset();
+        service.stop();
+        DmTest::TearDown();
+    }
+
+    void answerBytes(const QByteArray& bytes) {
+        answer = envelope("<ns2:bilantScurtResponse xmlns:ns2=\"http://kvocontabformulare/\"><return>" +
+                          bytes.toBase64().toStdString() + "</return></ns2:bilantScurtResponse>");
+    }
+
+    static QByteArray readFile(const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    LocalServer<> service;
+    std::mutex mutex;
+    std::vector<QByteArray> bodies;
+    std::vector<std::string> actions;
+    std::string answer;
+    int status = 200;
+    std::unique_ptr<TfrmProcedures> frm;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(BilantTest, BytesAreWrittenUnchangedAndReplaceAnEarlierFile) {
+    QByteArray bytes("PK\x03\x04\0\r\n\xff\xfe line\n", 16);
+    answerBytes(bytes);
+    const QString file = dir.filePath(QStringLiteral("bilant.xlsx"));
+    EXPECT_TRUE(frm->fisierBilantScurt(2024, QStringLiteral("12"), file));
+    EXPECT_EQ(readFile(file), bytes);
+
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(actions[0], "\"\"");
+    const auto doc = kvo::net::XmlDocument::parse(bodies[0]);
+    const auto op = doc.root().firstChildElement(QStringLiteral("Body")).firstChildElement();
+    EXPECT_EQ(op.localName(), QStringLiteral("bilantScurt"));
+    EXPECT_EQ(op.namespaceUri(), QStringLiteral("http://kvocontabformulare/"));
+    QStringList names;
+    for (const auto& e : op.childElements()) {
+        names << e.localName();
+        EXPECT_TRUE(e.namespaceUri().isEmpty());
+    }
+    EXPECT_EQ(names, QStringList({QStringLiteral("user"), QStringLiteral("pass"), QStringLiteral("dataBase"),
+                                  QStringLiteral("an"), QStringLiteral("perioada")}));
+    EXPECT_EQ(op.firstChildElement(QStringLiteral("user")).text(), QStringLiteral("KVO"));
+    EXPECT_EQ(op.firstChildElement(QStringLiteral("pass")).text(), QStringLiteral("wyd"));
+    EXPECT_EQ(op.firstChildElement(QStringLiteral("dataBase")).text(), kvo::databaseName);
+    EXPECT_EQ(op.firstChildElement(QStringLiteral("an")).text(), QStringLiteral("2024"));
+    EXPECT_EQ(op.firstChildElement(QStringLiteral("perioada")).text(), QStringLiteral("12"));
+    EXPECT_FALSE(dm->dm().dsConfig_kvo.isActive());
+
+    // A second, shorter answer replaces the file whole.
+    answerBytes("abc");
+    EXPECT_TRUE(frm->fisierBilantScurt(2024, QStringLiteral("12"), file));
+    EXPECT_EQ(readFile(file), QByteArray("abc"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("bilant.xlsx")}));
+}
+
+TEST_F(BilantTest, NilAnswerOrFaultLeavesTheFileWhole) {
+    const QString file = dir.filePath(QStringLiteral("bilant.xlsx"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    answer = envelope("<ns2:bilantScurtResponse xmlns:ns2=\"http://kvocontabformulare/\"><return xsi:nil=\"true\"/>"
+                      "</ns2:bilantScurtResponse>");
+    EXPECT_THROW(frm->fisierBilantScurt(2024, QStringLiteral("12"), file), std::runtime_error);
+    EXPECT_EQ(readFile(file), QByteArray("earlier"));
+
+    answer = envelope("<ns2:bilantScurtResponse xmlns:ns2=\"http://kvocontabformulare/\"/>");
+    EXPECT_THROW(frm->fisierBilantScurt(2024, QStringLiteral("12"), file), std::runtime_error);
+    EXPECT_EQ(readFile(file), QByteArray("earlier"));
+
+    status = 500;
+    answer = envelope("<S:Fault><faultcode>S:Server</faultcode><faultstring>x</faultstring><detail>"
+                      "<ns2:Exception xmlns:ns2=\"http://kvocontabformulare/\"><message>Perioada 13 nu exista</message>"
+                      "</ns2:Exception></detail></S:Fault>");
+    try {
+        frm->fisierBilantScurt(2024, QStringLiteral("13"), file);
+        ADD_FAILURE() << "no exception";
+    } catch (const KvoContabFormulareWebService1::Exception& e) {
+        EXPECT_EQ(e.message_(), QStringLiteral("Perioada 13 nu exista"));
+    }
+    EXPECT_EQ(readFile(file), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("bilant.xlsx")}));
+
+    // A folder that does not exist: an input-output failure, raised.
+    status = 200;
+    answerBytes("abc");
+    EXPECT_THROW(frm->fisierBilantScurt(2024, QStringLiteral("12"), dir.filePath(QStringLiteral("nu/exista.xlsx"))),
+                 std::runtime_error);
+}
+
+TEST_F(BilantTest, AddressIsTheLocalServerUnlessConfigured) {
+    dbs->exec(dbs->company(), "delete from web_service where web_service = 'KvoContabFormulare'");
+    // Nothing listens there in the tests: the call fails, but the proxy shows the address used.
+    EXPECT_ANY_THROW(frm->fisierBilantScurt(2024, QStringLiteral("12"), dir.filePath(QStringLiteral("b.xlsx"))));
+    EXPECT_EQ(frm->HTTPRIO1.address(),
+              QStringLiteral("http://localhost:8080/KvoContabFormulare/KvoContabFormulareWebService?wsdl"));
+    EXPECT_TRUE(bodies.empty());
+}
+
+TEST_F(BilantTest, Hello) {
+    answer = envelope("<ns2:helloResponse xmlns:ns2=\"http://kvocontabformulare/\"><return>Hello Ana</return>"
+                      "</ns2:helloResponse>");
+    kvo::net::SoapClient proxy;
+    proxy.setAddress(service.url(kPath));
+    KvoContabFormulareWebService1::KvoContabFormulareWebService s(proxy);
+    EXPECT_EQ(s.hello(QStringLiteral("Ana")), QStringLiteral("Hello Ana"));
+    const auto doc = kvo::net::XmlDocument::parse(bodies.at(0));
+    EXPECT_EQ(doc.root().findElement(QStringLiteral("name")).text(), QStringLiteral("Ana"));
+}
