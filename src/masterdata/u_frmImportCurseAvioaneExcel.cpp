@@ -100,7 +100,7 @@ bool TfrmImportCurseAvioaneExcel::importFile(const QString& fileName) {
     try {
         WaitCursor wait;
         const kvo::grid::SheetData sheet = kvo::grid::readSheetFile(fileName);
-        load(sheet);
+        loadSheet(sheet);
     } catch (const kvo::grid::SheetReadError& e) {
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
         return false;
@@ -112,7 +112,7 @@ bool TfrmImportCurseAvioaneExcel::importFile(const QString& fileName) {
     return true;
 }
 
-void TfrmImportCurseAvioaneExcel::load(const kvo::grid::SheetData& sheet) {
+void TfrmImportCurseAvioaneExcel::loadSheet(const kvo::grid::SheetData& sheet) {
     // The header: the first row of the sheet.
     int width = 0;
     int first = 0;

@@ -47,13 +47,13 @@ public:
     // Loads a chosen file (what the button does after its dialog); false
     // when it failed (the message has been shown).
     bool importFile(const QString& fileName);
+    // The load step alone: drop, create and COPY the read sheet in one
+    // transaction, then show the table (errors propagate).
+    void loadSheet(const kvo::grid::SheetData& sheet);
 
 public slots:
     void btnImportaClick();
     void btnInsereazaClick();
-
-private:
-    void load(const kvo::grid::SheetData& sheet);
 };
 
 TfrmImportCurseAvioaneExcel* frmImportCurseAvioaneExcel();
