@@ -10,7 +10,8 @@
 //     .xlsx, and the load of the read sheet (drop, create, COPY, commit)
 //     against psql's \copy of the same rows from a TSV file into the same
 //     table, same run. Target: at most 1.5 times.
-// KVO_BENCH_DETAIL=1 also prints, per round, the click and the paint of the grid.
+// KVO_BENCH_DETAIL=1 also prints, per round, the click (which lets the window
+// paint) and the events left after it.
 #include "common/bench_util.h"
 
 #include "core/u_dmKvo.h"
@@ -97,9 +98,8 @@ void benchSearch(PGconn* bare) {
             const double t0 = nowMs();
             f->btnCautaClick();
             const double tc = nowMs();
-            f->grid()->repaint();
-            if (getenv("KVO_BENCH_DETAIL")) std::printf("  click %.1f ms, paint %.1f ms\n", tc - t0, nowMs() - tc);
-            QApplication::processEvents();
+            QApplication::processEvents();  // whatever the grid still has to paint
+            if (getenv("KVO_BENCH_DETAIL")) std::printf("  click %.1f ms, then %.1f ms\n", tc - t0, nowMs() - tc);
             best = std::min(best, nowMs() - t0);
             rows = f->ds.recordCount();
             bestBare = std::min(bestBare, bareRead(bare, sql, params));
