@@ -95,10 +95,11 @@ CREATE TABLE eu_cifra_afaceri (
     cifra_afaceri         bigint
 );
 
--- Audit of actions on sensitive tables.
-CREATE TABLE actiuni_baza_date (
-    id_actiune     bigserial PRIMARY KEY,
-    data_actiune   timestamp,
+-- Audit of actions on sensitive tables (the same table the courier clients
+-- write; whichever file runs first makes it).
+CREATE TABLE IF NOT EXISTS actiuni_baza_date (
+    id             bigserial PRIMARY KEY,
+    data_actiune   timestamp NOT NULL DEFAULT now(),
     actiune        varchar(50),
     emitent        varchar(100),
     eu_punct_lucru varchar(50),

@@ -7,6 +7,11 @@
 //
 // Every one of them is also a pick list under its accessor's name
 // (runPickList("frmJudet", ...)).
+//
+// A further reference screen is a descriptor row in buildDescriptors(), its
+// class here (KVO_NOMENCLATURE_CLASS, or a class of its own deriving from
+// NomenclatureScreen when it overrides hooks) and one KVO_NOMENCLATURE_DEFINE
+// line (constructor and registration) in the .cpp.
 #include "masterdata/u_nomenclature.h"
 
 #include <QList>

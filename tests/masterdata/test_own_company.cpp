@@ -177,7 +177,7 @@ TEST_F(OwnCompany, NewPeriodCarriesTheOperator) {
 
 TEST_F(OwnCompany, ThresholdWritesCarryTheirAudit) {
     QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
-    const std::string before = dbs->scalar(dbs->company(), "select coalesce(max(id_actiune), 0) from actiuni_baza_date");
+    const std::string before = dbs->scalar(dbs->company(), "select coalesce(max(id), 0) from actiuni_baza_date");
     TfrmEuCifraAfaceri* f = frmEuCifraAfaceri();
     f->show();
     f->ds.append();
@@ -197,8 +197,8 @@ TEST_F(OwnCompany, ThresholdWritesCarryTheirAudit) {
     EXPECT_FALSE(f->ds.locate("data_schimbare_plafon", kvo::db::Value(QDate(2025, 1, 1))));
     EXPECT_EQ(dbs->scalar(dbs->company(), "select count(*) from eu_cifra_afaceri where data_schimbare_plafon = '2025-01-01'"), "0");
     const std::string d = QLocale().toString(QDate(2025, 1, 1), QLocale::ShortFormat).toStdString();
-    EXPECT_EQ(dbs->rows(dbs->company(), "select actiune, emitent, eu_punct_lucru, obs from actiuni_baza_date where id_actiune > " +
-                                            before + " order by id_actiune"),
+    EXPECT_EQ(dbs->rows(dbs->company(), "select actiune, emitent, eu_punct_lucru, obs from actiuni_baza_date where id > " +
+                                            before + " order by id"),
               (Rows{{"adaugare/modificare in eu_cifra_afaceri", "KVO", "Sediu Bucuresti", d + " True 5500000"},
                     {"adaugare/modificare in eu_cifra_afaceri", "KVO", "Sediu Bucuresti", d + " True 6000000"},
                     {"adaugare/modificare in eu_cifra_afaceri", "KVO", "Sediu Bucuresti", d + " False 6000000"},
