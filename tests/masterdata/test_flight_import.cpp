@@ -249,6 +249,16 @@ TEST_F(FlightImport, CsvHeaderWidthsAndRefusal) {
     EXPECT_EQ(table().size(), 2u);
 }
 
+TEST_F(FlightImport, UnreadableFileChangesNothing) {
+    TfrmImportCurseAvioaneExcel* f = frmImportCurseAvioaneExcel();
+    ASSERT_TRUE(f->importFile(writeFile("bun.csv", "zi;avion\n2025-06-01;B737\n")));
+    services.clear();
+    EXPECT_FALSE(f->importFile(writeFile("stricat.xlsx", "PK\x03\x04 nu este o arhiva")));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
+    EXPECT_EQ(table(), (Rows{{"2025-06-01", "B737", "<null>", "<null>", "<null>", "<null>"}}));
+}
+
 TEST_F(FlightImport, CancelledDialogAndFailingInsert) {
     TfrmImportCurseAvioaneExcel* f = frmImportCurseAvioaneExcel();
     f->btnImportaClick();  // no answer queued: cancelled

@@ -6,6 +6,7 @@
 #include "masterdata/u_frmCom_int.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_frmGridStyle.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 
@@ -212,6 +213,20 @@ TEST_F(InternalOrders, ToDoListFollowsTheOrderEachTime) {
     EXPECT_EQ(dbs->scalar(dbs->company(), "select com_int from to_do_list_ag_turism_rezervare where operatie = 'Vouchere'"),
               "REZ-002");
     t->hide();
+    f->hide();
+}
+
+TEST_F(InternalOrders, LayoutsUnderTheGridNameComInt) {
+    TfrmCom_int* f = frmCom_int();
+    f->show();
+    f->btnGridStyleClick();
+    TfrmGridStyle* g = kvo::screens::existing<TfrmGridStyle>("frmGridStyle");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->v_grid_name, "ComInt");
+    EXPECT_EQ(g->v_grid, f->grid());
+    EXPECT_TRUE(g->isVisible());
+    g->hide();
+    kvo::screens::destroy("frmGridStyle");
     f->hide();
 }
 
