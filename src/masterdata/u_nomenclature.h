@@ -157,7 +157,8 @@ public:
 
     // Runs the lookup of a cell of the current row (as its "..." button
     // does); false when the cell has no lookup or nothing was copied.
-    bool runLookup(const QString& cell);
+    // Screens with a cell of their own override it.
+    virtual bool runLookup(const QString& cell);
     // The lookup of a cell (null when it has none).
     const NomLookup* lookupFor(const QString& cell) const;
 

@@ -1,0 +1,222 @@
+// Internal orders and the flight-schedule import, on a copy of the demo
+// company database (kvo_bench_md) on KVO_TEST_PGHOST / KVO_TEST_PGPORT:
+//  1. 100,000 orders, a third of them open: "Cauta" of the orders screen
+//     until the grid has shown the rows, against a bare libpq read of the
+//     same bound statement (all rows fetched), same run, best of several
+//     alternating rounds; for an empty text with "Comenzile deschise", an
+//     empty text with "Toate comenzile" and a selective "Mijloc". Target: at
+//     most 1.3 times.
+//  2. 50,000 rows x 6 columns: the time and peak memory of reading the
+//     .xlsx, and the load of the read sheet (drop, create, COPY, commit)
+//     against psql's \copy of the same rows from a TSV file into the same
+//     table, same run. Target: at most 1.5 times.
+// KVO_BENCH_DETAIL=1 also prints, per round, the click (which lets the window
+// paint) and the events left after it.
+#include "common/bench_util.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_frmMenuTavur.h"
+#include "core/u_globals.h"
+#include "core/u_startup.h"
+#include "masterdata/u_frmCom_int.h"
+#include "masterdata/u_frmImportCurseAvioaneExcel.h"
+#include "platform/grid/db_grid.h"
+#include "platform/grid/xlsx_reader.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr const char* kDb = "kvo_bench_md";
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+
+using kvo::bench::nowMs;
+using kvo::bench::run;
+
+// Bare libpq: the same statement with the same bound values, every row fetched.
+double bareRead(PGconn* c, const QString& sql, const kvo::db::Params& params) {
+    const kvo::db::RewrittenSql rw = kvo::db::rewriteNamedParams(sql);
+    std::vector<QByteArray> values;
+    std::vector<const char*> ptrs;
+    for (const QString& n : rw.names) {
+        const kvo::db::Value v = params.value(n);
+        values.push_back(v.isNull() ? QByteArray() : v.toPgText());
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        ptrs.push_back(params.value(rw.names[int(i)]).isNull() ? nullptr : values[i].constData());
+    const QByteArray text = rw.sql.toUtf8();
+    const double t0 = nowMs();
+    PGresult* r = PQexecParams(c, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    size_t bytes = 0;
+    for (int i = 0; i < PQntuples(r); ++i)
+        for (int j = 0; j < PQnfields(r); ++j) bytes += size_t(PQgetlength(r, i, j));
+    PQclear(r);
+    const double ms = nowMs() - t0;
+    if (bytes == 0) std::fprintf(stderr, "bare read returned no data\n");
+    return ms;
+}
+
+void benchSearch(PGconn* bare) {
+    TfrmCom_int* f = frmCom_int();
+    f->show();
+    QApplication::processEvents();
+    struct Case {
+        const char* label;
+        const char* position;
+        const char* text;
+        bool open;
+    };
+    const Case cases[] = {{"empty text, open orders", "Inceput", "", true},
+                          {"empty text, every order", "Inceput", "", false},
+                          {"selective Mijloc", "Mijloc", "4242", true}};
+    for (const Case& c : cases) {
+        f->cbPozitie->setCurrentText(QString::fromLatin1(c.position));
+        f->edCauta->setText(QString::fromLatin1(c.text));
+        (c.open ? f->rbDeschise : f->rbToate)->setChecked(true);
+        kvo::db::Params params;
+        const QString sql = f->searchSql(&params);
+        double best = 1e18, bestBare = 1e18, bestLayer = 1e18;
+        int rows = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            const double tl = nowMs();
+            dmKvo->pgConn.select(sql, params);
+            bestLayer = std::min(bestLayer, nowMs() - tl);
+            const double t0 = nowMs();
+            f->btnCautaClick();
+            const double tc = nowMs();
+            QApplication::processEvents();  // whatever the grid still has to paint
+            if (getenv("KVO_BENCH_DETAIL")) std::printf("  click %.1f ms, then %.1f ms\n", tc - t0, nowMs() - tc);
+            best = std::min(best, nowMs() - t0);
+            rows = f->ds.recordCount();
+            bestBare = std::min(bestBare, bareRead(bare, sql, params));
+        }
+        std::printf("Cauta, %-26s %6d rows: screen %8.1f ms, bare libpq %8.1f ms, ratio %.2f (target <= 1.3); "
+                    "the statement alone through the data layer %.1f ms\n",
+                    c.label, rows, best, bestBare, best / bestBare, bestLayer);
+    }
+    f->hide();
+}
+
+QString writeWorkbook(const QString& file, int rows) {
+    lxw_workbook* wb = workbook_new(file.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Zboruri");
+    const char* header[] = {"zi", "avion", "nrcursa", "ruta", "plecare", "sosire"};
+    for (int c = 0; c < 6; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string day = "2025-" + std::to_string(1 + r % 12 < 10 ? 0 : 1) + std::to_string((1 + r % 12) % 10) +
+                                "-" + std::to_string(10 + r % 18);
+        worksheet_write_string(ws, lxw_row_t(r), 0, day.c_str(), nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 1, r % 2 ? "B737-800" : "A320neo", nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 2, 1000 + r, nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 3, ("OTP-" + std::to_string(r % 97)).c_str(), nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 4, "10:30", nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 5, 12.5 + r, nullptr);
+    }
+    workbook_close(wb);
+    return file;
+}
+
+void benchImport(const QTemporaryDir& dir) {
+    constexpr int kRows = 50000;
+    const QString xlsx = writeWorkbook(dir.filePath("zboruri.xlsx"), kRows);
+    const long rssBefore = kvo::bench::maxRssKb();
+    double bestRead = 1e18;
+    kvo::grid::SheetData sheet;
+    for (int i = 0; i < kRounds; ++i) {
+        const double t0 = nowMs();
+        sheet = kvo::grid::readXlsxActiveSheet(xlsx);
+        bestRead = std::min(bestRead, nowMs() - t0);
+    }
+    std::printf("Reading the .xlsx (%d rows x 6): %.1f ms, peak memory %ld KiB (before reading %ld KiB)\n", kRows,
+                bestRead, kvo::bench::maxRssKb(), rssBefore);
+
+    // The same rows as a TSV for psql's \copy.
+    const QString tsv = dir.filePath("zboruri.tsv");
+    {
+        QFile f(tsv);
+        f.open(QIODevice::WriteOnly);
+        for (int r = 1; r < sheet.rows.size(); ++r) {
+            QStringList cells = sheet.rows[r].cells;
+            while (cells.size() < 6) cells << QString();
+            f.write(cells.join(QLatin1Char('\t')).toUtf8() + '\n');
+        }
+    }
+    TfrmImportCurseAvioaneExcel* f = frmImportCurseAvioaneExcel();
+    const std::string psql = "PGPASSWORD=vaxrel psql -q -X -h " + kvo::bench::env("KVO_TEST_PGHOST", "127.0.0.1") + " -p " +
+                             kvo::bench::env("KVO_TEST_PGPORT", "5432") + " -U kvo -d " + kDb +
+                             " -c 'drop table if exists pg_temp.acurse_avion' "
+                             "-c 'create temporary table acurse_avion (zi text, avion text,nrcursa text, ruta text, plecare text, sosire text)' "
+                             "-c \"\\copy acurse_avion from '" + tsv.toStdString() + "'\"";
+    double best = 1e18, bestPsql = 1e18;
+    for (int i = 0; i < kRounds; ++i) {
+        const double t0 = nowMs();
+        f->loadSheet(sheet);
+        best = std::min(best, nowMs() - t0);
+        const double t1 = nowMs();
+        if (std::system(psql.c_str()) != 0) {
+            std::fprintf(stderr, "psql failed\n");
+            std::exit(1);
+        }
+        bestPsql = std::min(bestPsql, nowMs() - t1);
+    }
+    std::printf("Load of the read sheet (%d rows): screen %.1f ms, psql \\copy %.1f ms, ratio %.2f (target <= 1.5)\n",
+                int(f->ds.recordCount()), best, bestPsql, best / bestPsql);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!kvo::bench::serverNamed()) return 1;
+    QApplication app(kvo::bench::offscreen(argc), argv);
+    {
+        PGconn* admin = PQconnectdb(kvo::bench::conninfo("postgres").c_str());
+        if (PQstatus(admin) != CONNECTION_OK) {
+            std::fprintf(stderr, "%s\n", PQerrorMessage(admin));
+            return 1;
+        }
+        run(admin, "DROP DATABASE IF EXISTS kvo_bench_md WITH (FORCE)");
+        run(admin, "CREATE DATABASE kvo_bench_md TEMPLATE kvo1");
+        PQfinish(admin);
+    }
+    PGconn* bare = PQconnectdb(kvo::bench::conninfo(kDb).c_str());
+    if (PQstatus(bare) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s\n", PQerrorMessage(bare));
+        return 1;
+    }
+    // 100,000 orders: a third open (no end date), the rest ended in 2024.
+    run(bare,
+        "INSERT INTO com_int (com_int, den_comanda, data_incep, data_sf, tip_com_int, eu_punct_lucru, emitent_com_int) "
+        "SELECT 'C' || lpad(g::text, 6, '0'), 'Comanda ' || g || ' ' || md5(g::text), date '2024-01-01' + (g % 300), "
+        "       CASE WHEN g % 3 = 0 THEN NULL ELSE date '2024-06-01' + (g % 200) END, 'Proiect', 'Sediu Bucuresti', 'KVO' "
+        "  FROM generate_series(1, 100000) g");
+    run(bare, "ANALYZE com_int");
+
+    kvo::startup::applyCommandLine({QString::fromStdString(kvo::bench::env("KVO_TEST_PGHOST", "127.0.0.1")),
+                                    QString::fromLatin1(kDb), QStringLiteral("KVO"), QStringLiteral("wyd"),
+                                    QString::fromStdString(kvo::bench::env("KVO_TEST_PGPORT", "5432"))});
+    dmKvo = new TdmKvo();
+    kvo::startup::configureConnections(*dmKvo);
+    kvo::startup::readOperatorAndCompany(*dmKvo);
+    kvo::menu::readWorkingPeriod(*dmKvo);
+
+    QTemporaryDir dir;
+    benchImport(dir);  // first: its peak memory is not the search's
+    benchSearch(bare);
+
+    PQfinish(bare);
+    return 0;
+}

@@ -1,0 +1,103 @@
+// Currencies and rates: the rate fetch of a day (empty date, every currency
+// of the table including retired ones, a day without rates, the same day
+// twice) and the rate history re-read for each currency.
+#include "masterdata/u_frmMoneda.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_screens.h"
+
+#include "platform/grid/db_grid.h"
+
+#include "kvo_dm_fixture.h"
+#include "test_db.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLineEdit>
+
+namespace {
+
+class Currency : public kvo::test::DmTest {
+protected:
+    void TearDown() override {
+        kvo::screens::destroy(QStringLiteral("frmCurs"));
+        kvo::screens::destroy(QStringLiteral("frmMoneda"));
+        DmTest::TearDown();
+    }
+    std::string count(const std::string& where) const {
+        return dbs->scalar(dbs->company(), "select count(*) from curs where " + where);
+    }
+    TfrmMoneda* shownMoneda() {
+        TfrmMoneda* f = frmMoneda();
+        f->show();
+        return f;
+    }
+};
+
+TEST_F(Currency, ShowSetsTodayAndEmptyDateIsRefused) {
+    TfrmMoneda* f = shownMoneda();
+    EXPECT_EQ(f->edDataCurs->text(), QDate::currentDate().toString("dd.MM.yyyy"));
+    const std::string before = count("true");
+    f->edDataCurs->clear();
+    f->btnPreluareCursBNRClick();
+    EXPECT_EQ(services.texts(), QStringList{"Data curs trebuie completata."});
+    EXPECT_EQ(count("true"), before);
+    f->hide();
+}
+
+TEST_F(Currency, FetchStoresEveryKnownCurrencyRetiredToo) {
+    TfrmMoneda* f = shownMoneda();
+    f->edDataCurs->setText("03.03.2025");
+    f->btnPreluareCursBNRClick();
+    EXPECT_EQ(services.texts(), QStringList{"S-au actualizat cursurile valutare pentru data 03.03.2025"});
+    EXPECT_EQ(dbs->rows(dbs->company(), "select moneda, curs_bnr::text from curs where data_curs = '2025-03-03' order by moneda"),
+              (std::vector<std::vector<std::string>>{{"EUR", "4.9771"}, {"USD", "4.7612"}}));
+
+    // The same day again: the database refuses it, its message is shown
+    // and nothing is added.
+    services.clear();
+    f->btnPreluareCursBNRClick();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
+    EXPECT_TRUE(services.messages[0].text.contains("curs_pkey")) << services.messages[0].text.toStdString();
+    EXPECT_EQ(count("data_curs = '2025-03-03'"), "2");
+    f->hide();
+}
+
+TEST_F(Currency, DayWithoutRatesSaysSoAndStoresNothing) {
+    TfrmMoneda* f = shownMoneda();
+    f->edDataCurs->setText("05.03.2025");
+    f->btnPreluareCursBNRClick();
+    EXPECT_EQ(services.texts(), QStringList{"Nu s-a gasit niciun curs valutar BNR pentru data 05.03.2025."});
+    EXPECT_EQ(count("data_curs = '2025-03-05'"), "0");
+    f->hide();
+}
+
+TEST_F(Currency, HistoryFollowsTheCurrencyEachTimeNewestFirst) {
+    TfrmMoneda* f = shownMoneda();
+    f->grid()->setFilterSlotEnabled(kvo::grid::DbGrid::kInactiveSlot, false);  // USD is retired
+    ASSERT_TRUE(f->ds.locate("moneda", kvo::db::Value("EUR")));
+    f->btnCursClick();
+    TfrmCurs* c = frmCurs();
+    ASSERT_TRUE(c->isVisible());
+    ASSERT_GE(c->ds.recordCount(), 2);
+    c->ds.first();
+    EXPECT_EQ(c->ds.field("moneda").asString(), "EUR");
+    QDate previous = c->ds.field("data_curs").asDate();
+    for (c->ds.next(); !c->ds.eof(); c->ds.next()) {
+        EXPECT_LT(c->ds.field("data_curs").asDate(), previous);
+        previous = c->ds.field("data_curs").asDate();
+    }
+
+    // "Curs" on USD while the history is open: USD's rows.
+    ASSERT_TRUE(f->ds.locate("moneda", kvo::db::Value("USD")));
+    f->btnCursClick();
+    ASSERT_GE(c->ds.recordCount(), 1);
+    for (c->ds.first(); !c->ds.eof(); c->ds.next()) EXPECT_EQ(c->ds.field("moneda").asString(), "USD");
+    EXPECT_EQ(c->moneda(), "USD");
+    c->hide();
+    f->hide();
+}
+
+}  // namespace
