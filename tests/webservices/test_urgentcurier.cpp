@@ -290,3 +290,20 @@ TEST_F(UrgentCurierTest, LabelWrittenAndOpened) {
     EXPECT_EQ(services.texts(), QStringList{QStringLiteral("AWB inexistent")});
     EXPECT_TRUE(services.shellCalls.isEmpty());
 }
+
+TEST_F(UrgentCurierTest, UntrustedServerCertificateIsAnError) {
+    kvo::test::TestCertificates certs;
+    ASSERT_TRUE(certs.ok);
+    kvo::test::CourierFake<httplib::SSLServer> tls(certs.serverCert().c_str(), certs.serverKey().c_str());
+    kvo::net::setCaBundle(certs.caFile("b-"));  // another authority signed the server's certificate
+    pointAccount(kvo::awb::kUrgentCurier, tls.hostPort(), QStringLiteral("https"));
+    try {
+        ins();
+        ADD_FAILURE() << "fara eroare";
+    } catch (const CourierError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Mesaj eroare de la UrgentCurier la generare AWB="))) << e.message().toStdString();
+    }
+    EXPECT_EQ(services.texts().size(), 1);  // the failed login
+    EXPECT_TRUE(tls.requests().empty());
+    kvo::net::setCaBundle(QString());
+}
