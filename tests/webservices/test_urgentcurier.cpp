@@ -124,9 +124,12 @@ TEST(UrgentCurierMessages, DecimalsIgnoreTheWorkstationLocale) {
 TEST_F(UrgentCurierTest, EveryOperationHasItsWrapperActionAndResult) {
     for (const auto& op : IS::operations()) {
         const std::string name = op.name.toStdString();
-        fake.reply(name, SoapFake::answer(name, "<" + name + "Result>" + (name == "CheckToken" ? "true" : name == "SendOrder" ? "7" : "r") +
-                                                    "</" + name + "Result>",
-                                          kNs));
+        // A value each result type reads: a result element of another name would read as empty/false/0.
+        std::string value = "r";
+        if (name == "CheckToken" || name == "DeleteAwb") value = "true";
+        if (name == "SendOrder") value = "7";
+        if (name == "PrintLabels" || name == "PrintSummary") value = "JVBERi0="; // "%PDF-"
+        fake.reply(name, SoapFake::answer(name, "<" + name + "Result>" + value + "</" + name + "Result>", kNs));
     }
     kvo::net::SoapClient proxy;
     proxy.setAddress(QStringLiteral("http://") + fake.hostPort() + QStringLiteral("/uc"));
@@ -147,10 +150,10 @@ TEST_F(UrgentCurierTest, EveryOperationHasItsWrapperActionAndResult) {
         [&] { s.GetPriceTables(t); },
         [&] { EXPECT_EQ(s.NewAwb(t, IS::Awb()), QStringLiteral("r")); },
         [&] { EXPECT_EQ(s.NewAwbPickup(t, IS::Awb(), {}, {}), QStringLiteral("r")); },
-        [&] { s.DeleteAwb(t, {QStringLiteral("A")}); },
+        [&] { EXPECT_TRUE(s.DeleteAwb(t, {QStringLiteral("A")})); },
         [&] { EXPECT_EQ(s.SendOrder(t, none, {}, {}), 7); },
-        [&] { s.PrintLabels(t, {QStringLiteral("A")}); },
-        [&] { s.PrintSummary(t, 3); },
+        [&] { EXPECT_EQ(s.PrintLabels(t, {QStringLiteral("A")}), QByteArray("%PDF-")); },
+        [&] { EXPECT_EQ(s.PrintSummary(t, 3), QByteArray("%PDF-")); },
         [&] { s.GetCurrentOrder(t, none); },
         [&] { s.GetCurrentOrders(t); },
         [&] { s.GetOrderHistory(t, 10, 1, none); },
@@ -162,13 +165,10 @@ TEST_F(UrgentCurierTest, EveryOperationHasItsWrapperActionAndResult) {
     for (size_t i = 0; i < calls.size(); ++i) {
         const IS::OperationInfo& op = IS::operations()[qsizetype(i)];
         fake.clear();
-        // A result element of another name would not be read (bool/int parse fails or text differs).
         try {
             calls[i]();
         } catch (const std::exception& e) {
-            if (op.name != QLatin1String("PrintLabels") && op.name != QLatin1String("PrintSummary") &&
-                op.name != QLatin1String("DeleteAwb"))
-                ADD_FAILURE() << op.name.toStdString() << ": " << e.what();
+            ADD_FAILURE() << op.name.toStdString() << ": " << e.what();
         }
         const auto seen = fake.requests();
         ASSERT_EQ(seen.size(), 1u) << op.name.toStdString();
