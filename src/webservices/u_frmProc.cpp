@@ -8,6 +8,9 @@
 #include "webservices/u_awbDPD.h"
 #include "webservices/u_awbFanCourier.h"
 #include "webservices/u_awbNemoExpres.h"
+#include "webservices/u_awbUrgentCurier.h"
+#include "webservices/u_awbMemex.h"
+#include "webservices/u_dsv.h"
 #include "webservices/u_publicLookups.h"
 
 #include <QCoreApplication>
@@ -243,3 +246,96 @@ void TfrmProc::get_by_cif_anaf(const QStringList& cifList, const QDate& dataInte
                                QString& raspuns_Anaf) {
     kvo::awb::getByCifAnaf(cifList, dataInterogare, ok, errMsg, raspuns_Anaf);
 }
+
+// ---------------------------------------------------------------- UrgentCurier
+
+void TfrmProc::awbUrgentCurier_ins(const QString& clientDen, const QString& partener, const QString& judet,
+                                   const QString& localitate, const QString& strada, const QString& nrStrada,
+                                   const QString& adresa, const QString& persoanaContact,
+                                   const QString& persoanaContactTel, const QString& persoanaContactEmail,
+                                   int nrColete, int nrPlicuri, int greutateTotala, double valoareDeclarata,
+                                   double valoareRamburs, int cinePlateste, bool seLivreazaSambata, const QString& obs,
+                                   const QString& continutPachet, const QDate& dataDoc, const QString& tipDoc,
+                                   const QString& nrDoc, QString& awb) {
+    awb.clear();
+    kvo::awb::UrgentCurierClient::Shipment s;
+    s.clientDen = clientDen;
+    s.partener = partener;
+    s.judet = judet;
+    s.localitate = localitate;
+    s.strada = strada;
+    s.nrStrada = nrStrada;
+    s.adresa = adresa;
+    s.persoanaContact = persoanaContact;
+    s.persoanaContactTel = persoanaContactTel;
+    s.persoanaContactEmail = persoanaContactEmail;
+    s.nrColete = nrColete;
+    s.nrPlicuri = nrPlicuri;
+    s.greutateTotala = greutateTotala;
+    s.valoareDeclarata = valoareDeclarata;
+    s.valoareRamburs = valoareRamburs;
+    s.cinePlateste = cinePlateste;
+    s.seLivreazaSambata = seLivreazaSambata;
+    s.obs = obs;
+    s.continutPachet = continutPachet;
+    s.dataDoc = dataDoc;
+    s.tipDoc = tipDoc;
+    s.nrDoc = nrDoc;
+    awb = kvo::awb::UrgentCurierClient().insert(s);
+}
+
+void TfrmProc::awbUrgentCurier_del(const QString& clientDen, const QString& awb) {
+    kvo::awb::UrgentCurierClient().remove(clientDen, awb);
+}
+
+void TfrmProc::awbUrgentCurier_print(const QString& clientDen, const QString& awb) {
+    kvo::awb::UrgentCurierClient().printLabel(clientDen, awb);
+}
+
+// ---------------------------------------------------------------- Memex
+
+QString TfrmProc::CreateShipment(const QString& pServiceId, const QString& pShipToName, const QString& pShipToAddress,
+                                 const QString& pShipToCity, const QString& pShipToPostCode,
+                                 const QString& pShipToCountryCode, const QString& pShipToPerson,
+                                 const QString& pShipToContact, const QString& pShipToEmail,
+                                 const QString& pShipFromName, const QString& pShipFromAddress,
+                                 const QString& pShipFromCity, const QString& pShipFromPostCode,
+                                 const QString& pShipFromCountryCode, const QString& pShipFromPerson,
+                                 const QString& pShipFromContact, const QString& pShipFromEmail,
+                                 const QString& pParcelWeight, const QString& pParcelD, const QString& pParcelW,
+                                 const QString& pParcelS, const QString& pNrParcels, const QString& pAmount,
+                                 const QString& pInsuranceAmount, const QString& pContentDescription) {
+    kvo::awb::MemexClient::Shipment s{pServiceId,        pShipToName,      pShipToAddress,   pShipToCity,
+                                      pShipToPostCode,   pShipToCountryCode, pShipToPerson,  pShipToContact,
+                                      pShipToEmail,      pShipFromName,    pShipFromAddress, pShipFromCity,
+                                      pShipFromPostCode, pShipFromCountryCode, pShipFromPerson, pShipFromContact,
+                                      pShipFromEmail,    pParcelWeight,    pParcelD,         pParcelW,
+                                      pParcelS,          pNrParcels,       pAmount,          pInsuranceAmount,
+                                      pContentDescription};
+    kvo::awb::MemexClient client;
+    vPackageNoMemex = client.createShipment(s);
+    return vPackageNoMemex;
+}
+
+QString TfrmProc::awbMemex_print(const QString& clientDen, const QString& awb) {
+    kvo::awb::MemexClient client;
+    return client.printLabels(clientDen, awb).join(QLatin1Char('\n'));
+}
+
+void TfrmProc::HTTPRIO1_MemexBeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest) {
+    (void)MethodName;
+    kvo::awb::MemexClient::logSoap(QStringLiteral("Request"), SOAPRequest);
+}
+
+void TfrmProc::HTTPRIO1_MemexAfterExecute(const QString& MethodName, const QByteArray& SOAPResponse) {
+    (void)MethodName;
+    kvo::awb::MemexClient::logSoap(QStringLiteral("Response"), SOAPResponse);
+}
+
+// ---------------------------------------------------------------- DSV
+
+void TfrmProc::trimite_XML_comanda_livrare_DSV(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc) {
+    kvo::awb::DsvExchange().sendOrder(dataDoc, tipDoc, nrDoc);
+}
+
+void TfrmProc::preluare_mesaje_DSV() { kvo::awb::DsvExchange().collectMessages(); }

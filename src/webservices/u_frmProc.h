@@ -8,6 +8,9 @@
 //   Fan Courier   kvo::awb::FanCourierClient  (u_awbFanCourier.h)
 //   DPD           kvo::awb::DpdClient         (u_awbDPD.h)
 //   NemoExpres    kvo::awb::NemoExpresClient  (u_awbNemoExpres.h)
+//   UrgentCurier  kvo::awb::UrgentCurierClient (u_awbUrgentCurier.h)
+//   Memex         kvo::awb::MemexClient       (u_awbMemex.h)
+//   DSV (SFTP)    kvo::awb::DsvExchange       (u_dsv.h)
 //   postal codes, VAT-payer list              (u_publicLookups.h)
 // The shared parts (account rows, awb rows, audit row, text helpers,
 // files) are in u_awb.h; a new courier gets its own class there and a thin
@@ -111,6 +114,38 @@ public:
     void awbNemoExpres_del(const QString& clientDen, const QString& awb, QString& awb_status);
     void awbNemoExpres_status(const QString& clientDen, const QString& awb, QString& awb_status,
                               QString& awb_status_date);
+
+    // ---- UrgentCurier
+    void awbUrgentCurier_ins(const QString& clientDen, const QString& partener, const QString& judet,
+                             const QString& localitate, const QString& strada, const QString& nrStrada,
+                             const QString& adresa, const QString& persoanaContact, const QString& persoanaContactTel,
+                             const QString& persoanaContactEmail, int nrColete, int nrPlicuri, int greutateTotala,
+                             double valoareDeclarata, double valoareRamburs, int cinePlateste, bool seLivreazaSambata,
+                             const QString& obs, const QString& continutPachet, const QDate& dataDoc,
+                             const QString& tipDoc, const QString& nrDoc, QString& awb);
+    void awbUrgentCurier_del(const QString& clientDen, const QString& awb);
+    void awbUrgentCurier_print(const QString& clientDen, const QString& awb);
+
+    // ---- Memex (the package number also lands in vPackageNoMemex)
+    QString CreateShipment(const QString& pServiceId, const QString& pShipToName, const QString& pShipToAddress,
+                           const QString& pShipToCity, const QString& pShipToPostCode,
+                           const QString& pShipToCountryCode, const QString& pShipToPerson,
+                           const QString& pShipToContact, const QString& pShipToEmail, const QString& pShipFromName,
+                           const QString& pShipFromAddress, const QString& pShipFromCity,
+                           const QString& pShipFromPostCode, const QString& pShipFromCountryCode,
+                           const QString& pShipFromPerson, const QString& pShipFromContact,
+                           const QString& pShipFromEmail, const QString& pParcelWeight, const QString& pParcelD,
+                           const QString& pParcelW, const QString& pParcelS, const QString& pNrParcels,
+                           const QString& pAmount, const QString& pInsuranceAmount,
+                           const QString& pContentDescription);
+    QString awbMemex_print(const QString& clientDen, const QString& awb);
+    // The SOAP log hooks of the Memex proxy (one log_soap_memex row each).
+    void HTTPRIO1_MemexBeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest);
+    void HTTPRIO1_MemexAfterExecute(const QString& MethodName, const QByteArray& SOAPResponse);
+
+    // ---- DSV (SFTP)
+    void trimite_XML_comanda_livrare_DSV(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc);
+    void preluare_mesaje_DSV();
 
     // ---- postal codes and VAT-payer list
     // Fills dxMemDataCodPostal (sorted by localitate, adresa).

@@ -241,8 +241,8 @@ TEST_F(CourierLibraryTest, FirstRowAndWarehouseLookups) {
     EXPECT_EQ(w.magazie, QStringLiteral("MAG2"));
     EXPECT_TRUE(dm->dm().dsFirmaServiciiWebExternalizare.isActive());
     EXPECT_EQ(readWarehouseAccount(QStringLiteral("MAG1")).clientDen, QStringLiteral("A"));
-    EXPECT_EQ(errorOf([&] { readFirstAccount(QStringLiteral("Memex")); }),
-              QStringLiteral("Nu exista niciun cont al firmei 'Memex' in firma_servicii_web."));
+    EXPECT_EQ(errorOf([&] { readFirstAccount(QStringLiteral("Cargus")); }),
+              QStringLiteral("Nu exista niciun cont al firmei 'Cargus' in firma_servicii_web."));
     EXPECT_EQ(errorOf([&] { readWarehouseAccount(QStringLiteral("MAG9")); }),
               QStringLiteral("Nu exista niciun cont in firma_servicii_web pentru magazia 'MAG9'."));
 }
