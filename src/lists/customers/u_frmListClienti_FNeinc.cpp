@@ -198,11 +198,15 @@ bool lettersDateCheck(ListReportScreen& s) {
     return false;
 }
 
-void printVariant(ListReportScreen& s, const QString& family, const QString& defaultPage, const ListCode& r) {
+// The letter pages read the letter's dataset as "RvCon_scrisoare", whichever
+// dataset the code fills.
+void printVariant(ListReportScreen& s, const QString& family, const QString& defaultPage, const ListCode& r,
+                  kvo::db::Query& ds, bool rptFiltrat) {
     const std::optional<QString> page = alegeTipizat(family, false, defaultPage);
     if (!page) return;  // chooser closed without OK: nothing printed
     ListCode plain = r;
-    plain.rptFiltrat = false;
+    plain.rptFiltrat = rptFiltrat;
+    s.project(QStringLiteral("Rv_FNeincCliD.rav")).setDataConnection(QStringLiteral("RvCon_scrisoare"), &ds);
     s.printPage(QStringLiteral("Rv_FNeincCliD.rav"), *page, false, plain);
 }
 
@@ -222,7 +226,7 @@ void letterRun(ListReportScreen& s, const ListCode& r, const QString& family, co
         ~Close() { ds.close(); }
     } close{ds};
     if (!s.callBuilder(r, r.report, dates)) return;
-    printVariant(s, family, defaultPage, r);
+    printVariant(s, family, defaultPage, r, ds, false);
 }
 
 QList<ListCode> receivableCodes() {
@@ -641,13 +645,7 @@ QList<ListCode> receivableCodes() {
             } close{ds};
             const QuerySpec& qq = s.chbLei->isChecked() ? *r.reportLei : r.report;
             if (!s.callBuilder(r, qq, p)) return;
-            kvo::report::ReportProject& rv = s.project(QStringLiteral("Rv_FNeincCliD.rav"));
-            rv.setParam(QStringLiteral("Rpt_filtrat"), kvo::filterMarker);
-            ListCode keep = r;
-            keep.rptFiltrat = true;
-            const std::optional<QString> page = alegeTipizat(QStringLiteral("ExtrasCLC_R"), false, r.page);
-            if (!page) return;
-            s.printPage(QStringLiteral("Rv_FNeincCliD.rav"), *page, false, keep);
+            printVariant(s, QStringLiteral("ExtrasCLC_R"), r.page, r, ds, true);
         };
         t << b;
     }
