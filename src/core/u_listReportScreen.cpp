@@ -24,7 +24,35 @@ namespace kvo::lists {
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-}
+
+// The report datasets run without a command time-out (views over every open
+// document of a company may take minutes): the session's statement_timeout
+// is lifted for the run and put back afterwards.
+class NoCommandTimeout {
+public:
+    explicit NoCommandTimeout(kvo::db::Connection& conn) : conn_(conn) {
+        try {
+            previous_ = conn_.select(QStringLiteral("show statement_timeout")).value(0, 0).toString();
+            conn_.exec(QStringLiteral("set statement_timeout = 0"));
+        } catch (const kvo::db::DbError&) {
+            previous_.clear();
+        }
+    }
+    ~NoCommandTimeout() {
+        if (previous_.isEmpty()) return;
+        try {
+            conn_.exec(QStringLiteral("select set_config('statement_timeout', :t, false)"), {{QStringLiteral("t"), previous_}});
+        } catch (const kvo::db::DbError&) {
+        }
+    }
+    NoCommandTimeout(const NoCommandTimeout&) = delete;
+    NoCommandTimeout& operator=(const NoCommandTimeout&) = delete;
+
+private:
+    kvo::db::Connection& conn_;
+    QString previous_;
+};
+}  // namespace
 
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(QStringLiteral("zz.ll.aaaa"));
@@ -194,6 +222,7 @@ kvo::PeriodDates ListReportScreen::datesFor(const ListCode& row) const {
 
 bool ListReportScreen::callBuilder(const ListCode& row, const QuerySpec& q, const kvo::PeriodDates& p) {
     kvo::db::Query& ds = dataset(q.dataset);
+    NoCommandTimeout noTimeout(dmKvo->conKvo);
     switch (row.builder) {
     case Builder::CreateSql:
         return dmKvo->CreateSql(row.partnerKind, chp->isChecked(), chgrp->isChecked(), q.view, q.select, q.where,
@@ -210,7 +239,7 @@ bool ListReportScreen::callBuilder(const ListCode& row, const QuerySpec& q, cons
     case Builder::None: {
         ds.close();
         ds.setSql(q.select + QStringLiteral(" ") + q.where + QStringLiteral(" ") + q.order);
-        writePeriodAndRead(kvo::PeriodRow(p), [&] { ds.open(); });
+        dmKvo->periodGuard().writeAndRead(dmKvo->conKvo, kvo::PeriodRow(p), [&] { ds.open(); });
         return true;
     }
     }
@@ -218,6 +247,7 @@ bool ListReportScreen::callBuilder(const ListCode& row, const QuerySpec& q, cons
 }
 
 void ListReportScreen::writePeriodAndRead(const kvo::PeriodRow& row, const std::function<void()>& read) {
+    NoCommandTimeout noTimeout(dmKvo->conKvo);
     dmKvo->periodGuard().writeAndRead(dmKvo->conKvo, row, read);
 }
 

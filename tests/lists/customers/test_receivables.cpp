@@ -496,3 +496,161 @@ TEST_F(Receivables, RemainderWithForecastCollection) {
     EXPECT_EQ(scalar("select count(*) from (" + TfrmListRestIncasatEfecte::kRestIncasatSql + ") x where tip_doc = 'B_Casa'"),
               QStringLiteral("0"));
 }
+
+TEST_F(Receivables, SqlTextPerFamily) {
+    struct Case {
+        QString code;
+        bool partner, excel, lei;
+        QString dataset;
+        QStringList contains, absent;
+    };
+    const QString partnerTick = "case when view_doc_com_rest_ps.partener in ('Alfa Distributie SRL') then true else false end";
+    const QList<Case> cases{
+        {"CLFNeinc30CliD", false, false, false, "dsview_doc_com_rest_ps",
+         {"select moneda,curs,conts_doc,conta_doc,per_scad,partener,nr_doc,data_doc,val_mon,rest_mon_com,"
+          "nr_zile_scadenta_intirz,data_scadenta,data_sf,data_sf_f from view_doc_com_rest_ps where case when urm_incasare "
+          "then true end and abs(cast(rest_mon_com as numeric(18,2))) >0.5 order by moneda,per_scad,"
+          "nr_zile_scadenta_intirz,partener,rest_mon_com desc"},
+         {}},
+        {"CLFNeinc30CliD", true, false, false, "dsview_doc_com_rest_ps", {" >0.5) and " + partnerTick}, {}},
+        {"CLFNeinc30CliD", false, false, true, "dsview_doc_com_rest_ps", {"coalesce(rest_mon_com,0)*curs_sf_luna as rest_mon_com"}, {}},
+        {"CLFNeinc30CliC", true, false, false, "dsview_doc_com_rest_ps", {partnerTick + "  group by moneda,per_scad"}, {}},
+        {"CLFNeincGrCliCliC", false, true, true, "dsview_doc_com_rest_lei", {"(sum(rest_mon_com*curs_sf_luna)) as rest_lei_com"},
+         {"curs_sf_luna*sum("}},
+        {"CLFNeincFaraGarLunD", false, true, false, "dsview_doc_com_rest_l", {"order by moneda,an_doc,luna_doc,"}, {" an,"}},
+        {"CLFNeincNrZileScD", false, true, true, "dsview_doc_com_rest", {"(val_mon*curs) as val_mon"}, {"curs_sf_luna"}},
+        {"CLFNeincGarDestComD", false, true, false, "dsview_doc_com_rest", {"abs(cast(rest_mon_com_gar as numeric(18,2))) >0.5"}, {}},
+        {"CLNotificareSold", false, false, false, "ViewDocComRest",
+         {"view_doc_com_rest_cu_avans.tip_doc,nr_doc", "view_doc_com_rest_cu_avans.urm_incasare", "intirz"}, {}},
+        {"CLNotificareSold", false, true, false, "ViewDocComRest", {"order by partener,moneda,data_doc,nr_doc"}, {"as intirz"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.code + (c.partner ? " partner" : "") + (c.excel ? " excel" : "") + (c.lei ? " lei" : "")).toStdString());
+        f->chp->setChecked(c.partner);
+        f->chbxls->setChecked(c.excel);
+        f->chbLei->setChecked(c.lei);
+        if (c.partner) dialogs.script = {{true, {QStringLiteral("Alfa Distributie SRL")}}};
+        if (c.excel) services->fileAnswers = {tmp.filePath(QStringLiteral("sql"))};
+        services->clear();
+        acceptVariantWhenShown();
+        run(c.code);
+        EXPECT_TRUE(services->messages.size() == (c.excel ? 1 : 0)) << services->texts().join('|').toStdString();
+        const QString sql = f->dataset(c.dataset).sql();
+        for (const QString& s : c.contains) EXPECT_TRUE(sql.contains(s)) << sql.toStdString();
+        for (const QString& s : c.absent) EXPECT_FALSE(sql.contains(s)) << sql.toStdString();
+    }
+    f->chp->setChecked(false);
+    f->chbxls->setChecked(false);
+    f->chbLei->setChecked(false);
+}
+
+TEST_F(Receivables, AgentsTickList) {
+    f->chc->setChecked(true);
+    dialogs.script = {{true, {QStringLiteral("Ionescu Ion")}}};
+    QStringList agents;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        kvo::db::Query* q = p.dataConnection(QStringLiteral("RvCon_dsview_doc_com_rest"));
+        q->first();
+        while (!q->eof()) {
+            agents << q->field(QStringLiteral("comisionar")).asString();
+            q->next();
+        }
+        printed << Printed{p.projectFile(), page, p.param(QStringLiteral("Rpt_filtrat")), {}, q->recordCount()};
+    };
+    run(QStringLiteral("CLFNeincCsCliD"));
+    f->chc->setChecked(false);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].filtrat, QStringLiteral("(F)"));
+    agents.removeDuplicates();
+    EXPECT_EQ(agents, QStringList{QStringLiteral("Ionescu Ion")});
+    EXPECT_EQ(dialogs.shown.last(), QStringLiteral("TfrmComisionar_Select"));
+}
+
+TEST_F(Receivables, DueWindowEdges) {
+    const QDate today = QDate::currentDate();
+    dmKvo->conKvo.exec(QStringLiteral(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, data_scadenta) values "
+        "(current_date, 'FactCI', 'W7', 'Gamma Service SRL', 'Lei', 10, current_date + 7),"
+        "(current_date, 'FactCI', 'W8', 'Gamma Service SRL', 'Lei', 10, current_date + 8),"
+        "(current_date, 'FactCI', 'W0', 'Gamma Service SRL', 'Lei', 10, current_date),"
+        "(current_date, 'FactCI', 'WZ', 'Gamma Service SRL', 'Lei', 10, current_date + 1)"));
+    dmKvo->conKvo.exec(QStringLiteral(
+        "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) "
+        "values ('2025-03-10', 'B_Banca', 'RB1', current_date, 'FactCI', 'WZ', 10)"));
+    QStringList listed;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        kvo::db::Query* q = p.dataConnection(QStringLiteral("RvCon_dsview_doc_com_rest"));
+        q->first();
+        while (!q->eof()) {
+            listed << q->field(QStringLiteral("nr_doc")).asString();
+            q->next();
+        }
+        printed << Printed{p.projectFile(), page, {}, {}, q->recordCount()};
+    };
+    run(QStringLiteral("CLFNeincPerSc"), frmListClienti_FNeinc_PerScad());
+    dmKvo->conKvo.exec(QStringLiteral("delete from doc_fin where nr_doc_com = 'WZ'"));
+    dmKvo->conKvo.exec(QStringLiteral("delete from doc where nr_doc in ('W7','W8','W0','WZ')"));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(listed.contains("W7"));
+    EXPECT_TRUE(listed.contains("W0"));
+    EXPECT_FALSE(listed.contains("W8"));
+    EXPECT_FALSE(listed.contains("WZ"));  // remainder exactly 0
+    EXPECT_EQ(scalar("select data_incep_bal::text || ' ' || data_sf_bal::text from data_list"),
+              today.toString(Qt::ISODate) + " " + today.addDays(7).toString(Qt::ISODate));
+}
+
+TEST_F(Receivables, TwoOperatorsWithTheirOwnPeriodAndTicks) {
+    // a second operator's session: its own period read in its own transaction
+    // and its own tick table, while this screen runs with other ones
+    kvo::db::Connection other(dmKvo->conKvo.settings());
+    other.exec(QStringLiteral("create temp table temp_partener_listare as select partener, true as da_nu_listare "
+                              "from partener where partener = 'Gamma Service SRL'"));
+    int otherRows = -1;
+    kvo::PeriodRow january;
+    january.data_sf = QDate(2025, 1, 31);
+    january.data_sf_f = QDate(2025, 1, 31);
+    dmKvo->periodGuard().writeAndRead(other, january, [&] {
+        otherRows = other.select(QStringLiteral("select count(*) from view_doc_com_rest where nr_doc like 'R0%'")).value(0, 0).toInt();
+    });
+    EXPECT_EQ(otherRows, 4);  // R005..R008 were issued by January
+    f->chp->setChecked(true);
+    dialogs.script = {{true, {QStringLiteral("Alfa Distributie SRL")}}};
+    QStringList partners;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        kvo::db::Query* q = p.dataConnection(QStringLiteral("RvCon_dsview_doc_com_rest"));
+        q->first();
+        while (!q->eof()) {
+            partners << q->field(QStringLiteral("partener")).asString();
+            q->next();
+        }
+        printed << Printed{p.projectFile(), page, {}, {}, q->recordCount()};
+    };
+    run(QStringLiteral("CLFNeincCliD"));
+    f->chp->setChecked(false);
+    partners.removeDuplicates();
+    EXPECT_EQ(partners, QStringList{QStringLiteral("Alfa Distributie SRL")});
+    // the other session's tick table is untouched
+    EXPECT_EQ(other.select(QStringLiteral("select string_agg(partener, ',') from temp_partener_listare where da_nu_listare"))
+                  .value(0, 0)
+                  .toString(),
+              QStringLiteral("Gamma Service SRL"));
+}
+
+TEST_F(Receivables, EveryCodeOfTheScreensIsReachable) {
+    // the chooser reaches the screens by these registry keys and prints the
+    // three codes without showing the forms through these action points
+    for (const char* key : {"frmListClienti_FNeinc", "frmListClienti_FNeincV", "frmListClienti_FNeinc_PerScad",
+                            "frmListRestIncasatEfecte", "frmListRestPlEfecte"})
+        EXPECT_TRUE(kvo::screens::isRegistered(QString::fromLatin1(key))) << key;
+    EXPECT_TRUE(kvo::screens::hasAction(QStringLiteral("frmListRestIncasatEfecte.chooserPrint")));
+    EXPECT_TRUE(kvo::screens::hasAction(QStringLiteral("frmListRestPlEfecte.chooserPrint")));
+    // every "Clienti" catalogue row of the receivables has its block
+    const QList<QStringList> rows = rowsOf(QStringLiteral(
+        "select raport from raport where aplicatie = 'Clienti' and clasa = 'Facturi neincasate' and raport not in "
+        "('CLVanzCsC25R17','CLFNeincPerSc','CLFNeincCliEfecteC','CLFNeincCliEfecteD') order by raport"));
+    QStringList catalogue;
+    for (const QStringList& r : rows) catalogue << r[0];
+    QStringList served = f->codes();
+    served.sort();
+    EXPECT_EQ(catalogue, served);
+}
