@@ -100,6 +100,11 @@ ALTER TABLE articol ADD COLUMN IF NOT EXISTS producator varchar(100);
 -- revaluation rate.
 CREATE OR REPLACE VIEW view_doc_com_rest AS
 WITH per AS (SELECT data_sf, data_sf_f FROM data_list LIMIT 1),
+-- the month-end and revaluation rates, once per currency
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
+           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
 alloc AS (
     SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
            sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
@@ -108,7 +113,9 @@ alloc AS (
            sum(f.val_com_gar) AS val_inc_gar
       FROM doc_fin f
       JOIN per ON f.data_doc_fin <= per.data_sf_f
-      LEFT JOIN doc ef ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
+      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
+                  WHERE data_incasare_efect IS NOT NULL) ef
+             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
        coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
@@ -132,13 +139,14 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
        p.comisionar_default,
        extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
        'Lei'::varchar(3) AS moneda_reevaluare,
-       o_curs_la_data(d.moneda, per.data_sf) AS curs_sf_luna,
-       o_curs_la_data(d.moneda, per.data_sf_f) AS curs_reevaluare,
+       coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
+       coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
        per.data_sf, per.data_sf_f
   FROM doc d
   JOIN per ON d.data_doc <= per.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
   LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
+  LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
   LEFT JOIN partener p ON p.partener = d.partener;
 
 -- The due-period band of each document at data_sf_f, named so that the
@@ -223,7 +231,9 @@ WITH alloc AS (
                     THEN f.val_com ELSE 0 END) AS val_inc,
            sum(CASE WHEN ef.data_incasare_efect > current_date THEN f.val_com ELSE 0 END) AS val_previz
       FROM doc_fin f
-      LEFT JOIN doc ef ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
+      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
+                  WHERE data_incasare_efect IS NOT NULL) ef
+             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.moneda, d.val_mon,
        CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
