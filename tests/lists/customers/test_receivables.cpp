@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -653,4 +654,42 @@ TEST_F(Receivables, EveryCodeOfTheScreensIsReachable) {
     QStringList served = f->codes();
     served.sort();
     EXPECT_EQ(catalogue, served);
+}
+
+TEST_F(Receivables, LeiColumnsRepeatedResolveToTheFirst) {
+    // "(val_mon*curs_sf_luna) as val_mon, ..., view_doc_com_rest.*": the
+    // converted column is the one the page reads
+    f->chbLei->setChecked(true);
+    QString val, rest;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString&, kvo::report::Destination) {
+        kvo::db::Query* q = p.dataConnection(QStringLiteral("RvCon_dsview_doc_com_rest"));
+        q->first();
+        while (!q->eof()) {
+            if (q->field(QStringLiteral("nr_doc")).asString() == QLatin1String("R006")) {
+                val = q->field(QStringLiteral("val_mon")).asDecimal().toString(2);
+                rest = q->field(QStringLiteral("rest_mon_com")).asDecimal().toString(2);
+            }
+            q->next();
+        }
+    };
+    run(QStringLiteral("CLFNeincNrZileScD"));
+    f->chbLei->setChecked(false);
+    EXPECT_EQ(val, QStringLiteral("2985.78"));  // 600 EUR at 4.9763
+    EXPECT_EQ(rest, QStringLiteral("2985.78"));
+}
+
+TEST_F(Receivables, AnErrorRestoresFolderCursorAndLabel) {
+    const QString folder = QDir::currentPath();
+    // the engine fails after something moved the working folder
+    services->onReportRun = [&](kvo::report::ReportProject&, const QString&, kvo::report::Destination) {
+        QDir::setCurrent(tmp.path());
+        f->lblExport->show();
+        throw kvo::report::ReportError(QStringLiteral("Pagina lipseste"));
+    };
+    run(QStringLiteral("CLFNeincCliD"));
+    EXPECT_EQ(QDir::currentPath(), folder);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(f->lblExport->isHidden());
+    EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Pagina lipseste")});
+    EXPECT_FALSE(f->dataset(QStringLiteral("dsview_doc_com_rest")).isActive());
 }
