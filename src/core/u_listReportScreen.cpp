@@ -273,9 +273,9 @@ void ListReportScreen::commonRun(const ListCode& row, const QString& code) {
     const bool lei = chbLei->isChecked() && row.reportLei.has_value();
     const kvo::PeriodDates dates = datesFor(row);
     if (chbxls->isChecked()) {
+        // the Excel lei query where the row has one, else the ordinary Excel query
         QuerySpec q = row.excel.value_or(row.report);
         if (chbLei->isChecked() && row.excelLei) q = *row.excelLei;
-        else if (chbLei->isChecked() && !row.excel && row.reportLei) q = *row.reportLei;
         kvo::db::Query& ds = dataset(q.dataset);
         exportExcel(ds, [&] { return callBuilder(row, q, dates); });
         return;
@@ -289,7 +289,7 @@ void ListReportScreen::commonRun(const ListCode& row, const QString& code) {
     if (!callBuilder(row, q, dates)) return;
     const QString file = lei && !row.projectLei.isEmpty() ? row.projectLei : row.project;
     const QString page = lei && !row.pageLei.isEmpty() ? row.pageLei : row.page;
-    printPage(file, page, row.leiParam && chbLei->isChecked() && (lei || row.reportLei.has_value()), row);
+    printPage(file, page, row.leiParam && lei, row);
 }
 
 void ListReportScreen::runOk() {

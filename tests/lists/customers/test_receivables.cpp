@@ -516,6 +516,8 @@ TEST_F(Receivables, SqlTextPerFamily) {
         {"CLFNeinc30CliD", true, false, false, "dsview_doc_com_rest_ps", {" >0.5) and " + partnerTick}, {}},
         {"CLFNeinc30CliD", false, false, true, "dsview_doc_com_rest_ps", {"coalesce(rest_mon_com,0)*curs_sf_luna as rest_mon_com"}, {}},
         {"CLFNeinc30CliC", true, false, false, "dsview_doc_com_rest_ps", {partnerTick + "  group by moneda,per_scad"}, {}},
+        // no Excel lei query stated: the ordinary Excel query
+        {"CLFNeinc30CliD", false, true, true, "dsview_doc_com_rest_ps", {"rest_mon_com,nr_zile"}, {"curs_sf_luna"}},
         {"CLFNeincGrCliCliC", false, true, true, "dsview_doc_com_rest_lei", {"(sum(rest_mon_com*curs_sf_luna)) as rest_lei_com"},
          {"curs_sf_luna*sum("}},
         {"CLFNeincFaraGarLunD", false, true, false, "dsview_doc_com_rest_l", {"order by moneda,an_doc,luna_doc,"}, {" an,"}},
