@@ -8,3 +8,9 @@ CREATE TABLE servicii_web_anaf (
 
 INSERT INTO servicii_web_anaf (serviciu_web, base_url_serviciu_web) VALUES
     ('contribuabili', 'https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva');
+
+-- The public address API (postal codes) and the tax authority's VAT-payer
+-- service for a list of codes; the programs add the service's path.
+INSERT INTO servicii_web_anaf (serviciu_web, base_url_serviciu_web) VALUES
+    ('coduri_postale',      'http://api.openapi.ro'),
+    ('platitori_tva_lista', 'https://webservicesp.anaf.ro');

@@ -183,10 +183,14 @@ TEST_F(ExportGridTest, CancelledSaveDialogWritesNothing) {
         buttonEnabled = child<QPushButton>("btnExporta")->isEnabled();
         if (!bar) return;
         barRect = bar->geometry();
+        // The first frames come from a timer: on a busy machine they may take
+        // a while, so wait (bounded) until the bar has been drawn.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        barPixel = bar->grab().toImage().pixelColor(0, bar->height() / 2);  // x1 is still 0 early in the sweep
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            barPixel = bar->grab().toImage().pixelColor(0, bar->height() / 2);  // x1 is still 0 early in the sweep
+        } while (barPixel != QColor(0, 0, 255) && t.elapsed() < 3000);
     };
     dlg->btnExportaClick();
     EXPECT_EQ(barRect, kvo::busyBarRect(child<QFrame>("pnlBusy")));

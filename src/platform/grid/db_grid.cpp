@@ -143,6 +143,10 @@ void DbGrid::setDataset(Query* query) {
         applySortAndGroups();
     });
     queryConnections_ << connect(query, &Query::currentChanged, this, &DbGrid::onQueryCurrentChanged);
+    // While a row goes away (a cancelled new row, a delete) the view moves its
+    // current cell; that move must not post or move the dataset.
+    queryConnections_ << connect(query, &Query::rowAboutToBeRemoved, this, [this](int) { removingRow_ = true; });
+    queryConnections_ << connect(query, &Query::rowRemoved, this, [this](int) { removingRow_ = false; });
     // A dataset destroyed before the grid (a screen's member query goes
     // before its child widgets): the grid lets go of it.
     queryConnections_ << connect(query, &QObject::destroyed, this, [this] { setDataset(nullptr); });
@@ -510,7 +514,7 @@ bool DbGrid::runPickerAt(int logical) {
 // ------------------------------------------------------------------ current row and selection
 
 void DbGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (syncing_ || !query_ || !query_->isActive() || !current.isValid()) return;
+    if (syncing_ || removingRow_ || !query_ || !query_->isActive() || !current.isValid()) return;
     const int pos = model_->positionOfRow(current.row());
     if (pos < 0 || query_->currentPosition() == pos) return;
     const DatasetState st = query_->state();

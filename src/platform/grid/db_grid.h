@@ -297,6 +297,7 @@ private:
     QSet<int> selectedSet_;
     bool incrementalSearch_ = true;
     bool syncing_ = false;
+    bool removingRow_ = false;  // the dataset is taking a row out (cancel, delete)
 };
 
 }  // namespace kvo::grid

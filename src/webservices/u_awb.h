@@ -1,0 +1,154 @@
+#pragma once
+// Shared parts of the courier clients (namespace kvo::awb).
+//
+// Every courier client (u_awbFanCourier, u_awbDPD, u_awbNemoExpres, and the
+// ones built on the same pattern) is a small class with one method per
+// operation; TfrmProc (u_frmProc.h) keeps the public names and argument lists
+// the suite calls and delegates to them. A client:
+//   1. reads its account row with readAccount() before anything else (a
+//      missing row, or one without a host, raises CourierError naming
+//      `firma` and `client_den`: no request goes out with empty values);
+//   2. builds its request with kvo::net (every query value percent-encoded
+//      with kvo::net::percentEncode / buildQuery; JSON with kvo::net::Json);
+//      each request sets its own options (no authentication unless the
+//      courier asks for it; the network layer's finite time-outs);
+//   3. records what the courier accepted with insertAwb() (the `awb` row and
+//      its `awb_colete` rows in one transaction) or, after a deletion,
+//      removes it with deleteAwbRecords() (the `doc_poz` clean-up and the
+//      `awb` delete in one transaction). A database failure after the
+//      courier accepted raises CourierError naming the note number;
+//   4. writes files for the user (labels, upload files) with
+//      writeFileReplacing() (a temporary name renamed into place) into
+//      kvo::os::tempDirectory(); labels are checked with isPdf() first.
+// Messages for the operator (kvo::screens::showMessage) and files or
+// addresses opened for the user (kvo::os::shellOpen) go through the services
+// object (core/u_services.h); tests record them with kvo::test::FakeServices.
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace kvo::db {
+class Connection;
+}
+
+namespace kvo::awb {
+
+// A courier operation that cannot go on (bad argument, missing account, the
+// courier's refusal, a note accepted but not recorded ...). what() is UTF-8.
+class CourierError : public std::runtime_error {
+public:
+    explicit CourierError(const QString& message);
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The courier companies as `firma` values of firma_servicii_web and
+// `firma_curier` values of awb.
+inline const QString kFanCourier = QStringLiteral("Fan Courier");
+inline const QString kDpd = QStringLiteral("DPD");
+inline const QString kNemoExpres = QStringLiteral("NemoExpres");
+
+// ---------------------------------------------------------------- accounts
+
+// One row of firma_servicii_web.
+struct CourierAccount {
+    QString firma, clientDen, clientId, userName, userPass, adresaIp, protocol;
+    QString magazie, idEu, numeEu;
+    // protocol_transmisie + "://" + adresa_ip (a trailing '/' of the host dropped).
+    QString baseUrl() const;
+};
+
+// Which lookup reads the row: the data module's shared dsFirmaServiciiWeb
+// (pgConnGrid; set both parameters, open or refresh, stays open) or the
+// library's own query on pgConn (read and closed).
+enum class AccountLookup { Shared, Form };
+
+// The account `clientDen` of company `firma`. No such row, or a row without
+// adresa_ip or protocol_transmisie, raises CourierError:
+//   "Nu exista contul '<client_den>' al firmei '<firma>' in firma_servicii_web."
+//   "Contul '<client_den>' al firmei '<firma>' nu are adresa (protocol_transmisie, adresa_ip)."
+CourierAccount readAccount(const QString& firma, const QString& clientDen, AccountLookup lookup = AccountLookup::Form);
+
+// The first account of company `firma` (by client_den), read on pgConn
+// (the first-row lookup). None, or no address: CourierError
+//   "Nu exista niciun cont al firmei '<firma>' in firma_servicii_web." or the
+//   address message above.
+CourierAccount readFirstAccount(const QString& firma);
+
+// The account that holds the stock of warehouse `magazie`, read through the
+// data module's dsFirmaServiciiWebExternalizare (pgConnGrid; stays open).
+// None: CourierError
+//   "Nu exista niciun cont in firma_servicii_web pentru magazia '<magazie>'."
+// No address: the address message above.
+CourierAccount readWarehouseAccount(const QString& magazie);
+
+// ---------------------------------------------------------------- awb rows
+
+struct AwbRecord {
+    QString awb;          // the courier's number (not empty)
+    QString firmaCurier;  // kFanCourier, kDpd ...
+    QDate dataDoc;        // the suite document (a null date stores null)
+    QString tipDoc, nrDoc;
+    QString tipFluxAwb;   // "trimitere" (shipment) or "aducere" (collection)
+    QString tipAwb;       // courier's type; stored only when hasTipAwb
+    bool hasTipAwb = true;
+    QString locEmitereAwb;  // the account (clientDen) that issued it
+};
+
+// Inserts the awb row (data_awb = today) and one awb_colete row per parcel,
+// all in one transaction on `conn` (default dmKvo->pgConn). Any failure
+// leaves no row and raises CourierError:
+//   "AWB-ul <awb> a fost emis de <firma>, dar nu a putut fi inregistrat: <error>"
+void insertAwb(const AwbRecord& record, const QStringList& parcels = {}, kvo::db::Connection* conn = nullptr);
+
+// After the courier confirmed a deletion: clears awb/firma_curier of the
+// doc_poz lines that carry the note, then deletes its awb row, in one
+// transaction. A failure leaves both untouched and raises CourierError:
+//   "AWB-ul <awb> a fost sters la <firma>, dar nu a putut fi scos din baza de date: <error>"
+void deleteAwbRecords(const QString& firma, const QString& awb, kvo::db::Connection* conn = nullptr);
+
+// ---------------------------------------------------------------- audit row
+
+// Appends one row to actiuni_baza_date: actiune, emitent, eu_punct_lucru
+// always; obs, tip_doc, nr_doc only when not empty; data_doc only when the
+// date is valid; emitent_ip = operatorIp; data_actiune by the database.
+// A value longer than its column raises CourierError before the insert
+// ("(InsertActiuneBD) - Campul <col> are mai mult de <n> caractere.");
+// database errors raise kvo::db::DbError.
+void insertActiuneBD(const QString& actiune, const QString& emitent, const QString& euPunctLucru,
+                     const QString& obs, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc,
+                     kvo::db::Connection* conn = nullptr);
+
+// ---------------------------------------------------------------- text helpers
+
+// One CSV field: the value in double quotes with inner quotes doubled
+// (a"b -> "a""b"; empty -> "").
+QString fncKvosirCSV(const QString& pSir);
+// The characters 0-9 of the text, in order ("ab-12 3" -> "123").
+QString ExtrageNumarDinSir(const QString& unSir);
+
+// Replaces `secret` (as given and percent-encoded) by "*****" in a text that
+// is shown or returned (addresses that carry a password).
+QString maskSecret(QString text, const QString& secret);
+
+// A text made safe as part of a file name: anything but A-Z a-z 0-9 . _ -
+// becomes '_' (a leading dot too); empty gives "_".
+QString safeFileNamePart(const QString& text);
+
+// True when the bytes are a PDF document ("%PDF-" at the start).
+bool isPdf(const QByteArray& bytes);
+
+// The courier's reply as text for a message (UTF-8, trimmed, at most 2000
+// characters).
+QString replyText(const QByteArray& body);
+
+// Writes the bytes to a temporary name beside `path` and renames it into
+// place (an earlier file is replaced only when the write succeeded).
+// Failure raises CourierError "Fisierul <path> nu a putut fi scris: <reason>".
+void writeFileReplacing(const QString& path, const QByteArray& bytes);
+
+}  // namespace kvo::awb
