@@ -539,7 +539,11 @@ QList<ListCode> receivableCodes() {
             if (!kvo::screens::isRegistered(QStringLiteral("frmSelect_Producator"))) return;
             auto* picker = kvo::screens::instance<QDialog>(QStringLiteral("frmSelect_Producator"));
             if (!picker || picker->exec() != QDialog::Accepted) return;  // cancelled: the run ends silently
-            producer = picker->property("producator").toString();
+            // the picker's current row (its list dsproducator_select), or what it hands back as "producator"
+            if (auto* list = picker->findChild<kvo::db::Query*>(QStringLiteral("dsproducator_select"));
+                list && list->isActive() && !list->isEmpty())
+                producer = list->field(QStringLiteral("producator")).asString();
+            if (producer.isEmpty()) producer = picker->property("producator").toString();
             kvo::db::Query& d = s.dataset(r.report.dataset);
             d.close();
             d.setSql(r.report.select);
