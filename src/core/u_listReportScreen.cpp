@@ -220,7 +220,7 @@ kvo::PeriodDates ListReportScreen::datesFor(const ListCode& row) const {
     return p;
 }
 
-bool ListReportScreen::callBuilder(const ListCode& row, const QuerySpec& q, const kvo::PeriodDates& p) {
+bool ListReportScreen::callBuilder(const ListCode& row, const ReportQuery& q, const kvo::PeriodDates& p) {
     kvo::db::Query& ds = dataset(q.dataset);
     NoCommandTimeout noTimeout(dmKvo->conKvo);
     switch (row.builder) {
@@ -274,13 +274,13 @@ void ListReportScreen::commonRun(const ListCode& row, const QString& code) {
     const kvo::PeriodDates dates = datesFor(row);
     if (chbxls->isChecked()) {
         // the Excel lei query where the row has one, else the ordinary Excel query
-        QuerySpec q = row.excel.value_or(row.report);
+        ReportQuery q = row.excel.value_or(row.report);
         if (chbLei->isChecked() && row.excelLei) q = *row.excelLei;
         kvo::db::Query& ds = dataset(q.dataset);
         exportExcel(ds, [&] { return callBuilder(row, q, dates); });
         return;
     }
-    const QuerySpec& q = lei ? *row.reportLei : row.report;
+    const ReportQuery& q = lei ? *row.reportLei : row.report;
     kvo::db::Query& ds = dataset(q.dataset);
     struct Close {
         kvo::db::Query& ds;

@@ -83,7 +83,7 @@ enum class DateFamily { AtDate, DocPeriod, PaymentPeriod, Balance };
 
 // One query of a code: view qualifier, SELECT ... FROM, WHERE, ORDER (a
 // GROUP BY goes with the ORDER part) and the dataset it opens.
-struct QuerySpec {
+struct ReportQuery {
     QString view;
     QString select;
     QString where;
@@ -97,10 +97,10 @@ struct ListCode {
     QStringList codes;
     Builder builder = Builder::CreateSql;
     QString partnerKind = QStringLiteral("true");
-    QuerySpec report;
-    std::optional<QuerySpec> reportLei;  // with chbLei ticked
-    std::optional<QuerySpec> excel;      // default: the report query
-    std::optional<QuerySpec> excelLei;   // default: the Excel query
+    ReportQuery report;
+    std::optional<ReportQuery> reportLei;  // with chbLei ticked
+    std::optional<ReportQuery> excel;      // default: the report query
+    std::optional<ReportQuery> excelLei;   // with chbLei ticked; none: the Excel query
     DateFamily family = DateFamily::AtDate;
     bool balFromEdit2 = false;           // data_sf_bal := edit 2 (advance codes)
     QString project;                     // file under rpt_kvo, such as "Rv_FNeincCliD.rav"
@@ -174,7 +174,7 @@ public:
     kvo::PeriodDates datesFor(const ListCode& row) const;
     // Calls the row's builder on `q` with `ds`; false when a tick list was
     // cancelled.
-    bool callBuilder(const ListCode& row, const QuerySpec& q, const kvo::PeriodDates& dates);
+    bool callBuilder(const ListCode& row, const ReportQuery& q, const kvo::PeriodDates& dates);
     // The common run of a row (report or Excel branch).
     void commonRun(const ListCode& row, const QString& code);
     // Report branch after an opened dataset: parameters and the page.

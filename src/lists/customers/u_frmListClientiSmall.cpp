@@ -55,7 +55,7 @@ TfrmListClienti_FNeincV::TfrmListClienti_FNeincV(QWidget* parent) : ListReportSc
     ListCode r;
     r.codes = {QStringLiteral("CLVanzCsC25R17")};
     r.builder = Builder::None;
-    r.report = QuerySpec{{}, kFNeincVSql, {}, {}, QStringLiteral("dsview_doc_com_rest")};
+    r.report = ReportQuery{{}, kFNeincVSql, {}, {}, QStringLiteral("dsview_doc_com_rest")};
     r.project = QStringLiteral("Rv_CLVanzCs.rav");
     r.page = QStringLiteral("CLVanzCsC25R17");
     r.rptFiltrat = false;
@@ -94,7 +94,7 @@ TfrmListClienti_FNeinc_PerScad::TfrmListClienti_FNeinc_PerScad(QWidget* parent) 
     ListCode r;
     r.codes = {QStringLiteral("CLFNeincPerSc")};
     r.builder = Builder::None;
-    r.report = QuerySpec{{}, kPerScadSql, {}, {}, QStringLiteral("dsview_doc_com_rest")};
+    r.report = ReportQuery{{}, kPerScadSql, {}, {}, QStringLiteral("dsview_doc_com_rest")};
     r.project = QStringLiteral("Rv_FNeincPerSc.rav");
     r.page = QStringLiteral("FNeincPerSc");
     r.rptFiltrat = false;
@@ -163,7 +163,7 @@ TfrmListRestPlEfecte::TfrmListRestPlEfecte(QWidget* parent) : ListReportScreen(p
     ListCode r;
     r.codes = {QStringLiteral("FZFNeplFurnEfecteD")};
     r.partnerKind = QStringLiteral("da_nu_furnizor");
-    r.report = QuerySpec{{}, kRestPlSelect, kRestPlWhere, kRestPlOrder, QStringLiteral("dsRestPlata")};
+    r.report = ReportQuery{{}, kRestPlSelect, kRestPlWhere, kRestPlOrder, QStringLiteral("dsRestPlata")};
     r.project = QStringLiteral("Rv_ListRestPlataEfecte.rav");
     r.page = QStringLiteral("FZFNeplFurnEfecteD");
     // all six dates today; no group option

@@ -142,18 +142,18 @@ const QString kProdC = kProdBase + QStringLiteral(
     "data_scadenta,producator,data_doc,tip_doc,nr_doc,partener,conts_doc,data_sf,data_sf_f order by conts_doc,"
     "eu_punct_lucru,comisionar,producator,data_doc,tip_doc,nr_doc");
 
-QuerySpec q(const QString& view, const QString& select, const QString& where, const QString& order,
+ReportQuery q(const QString& view, const QString& select, const QString& where, const QString& order,
             const QString& ds) {
-    return QuerySpec{view, select, where, order, ds};
+    return ReportQuery{view, select, where, order, ds};
 }
-QuerySpec vr(const QString& select, const QString& whereTail, const QString& order) {
+ReportQuery vr(const QString& select, const QString& whereTail, const QString& order) {
     return q(VR, select, whereTail.isEmpty() ? kCommonWhere : W + whereTail, order, DS_VR);
 }
-QuerySpec ps(const QString& select, const QString& whereTail, const QString& order) {
+ReportQuery ps(const QString& select, const QString& whereTail, const QString& order) {
     return q(PS, select, whereTail.isEmpty() ? kCommonWhere : W + whereTail, order, DS_PS);
 }
 
-ListCode row(QStringList codes, QuerySpec report, QString project, QString page) {
+ListCode row(QStringList codes, ReportQuery report, QString project, QString page) {
     ListCode r;
     r.codes = std::move(codes);
     r.report = std::move(report);
@@ -211,7 +211,7 @@ void printVariant(ListReportScreen& s, const QString& family, const QString& def
 }
 
 void letterRun(ListReportScreen& s, const ListCode& r, const QString& family, const QString& defaultPage,
-               const QuerySpec& excel) {
+               const ReportQuery& excel) {
     if (!lettersDateCheck(s)) return;
     const kvo::PeriodDates dates = s.datesFor(r);
     if (s.chbxls->isChecked()) {
@@ -592,7 +592,7 @@ QList<ListCode> receivableCodes() {
         n.balFromEdit2 = true;
         n.rptFiltrat = false;
         n.hook = [](ListReportScreen& s, const ListCode& r, const QString&) {
-            QuerySpec excel = r.report;
+            ReportQuery excel = r.report;
             excel.select = TfrmListClienti_FNeinc::notificareSelect(true);
             excel.order.replace(QStringLiteral("order by partener,moneda,intirz,data_doc,nr_doc"),
                                 QStringLiteral("order by partener,moneda,data_doc,nr_doc"));
@@ -634,7 +634,7 @@ QList<ListCode> receivableCodes() {
             kvo::db::Query& ds = s.dataset(r.report.dataset);
             if (s.chbxls->isChecked()) {
                 // no builder and no partner options: the query at the written dates
-                QuerySpec ex = s.chbLei->isChecked() ? *r.reportLei : q({}, kSelBalExcel, {}, {}, r.report.dataset);
+                ReportQuery ex = s.chbLei->isChecked() ? *r.reportLei : q({}, kSelBalExcel, {}, {}, r.report.dataset);
                 s.exportExcel(ds, [&] {
                     ds.close();
                     ds.setSql(ex.select + QStringLiteral(" ") + ex.where + QStringLiteral(" ") + ex.order);
@@ -647,7 +647,7 @@ QList<ListCode> receivableCodes() {
                 kvo::db::Query& ds;
                 ~Close() { ds.close(); }
             } close{ds};
-            const QuerySpec& qq = s.chbLei->isChecked() ? *r.reportLei : r.report;
+            const ReportQuery& qq = s.chbLei->isChecked() ? *r.reportLei : r.report;
             if (!s.callBuilder(r, qq, p)) return;
             printVariant(s, QStringLiteral("ExtrasCLC_R"), r.page, r, ds, true);
         };
