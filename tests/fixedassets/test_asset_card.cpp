@@ -655,10 +655,13 @@ TEST_F(AssetCard, EveryFieldLookupCopiesThePickedRowThroughThePickList) {
         ASSERT_NE(source, nullptr) << k.key;
         QString expected, expectedAlso;
         whenShown(picker, [&] {
+            // Some pick lists show nothing until searched (internal orders):
+            // OK on an empty list copies an empty text.
             Query* row = source->pickedRow();
-            row->last();
-            expected = row->isEmpty() ? QString() : row->field(k.from).asString();
-            if (*k.also) expectedAlso = row->isEmpty() ? QString() : row->field(k.alsoFrom).asString();
+            const bool hasRows = row->isActive() && !row->isEmpty();
+            if (hasRows) row->last();
+            expected = hasRows ? row->field(k.from).asString() : QString();
+            if (*k.also) expectedAlso = hasRows ? row->field(k.alsoFrom).asString() : QString();
             picker->accept();
         });
         EXPECT_TRUE(c->lookupField(k.field)) << k.field;

@@ -1,0 +1,268 @@
+-- Customer and supplier receivables: document types, exchange rates, the
+-- document columns the receivables views read, and the views of the
+-- receivables reports (remainders at the dates of data_list, due-period
+-- bands, guarantees, advances, forecast collections, the partner ledger).
+
+-- Document types; urm_incasare: a customer document that waits for a
+-- collection, urm_plata: a supplier document that waits for a payment; the
+-- incasare_/plata_ marks: collection and payment types (bank, cash).
+CREATE TABLE IF NOT EXISTS tip_doc (
+    tip_doc varchar(7) PRIMARY KEY
+);
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS den_tip_doc varchar(50);
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS urm_incasare boolean NOT NULL DEFAULT false;
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS urm_plata boolean NOT NULL DEFAULT false;
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS incasare_b boolean NOT NULL DEFAULT false;
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS incasare_c boolean NOT NULL DEFAULT false;
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS plata_b boolean NOT NULL DEFAULT false;
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS plata_c boolean NOT NULL DEFAULT false;
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS efect boolean NOT NULL DEFAULT false;
+
+-- The exchange rates are table curs of the currency screens (data_curs, moneda, curs_bnr).
+
+-- The rate of a currency at a date: the last one published up to it (1 for lei).
+CREATE OR REPLACE FUNCTION o_curs_la_data(pmoneda varchar, pdata date) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN coalesce(pmoneda, 'Lei') = 'Lei' THEN 1::numeric
+                ELSE coalesce((SELECT c.curs_bnr::numeric FROM curs c WHERE c.moneda = pmoneda AND c.data_curs <= pdata
+                                ORDER BY c.data_curs DESC LIMIT 1), 1::numeric) END
+$$;
+
+-- Document columns the receivables read.
+CREATE TABLE IF NOT EXISTS doc (
+    data_doc date        NOT NULL,
+    tip_doc  varchar(7)  NOT NULL,
+    nr_doc   varchar(15) NOT NULL,
+    PRIMARY KEY (data_doc, tip_doc, nr_doc)
+);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS partener varchar(100);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS moneda varchar(3);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon numeric(18, 2) NOT NULL DEFAULT 0;
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_scadenta date;
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS curs numeric(18, 6);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS conts_doc varchar(7);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS conta_doc varchar(25);
+-- The guarantee withheld on the document, its due date and accounts.
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon_gar numeric(18, 2);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_scadenta_gar date;
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS conts_gar varchar(7);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS conta_gar varchar(25);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS comisionar varchar(100);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS com_int varchar(25);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS loc varchar(50);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS magazie_sursa varchar(5);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS gr_doc varchar(25);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS eu_punct_lucru varchar(50);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS partener_punct_lucru varchar(50);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS emitent varchar(100);
+-- A bill not cashed yet counts as a forecast collection (or payment) until
+-- data_incasare_efect.
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_incasare_efect date;
+
+CREATE TABLE IF NOT EXISTS doc_fin (
+    data_doc_fin date           NOT NULL,
+    tip_doc_fin  varchar(7)     NOT NULL,
+    nr_doc_fin   varchar(15)    NOT NULL,
+    data_doc_com date           NOT NULL,
+    tip_doc_com  varchar(7)     NOT NULL,
+    nr_doc_com   varchar(15)    NOT NULL,
+    val_com      numeric(18, 2) NOT NULL DEFAULT 0,
+    PRIMARY KEY (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com)
+);
+CREATE INDEX IF NOT EXISTS doc_fin_com_idx ON doc_fin (data_doc_com, tip_doc_com, nr_doc_com);
+-- The part of a settlement that clears the guarantee.
+ALTER TABLE doc_fin ADD COLUMN IF NOT EXISTS val_com_gar numeric(18, 2) NOT NULL DEFAULT 0;
+
+CREATE TABLE IF NOT EXISTS doc_poz (
+    data_doc date        NOT NULL,
+    tip_doc  varchar(7)  NOT NULL,
+    nr_doc   varchar(15) NOT NULL,
+    scv      integer     NOT NULL,
+    PRIMARY KEY (data_doc, tip_doc, nr_doc, scv)
+);
+ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS articol varchar(100);
+ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS cant numeric(18, 5) NOT NULL DEFAULT 0;
+ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS pret numeric(18, 5) NOT NULL DEFAULT 0;
+ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS proc_tva numeric(9, 4) NOT NULL DEFAULT 0;
+
+ALTER TABLE articol ADD COLUMN IF NOT EXISTS producator varchar(100);
+
+-- One row per commercial document issued up to data_sf: its value, what was
+-- collected or paid on it up to data_sf_f (and what is still a forecast, a
+-- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
+-- the overdue days at data_sf_f, the month-end rate at data_sf and the
+-- revaluation rate.
+CREATE OR REPLACE VIEW view_doc_com_rest AS
+WITH per AS (SELECT data_sf, data_sf_f FROM data_list LIMIT 1),
+-- the month-end and revaluation rates, once per currency
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
+           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
+alloc AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
+                    THEN f.val_com ELSE 0 END) AS val_inc,
+           sum(CASE WHEN ef.data_incasare_efect > per.data_sf_f THEN f.val_com ELSE 0 END) AS val_previz,
+           sum(f.val_com_gar) AS val_inc_gar
+      FROM doc_fin f
+      JOIN per ON f.data_doc_fin <= per.data_sf_f
+      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
+                  WHERE data_incasare_efect IS NOT NULL) ef
+             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
+       coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
+       d.eu_punct_lucru, d.partener_punct_lucru,
+       d.val_mon, d.val_mon_gar,
+       d.data_scadenta, (per.data_sf_f - d.data_scadenta) AS nr_zile_scadenta_intirz,
+       d.data_scadenta_gar, (per.data_sf_f - d.data_scadenta_gar) AS nr_zile_scadenta_gar_intirz,
+       d.magazie_sursa, d.loc, d.com_int, d.comisionar, d.emitent, d.gr_doc,
+       d.conts_doc, d.conta_doc, d.conts_gar, d.conta_gar,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_inc_previz,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_pl_previz,
+       (d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) AS rest_mon_com,
+       (d.val_mon - coalesce(a.val_inc, 0)) AS rest_mon_com_fara_previz,
+       CASE WHEN d.val_mon_gar IS NULL THEN NULL
+            ELSE least(d.val_mon_gar - coalesce(a.val_inc_gar, 0),
+                       d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) END AS rest_mon_com_gar,
+       t.urm_incasare, t.urm_plata,
+       p.cod_cci, p.tara, p.localit, p.adr_judet AS judet, p.judet_ro AS zona, p.gr_partener, p.tip_dealer,
+       p.comisionar_default,
+       extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
+       'Lei'::varchar(3) AS moneda_reevaluare,
+       coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
+       coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
+       per.data_sf, per.data_sf_f
+  FROM doc d
+  JOIN per ON d.data_doc <= per.data_sf
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
+  LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
+  LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
+  LEFT JOIN partener p ON p.partener = d.partener;
+
+-- The due-period band of each document at data_sf_f, named so that the
+-- bands sort in their natural order.
+CREATE OR REPLACE FUNCTION o_per_scad(pzile integer) RETURNS varchar
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN pzile IS NULL OR pzile <= 0 THEN '0 Nescadente'
+                WHEN pzile <= 30 THEN '1 Intre 1-30 zile'
+                WHEN pzile <= 60 THEN '2 Intre 31-60 zile'
+                WHEN pzile <= 90 THEN '3 Intre 61-90 zile'
+                ELSE '4 Peste 90 zile' END::varchar
+$$;
+
+CREATE OR REPLACE VIEW view_doc_com_rest_ps AS
+SELECT v.*, o_per_scad(v.nr_zile_scadenta_intirz) AS per_scad
+  FROM view_doc_com_rest v;
+
+-- The bands as columns: one row per account and partner.
+CREATE OR REPLACE VIEW view_doc_com_rest_ps_orizontal AS
+SELECT conts_doc, conta_doc, partener, moneda, urm_incasare,
+       sum(CASE WHEN per_scad LIKE '0%' THEN rest_mon_com ELSE 0 END) AS rest_nescadent,
+       sum(CASE WHEN per_scad LIKE '1%' THEN rest_mon_com ELSE 0 END) AS rest_1_30,
+       sum(CASE WHEN per_scad LIKE '2%' THEN rest_mon_com ELSE 0 END) AS rest_31_60,
+       sum(CASE WHEN per_scad LIKE '3%' THEN rest_mon_com ELSE 0 END) AS rest_61_90,
+       sum(CASE WHEN per_scad LIKE '4%' THEN rest_mon_com ELSE 0 END) AS rest_peste_90,
+       sum(rest_mon_com) AS rest_mon_com,
+       data_sf, data_sf_f
+  FROM view_doc_com_rest_ps
+ WHERE abs(cast(rest_mon_com AS numeric(18, 2))) > 0.5
+ GROUP BY conts_doc, conta_doc, partener, moneda, urm_incasare, data_sf, data_sf_f;
+
+-- Guarantees still withheld, by their own due date.
+CREATE OR REPLACE VIEW view_rest_gar_termen_scadent AS
+SELECT data_doc, tip_doc, nr_doc, partener, moneda, gr_partener, conts_gar, conta_gar,
+       val_mon_gar, data_scadenta_gar, nr_zile_scadenta_gar_intirz,
+       extract(year FROM data_scadenta_gar)::integer AS an_sc_gar,
+       extract(month FROM data_scadenta_gar)::integer AS luna_sc_gar,
+       coalesce(rest_mon_com_gar, 0) AS rest_inc_gar, urm_incasare, data_sf, data_sf_f
+  FROM view_doc_com_rest
+ WHERE val_mon_gar IS NOT NULL;
+
+CREATE OR REPLACE VIEW view_rest_gar_termen_scadent_ps AS
+SELECT g.*, o_per_scad(g.nr_zile_scadenta_gar_intirz) AS per_scad
+  FROM view_rest_gar_termen_scadent g;
+
+-- The documents with the advances (collections not allocated to an
+-- invoice, up to data_sf_bal) as negative remainders.
+CREATE OR REPLACE VIEW view_doc_com_rest_cu_avans AS
+SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.moneda, v.curs, v.val_mon, v.val_mon_gar,
+       v.data_scadenta, v.nr_zile_scadenta_intirz, v.com_int, v.gr_partener, v.rest_mon_com,
+       v.rest_mon_com_fara_previz, v.rest_mon_com_gar, v.urm_incasare, v.data_sf, v.data_sf_f
+  FROM view_doc_com_rest v
+UNION ALL
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, 1), -d.val_mon, NULL,
+       d.data_doc, 0, d.com_int, p.gr_partener,
+       -(d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f
+                                WHERE f.data_doc_fin = d.data_doc AND f.tip_doc_fin = d.tip_doc
+                                  AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal), 0)),
+       -(d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f
+                                WHERE f.data_doc_fin = d.data_doc AND f.tip_doc_fin = d.tip_doc
+                                  AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal), 0)),
+       NULL, true, l.data_sf, l.data_sf_f
+  FROM doc d
+  JOIN (SELECT * FROM data_list LIMIT 1) l ON d.data_doc <= l.data_sf_bal
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.incasare_b AND NOT t.efect
+  LEFT JOIN partener p ON p.partener = d.partener;
+
+-- Documents with their due dates on the overdue ones only (the due-date
+-- reminder list).
+CREATE OR REPLACE VIEW view_doc_com_rest_scadente_prompt AS
+SELECT moneda, partener, tip_doc, nr_doc, data_doc, data_scadenta, nr_zile_scadenta_intirz,
+       val_mon, rest_mon_com, urm_incasare, data_sf, data_sf_f
+  FROM view_doc_com_rest
+ WHERE nr_zile_scadenta_intirz > 0 AND abs(cast(rest_mon_com AS numeric(18, 2))) > 0.5;
+
+-- The current state (every document, every settlement up to today), the
+-- bills not cashed yet as forecast movements.
+CREATE OR REPLACE VIEW view_doc_com_rest_curent_cu_previz AS
+WITH alloc AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= current_date
+                    THEN f.val_com ELSE 0 END) AS val_inc,
+           sum(CASE WHEN ef.data_incasare_efect > current_date THEN f.val_com ELSE 0 END) AS val_previz
+      FROM doc_fin f
+      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
+                  WHERE data_incasare_efect IS NOT NULL) ef
+             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.moneda, d.val_mon,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_inc_previz,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_pl_previz,
+       (d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) AS rest_mon_com,
+       t.urm_incasare, t.urm_plata
+  FROM doc d
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
+  LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
+  LEFT JOIN partener p ON p.partener = d.partener;
+
+-- The partner ledger: the balance at data_sf (documents issued and settled
+-- up to it), then the documents and settlements from data_incep_bal to
+-- data_sf_bal, and the balance at data_sf_bal.
+CREATE OR REPLACE VIEW view_partener_bal AS
+WITH l AS (SELECT * FROM data_list LIMIT 1)
+SELECT d.partener, d.moneda, coalesce(d.curs, 1) AS curs, d.tip_doc, d.nr_doc, d.data_doc,
+       d.data_doc AS data_sortare, d.nr_doc AS nr_sortare,
+       CASE WHEN d.data_doc <= l.data_sf THEN d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f
+                 WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+                   AND f.data_doc_fin <= l.data_sf), 0) ELSE 0 END AS sold_initial,
+       CASE WHEN d.data_doc BETWEEN l.data_incep_bal AND l.data_sf_bal THEN d.val_mon ELSE 0 END AS val_mon,
+       CASE WHEN t.urm_incasare THEN coalesce((SELECT sum(f.val_com) FROM doc_fin f
+                 WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+                   AND f.data_doc_fin BETWEEN l.data_incep_bal AND l.data_sf_bal), 0) ELSE 0 END AS incasare,
+       CASE WHEN t.urm_plata THEN coalesce((SELECT sum(f.val_com) FROM doc_fin f
+                 WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+                   AND f.data_doc_fin BETWEEN l.data_incep_bal AND l.data_sf_bal), 0) ELSE 0 END AS plata,
+       CASE WHEN d.data_doc <= l.data_sf_bal THEN d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f
+                 WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+                   AND f.data_doc_fin <= l.data_sf_bal), 0) ELSE 0 END AS sold_final,
+       CASE WHEN d.data_doc <= l.data_sf THEN d.val_mon ELSE 0 END AS val_fin_initial,
+       t.urm_incasare, t.urm_plata, l.data_sf, l.data_incep_bal, l.data_sf_bal
+  FROM doc d
+  JOIN l ON d.data_doc <= l.data_sf_bal
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata);
