@@ -27,6 +27,8 @@ using kvo::masterdata::NomLookup;
 
 namespace {
 
+using namespace kvo::masterdata::nomcols;
+
 // ---- SQL texts
 const QString kSqlCodClas = QStringLiteral("select * from cod_clas order by cod_clas");
 const QString kSqlGrTav = QStringLiteral("select * from gr_tav order by gr_tav");
@@ -44,25 +46,6 @@ const QString kSqlTipTavurSup = QStringLiteral("select * from tip_tavur");
 const QString kSqlTipIesTav = QStringLiteral("select * from tip_ies_tav order by tip_ies_tav");
 const QString kSqlTavur = QStringLiteral("select * from tavur where data_doc_ies is null order by nr_inv");
 
-NomColumn txt(const QString& field, int width = 0, const QString& caption = QString()) {
-    NomColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.kind = ColumnKind::Text;
-    c.width = width;
-    return c;
-}
-NomColumn col(const QString& field, const QString& caption = QString()) {
-    NomColumn c;
-    c.field = field;
-    c.caption = caption;
-    return c;
-}
-NomColumn look(const QString& field, int width = 0, const QString& caption = QString()) {
-    NomColumn c = txt(field, width, caption);
-    c.kind = ColumnKind::Lookup;
-    return c;
-}
 
 NomenclatureDescriptor variant(const QString& className, const QString& caption, const QString& table,
                                const QString& sql, const QStringList& keys) {

@@ -32,6 +32,8 @@ using kvo::masterdata::NomLookup;
 
 namespace {
 
+using namespace kvo::masterdata::nomcols;
+
 // ---------------------------------------------------------------- SQL
 
 // Nothing is loaded before the first search.
@@ -82,30 +84,6 @@ const QString kGridName = QStringLiteral("ComInt");
 
 // ---------------------------------------------------------------- columns
 
-NomColumn txt(const QString& field, int width = 0, const QString& caption = QString()) {
-    NomColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.kind = ColumnKind::Text;
-    c.width = width;
-    return c;
-}
-NomColumn col(const QString& field, const QString& caption = QString()) {
-    NomColumn c;
-    c.field = field;
-    c.caption = caption;
-    return c;
-}
-NomColumn look(const QString& field, int width = 0, const QString& caption = QString()) {
-    NomColumn c = txt(field, width, caption);
-    c.kind = ColumnKind::Lookup;
-    return c;
-}
-NomColumn hidden(const QString& field, const QString& caption = QString()) {
-    NomColumn c = col(field, caption);
-    c.hidden = true;
-    return c;
-}
 NomLookup lk(const QStringList& cells, const QString& target, const QList<QPair<QString, QString>>& copies = {}) {
     NomLookup l;
     l.cells = cells;

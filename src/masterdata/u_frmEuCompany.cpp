@@ -25,6 +25,8 @@ using kvo::masterdata::NomLookup;
 
 namespace {
 
+using namespace kvo::masterdata::nomcols;
+
 // ---------------------------------------------------------------- SQL
 
 const QString kSqlEuPunctLucru = QStringLiteral("select * from eu_punct_lucru order by eu_punct_lucru");
@@ -59,26 +61,6 @@ const QString kMsgRandDisparut = QStringLiteral("Randul a fost modificat sau ste
 
 // ---------------------------------------------------------------- columns
 
-NomColumn txt(const QString& field, int width = 0, const QString& caption = QString()) {
-    NomColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.kind = ColumnKind::Text;
-    c.width = width;
-    return c;
-}
-NomColumn col(const QString& field, const QString& caption = QString()) {
-    NomColumn c;
-    c.field = field;
-    c.caption = caption;
-    return c;
-}
-NomColumn look(const QString& field, int width = 0, const QString& caption = QString()) {
-    NomColumn c = txt(field, width, caption);
-    c.kind = ColumnKind::Lookup;
-    return c;
-}
-NomColumn inactiv() { return col(QStringLiteral("discontinued"), QStringLiteral("Inactiv")); }
 
 NomLookup lk(const QStringList& cells, const QString& target, const QList<QPair<QString, QString>>& copies = {}) {
     NomLookup l;

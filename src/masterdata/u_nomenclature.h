@@ -73,6 +73,37 @@ struct NomColumn {
     bool hidden = false;
 };
 
+// Column builders for the descriptor tables: text of a width, a column typed
+// by the database (yes/no, number, date), a lookup cell, a hidden column and
+// the retiring flag "Inactiv".
+namespace nomcols {
+inline NomColumn txt(const QString& field, int width = 0, const QString& caption = QString()) {
+    NomColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.kind = kvo::grid::ColumnKind::Text;
+    c.width = width;
+    return c;
+}
+inline NomColumn col(const QString& field, const QString& caption = QString()) {
+    NomColumn c;
+    c.field = field;
+    c.caption = caption;
+    return c;
+}
+inline NomColumn look(const QString& field, int width = 0, const QString& caption = QString()) {
+    NomColumn c = txt(field, width, caption);
+    c.kind = kvo::grid::ColumnKind::Lookup;
+    return c;
+}
+inline NomColumn hidden(const QString& field, const QString& caption = QString()) {
+    NomColumn c = col(field, caption);
+    c.hidden = true;
+    return c;
+}
+inline NomColumn inactiv() { return col(QStringLiteral("discontinued"), QStringLiteral("Inactiv")); }
+}  // namespace nomcols
+
 // A lookup cell: clicking any of `cells` opens the pick list `target` (its
 // key, "frmZona"); on OK
 // each (target column, own column) pair is copied; an empty own column means

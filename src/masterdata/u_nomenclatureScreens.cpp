@@ -11,36 +11,13 @@ namespace kvo::masterdata {
 
 namespace {
 
+using namespace kvo::masterdata::nomcols;
+
 using kvo::grid::ColumnKind;
 using Copies = QList<QPair<QString, QString>>;
 
 // Column builders: text of a width, yes/no or number (typed by the
 // database), lookup cell, hidden column, the retiring flag.
-NomColumn txt(const QString& field, int width = 0, const QString& caption = QString()) {
-    NomColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.kind = ColumnKind::Text;
-    c.width = width;
-    return c;
-}
-NomColumn col(const QString& field, const QString& caption = QString()) {
-    NomColumn c;
-    c.field = field;
-    c.caption = caption;
-    return c;
-}
-NomColumn look(const QString& field, int width = 0, const QString& caption = QString()) {
-    NomColumn c = txt(field, width, caption);
-    c.kind = ColumnKind::Lookup;
-    return c;
-}
-NomColumn hidden(const QString& field) {
-    NomColumn c = col(field);
-    c.hidden = true;
-    return c;
-}
-NomColumn inactiv() { return col(QStringLiteral("discontinued"), QStringLiteral("Inactiv")); }
 
 // A lookup cell copying the same-named (or the given) column.
 NomLookup lk(const QStringList& cells, const QString& target, const Copies& copies = {{QString(), QString()}}) {

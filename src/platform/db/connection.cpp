@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <cstdlib>
+#include <chrono>
 #include <utility>
 
 namespace kvo::db {
@@ -33,17 +35,46 @@ struct Connection::Pending {
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 
+    // Workers still connecting when the process ends would run into the
+    // libraries' teardown: the end of the process waits for them (bounded
+    // by their connect time-out).
+    struct Workers {
+        std::mutex mutex;
+        std::condition_variable idle;
+        int running = 0;
+    };
+    static Workers& workers() {
+        static Workers* w = new Workers();  // never destroyed: used until the very end
+        return *w;
+    }
+    static void waitForWorkers() {
+        Workers& w = workers();
+        std::unique_lock<std::mutex> lock(w.mutex);
+        w.idle.wait_for(lock, std::chrono::seconds(30), [&w] { return w.running == 0; });
+    }
+
     void start(const ConnectionSettings& settings) {
+        static const bool waitAtExit = (std::atexit(&Pending::waitForWorkers), true);
+        (void)waitAtExit;
+        {
+            std::lock_guard<std::mutex> lock(workers().mutex);
+            ++workers().running;
+        }
         std::thread([st = state, settings] {
             PGconn* c = connectWith(settings);
-            std::lock_guard<std::mutex> lock(st->mutex);
-            if (st->abandoned) {
-                PQfinish(c);
-                return;
+            {
+                std::lock_guard<std::mutex> lock(st->mutex);
+                if (st->abandoned) {
+                    PQfinish(c);
+                } else {
+                    st->conn = c;
+                    st->finished = true;
+                    st->done.notify_all();
+                }
             }
-            st->conn = c;
-            st->finished = true;
-            st->done.notify_all();
+            Workers& w = workers();
+            std::lock_guard<std::mutex> lock(w.mutex);
+            if (--w.running == 0) w.idle.notify_all();
         }).detach();
     }
     // Waits for the worker and hands over its session.
