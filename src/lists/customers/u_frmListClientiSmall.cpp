@@ -13,6 +13,28 @@
 using namespace kvo::lists;
 
 namespace {
+
+// The chooser's print of a screen's current state, without showing it: no
+// period is written; the company row and the screen's dataset are read for
+// the page and closed again on every way out.
+void printCurrentState(ListReportScreen& s, const QString& datasetName, const QString& sql,
+                       const QString& project, const QString& page) {
+    kvo::db::Query& ds = s.dataset(datasetName);
+    struct Close {
+        kvo::db::Query& a;
+        kvo::db::Query& b;
+        ~Close() {
+            a.close();
+            b.close();
+        }
+    } close{ds, s.dseu_};
+    s.dseu_.open();
+    ds.setSql(sql);
+    ds.open();
+    ListCode r;
+    r.rptFiltrat = false;
+    s.printPage(project, page, false, r);
+}
 // Every open customer document with a remainder, by commission agent.
 const QString kFNeincVSql = QStringLiteral(
     "select * from view_doc_com_rest where case when urm_incasare then true end and "
@@ -135,21 +157,8 @@ TfrmListRestIncasatEfecte::TfrmListRestIncasatEfecte(QWidget* parent) : ListRepo
 
 void TfrmListRestIncasatEfecte::chooserPrint(const QString& code) {
     if (code != QLatin1String("CLFNeincCliEfecteC") && code != QLatin1String("CLFNeincCliEfecteD")) return;
-    kvo::db::Query& ds = dataset(QStringLiteral("dsRestIncasat"));
-    struct Close {
-        kvo::db::Query& a;
-        kvo::db::Query& b;
-        ~Close() {
-            a.close();
-            b.close();
-        }
-    } close{ds, dseu_};
-    dseu_.open();
-    ds.setSql(kRestIncasatSql);  // the current state: no dates are written
-    ds.open();
-    ListCode r;
-    r.rptFiltrat = false;
-    printPage(QStringLiteral("Rv_ListRestIncasatEfecte.rav"), code, false, r);
+    printCurrentState(*this, QStringLiteral("dsRestIncasat"), TfrmListRestIncasatEfecte::kRestIncasatSql,
+                      QStringLiteral("Rv_ListRestIncasatEfecte.rav"), code);
 }
 
 // ---------------------------------------------------------------- RestPlEfecte
@@ -190,21 +199,8 @@ TfrmListRestPlEfecte::TfrmListRestPlEfecte(QWidget* parent) : ListReportScreen(p
 
 void TfrmListRestPlEfecte::chooserPrint(const QString& code) {
     if (code != QLatin1String("FZFNeplFurnEfecteC")) return;
-    kvo::db::Query& ds = dataset(QStringLiteral("dsRestPlata"));
-    struct Close {
-        kvo::db::Query& a;
-        kvo::db::Query& b;
-        ~Close() {
-            a.close();
-            b.close();
-        }
-    } close{ds, dseu_};
-    dseu_.open();
-    ds.setSql(kRestPlataSql);
-    ds.open();
-    ListCode r;
-    r.rptFiltrat = false;
-    printPage(QStringLiteral("Rv_ListRestPlataEfecte.rav"), code, false, r);
+    printCurrentState(*this, QStringLiteral("dsRestPlata"), TfrmListRestPlEfecte::kRestPlataSql,
+                      QStringLiteral("Rv_ListRestPlataEfecte.rav"), code);
 }
 
 KVO_REGISTER_SCREEN(TfrmListClienti_FNeincV, frmListClienti_FNeincV, kvo::screens::Mode::Modal);
