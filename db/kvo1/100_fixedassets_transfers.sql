@@ -1,0 +1,530 @@
+-- Fixed assets: transfer notes, the three asset imports, and what the asset
+-- analyses read besides the register views (vehicle logs, posting lines).
+
+-- ---------------------------------------------------------------- transfer notes
+
+-- The header of a transfer note is a row of doc (tip_doc 'BT_Tav'); these
+-- are the columns the note edits besides those other areas added.
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS eu_punct_lucru varchar(50);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS obs_txt varchar(200);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_listare timestamp;
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS emitent varchar(100);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS operator varchar(100);
+
+-- The lines follow their header: renumbering a note moves its lines,
+-- deleting it deletes them.
+ALTER TABLE doc_bt_tav
+    ADD CONSTRAINT doc_bt_tav_doc_fk FOREIGN KEY (data_doc, tip_doc, nr_doc)
+        REFERENCES doc (data_doc, tip_doc, nr_doc) ON UPDATE CASCADE ON DELETE CASCADE;
+CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
+
+-- ---------------------------------------------------------------- vehicle logs
+
+-- Daily vehicle logs (route sheets): hours, kilometres, loads, fuel and oil.
+CREATE TABLE doc_faz (
+    data_faz            date          NOT NULL,
+    nr_inv              numeric(19,0) NOT NULL REFERENCES tavur (nr_inv) ON UPDATE CASCADE ON DELETE CASCADE,
+    ora_plecare         time,
+    ora_sosire          time,
+    sofer               varchar(100),
+    nr_foaie_parcurs    varchar(15)   NOT NULL,
+    ore_exploatare      numeric(10,2),
+    km_efectiv_total    numeric(12,2),
+    km_efectiv_incarcat numeric(12,2),
+    km_echivalent       numeric(12,2),
+    prestatie_tone      numeric(12,3),
+    prestatie_tone_km   numeric(14,3),
+    l_alim_lichid       numeric(10,2),
+    l_alim_bcf          numeric(10,2),
+    l_alim_tranzit      numeric(10,2),
+    l_restituiri        numeric(10,2),
+    l_rest_in_rezervor  numeric(10,2),
+    l_consum_efectiv    numeric(10,2),
+    l_consum_normat     numeric(10,2),
+    l_ulei_motor        numeric(10,2),
+    l_ulei_transm       numeric(10,2),
+    l_ulei_aux          numeric(10,2),
+    km_echiv_rt         numeric(12,2),
+    km_echiv_iu         numeric(12,2),
+    nr_foaie_comanda    varchar(15),
+    data_ins            timestamp     DEFAULT now(),
+    operator            varchar(100),
+    PRIMARY KEY (data_faz, nr_inv, nr_foaie_parcurs)
+);
+
+-- ---------------------------------------------------------------- posting lines
+
+-- The posting lines that the suite's documents generate: one row per
+-- (debit, credit) pair of a document line, in lei and in the two accounts'
+-- currencies, with the cost dimensions and, for asset costs, the inventory
+-- number.
+CREATE TABLE IF NOT EXISTS doc_contare (
+    data_doc           date          NOT NULL,
+    tip_doc            varchar(7)    NOT NULL,
+    nr_doc             varchar(15)   NOT NULL,
+    scv                integer       NOT NULL,
+    explicatie         varchar(250),
+    valoare_lei        numeric(18,2) NOT NULL DEFAULT 0,
+    conts_db           varchar(7),
+    conta_db           varchar(25),
+    moneda_db          varchar(3),
+    valoare_db         numeric(18,2),
+    curs_db            numeric(18,6),
+    conts_cr           varchar(7),
+    conta_cr           varchar(25),
+    moneda_cr          varchar(3),
+    valoare_cr         numeric(18,2),
+    curs_cr            numeric(18,6),
+    jurnal             varchar(20),
+    aplicatie          varchar(50),
+    proc_tva           numeric(6,2),
+    com_int            varchar(25),
+    loc                varchar(50),
+    activitate         varchar(50),
+    gr_chelt_ven_postc varchar(25),
+    partener           varchar(100),
+    nr_obiect          varchar(20),
+    articol            varchar(50),
+    detaliu_articol    varchar(100),
+    imp_taxa           varchar(20),
+    eu_punct_lucru     varchar(50),
+    nr_inv             numeric(19,0),
+    data_contare       timestamp     DEFAULT now(),
+    PRIMARY KEY (data_doc, tip_doc, nr_doc, scv)
+);
+CREATE INDEX IF NOT EXISTS doc_contare_nr_inv_idx ON doc_contare (nr_inv);
+
+-- The posting lines of the report period (data_list.data_incep ..
+-- data_sf, both days included) as the account sees them: conts/conta the
+-- debited account, conts_coresp/conta_coresp the credited one.
+CREATE VIEW view_contab_det AS
+SELECT c.aplicatie,
+       c.jurnal,
+       c.explicatie,
+       c.conts_db                AS conts,
+       c.conta_db                AS conta,
+       c.conts_cr                AS conts_coresp,
+       c.conta_cr                AS conta_coresp,
+       c.moneda_db               AS moneda,
+       c.moneda_cr               AS moneda_coresp,
+       c.data_doc,
+       c.tip_doc,
+       c.nr_doc,
+       c.scv,
+       c.articol,
+       c.detaliu_articol,
+       c.partener,
+       coalesce(c.valoare_db, c.valoare_lei)::numeric(18,2) AS valoare,
+       c.valoare_lei,
+       coalesce(c.valoare_cr, c.valoare_lei)::numeric(18,2) AS valoare_coresp,
+       c.imp_taxa,
+       c.com_int,
+       c.loc,
+       c.gr_chelt_ven_postc,
+       c.eu_punct_lucru,
+       c.data_contare,
+       l.data_incep,
+       l.data_sf,
+       c.nr_inv,
+       c.activitate,
+       c.nr_obiect,
+       'D'::varchar(1)           AS deb_cred
+  FROM doc_contare c
+ CROSS JOIN data_list l
+ WHERE c.data_doc BETWEEN l.data_incep AND l.data_sf;
+
+-- ---------------------------------------------------------------- imports
+
+-- A day of an import file: yyyy-mm-dd or dd.mm.yyyy; null when the text is
+-- not such a day (never an error, so a check can name the line).
+CREATE FUNCTION o_import_text_data(ptext text) RETURNS date
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE
+               WHEN m IS NULL THEN NULL
+               WHEN m[1]::int < 1 OR m[2]::int NOT BETWEEN 1 AND 12 THEN NULL
+               WHEN m[3]::int NOT BETWEEN 1 AND
+                    extract(day FROM make_date(m[1]::int, m[2]::int, 1) + interval '1 month - 1 day')::int THEN NULL
+               ELSE make_date(m[1]::int, m[2]::int, m[3]::int)
+           END
+      FROM (SELECT coalesce(regexp_match(btrim(ptext), '^(\d{4})-(\d{1,2})-(\d{1,2})$'),
+                            (SELECT ARRAY[x[3], x[2], x[1]]
+                               FROM regexp_match(btrim(ptext), '^(\d{1,2})\.(\d{1,2})\.(\d{4})$') AS x)) AS m) s
+$$;
+
+-- An amount of an import file (point or comma as the decimal separator);
+-- null when the text is not a number.
+CREATE FUNCTION o_import_text_numar(ptext text) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN btrim(ptext) ~ '^-?\d{1,16}([.,]\d{1,6})?$'
+                THEN replace(btrim(ptext), ',', '.')::numeric END
+$$;
+
+-- The text of a field, trimmed; null for an empty or missing field.
+CREATE FUNCTION o_import_camp(pcampuri text[], pi integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT nullif(btrim(pcampuri[pi], E' \r'), '')
+$$;
+
+-- Transfers: file tmpimporttransfer, one line per moved asset, fields
+-- separated by tabs (docs/imports.md): data_doc, nr_doc, nr_inv, then the
+-- destination place of work, person in charge, internal order, cost place
+-- and work point (empty: unchanged), then the note's remark. Lines with the
+-- same date and number make one note 'BT_Tav'; each line takes the asset's
+-- current place as its source, and the asset moves to the destination.
+-- All or nothing: the first bad line raises "Linia N: <reason>" (N counts
+-- the file's lines, the heading being line 1).
+CREATE FUNCTION o_import_transfer_tavur(pemitent text) RETURNS boolean
+LANGUAGE plpgsql AS $$
+DECLARE
+    vlinie  integer;
+    vmotiv  text;
+    vpunct  varchar(50);
+    vnr     integer;
+BEGIN
+    IF coalesce(btrim(pemitent), '') = '' THEN
+        RAISE EXCEPTION 'Operatorul importului nu este completat.';
+    END IF;
+    SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
+
+    IF to_regclass('pg_temp.o_imp_transfer') IS NOT NULL THEN
+        DROP TABLE pg_temp.o_imp_transfer;
+    END IF;
+    CREATE TEMP TABLE o_imp_transfer ON COMMIT DROP AS
+    SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+           o_import_camp(c, 1) AS t_data_doc,
+           o_import_camp(c, 2) AS nr_doc,
+           o_import_camp(c, 3) AS t_nr_inv,
+           o_import_camp(c, 4) AS cod_locm_dest,
+           o_import_camp(c, 5) AS respons_tav_dest,
+           o_import_camp(c, 6) AS com_int_dest,
+           o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
+           o_import_camp(c, 8) AS eu_punct_lucru_dest,
+           o_import_camp(c, 9) AS obs_txt,
+           o_import_text_data(c[1]) AS data_doc,
+           CASE WHEN btrim(c[3]) ~ '^\d{1,19}$' THEN btrim(c[3])::numeric(19,0) END AS nr_inv
+      FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer) r;
+
+    SELECT x.linie, x.motiv INTO vlinie, vmotiv
+      FROM (
+        SELECT linie, 1 AS ord, 'data documentului "' || coalesce(t_data_doc, '') || '" nu este o data (zz.ll.aaaa)' AS motiv
+          FROM o_imp_transfer WHERE data_doc IS NULL
+        UNION ALL
+        SELECT linie, 2, 'numarul documentului lipseste sau are peste 15 caractere'
+          FROM o_imp_transfer WHERE nr_doc IS NULL OR length(nr_doc) > 15
+        UNION ALL
+        SELECT linie, 3, 'numarul de inventar "' || coalesce(t_nr_inv, '') || '" nu este un numar'
+          FROM o_imp_transfer WHERE nr_inv IS NULL
+        UNION ALL
+        SELECT i.linie, 4, 'mijlocul fix ' || i.t_nr_inv || ' nu exista'
+          FROM o_imp_transfer i WHERE i.nr_inv IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = i.nr_inv)
+        UNION ALL
+        SELECT i.linie, 5, 'mijlocul fix ' || i.t_nr_inv || ' a iesit din evidenta'
+          FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv WHERE t.data_doc_ies IS NOT NULL
+        UNION ALL
+        SELECT linie, 6, 'nu este completata nicio destinatie'
+          FROM o_imp_transfer
+         WHERE coalesce(cod_locm_dest, respons_tav_dest, com_int_dest, loc_chelt_postcalc_dest,
+                        eu_punct_lucru_dest) IS NULL
+        UNION ALL
+        SELECT i.linie, 7, 'locul de munca "' || i.cod_locm_dest || '" nu exista'
+          FROM o_imp_transfer i WHERE i.cod_locm_dest IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM locm l WHERE l.cod_locm = i.cod_locm_dest)
+        UNION ALL
+        SELECT i.linie, 8, 'responsabilul "' || i.respons_tav_dest || '" nu exista'
+          FROM o_imp_transfer i WHERE i.respons_tav_dest IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM respons_tav r WHERE r.respons_tav = i.respons_tav_dest)
+        UNION ALL
+        SELECT i.linie, 9, 'comanda interna "' || i.com_int_dest || '" nu exista'
+          FROM o_imp_transfer i WHERE i.com_int_dest IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM com_int c WHERE c.com_int = i.com_int_dest)
+        UNION ALL
+        SELECT i.linie, 10, 'locul de cheltuiala "' || i.loc_chelt_postcalc_dest || '" nu exista'
+          FROM o_imp_transfer i WHERE i.loc_chelt_postcalc_dest IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM loc l WHERE l.loc = i.loc_chelt_postcalc_dest)
+        UNION ALL
+        SELECT i.linie, 11, 'punctul de lucru "' || i.eu_punct_lucru_dest || '" nu exista'
+          FROM o_imp_transfer i WHERE i.eu_punct_lucru_dest IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM eu_punct_lucru p WHERE p.eu_punct_lucru = i.eu_punct_lucru_dest)
+        UNION ALL
+        SELECT i.linie, 12, 'mijlocul fix ' || i.t_nr_inv || ' apare de doua ori in fisier'
+          FROM o_imp_transfer i
+         WHERE EXISTS (SELECT 1 FROM o_imp_transfer j WHERE j.nr_inv = i.nr_inv AND j.linie < i.linie)
+        UNION ALL
+        SELECT i.linie, 13, 'bonul de transfer ' || i.nr_doc || ' din ' || to_char(i.data_doc, 'DD.MM.YYYY')
+                            || ' exista deja'
+          FROM o_imp_transfer i
+         WHERE EXISTS (SELECT 1 FROM doc d
+                        WHERE d.data_doc = i.data_doc AND d.tip_doc = 'BT_Tav' AND d.nr_doc = i.nr_doc)
+        UNION ALL
+        SELECT linie, 14, 'observatiile au peste 200 de caractere'
+          FROM o_imp_transfer WHERE length(obs_txt) > 200
+      ) x
+     ORDER BY x.linie, x.ord
+     LIMIT 1;
+    IF vlinie IS NOT NULL THEN
+        RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
+    END IF;
+
+    -- The notes: the operator's work point, else the first asset's.
+    INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, obs_txt, emitent, operator)
+    SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, n.punct_sursa, ''), n.obs_txt, pemitent, pemitent
+      FROM (SELECT DISTINCT ON (i.data_doc, i.nr_doc) i.data_doc, i.nr_doc, t.eu_punct_lucru AS punct_sursa,
+                   (SELECT j.obs_txt FROM o_imp_transfer j
+                     WHERE j.data_doc = i.data_doc AND j.nr_doc = i.nr_doc AND j.obs_txt IS NOT NULL
+                     ORDER BY j.linie LIMIT 1) AS obs_txt
+              FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
+             ORDER BY i.data_doc, i.nr_doc, i.linie) n;
+
+    INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv,
+                            cod_locm_sursa, cod_locm_dest, respons_tav_sursa, respons_tav_dest,
+                            com_int_sursa, com_int_dest, loc_chelt_postcalc_sursa, loc_chelt_postcalc_dest,
+                            eu_punct_lucru_sursa, eu_punct_lucru_dest)
+    SELECT i.data_doc, 'BT_Tav', i.nr_doc, i.nr_inv,
+           t.cod_locm, coalesce(i.cod_locm_dest, t.cod_locm),
+           t.respons_tav, coalesce(i.respons_tav_dest, t.respons_tav),
+           t.com_int, coalesce(i.com_int_dest, t.com_int),
+           t.loc_chelt_postcalc, coalesce(i.loc_chelt_postcalc_dest, t.loc_chelt_postcalc),
+           t.eu_punct_lucru, coalesce(i.eu_punct_lucru_dest, t.eu_punct_lucru)
+      FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
+     ORDER BY i.linie;
+    GET DIAGNOSTICS vnr = ROW_COUNT;
+
+    UPDATE tavur t
+       SET cod_locm           = coalesce(i.cod_locm_dest, t.cod_locm),
+           respons_tav        = coalesce(i.respons_tav_dest, t.respons_tav),
+           com_int            = coalesce(i.com_int_dest, t.com_int),
+           loc_chelt_postcalc = coalesce(i.loc_chelt_postcalc_dest, t.loc_chelt_postcalc),
+           eu_punct_lucru     = coalesce(i.eu_punct_lucru_dest, t.eu_punct_lucru)
+      FROM o_imp_transfer i
+     WHERE t.nr_inv = i.nr_inv;
+
+    DROP TABLE pg_temp.o_imp_transfer;
+    RETURN vnr > 0;
+END;
+$$;
+
+-- Entries: file tmpimportintrari, one new asset per line (docs/imports.md):
+-- nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni (empty:
+-- the class's life), val_initiala, data_doc_intr (empty: commissioning
+-- day), tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm,
+-- respons_tav, eu_punct_lucru, tip_amo, obs. The depreciation accounts come
+-- from the asset group; both lives and methods are the same. All or
+-- nothing, as the transfers.
+CREATE FUNCTION o_import_intrari_tavur(pemitent text) RETURNS boolean
+LANGUAGE plpgsql AS $$
+DECLARE
+    vlinie integer;
+    vmotiv text;
+    vnr    integer;
+BEGIN
+    IF coalesce(btrim(pemitent), '') = '' THEN
+        RAISE EXCEPTION 'Operatorul importului nu este completat.';
+    END IF;
+
+    IF to_regclass('pg_temp.o_imp_intrari') IS NOT NULL THEN
+        DROP TABLE pg_temp.o_imp_intrari;
+    END IF;
+    CREATE TEMP TABLE o_imp_intrari ON COMMIT DROP AS
+    SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+           o_import_camp(c, 1)  AS t_nr_inv,
+           o_import_camp(c, 2)  AS den_tav,
+           o_import_camp(c, 3)  AS cod_clas,
+           o_import_camp(c, 4)  AS gr_tav,
+           o_import_camp(c, 5)  AS t_data_pf,
+           o_import_camp(c, 6)  AS t_dn,
+           o_import_camp(c, 7)  AS t_val,
+           o_import_camp(c, 8)  AS t_data_intr,
+           o_import_camp(c, 9)  AS tip_doc_intr,
+           o_import_camp(c, 10) AS nr_doc_intr,
+           o_import_camp(c, 11) AS stare_tav,
+           o_import_camp(c, 12) AS sursa_tav,
+           o_import_camp(c, 13) AS tara,
+           o_import_camp(c, 14) AS cod_locm,
+           o_import_camp(c, 15) AS respons_tav,
+           o_import_camp(c, 16) AS eu_punct_lucru,
+           o_import_camp(c, 17) AS tip_amo,
+           o_import_camp(c, 18) AS obs,
+           CASE WHEN btrim(c[1]) ~ '^\d{1,19}$' THEN btrim(c[1])::numeric(19,0) END AS nr_inv,
+           o_import_text_data(c[5]) AS data_pf,
+           CASE WHEN btrim(c[6]) ~ '^\d{1,4}$' THEN btrim(c[6])::integer END AS dn,
+           o_import_text_numar(c[7]) AS val,
+           o_import_text_data(c[8]) AS data_intr
+      FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimportintrari) r;
+
+    SELECT x.linie, x.motiv INTO vlinie, vmotiv
+      FROM (
+        SELECT linie, 1 AS ord, 'numarul de inventar "' || coalesce(t_nr_inv, '') || '" nu este un numar' AS motiv
+          FROM o_imp_intrari WHERE nr_inv IS NULL
+        UNION ALL
+        SELECT i.linie, 2, 'mijlocul fix ' || i.t_nr_inv || ' exista deja'
+          FROM o_imp_intrari i WHERE EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = i.nr_inv)
+        UNION ALL
+        SELECT i.linie, 3, 'mijlocul fix ' || i.t_nr_inv || ' apare de doua ori in fisier'
+          FROM o_imp_intrari i
+         WHERE EXISTS (SELECT 1 FROM o_imp_intrari j WHERE j.nr_inv = i.nr_inv AND j.linie < i.linie)
+        UNION ALL
+        SELECT linie, 4, 'denumirea lipseste sau are peste 140 de caractere'
+          FROM o_imp_intrari WHERE den_tav IS NULL OR length(den_tav) > 140
+        UNION ALL
+        SELECT i.linie, 5, 'codul de clasificare "' || coalesce(i.cod_clas, '') || '" nu exista'
+          FROM o_imp_intrari i WHERE NOT EXISTS (SELECT 1 FROM cod_clas k WHERE k.cod_clas = i.cod_clas)
+        UNION ALL
+        SELECT i.linie, 6, 'grupa "' || coalesce(i.gr_tav, '') || '" nu exista'
+          FROM o_imp_intrari i WHERE NOT EXISTS (SELECT 1 FROM gr_tav g WHERE g.gr_tav = i.gr_tav)
+        UNION ALL
+        SELECT linie, 7, 'data punerii in functiune "' || coalesce(t_data_pf, '') || '" nu este o data (zz.ll.aaaa)'
+          FROM o_imp_intrari WHERE data_pf IS NULL
+        UNION ALL
+        SELECT linie, 8, 'durata normala "' || t_dn || '" nu este un numar de luni'
+          FROM o_imp_intrari WHERE t_dn IS NOT NULL AND dn IS NULL
+        UNION ALL
+        SELECT linie, 9, 'valoarea initiala "' || t_val || '" nu este un numar'
+          FROM o_imp_intrari WHERE t_val IS NOT NULL AND val IS NULL
+        UNION ALL
+        SELECT linie, 10, 'data intrarii "' || t_data_intr || '" nu este o data (zz.ll.aaaa)'
+          FROM o_imp_intrari WHERE t_data_intr IS NOT NULL AND data_intr IS NULL
+        UNION ALL
+        SELECT linie, 11, 'tipul sau numarul documentului de intrare este prea lung'
+          FROM o_imp_intrari WHERE length(tip_doc_intr) > 7 OR length(nr_doc_intr) > 15
+        UNION ALL
+        SELECT i.linie, 12, 'starea "' || coalesce(i.stare_tav, '') || '" nu exista'
+          FROM o_imp_intrari i WHERE NOT EXISTS (SELECT 1 FROM stare_tav s WHERE s.stare_tav = i.stare_tav)
+        UNION ALL
+        SELECT i.linie, 13, 'sursa "' || coalesce(i.sursa_tav, '') || '" nu exista'
+          FROM o_imp_intrari i WHERE NOT EXISTS (SELECT 1 FROM sursa_tav s WHERE s.sursa_tav = i.sursa_tav)
+        UNION ALL
+        SELECT linie, 14, 'tara "' || coalesce(tara, '') || '" lipseste sau are peste 3 caractere'
+          FROM o_imp_intrari WHERE tara IS NULL OR length(tara) > 3
+        UNION ALL
+        SELECT i.linie, 15, 'locul de munca "' || i.cod_locm || '" nu exista'
+          FROM o_imp_intrari i WHERE i.cod_locm IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM locm l WHERE l.cod_locm = i.cod_locm)
+        UNION ALL
+        SELECT i.linie, 16, 'responsabilul "' || i.respons_tav || '" nu exista'
+          FROM o_imp_intrari i WHERE i.respons_tav IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM respons_tav r WHERE r.respons_tav = i.respons_tav)
+        UNION ALL
+        SELECT i.linie, 17, 'punctul de lucru "' || i.eu_punct_lucru || '" nu exista'
+          FROM o_imp_intrari i WHERE i.eu_punct_lucru IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM eu_punct_lucru p WHERE p.eu_punct_lucru = i.eu_punct_lucru)
+        UNION ALL
+        SELECT i.linie, 18, 'metoda de amortizare "' || i.tip_amo || '" nu exista'
+          FROM o_imp_intrari i WHERE i.tip_amo IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tip_amo a WHERE a.tip_amo = i.tip_amo)
+        UNION ALL
+        SELECT linie, 19, 'observatiile au peste 200 de caractere'
+          FROM o_imp_intrari WHERE length(obs) > 200
+      ) x
+     ORDER BY x.linie, x.ord
+     LIMIT 1;
+    IF vlinie IS NOT NULL THEN
+        RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
+    END IF;
+
+    INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,
+                       tip_amo, tip_amo_fiscala, data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala,
+                       data_doc_intr, tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm,
+                       respons_tav, eu_punct_lucru, conts_db_tav, conta_db_tav, conts_db_amo, conta_db_amo,
+                       conts_cr_amo, conta_cr_amo, obs, operator)
+    SELECT i.nr_inv, i.den_tav, i.cod_clas, i.gr_tav, i.data_pf, coalesce(i.dn, k.dn_in_luni),
+           coalesce(i.dn, k.dn_in_luni), i.tip_amo, i.tip_amo,
+           (i.data_pf + make_interval(months => coalesce(i.dn, k.dn_in_luni)))::date,
+           (i.data_pf + make_interval(months => coalesce(i.dn, k.dn_in_luni)))::date,
+           i.val, coalesce(i.data_intr, i.data_pf), i.tip_doc_intr, i.nr_doc_intr, i.stare_tav, i.sursa_tav,
+           i.tara, i.cod_locm, i.respons_tav, i.eu_punct_lucru, g.conts_db_tav, g.conta_db_tav,
+           g.conts_db_amo, g.conta_db_amo, g.conts_cr_amo, g.conta_cr_amo, i.obs, pemitent
+      FROM o_imp_intrari i
+      JOIN cod_clas k ON k.cod_clas = i.cod_clas
+      JOIN gr_tav g ON g.gr_tav = i.gr_tav
+     ORDER BY i.linie;
+    GET DIAGNOSTICS vnr = ROW_COUNT;
+
+    DROP TABLE pg_temp.o_imp_intrari;
+    RETURN vnr > 0;
+END;
+$$;
+
+-- Exits: file tmpimporttavies, one asset per line (docs/imports.md): nr_inv,
+-- data_doc_ies, tip_doc_ies, nr_doc_ies, tip_ies_tav. mesaj counts the
+-- assets taken out; an asset already out with the same exit document is
+-- left as it is, so a file imported twice changes nothing the second time
+-- (mesaj null). All or nothing, as the transfers.
+CREATE FUNCTION o_import_tavur_iesiri(pemitent text, OUT mesaj text)
+LANGUAGE plpgsql AS $$
+DECLARE
+    vlinie integer;
+    vmotiv text;
+    vnr    integer;
+BEGIN
+    IF coalesce(btrim(pemitent), '') = '' THEN
+        RAISE EXCEPTION 'Operatorul importului nu este completat.';
+    END IF;
+
+    IF to_regclass('pg_temp.o_imp_iesiri') IS NOT NULL THEN
+        DROP TABLE pg_temp.o_imp_iesiri;
+    END IF;
+    CREATE TEMP TABLE o_imp_iesiri ON COMMIT DROP AS
+    SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+           o_import_camp(c, 1) AS t_nr_inv,
+           o_import_camp(c, 2) AS t_data_ies,
+           o_import_camp(c, 3) AS tip_doc_ies,
+           o_import_camp(c, 4) AS nr_doc_ies,
+           o_import_camp(c, 5) AS tip_ies_tav,
+           CASE WHEN btrim(c[1]) ~ '^\d{1,19}$' THEN btrim(c[1])::numeric(19,0) END AS nr_inv,
+           o_import_text_data(c[2]) AS data_ies
+      FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttavies) r;
+
+    SELECT x.linie, x.motiv INTO vlinie, vmotiv
+      FROM (
+        SELECT linie, 1 AS ord, 'numarul de inventar "' || coalesce(t_nr_inv, '') || '" nu este un numar' AS motiv
+          FROM o_imp_iesiri WHERE nr_inv IS NULL
+        UNION ALL
+        SELECT i.linie, 2, 'mijlocul fix ' || i.t_nr_inv || ' nu exista'
+          FROM o_imp_iesiri i WHERE i.nr_inv IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = i.nr_inv)
+        UNION ALL
+        SELECT i.linie, 3, 'mijlocul fix ' || i.t_nr_inv || ' apare de doua ori in fisier'
+          FROM o_imp_iesiri i
+         WHERE EXISTS (SELECT 1 FROM o_imp_iesiri j WHERE j.nr_inv = i.nr_inv AND j.linie < i.linie)
+        UNION ALL
+        SELECT linie, 4, 'data iesirii "' || coalesce(t_data_ies, '') || '" nu este o data (zz.ll.aaaa)'
+          FROM o_imp_iesiri WHERE data_ies IS NULL
+        UNION ALL
+        SELECT i.linie, 5, 'data iesirii este inainte de punerea in functiune ('
+                           || to_char(t.data_punere_funct, 'DD.MM.YYYY') || ')'
+          FROM o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv WHERE i.data_ies < t.data_punere_funct
+        UNION ALL
+        SELECT i.linie, 6, 'mijlocul fix ' || i.t_nr_inv || ' a iesit deja la ' || to_char(t.data_doc_ies, 'DD.MM.YYYY')
+          FROM o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv
+         WHERE t.data_doc_ies IS NOT NULL
+           AND (t.data_doc_ies, coalesce(t.tip_doc_ies, ''), coalesce(t.nr_doc_ies, ''))
+               IS DISTINCT FROM (i.data_ies, coalesce(i.tip_doc_ies, ''), coalesce(i.nr_doc_ies, ''))
+        UNION ALL
+        SELECT linie, 7, 'tipul sau numarul documentului de iesire este prea lung'
+          FROM o_imp_iesiri WHERE length(tip_doc_ies) > 7 OR length(nr_doc_ies) > 15
+        UNION ALL
+        SELECT i.linie, 8, 'tipul de iesire "' || i.tip_ies_tav || '" nu exista'
+          FROM o_imp_iesiri i WHERE i.tip_ies_tav IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tip_ies_tav s WHERE s.tip_ies_tav = i.tip_ies_tav)
+      ) x
+     ORDER BY x.linie, x.ord
+     LIMIT 1;
+    IF vlinie IS NOT NULL THEN
+        RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
+    END IF;
+
+    UPDATE tavur t
+       SET data_doc_ies = i.data_ies,
+           tip_doc_ies  = i.tip_doc_ies,
+           nr_doc_ies   = i.nr_doc_ies,
+           tip_ies_tav  = coalesce(i.tip_ies_tav, t.tip_ies_tav)
+      FROM o_imp_iesiri i
+     WHERE t.nr_inv = i.nr_inv
+       AND t.data_doc_ies IS NULL;
+    GET DIAGNOSTICS vnr = ROW_COUNT;
+
+    DROP TABLE pg_temp.o_imp_iesiri;
+    mesaj := CASE WHEN vnr > 0 THEN 'S-au scos din evidenta ' || vnr || ' mijloace fixe.' END;
+END;
+$$;

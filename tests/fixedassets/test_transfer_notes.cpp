@@ -1,0 +1,415 @@
+// The transfer notes on the real database: the search (one row per line,
+// the first show's dates, "Editeaza"), a new note's defaults, the asset pick
+// and the destination pickers, the work-point right, both prints with their
+// refusals and the listing date (the page read back with pdftotext), the
+// listing date cleared, a line deleted after another operator's delete, the
+// close guard, and the menu node.
+#include "fixedassets/u_frmFisaTaVur.h"
+#include "fixedassets/u_frmTaVur_Cauta.h"
+#include "fixedassets/u_frm_Doc_Bt_Tav.h"
+#include "fixedassets/u_frm_Doc_Bt_Tav_cauta.h"
+
+#include "core/u_frmMenuTavur.h"
+#include "core/u_globals.h"
+#include "core/u_screens.h"
+#include "masterdata/u_nomenclature.h"
+
+#include "kvo_dm_fixture.h"
+#include "pg_session.h"
+#include "test_db.h"
+
+#include "platform/grid/db_grid.h"
+#include "platform/grid/db_navigator.h"
+#include "platform/report/report.h"
+#include "platform/report/report_error.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using kvo::db::DatasetState;
+using kvo::test::PgSession;
+
+namespace {
+
+// Runs `body` once `w` is the visible modal window.
+void whenShown(QWidget* w, std::function<void()> body) {
+    auto* timer = new QTimer();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
+        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        body();
+    });
+    timer->start();
+}
+
+const char* kDay = "2031-01-15";
+const QDate kQDay(2031, 1, 15);
+
+}  // namespace
+
+class TransferNotes : public kvo::test::DmSuiteTest {
+protected:
+    static void SetUpTestSuite() {
+        DmSuiteTest::SetUpTestSuite();
+        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+    }
+    static void TearDownTestSuite() {
+        kvo::report::setReportBaseDirectory(QString());
+        for (const char* s : {"frm_Doc_Bt_Tav", "frm_Doc_Bt_Tav_cauta", "frmTaVur_Cauta", "frmFisaTaVur"})
+            kvo::screens::destroy(s);
+        DmSuiteTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        services->clear();
+        services->questionAnswers.clear();
+        services->onReportRun = nullptr;
+        services->reportAnswer = nullptr;
+        db = std::make_unique<PgSession>(dbs->conninfo(dbs->company()));
+        db->exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND data_doc = $1::date", {kDay});
+        // Three assets of our own: 120 (value 1,000.00, additions 200.00 and
+        // 300.00, depreciation 150.00), 121 and 122.
+        db->exec("DELETE FROM tavur WHERE nr_inv IN (120, 121, 122)");
+        for (const char* nr : {"120", "121", "122"})
+            db->exec("INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni,"
+                     " data_sf_amortizare, val_initiala, stare_tav, sursa_tav, tara, cod_locm, respons_tav,"
+                     " com_int, loc_chelt_postcalc, eu_punct_lucru)"
+                     " VALUES ($1::numeric, 'Utilaj ' || $1, '2.1.24', '2', '2024-01-10', 96, '2032-01-10', 1000.00,"
+                     " 'Activ', 'Achizitie', 'RO', 'A1', 'Ionescu Ion', 'CMD-7', 'Productie', 'Sediu Bucuresti')",
+                     {nr});
+        db->exec("INSERT INTO valad (nr_inv, data_adaug, val_adaug, da_nu_calcul_amortizare, da_nu_reevaluare)"
+                 " VALUES (120, '2024-05-01', 200.00, true, false), (120, '2024-06-01', 300.00, true, false)");
+        db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) VALUES (120, '2024-02-01', 150.00, 'Liniara')");
+        // Note N3 with three lines, note N0 without lines.
+        db->exec("INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, emitent, operator) VALUES"
+                 " ($1::date, 'BT_Tav', 'N3', 'Sediu Bucuresti', 'KVO', 'KVO'),"
+                 " ($1::date, 'BT_Tav', 'N0', 'Sediu Bucuresti', 'KVO', 'KVO')",
+                 {kDay});
+        for (const char* nr : {"120", "121", "122"})
+            db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
+                     " VALUES ($1::date, 'BT_Tav', 'N3', $2::numeric, 'A1', 'B1')",
+                     {kDay, nr});
+        for (const char* w : {"frm_Doc_Bt_Tav", "frm_Doc_Bt_Tav_cauta"})
+            if (auto* s = qobject_cast<QWidget*>(kvo::screens::existingInstance(w))) {
+                if (auto* n = qobject_cast<Tfrm_Doc_Bt_Tav*>(s)) {
+                    n->dsDoc_bt_tav.close();
+                    n->dsDoc.close();
+                }
+                s->hide();
+            }
+        kvo::mayChangeWorkPoint = true;
+    }
+    void TearDown() override { db.reset(); }
+
+    // The search on our day, positioned on note `nr`, then "Editeaza".
+    Tfrm_Doc_Bt_Tav* openNote(const QString& nr) {
+        Tfrm_Doc_Bt_Tav_cauta* s = frm_Doc_Bt_Tav_cauta();
+        s->show();
+        s->deDataIncep()->setDate(kQDay);
+        s->deDataSf()->setDate(kQDay);
+        s->cauta();
+        EXPECT_TRUE(s->dsCauta.locate(QStringLiteral("nr_doc"), kvo::db::Value(nr)));
+        EXPECT_TRUE(s->editeaza());
+        return frm_Doc_Bt_Tav();
+    }
+    std::string listed(const std::string& nr) {
+        return db->value("SELECT coalesce(data_listare::text, 'null') FROM doc WHERE tip_doc = 'BT_Tav'"
+                         " AND data_doc = $1::date AND nr_doc = $2",
+                         {kDay, nr});
+    }
+    static QString pdfText(const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    std::unique_ptr<PgSession> db;
+};
+
+TEST_F(TransferNotes, SearchListsOneRowPerLineAndEditeazaOpensTheWholeNote) {
+    Tfrm_Doc_Bt_Tav_cauta* s = frm_Doc_Bt_Tav_cauta();
+    // The first show proposes today for both dates.
+    s->show();
+    EXPECT_EQ(s->deDataIncep()->date(), QDate::currentDate());
+    EXPECT_EQ(s->deDataSf()->date(), QDate::currentDate());
+    s->deDataIncep()->setDate(kQDay);
+    s->deDataSf()->setDate(kQDay);
+    s->btnCauta()->click();
+    ASSERT_EQ(s->dsCauta.recordCount(), 4);  // three lines of N3, one row of N0
+    int n3 = 0;
+    for (s->dsCauta.first(); !s->dsCauta.eof(); s->dsCauta.next()) {
+        if (s->dsCauta.field("nr_doc").asString() == QLatin1String("N3")) {
+            ++n3;
+            EXPECT_EQ(s->dsCauta.field("den_locm_dest").asString(), QStringLiteral("Birouri administratie"));
+        } else {
+            EXPECT_TRUE(s->dsCauta.field("nr_inv").isNull());
+        }
+    }
+    EXPECT_EQ(n3, 3);
+    // The dates are kept by the next show.
+    s->hide();
+    s->show();
+    EXPECT_EQ(s->deDataSf()->date(), kQDay);
+
+    // "Editeaza" on the second line of N3: the note with its three lines.
+    s->dsCauta.locate(QStringList{"nr_doc", "nr_inv"}, {kvo::db::Value(QStringLiteral("N3")), kvo::db::Value(121)});
+    s->btnEditeaza()->click();
+    Tfrm_Doc_Bt_Tav* n = frm_Doc_Bt_Tav();
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(n->edit("nr_doc")->text(), QStringLiteral("N3"));
+    EXPECT_EQ(n->dsDoc_bt_tav.recordCount(), 3);
+    EXPECT_EQ(n->lblDenTav()->text(), QStringLiteral("Utilaj 120"));
+    EXPECT_EQ(n->lblDenLocmSursa()->text(), QStringLiteral("Atelier productie"));
+
+    // Nothing searched: the message, the note stays closed.
+    n->cautareClick();
+    EXPECT_FALSE(n->isVisible());
+    s->dsCauta.close();
+    services->clear();
+    EXPECT_FALSE(s->editeaza());
+    EXPECT_EQ(services->texts(), QStringList{Tfrm_Doc_Bt_Tav_cauta::kMsgCautati});
+}
+
+TEST_F(TransferNotes, NewNoteTakesTodayTheOperatorAndTheNextNumber) {
+    Tfrm_Doc_Bt_Tav* n = openNote("N0");
+    const std::string next = db->value("SELECT coalesce(max(ultim_nr_doc), 0) + 1 FROM contor_nr_doc"
+                                       " WHERE tip_doc = 'BT_Tav' AND an = extract(year FROM current_date)");
+    ASSERT_TRUE(n->navDoc()->trigger(kvo::grid::DbNavigator::Insert));
+    EXPECT_EQ(n->dsDoc.field("data_doc").asDate(), QDate::currentDate());
+    EXPECT_EQ(n->dsDoc.field("tip_doc").asString(), QStringLiteral("BT_Tav"));
+    EXPECT_EQ(n->dsDoc.field("nr_doc").asString(), QStringLiteral("BT") + QString::fromStdString(next));
+    EXPECT_EQ(n->dsDoc.field("emitent").asString(), QStringLiteral("KVO"));
+    EXPECT_EQ(n->dsDoc.field("operator").asString(), QStringLiteral("KVO"));
+    EXPECT_EQ(n->dsDoc.field("eu_punct_lucru").asString(), kvo::workPoint.toString());
+    // Unposted: the note does not close, neither print runs.
+    services->clear();
+    EXPECT_FALSE(n->closeQuery());
+    n->printClick();
+    EXPECT_EQ(services->texts(), (QStringList{"Tastati Commit sau RollBack..", Tfrm_Doc_Bt_Tav::kMsgExecutatiCommit}));
+    EXPECT_TRUE(services->reportRuns.isEmpty());
+    n->dsDoc.cancelEdit();
+    EXPECT_TRUE(n->closeQuery());
+}
+
+TEST_F(TransferNotes, PickingAnAssetFillsTheSourceAndLeavesTheDestination) {
+    Tfrm_Doc_Bt_Tav* n = openNote("N3");
+    db->exec("UPDATE tavur SET cod_locm = 'C1', respons_tav = 'Popescu Maria', eu_punct_lucru = 'Punct lucru Cluj',"
+             " com_int = 'CMD-9', loc_chelt_postcalc = 'Vanzari' WHERE nr_inv = 120");
+    ASSERT_TRUE(n->dsDoc_bt_tav.locate("nr_inv", kvo::db::Value(122)));
+    TfrmTaVur_Cauta* search = frmTaVur_Cauta();
+    whenShown(search, [search] {
+        TfrmFisaTaVur* card = frmFisaTaVur();
+        EXPECT_FALSE(card->isVisible());
+        card->dsTaVur.refresh();
+        card->dsTaVur.locate("nr_inv", kvo::db::Value(120));
+        search->accept();
+    });
+    ASSERT_TRUE(n->pickAsset());
+    kvo::db::Query& l = n->dsDoc_bt_tav;
+    EXPECT_EQ(l.state(), DatasetState::Edit);
+    EXPECT_EQ(l.field("nr_inv").asString(), QStringLiteral("120"));
+    EXPECT_EQ(l.field("cod_locm_sursa").asString(), QStringLiteral("C1"));
+    EXPECT_EQ(l.field("respons_tav_sursa").asString(), QStringLiteral("Popescu Maria"));
+    EXPECT_EQ(l.field("eu_punct_lucru_sursa").asString(), QStringLiteral("Punct lucru Cluj"));
+    EXPECT_EQ(l.field("com_int_sursa").asString(), QStringLiteral("CMD-9"));
+    EXPECT_EQ(l.field("loc_chelt_postcalc_sursa").asString(), QStringLiteral("Vanzari"));
+    EXPECT_EQ(l.field("cod_locm_dest").asString(), QStringLiteral("B1"));  // unchanged
+    EXPECT_TRUE(l.field("respons_tav_dest").isNull());
+    EXPECT_EQ(n->lblDenTav()->text(), QStringLiteral("Utilaj 120"));
+    EXPECT_EQ(n->lblDenLocmSursa()->text(), QStringLiteral("Birou Cluj"));
+    l.cancelEdit();
+
+    // Cancelled: nothing changes.
+    whenShown(search, [search] { search->reject(); });
+    EXPECT_FALSE(n->pickAsset());
+    EXPECT_EQ(l.state(), DatasetState::Browse);
+}
+
+TEST_F(TransferNotes, WorkPointRightGuardsTheHeaderOnly) {
+    Tfrm_Doc_Bt_Tav* n = openNote("N3");
+    kvo::mayChangeWorkPoint = false;
+    EXPECT_FALSE(n->pickHeaderWorkPoint());
+    EXPECT_EQ(services->texts(), QStringList{Tfrm_Doc_Bt_Tav::kMsgFaraDreptPunct});
+    EXPECT_EQ(n->dsDoc.state(), DatasetState::Browse);
+
+    QDialog* picker = kvo::masterdata::pickListScreen(QStringLiteral("frmEu_punct_lucru"));
+    ASSERT_NE(picker, nullptr);
+    auto* source = dynamic_cast<kvo::masterdata::PickListSource*>(picker);
+    QString chosen;
+    whenShown(picker, [&] {
+        source->pickedRow()->locate("eu_punct_lucru", kvo::db::Value(QStringLiteral("Punct lucru Cluj")));
+        chosen = source->pickedRow()->field("eu_punct_lucru").asString();
+        picker->accept();
+    });
+    ASSERT_TRUE(n->pickDestination(QStringLiteral("eu_punct_lucru_dest")));
+    EXPECT_EQ(chosen, QStringLiteral("Punct lucru Cluj"));
+    EXPECT_EQ(n->dsDoc_bt_tav.field("eu_punct_lucru_dest").asString(), chosen);
+    ASSERT_TRUE(n->postLine());
+    EXPECT_EQ(db->value("SELECT eu_punct_lucru_dest FROM doc_bt_tav WHERE nr_doc = 'N3' AND nr_inv = 120"),
+              "Punct lucru Cluj");
+}
+
+TEST_F(TransferNotes, PrintRefusesUnpostedOrEmptyNotes) {
+    const struct {
+        const char* note;
+        std::function<void(Tfrm_Doc_Bt_Tav*)> prepare;
+        QString message;
+    } cases[] = {
+        {"N3", [](Tfrm_Doc_Bt_Tav* n) { n->dsDoc.edit(); }, Tfrm_Doc_Bt_Tav::kMsgExecutatiCommit},
+        {"N3", [](Tfrm_Doc_Bt_Tav* n) { n->dsDoc_bt_tav.edit(); }, Tfrm_Doc_Bt_Tav::kMsgExecutatiCommit},
+        {"N0", [](Tfrm_Doc_Bt_Tav*) {}, Tfrm_Doc_Bt_Tav::kMsgNimicDeListat},
+    };
+    for (const auto& c : cases) {
+        Tfrm_Doc_Bt_Tav* n = openNote(c.note);
+        c.prepare(n);
+        services->clear();
+        n->printClick();
+        EXPECT_EQ(services->texts(), QStringList{c.message}) << c.note;
+        EXPECT_TRUE(services->reportRuns.isEmpty());
+        EXPECT_EQ(listed(c.note), "null");
+        if (n->dsDoc.state() != DatasetState::Browse) n->dsDoc.cancelEdit();
+        if (n->dsDoc_bt_tav.state() != DatasetState::Browse) n->dsDoc_bt_tav.cancelEdit();
+    }
+}
+
+TEST_F(TransferNotes, PrintShowsTheRestToDepreciateAndStampsOnlyWhenThePageCameOut) {
+    Tfrm_Doc_Bt_Tav* n = openNote("N3");
+    // The page fails: no stamp, the message.
+    services->onReportRun = [](kvo::report::ReportProject&, const QString&, kvo::report::Destination) {
+        throw kvo::report::ReportError(QStringLiteral("Imprimanta nu raspunde"));
+    };
+    n->printClick();
+    EXPECT_EQ(services->texts(), QStringList{"Imprimanta nu raspunde"});
+    EXPECT_EQ(listed("N3"), "null");
+    EXPECT_TRUE(n->dsDoc.field("data_listare").isNull());
+
+    // The page comes out: read it back.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bt.pdf"));
+    QString page;
+    int rows = 0;
+    services->clear();
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& name, kvo::report::Destination) {
+        page = name;
+        rows = p.dataConnection(QStringLiteral("RvDSCPrint_Bt_Tav"))->recordCount();
+        p.renderToPdf(name, pdf);
+    };
+    n->printClick();
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+    ASSERT_EQ(services->reportRuns.size(), 1);
+    EXPECT_TRUE(services->reportRuns[0].projectFile.endsWith(QStringLiteral("Rv_BT_Tav.rav")));
+    EXPECT_EQ(page, QStringLiteral("Rv_BT_Tav"));
+    EXPECT_EQ(rows, 3);
+    EXPECT_NE(listed("N3"), "null");
+    EXPECT_FALSE(n->dsDoc.field("data_listare").isNull());  // the screen shows the new date
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bon de transfer mijloace fixe"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Utilaj 120")));
+    // 1,000.00 + 200.00 + 300.00 - 150.00
+    EXPECT_TRUE(text.contains(QStringLiteral("1.350,00")) || text.contains(QStringLiteral("1,350.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Atelier productie")));
+
+    // The print data alone, to the cent.
+    kvo::db::Query q(&dmKvo->pgConn, Tfrm_Doc_Bt_Tav::printSql());
+    q.setParam("data_doc", kQDay).setParam("tip_doc", QStringLiteral("BT_Tav")).setParam("nr_doc", QStringLiteral("N3"));
+    q.open();
+    ASSERT_TRUE(q.locate("nr_inv", kvo::db::Value(120)));
+    EXPECT_EQ(q.field("val_adaug").asDecimal().toString(2), QStringLiteral("500.00"));
+    EXPECT_EQ(q.field("val_amortiz").asDecimal().toString(2), QStringLiteral("150.00"));
+    EXPECT_EQ(q.field("rest_amortizat").asDecimal().toString(2), QStringLiteral("1350.00"));
+}
+
+TEST_F(TransferNotes, PrintJavaStampsOnlyAfterTheServiceAnswered) {
+    Tfrm_Doc_Bt_Tav* n = openNote("N3");
+    // A line being edited.
+    n->dsDoc_bt_tav.edit();
+    n->printJavaClick();
+    EXPECT_EQ(services->texts(), QStringList{"Tastati Commit sau RollBack.."});
+    EXPECT_TRUE(services->reportCalls.isEmpty());
+    n->dsDoc_bt_tav.cancelEdit();
+
+    // The service fails: its text, no stamp.
+    services->clear();
+    services->reportAnswer = [](const kvo::test::FakeServices::ReportCall&) -> QByteArray {
+        throw std::runtime_error("Raportul rTaVurBt nu exista pe server");
+    };
+    n->printJavaClick();
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("Raportul rTaVurBt nu exista pe server")));
+    EXPECT_EQ(listed("N3"), "null");
+
+    // The document comes back: opened, then stamped.
+    services->clear();
+    services->reportAnswer = [](const kvo::test::FakeServices::ReportCall&) { return QByteArray("%PDF-1.4 nota"); };
+    n->printJavaClick();
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+    ASSERT_EQ(services->reportCalls.size(), 1);
+    EXPECT_TRUE(services->reportCalls[0].request.contains("rTaVurBt"));
+    EXPECT_TRUE(services->reportCalls[0].request.contains("N3"));
+    ASSERT_EQ(services->shellCalls.size(), 1);
+    EXPECT_EQ(services->shellCalls[0].verb, QStringLiteral("open"));
+    EXPECT_NE(listed("N3"), "null");
+
+    // Clearing the date: No keeps it, Yes clears it.
+    services->clear();
+    services->questionAnswers << false;
+    n->stergeDataListareClick();
+    EXPECT_EQ(services->questions.size(), 1);
+    EXPECT_EQ(services->questions[0].text, Tfrm_Doc_Bt_Tav::kMsgStergeDataListare);
+    EXPECT_NE(listed("N3"), "null");
+    services->questionAnswers << true;
+    n->stergeDataListareClick();
+    EXPECT_EQ(listed("N3"), "null");
+    EXPECT_TRUE(n->dsDoc.field("data_listare").isNull());
+}
+
+TEST_F(TransferNotes, DeletingALineDeletesTheSelectedOneAfterAnotherOperatorsDelete) {
+    Tfrm_Doc_Bt_Tav* n = openNote("N3");
+    ASSERT_TRUE(n->dsDoc_bt_tav.locate("nr_inv", kvo::db::Value(121)));
+    db->exec("DELETE FROM doc_bt_tav WHERE nr_doc = 'N3' AND nr_inv = 120");  // another operator
+    services->questionAnswers << true;
+    EXPECT_TRUE(n->deleteLine());
+    QApplication::processEvents();
+    EXPECT_EQ(db->value("SELECT string_agg(nr_inv::text, ',' ORDER BY nr_inv) FROM doc_bt_tav WHERE nr_doc = 'N3'"),
+              "122");
+    EXPECT_EQ(n->dsDoc_bt_tav.recordCount(), 1);
+
+    // A line that is already gone: said so, nothing else deleted.
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv) VALUES ($1::date, 'BT_Tav', 'N3', 121)", {kDay});
+    n->dsDoc_bt_tav.refresh();
+    ASSERT_TRUE(n->dsDoc_bt_tav.locate("nr_inv", kvo::db::Value(122)));
+    db->exec("DELETE FROM doc_bt_tav WHERE nr_doc = 'N3' AND nr_inv = 122");
+    services->clear();
+    services->questionAnswers << true;
+    EXPECT_FALSE(n->deleteLine());
+    QApplication::processEvents();
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("nu mai exista")));
+    EXPECT_EQ(db->value("SELECT string_agg(nr_inv::text, ',') FROM doc_bt_tav WHERE nr_doc = 'N3'"), "121");
+    EXPECT_EQ(n->dsDoc_bt_tav.recordCount(), 1);
+}
+
+TEST_F(TransferNotes, TheMenuNodeOpensTheSearch) {
+    ASSERT_EQ(kvo::screens::screenForMenuKey("Transferuri"), QStringLiteral("frm_Doc_Bt_Tav_cauta"));
+    TfrmMenuTavur menu;
+    menu.openNode(QStringLiteral("Transferuri"));
+    EXPECT_TRUE(frm_Doc_Bt_Tav_cauta()->isVisible());
+    EXPECT_TRUE(frm_Doc_Bt_Tav_cauta()->dsCauta.isActive());
+}
