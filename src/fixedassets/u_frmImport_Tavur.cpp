@@ -1,0 +1,102 @@
+#include "fixedassets/u_frmImport_Tavur.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_frmProcedures.h"
+#include "core/u_globals.h"
+#include "core/u_procShared.h"
+#include "core/u_screens.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <stdexcept>
+
+namespace {
+
+// ---- SQL texts
+const QString kSqlTransfer = QStringLiteral("SELECT o_import_transfer_tavur(:pemitent)");
+const QString kSqlIntrari = QStringLiteral("SELECT o_import_intrari_tavur(:pemitent)");
+const QString kSqlIesiri = QStringLiteral("SELECT o_import_tavur_iesiri(:pemitent) as mesaj");
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+KVO_REGISTER_SCREEN(TfrmImport_Tavur, frmImport_Tavur, kvo::screens::Mode::Modeless, {"Importuri"});
+
+TfrmImport_Tavur::TfrmImport_Tavur(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmImport_Tavur"));
+    setWindowTitle(QStringLiteral("frmImport_Tavur"));
+    auto* l = new QHBoxLayout(this);
+    const auto add = [&](const QString& name, const QString& caption, Kind k) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setMinimumHeight(40);
+        connect(b, &QPushButton::clicked, this, [this, k] { importa(k); });
+        l->addWidget(b);
+        return b;
+    };
+    btnTransferuri_ = add(QStringLiteral("btnTransferuri"), QStringLiteral("Transferuri"), Kind::Transferuri);
+    btnIntrari_ = add(QStringLiteral("btnIntrari"), QStringLiteral("Intrari"), Kind::Intrari);
+    btnIesiri_ = add(QStringLiteral("btnIesiri"), QStringLiteral("Iesiri"), Kind::Iesiri);
+    resize(420, 90);
+}
+
+QString TfrmImport_Tavur::workTable(Kind k) {
+    switch (k) {
+    case Kind::Transferuri: return QStringLiteral("tmpImportTransfer");
+    case Kind::Intrari: return QStringLiteral("tmpImportIntrari");
+    case Kind::Iesiri: return QStringLiteral("tmpImportTavIes");
+    }
+    return QString();
+}
+
+QString TfrmImport_Tavur::functionSql(Kind k) {
+    switch (k) {
+    case Kind::Transferuri: return kSqlTransfer;
+    case Kind::Intrari: return kSqlIntrari;
+    case Kind::Iesiri: return kSqlIesiri;
+    }
+    return QString();
+}
+
+bool TfrmImport_Tavur::importa(Kind k) {
+    const QString file = kvo::proc::openFileName(this, QString(), QString(), QString());
+    if (file.isEmpty()) return false;
+    WaitCursor wait;  // restored on every way out
+    kvo::db::Value result;
+    bool called = false;
+    try {
+        // The work table lives in the connection's temporary schema, for
+        // the length of the import's transaction.
+        const bool loaded = frmProcedures()->fncPreluareFisierTabDelimited(
+            file, false, QStringLiteral("pg_temp.") + workTable(k), [&](kvo::db::Connection& c) {
+                const kvo::db::Result r = c.select(functionSql(k), {{QStringLiteral("pemitent"), kvo::operatorCode}});
+                result = r.rowCount() > 0 ? r.value(0, 0) : kvo::db::Value();
+                called = true;
+            });
+        if (!loaded) return false;
+    } catch (const kvo::db::DbError& e) {
+        kvo::screens::showMessage(kMsgNuSaFacut + e.message(), kvo::screens::MessageKind::Error);
+        return false;
+    } catch (const std::exception& e) {
+        kvo::screens::showMessage(kMsgNuSaFacut + QString::fromUtf8(e.what()), kvo::screens::MessageKind::Error);
+        return false;
+    }
+    if (!called) return false;
+    if (k == Kind::Iesiri) {
+        if (!result.isNull()) kvo::screens::showMessage(result.toString());
+        return true;
+    }
+    if (result.isNull() || !result.toBool()) return false;  // the function said why, in its own way
+    kvo::screens::showMessage(kMsgSaFacut);
+    return true;
+}

@@ -1,0 +1,160 @@
+// The asset imports through their screen on the real database: the
+// cancelled dialog, a transfer file (notes made, assets moved), entries to
+// the cent, a file without data lines, a bad line (all or nothing, its
+// number and reason), exits with and without a message, and two operators
+// importing at the same time.
+#include "fixedassets/u_frmImport_Tavur.h"
+
+#include "core/u_frmMenuTavur.h"
+#include "core/u_screens.h"
+
+#include "kvo_dm_fixture.h"
+#include "pg_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using Kind = TfrmImport_Tavur::Kind;
+using kvo::test::PgSession;
+
+class AssetImports : public kvo::test::DmSuiteTest {
+protected:
+    static void TearDownTestSuite() {
+        kvo::screens::destroy("frmImport_Tavur");
+        DmSuiteTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        services->clear();
+        services->fileAnswers.clear();
+        db = std::make_unique<PgSession>(dbs->conninfo(dbs->company()));
+    }
+    void TearDown() override { db.reset(); }
+
+    // A file with a heading and `lines` (tab-separated fields).
+    QString file(const QStringList& lines) {
+        const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(++files));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((QStringList{QStringLiteral("antet\tcoloane")} + lines).join(QStringLiteral("\r\n")).toUtf8());
+        f.write("\r\n");
+        return path;
+    }
+    bool run(Kind k, const QString& path) {
+        services->clear();
+        if (!path.isEmpty()) services->fileAnswers << path;
+        return frmImport_Tavur()->importa(k);
+    }
+    std::string count(const std::string& sql) { return db->value(sql); }
+
+    std::unique_ptr<PgSession> db;
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+TEST_F(AssetImports, CancelledDialogCallsNothing) {
+    const std::string before = count("SELECT count(*) FROM tavur");
+    EXPECT_FALSE(run(Kind::Intrari, QString()));
+    EXPECT_EQ(services->fileDialogs.size(), 1);
+    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM tavur"), before);
+}
+
+TEST_F(AssetImports, TransfersMakeNotesAndMoveTheAssets) {
+    // Asset 2 sits in A1 with Ionescu Ion, asset 5 in B1 with Georgescu Dan.
+    const QString f = file({"12.04.2025\tBTI-1\t2\tC1\tPopescu Maria\t\t\t\tMutare la Cluj",
+                            "2025-04-12\tBTI-1\t5\t\t\t\t\tPunct lucru Cluj"});
+    EXPECT_TRUE(run(Kind::Transferuri, f));
+    EXPECT_EQ(services->texts(), QStringList{TfrmImport_Tavur::kMsgSaFacut});
+    EXPECT_EQ(count("SELECT eu_punct_lucru || '|' || obs_txt || '|' || emitent || '|' || operator FROM doc"
+                    " WHERE tip_doc = 'BT_Tav' AND nr_doc = 'BTI-1' AND data_doc = '2025-04-12'"),
+              "Sediu Bucuresti|Mutare la Cluj|KVO|KVO");
+    const auto lines = db->query("SELECT nr_inv, cod_locm_sursa, cod_locm_dest, respons_tav_sursa, respons_tav_dest,"
+                                 " eu_punct_lucru_dest FROM doc_bt_tav WHERE nr_doc = 'BTI-1' ORDER BY nr_inv");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"2", "A1", "C1", "Ionescu Ion", "Popescu Maria", "Sediu Bucuresti"}));
+    EXPECT_EQ(lines[1], (std::vector<std::string>{"5", "B1", "B1", "Georgescu Dan", "Georgescu Dan", "Punct lucru Cluj"}));
+    EXPECT_EQ(count("SELECT cod_locm || '|' || respons_tav FROM tavur WHERE nr_inv = 2"), "C1|Popescu Maria");
+    EXPECT_EQ(count("SELECT eu_punct_lucru FROM tavur WHERE nr_inv = 5"), "Punct lucru Cluj");
+    // Nothing stays behind on the connection.
+    EXPECT_TRUE(dmKvo->pgConn.select(QStringLiteral("select to_regclass('pg_temp.tmpimporttransfer')")).value(0, 0).isNull());
+
+    // The same note again: refused with its line, nothing changed.
+    EXPECT_FALSE(run(Kind::Transferuri, file({"12.04.2025\tBTI-1\t3\tA1"})));
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_TRUE(services->messages[0].text.startsWith(TfrmImport_Tavur::kMsgNuSaFacut + "Linia 2: bonul de transfer BTI-1"))
+        << services->messages[0].text.toStdString();
+    EXPECT_EQ(count("SELECT cod_locm FROM tavur WHERE nr_inv = 3"), "B1");
+}
+
+TEST_F(AssetImports, EntriesAddAssetsAllOrNothing) {
+    const std::string before = count("SELECT count(*) FROM tavur");
+    // A bad third line: nothing of the file is kept.
+    EXPECT_FALSE(run(Kind::Intrari, file({"7001\tMasa sedinte\t3.1.1\t3\t01.03.2025\t\t2400,50\t\tFACT\tF71\tActiv"
+                                          "\tAchizitie\tRO\tB1\tGeorgescu Dan\tSediu Bucuresti\tLiniara\tSala mare",
+                                          "7002\tScaun\t3.1.1\t3\t31.02.2025\t\t150\t\t\t\tActiv\tAchizitie\tRO"})));
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_EQ(services->messages[0].text,
+              TfrmImport_Tavur::kMsgNuSaFacut + "Linia 3: data punerii in functiune \"31.02.2025\" nu este o data (zz.ll.aaaa)");
+    EXPECT_EQ(count("SELECT count(*) FROM tavur"), before);
+
+    // Heading only: the loader's message, no call.
+    EXPECT_FALSE(run(Kind::Intrari, file({})));
+    EXPECT_EQ(services->texts(), QStringList{"Fisierul nu contine date sau este intr-un format eronat."});
+
+    // Two good lines.
+    EXPECT_TRUE(run(Kind::Intrari, file({"7001\tMasa sedinte\t3.1.1\t3\t01.03.2025\t\t2400,50\t\tFACT\tF71\tActiv"
+                                         "\tAchizitie\tRO\tB1\tGeorgescu Dan\tSediu Bucuresti\tLiniara\tSala mare",
+                                         "7002\tScaun\t3.1.1\t3\t2025-03-01\t24\t150\t\t\t\tActiv\tAchizitie\tRO"})));
+    EXPECT_EQ(services->texts(), QStringList{TfrmImport_Tavur::kMsgSaFacut});
+    EXPECT_EQ(count("SELECT count(*) FROM tavur"), std::to_string(std::stoi(before) + 2));
+    const auto r = db->query("SELECT val_initiala, dn_in_luni, data_sf_amortizare, data_doc_intr, conts_cr_amo,"
+                             " respons_tav, operator FROM tavur WHERE nr_inv IN (7001, 7002) ORDER BY nr_inv");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0], (std::vector<std::string>{"2400.50", "108", "2034-03-01", "2025-03-01", "2814", "Georgescu Dan", "KVO"}));
+    EXPECT_EQ(r[1], (std::vector<std::string>{"150.00", "24", "2027-03-01", "2025-03-01", "2814", "", "KVO"}));
+}
+
+TEST_F(AssetImports, ExitsShowTheirMessageOnlyWhenThereIsOne) {
+    const QString f = file({"3000000000\t20.03.2025\tPVC\tC-9\tCasare"});
+    EXPECT_TRUE(run(Kind::Iesiri, f));
+    EXPECT_EQ(services->texts(), QStringList{"S-au scos din evidenta 1 mijloace fixe."});
+    EXPECT_EQ(count("SELECT data_doc_ies || '|' || nr_doc_ies || '|' || tip_ies_tav FROM tavur WHERE nr_inv = 3000000000"),
+              "2025-03-20|C-9|Casare");
+    // The same file again: nothing to take out, mesaj null, no message.
+    EXPECT_TRUE(run(Kind::Iesiri, f));
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+}
+
+TEST_F(AssetImports, TwoOperatorsEachImportTheirOwnLines) {
+    // Another operator has loaded their file and not finished yet.
+    PgSession other(dbs->conninfo(dbs->company()));
+    other.exec("BEGIN");
+    other.exec("CREATE TEMP TABLE tmpimportintrari (rand text)");
+    other.exec("INSERT INTO tmpimportintrari VALUES ($1)",
+               {std::string("7101\tBiblioteca\t3.1.1\t3\t01.03.2025\t\t900\t\t\t\tActiv\tAchizitie\tRO")});
+    // This operator imports meanwhile, without waiting and without their line.
+    EXPECT_TRUE(run(Kind::Intrari, file({"7102\tDulap\t3.1.1\t3\t01.03.2025\t\t700\t\t\t\tActiv\tAchizitie\tRO"})));
+    EXPECT_EQ(count("SELECT string_agg(nr_inv::text, ',' ORDER BY nr_inv) FROM tavur WHERE nr_inv IN (7101, 7102)"),
+              "7102");
+    EXPECT_EQ(other.value("SELECT o_import_intrari_tavur('KVOEN')::text"), "true");
+    other.exec("COMMIT");
+    EXPECT_EQ(count("SELECT string_agg(nr_inv || ':' || operator, ',' ORDER BY nr_inv) FROM tavur"
+                    " WHERE nr_inv IN (7101, 7102)"),
+              "7101:KVOEN,7102:KVO");
+}
+
+TEST_F(AssetImports, TheMenuNodeOpensTheScreen) {
+    ASSERT_EQ(kvo::screens::screenForMenuKey("Importuri"), QStringLiteral("frmImport_Tavur"));
+    TfrmMenuTavur menu;
+    menu.openNode(QStringLiteral("Importuri"));
+    EXPECT_TRUE(frmImport_Tavur()->isVisible());
+    EXPECT_EQ(frmImport_Tavur()->btnIesiri()->text(), QStringLiteral("Iesiri"));
+    frmImport_Tavur()->hide();
+}
