@@ -203,6 +203,7 @@ BEGIN
            o_import_text_data(c[1]) AS data_doc,
            CASE WHEN btrim(c[3]) ~ '^\d{1,19}$' THEN btrim(c[3])::numeric(19,0) END AS nr_inv
       FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer) r;
+    ANALYZE o_imp_transfer;
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
       FROM (
@@ -351,6 +352,7 @@ BEGIN
            o_import_text_numar(c[7]) AS val,
            o_import_text_data(c[8]) AS data_intr
       FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimportintrari) r;
+    ANALYZE o_imp_intrari;
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
       FROM (
@@ -474,6 +476,7 @@ BEGIN
            CASE WHEN btrim(c[1]) ~ '^\d{1,19}$' THEN btrim(c[1])::numeric(19,0) END AS nr_inv,
            o_import_text_data(c[2]) AS data_ies
       FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttavies) r;
+    ANALYZE o_imp_iesiri;
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
       FROM (

@@ -1,5 +1,6 @@
 #include "fixedassets/u_assetAnalysisScreens.h"
 
+#include "fixedassets/u_screenHelpers.h"
 #include "core/u_busyBar.h"
 #include "core/u_deschide.h"
 #include "core/u_dmKvo.h"
@@ -171,22 +172,6 @@ const AnalysisDescriptor& descriptorOf(const char* className) {
     Q_UNREACHABLE();
 }
 
-// The date editors show nothing at their minimum: that is the empty date.
-const QDate kEmptyDate(1899, 12, 30);
-
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kEmptyDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kEmptyDate);
-    return d;
-}
-
-QDate dateOf(const QDateEdit* d) { return d && d->date() > kEmptyDate ? d->date() : QDate(); }
-
 kvo::db::Value dayValue(const QDateEdit* d) {
     const QDate v = dateOf(d);
     return v.isValid() ? kvo::db::Value(v) : kvo::db::Value::null();
@@ -249,11 +234,11 @@ void AssetAnalysisScreen::buildUi() {
         auto* grp = new QGroupBox(QString::fromLatin1(d_.dateGroup), this);
         auto* gl = new QHBoxLayout(grp);
         if (twoDates) {
-            deIncep_ = dateEdit(grp, QStringLiteral("deDataIncep"));
+            deIncep_ = emptyableDateEdit(grp, QStringLiteral("deDataIncep"));
             gl->addWidget(new QLabel(QString::fromLatin1(d_.captionIncep), grp));
             gl->addWidget(deIncep_);
         }
-        deSf_ = dateEdit(grp, QStringLiteral("deDataSf"));
+        deSf_ = emptyableDateEdit(grp, QStringLiteral("deDataSf"));
         gl->addWidget(new QLabel(QString::fromLatin1(d_.captionSf), grp));
         gl->addWidget(deSf_);
         top->addWidget(grp);

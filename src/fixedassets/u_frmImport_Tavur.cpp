@@ -1,5 +1,6 @@
 #include "fixedassets/u_frmImport_Tavur.h"
 
+#include "fixedassets/u_screenHelpers.h"
 #include "core/u_dmKvo.h"
 #include "core/u_frmProcedures.h"
 #include "core/u_globals.h"
@@ -14,19 +15,14 @@
 #include <QPushButton>
 #include <stdexcept>
 
+using namespace kvo::fixedassets;
+
 namespace {
 
 // ---- SQL texts
 const QString kSqlTransfer = QStringLiteral("SELECT o_import_transfer_tavur(:pemitent)");
 const QString kSqlIntrari = QStringLiteral("SELECT o_import_intrari_tavur(:pemitent)");
 const QString kSqlIesiri = QStringLiteral("SELECT o_import_tavur_iesiri(:pemitent) as mesaj");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "fixedassets/u_frm_Doc_Bt_Tav.h"
 
+#include "fixedassets/u_screenHelpers.h"
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
 #include "fixedassets/u_frm_Doc_Bt_Tav_cauta.h"
@@ -35,6 +36,8 @@ using kvo::db::Value;
 using kvo::grid::ColumnKind;
 using kvo::grid::DbNavigator;
 using kvo::grid::GridColumn;
+
+using namespace kvo::fixedassets;
 
 namespace {
 
@@ -121,19 +124,6 @@ const QList<QPair<QString, QString>> kAssetCopies = {
     {"com_int", "com_int_sursa"},
     {"loc_chelt_postcalc", "loc_chelt_postcalc_sursa"},
     {"eu_punct_lucru", "eu_punct_lucru_sursa"},
-};
-
-bool isEditing(const Query& q) {
-    return q.isActive() && (q.state() == DatasetState::Edit || q.state() == DatasetState::Insert);
-}
-
-void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error); }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 kvo::db::Params keyParams(Query& doc) {
@@ -485,6 +475,9 @@ void Tfrm_Doc_Bt_Tav::cautareClick() {
 // ---------------------------------------------------------------- posting on leaving a group
 
 void Tfrm_Doc_Bt_Tav::focusMoved(QWidget* old, QWidget* now) {
+    // Only a move inside the note counts: a picker opened from a group
+    // takes the focus without leaving it.
+    if (!now || now->window() != this) return;
     if (isInside(old, grpDetalii_) && !isInside(now, grpDetalii_)) postHeader();
     if (isInside(old, grpTransfer_) && !isInside(now, grpTransfer_)) postLine();
 }

@@ -1,5 +1,6 @@
 #include "fixedassets/u_frm_Doc_Bt_Tav_cauta.h"
 
+#include "fixedassets/u_screenHelpers.h"
 #include "fixedassets/u_frm_Doc_Bt_Tav.h"
 
 #include "core/u_dmKvo.h"
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 using kvo::grid::GridColumn;
+
+using namespace kvo::fixedassets;
 
 namespace {
 
@@ -48,27 +51,6 @@ const char* const kColumns[] = {
     "obs_txt",          "eu_punct_lucru", "emitent",          "operator",
 };
 
-// The date editors show nothing at their minimum: that is the empty date.
-const QDate kEmptyDate(1899, 12, 30);
-
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kEmptyDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kEmptyDate);
-    return d;
-}
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 KVO_REGISTER_SCREEN(Tfrm_Doc_Bt_Tav_cauta, frm_Doc_Bt_Tav_cauta, kvo::screens::Mode::Modeless, {"Transferuri"});
@@ -83,8 +65,8 @@ Tfrm_Doc_Bt_Tav_cauta::Tfrm_Doc_Bt_Tav_cauta(QWidget* parent) : QWidget(parent) 
     auto* main = new QVBoxLayout(this);
     auto* grp = new QGroupBox(QStringLiteral(" Cauta "), this);
     auto* row = new QHBoxLayout(grp);
-    deIncep_ = dateEdit(grp, QStringLiteral("deDataIncep"));
-    deSf_ = dateEdit(grp, QStringLiteral("deDataSf"));
+    deIncep_ = emptyableDateEdit(grp, QStringLiteral("deDataIncep"));
+    deSf_ = emptyableDateEdit(grp, QStringLiteral("deDataSf"));
     btnCauta_ = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), grp);
     btnCauta_->setObjectName(QStringLiteral("cauta"));
     btnCauta_->setToolTip(QStringLiteral("Cauta"));

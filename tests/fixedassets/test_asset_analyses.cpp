@@ -12,6 +12,7 @@
 #include "core/u_screens.h"
 
 #include "kvo_dm_fixture.h"
+#include "modal_util.h"
 #include "pg_session.h"
 
 #include "platform/grid/db_grid.h"
@@ -36,20 +37,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 using kvo::fixedassets::AssetAnalysisScreen;
 using kvo::test::PgSession;
+using kvo::test::whenShown;
 
 namespace {
-
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
 
 QStringList column(kvo::db::Query& q, const QString& field) {
     QStringList out;

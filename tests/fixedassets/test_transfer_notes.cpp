@@ -15,6 +15,7 @@
 #include "masterdata/u_nomenclature.h"
 
 #include "kvo_dm_fixture.h"
+#include "modal_util.h"
 #include "pg_session.h"
 #include "test_db.h"
 
@@ -42,21 +43,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 using kvo::db::DatasetState;
 using kvo::test::PgSession;
+using kvo::test::whenShown;
 
 namespace {
-
-// Runs `body` once `w` is the visible modal window.
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
 
 const char* kDay = "2031-01-15";
 const QDate kQDay(2031, 1, 15);
@@ -412,4 +401,17 @@ TEST_F(TransferNotes, TheMenuNodeOpensTheSearch) {
     menu.openNode(QStringLiteral("Transferuri"));
     EXPECT_TRUE(frm_Doc_Bt_Tav_cauta()->isVisible());
     EXPECT_TRUE(frm_Doc_Bt_Tav_cauta()->dsCauta.isActive());
+}
+
+TEST_F(TransferNotes, LeavingTheHeaderPostsIt) {
+    Tfrm_Doc_Bt_Tav* n = openNote("N3");
+    QApplication::setActiveWindow(n);
+    n->edit("obs_txt")->setFocus();
+    QApplication::processEvents();
+    emit n->edit("obs_txt")->textEdited(QStringLiteral("Mutare hala"));
+    EXPECT_EQ(n->dsDoc.state(), DatasetState::Edit);
+    n->gridLinii()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(n->dsDoc.state(), DatasetState::Browse);
+    EXPECT_EQ(db->value("SELECT obs_txt FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N3'"), "Mutare hala");
 }

@@ -1,0 +1,220 @@
+// Asset analyses and imports on a register of 100,000 assets with a year of
+// depreciation, same run:
+//  1. the inventory value and depreciation analysis: the search (period
+//     written through the guard, the view read in its transaction into the
+//     grid's dataset) against a bare libpq read of the same SQL after the
+//     same UPDATE of data_list; target: at most 1.3 times;
+//  2. an entry import of 100,000 lines, file to register (dialog answer,
+//     load into the temporary work table, the import function with its
+//     checks) against a bare INSERT ... SELECT splitting the same lines with
+//     split_part from a table that already holds them; target: at most 3
+//     times.
+// Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
+// KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+#include "common/bench_util.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_globals.h"
+#include "core/u_screens.h"
+#include "fake_services.h"
+#include "fixedassets/u_assetAnalysisScreens.h"
+#include "fixedassets/u_frmImport_Tavur.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kDb = "kvo_bench_analize";
+constexpr int kAssets = 100000;
+constexpr int kImportLines = 100000;
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "3").c_str());
+const char* kSql =
+    "select view_tavur_amo.*,cast(sum_val_amortiz_per as float),tip_tavur.tip_tavur_sup from view_tavur_amo"
+    " left join tip_tavur on view_tavur_amo.tip_tavur = tip_tavur.tip_tavur"
+    " order by view_tavur_amo.gr_tav, view_tavur_amo.nr_inv";
+
+using kvo::bench::conninfo;
+using kvo::bench::env;
+using kvo::bench::nowMs;
+using kvo::bench::run;
+
+double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    if (rows) *rows = PQntuples(r);
+    PQclear(r);
+    return nowMs() - t0;
+}
+
+void buildRegister(PGconn* c) {
+    for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc", "tavauto_doc_pl",
+                          "doc_faz", "tavauto", "doc_bt_tav", "tavur", "data_amo"})
+        run(c, (std::string("DELETE FROM ") + t).c_str());
+    run(c, ("INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"
+            " tip_amo, tip_amo_fiscala, data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala,"
+            " data_doc_intr, stare_tav, sursa_tav, tara, cod_locm, respons_tav,"
+            " conts_db_tav, conta_db_tav, conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo)"
+            " SELECT g, 'Mijloc fix ' || g, '2.1.24', (1 + g % 3)::text, date '2022-11-10' + (g % 40), 96, 96,"
+            "        'Liniara', 'Liniara', date '2030-11-10', date '2030-11-10',"
+            "        round((1000 + (g * 7919) % 250000)::numeric / 3, 2), date '2022-11-01' + (g % 40), 'Activ',"
+            "        'Achizitie', 'RO', 'A1', 'Ionescu Ion', '2131', '01', '6811', '01', '2813', '01'"
+            "   FROM generate_series(1, " + std::to_string(kAssets) + ") g").c_str());
+    run(c, "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,"
+           " conts_db, conta_db, conts_cr, conta_cr)"
+           " SELECT t.nr_inv, (date '2024-01-01' + make_interval(months => m))::date, round(t.val_initiala / 96, 2),"
+           "        round(t.val_initiala / 96, 2), 'Liniara', round(t.val_initiala / 96, 2), '6811', '01', '2813', '01'"
+           "   FROM tavur t CROSS JOIN generate_series(0, 11) m");
+    run(c, "INSERT INTO data_amo (data_amo, data_timp_crt, emitent) VALUES ('2024-12-01', now(), 'KVO')");
+    run(c, "VACUUM ANALYZE");
+}
+
+// The entry file: heading and kImportLines new assets from number `first`.
+QString writeEntryFile(const QString& path, qint64 first) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) std::exit(1);
+    f.write("nr_inv\tden_tav\tcod_clas\tgr_tav\tdata_pf\tdn\tval\n");
+    QByteArray chunk;
+    for (int i = 0; i < kImportLines; ++i) {
+        const qint64 nr = first + i;
+        chunk += QByteArray::number(nr) + "\tImport " + QByteArray::number(nr) + "\t2.1.24\t2\t01.03.2025\t\t" +
+                 QByteArray::number(1000 + i % 5000) + ",50\t\tFACT\tF" + QByteArray::number(i) +
+                 "\tActiv\tAchizitie\tRO\tA1\tIonescu Ion\n";
+        if (chunk.size() > (1 << 20)) {
+            f.write(chunk);
+            chunk.clear();
+        }
+    }
+    f.write(chunk);
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!kvo::bench::serverNamed()) return 1;
+    QApplication app(kvo::bench::offscreen(argc), argv);
+    {
+        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_analize WITH (FORCE)");
+        run(c, "CREATE DATABASE kvo_bench_analize TEMPLATE kvo1");
+        PQfinish(c);
+    }
+    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        return 1;
+    }
+    const double tb = nowMs();
+    buildRegister(c);
+    std::printf("Register: %d assets, 12 months of depreciation, built in %.1f s\n", kAssets, (nowMs() - tb) / 1000.0);
+
+    dmKvo = new TdmKvo();
+    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
+                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
+    kvo::operatorCode = QStringLiteral("KVO");
+    kvo::test::FakeServices services;
+    QTemporaryDir dir;
+
+    // 1. the analysis against a bare read
+    TfrmAnaliza_Valoare_Inventar_si_Amortizari* screen = frmAnaliza_Valoare_Inventar_si_Amortizari();
+    screen->show();
+    screen->deDataIncep()->setDate(QDate(2024, 1, 1));
+    screen->deDataSf()->setDate(QDate(2024, 12, 31));
+    double bestSearch = 1e30, bestBare = 1e30;
+    int rows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        double t0 = nowMs();
+        if (!screen->cauta()) {
+            std::fprintf(stderr, "search failed: %s\n", services.texts().join(" | ").toStdString().c_str());
+            return 1;
+        }
+        const double tSearch = nowMs() - t0;
+        rows = screen->dsAnaliza.recordCount();
+        run(c, "BEGIN");
+        t0 = nowMs();
+        run(c, "UPDATE data_list SET data_incep = '2024-01-01', data_sf = '2024-12-31'");
+        timedRead(c, kSql);
+        run(c, "COMMIT");
+        const double tBare = nowMs() - t0;  // the same write, read and commit
+        std::printf("  round %d: search %7.1f ms | bare read %7.1f ms\n", round + 1, tSearch, tBare);
+        bestSearch = std::min(bestSearch, tSearch);
+        bestBare = std::min(bestBare, tBare);
+    }
+    screen->dsAnaliza.close();
+
+    // 2. the entry import against a bare split
+    const QString file = writeEntryFile(dir.filePath(QStringLiteral("intrari.txt")), 5000000);
+    run(c, "CREATE TABLE bench_linii (rand text)");
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        f.readLine();  // heading
+        const std::string copy = "COPY bench_linii FROM STDIN";
+        PGresult* r = PQexec(c, copy.c_str());
+        PQclear(r);
+        const QByteArray rest = f.readAll();
+        PQputCopyData(c, rest.constData(), static_cast<int>(rest.size()));
+        PQputCopyEnd(c, nullptr);
+        PQclear(PQgetResult(c));
+        run(c, "ANALYZE bench_linii");
+    }
+    TfrmImport_Tavur* imp = frmImport_Tavur();
+    double bestImport = 1e30, bestSplit = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        services.clear();
+        services.fileAnswers = {file};
+        double t0 = nowMs();
+        if (!imp->importa(TfrmImport_Tavur::Kind::Intrari)) {
+            std::fprintf(stderr, "import failed: %s\n", services.texts().join(" | ").toStdString().c_str());
+            return 1;
+        }
+        const double tImport = nowMs() - t0;
+        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        t0 = nowMs();
+        run(c, "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, data_sf_amortizare,"
+               " val_initiala, tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm, respons_tav)"
+               " SELECT split_part(rand, E'\\t', 1)::numeric, split_part(rand, E'\\t', 2), split_part(rand, E'\\t', 3),"
+               "        split_part(rand, E'\\t', 4), to_date(split_part(rand, E'\\t', 5), 'DD.MM.YYYY'), 96,"
+               "        to_date(split_part(rand, E'\\t', 5), 'DD.MM.YYYY') + interval '96 months',"
+               "        replace(split_part(rand, E'\\t', 7), ',', '.')::numeric, split_part(rand, E'\\t', 9),"
+               "        split_part(rand, E'\\t', 10), split_part(rand, E'\\t', 11), split_part(rand, E'\\t', 12),"
+               "        split_part(rand, E'\\t', 13), split_part(rand, E'\\t', 14), split_part(rand, E'\\t', 15)"
+               "   FROM bench_linii");
+        const double tSplit = nowMs() - t0;
+        std::printf("  round %d: import %7.1f ms | bare split %7.1f ms\n", round + 1, tImport, tSplit);
+        bestImport = std::min(bestImport, tImport);
+        bestSplit = std::min(bestSplit, tSplit);
+    }
+
+    std::printf("\nInventory value analysis, %d rows, best of %d:\n", rows, kRounds);
+    std::printf("  search to rows              : %8.1f ms\n", bestSearch);
+    std::printf("  bare read                   : %8.1f ms\n", bestBare);
+    std::printf("  ratio                       : %.2f (target <= 1.3)\n", bestSearch / bestBare);
+    std::printf("Entry import, %d lines, best of %d:\n", kImportLines, kRounds);
+    std::printf("  file to register            : %8.1f ms\n", bestImport);
+    std::printf("  bare INSERT ... split_part  : %8.1f ms\n", bestSplit);
+    std::printf("  ratio                       : %.2f (target <= 3)\n", bestImport / bestSplit);
+
+    for (const char* s : {"frmAnaliza_Valoare_Inventar_si_Amortizari", "frmImport_Tavur"}) kvo::screens::destroy(s);
+    delete dmKvo;
+    dmKvo = nullptr;
+    PQfinish(c);
+    if (env("KVO_BENCH_KEEP") != "1") {
+        c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_analize WITH (FORCE)");
+        PQfinish(c);
+    }
+    return 0;
+}
