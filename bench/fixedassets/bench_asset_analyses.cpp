@@ -155,20 +155,13 @@ int main(int argc, char** argv) {
 
     // 2. the entry import against a bare split
     const QString file = writeEntryFile(dir.filePath(QStringLiteral("intrari.txt")), 5000000);
+    // The baseline's table holds the same lines as the file.
     run(c, "CREATE TABLE bench_linii (rand text)");
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        f.readLine();  // heading
-        const std::string copy = "COPY bench_linii FROM STDIN";
-        PGresult* r = PQexec(c, copy.c_str());
-        PQclear(r);
-        const QByteArray rest = f.readAll();
-        PQputCopyData(c, rest.constData(), static_cast<int>(rest.size()));
-        PQputCopyEnd(c, nullptr);
-        PQclear(PQgetResult(c));
-        run(c, "ANALYZE bench_linii");
-    }
+    run(c, ("INSERT INTO bench_linii SELECT (5000000 + i) || E'\\tImport ' || (5000000 + i)"
+            " || E'\\t2.1.24\\t2\\t01.03.2025\\t\\t' || (1000 + i % 5000) || E',50\\t\\tFACT\\tF' || i"
+            " || E'\\tActiv\\tAchizitie\\tRO\\tA1\\tIonescu Ion' FROM generate_series(0, " +
+            std::to_string(kImportLines - 1) + ") i").c_str());
+    run(c, "ANALYZE bench_linii");
     TfrmImport_Tavur* imp = frmImport_Tavur();
     double bestImport = 1e30, bestSplit = 1e30;
     for (int round = 0; round < kRounds; ++round) {

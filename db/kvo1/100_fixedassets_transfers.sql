@@ -135,20 +135,30 @@ SELECT c.aplicatie,
 
 -- ---------------------------------------------------------------- imports
 
+-- A calendar day from its year, month and day; null when there is no such
+-- day (never an error, so a check can name the line). One expression, so
+-- that the planner inlines it into the imports' set-based statements.
+CREATE FUNCTION o_import_zi(py integer, pm integer, pd integer) RETURNS date
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE
+               WHEN py NOT BETWEEN 1 AND 9999 OR pm NOT BETWEEN 1 AND 12 OR pd < 1 THEN NULL
+               WHEN pd > extract(day FROM make_date(py, pm, 1) + interval '1 month - 1 day') THEN NULL
+               ELSE make_date(py, pm, pd)
+           END
+$$;
+
 -- A day of an import file: yyyy-mm-dd or dd.mm.yyyy; null when the text is
--- not such a day (never an error, so a check can name the line).
+-- not such a day.
 CREATE FUNCTION o_import_text_data(ptext text) RETURNS date
 LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE
-               WHEN m IS NULL THEN NULL
-               WHEN m[1]::int < 1 OR m[2]::int NOT BETWEEN 1 AND 12 THEN NULL
-               WHEN m[3]::int NOT BETWEEN 1 AND
-                    extract(day FROM make_date(m[1]::int, m[2]::int, 1) + interval '1 month - 1 day')::int THEN NULL
-               ELSE make_date(m[1]::int, m[2]::int, m[3]::int)
+               WHEN btrim(ptext) ~ '^\d{4}-\d{1,2}-\d{1,2}$'
+               THEN o_import_zi(split_part(btrim(ptext), '-', 1)::integer, split_part(btrim(ptext), '-', 2)::integer,
+                                split_part(btrim(ptext), '-', 3)::integer)
+               WHEN btrim(ptext) ~ '^\d{1,2}\.\d{1,2}\.\d{4}$'
+               THEN o_import_zi(split_part(btrim(ptext), '.', 3)::integer, split_part(btrim(ptext), '.', 2)::integer,
+                                split_part(btrim(ptext), '.', 1)::integer)
            END
-      FROM (SELECT coalesce(regexp_match(btrim(ptext), '^(\d{4})-(\d{1,2})-(\d{1,2})$'),
-                            (SELECT ARRAY[x[3], x[2], x[1]]
-                               FROM regexp_match(btrim(ptext), '^(\d{1,2})\.(\d{1,2})\.(\d{4})$') AS x)) AS m) s
 $$;
 
 -- An amount of an import file (point or comma as the decimal separator);
@@ -190,19 +200,21 @@ BEGIN
         DROP TABLE pg_temp.o_imp_transfer;
     END IF;
     CREATE TEMP TABLE o_imp_transfer ON COMMIT DROP AS
-    SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
-           o_import_camp(c, 1) AS t_data_doc,
-           o_import_camp(c, 2) AS nr_doc,
-           o_import_camp(c, 3) AS t_nr_inv,
-           o_import_camp(c, 4) AS cod_locm_dest,
-           o_import_camp(c, 5) AS respons_tav_dest,
-           o_import_camp(c, 6) AS com_int_dest,
-           o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
-           o_import_camp(c, 8) AS eu_punct_lucru_dest,
-           o_import_camp(c, 9) AS obs_txt,
-           o_import_text_data(c[1]) AS data_doc,
-           CASE WHEN btrim(c[3]) ~ '^\d{1,19}$' THEN btrim(c[3])::numeric(19,0) END AS nr_inv
-      FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer) r;
+    SELECT f.*,
+           o_import_text_data(f.t_data_doc) AS data_doc,
+           CASE WHEN f.t_nr_inv ~ '^\d{1,19}$' THEN f.t_nr_inv::numeric(19,0) END AS nr_inv
+      FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+                   o_import_camp(c, 1) AS t_data_doc,
+                   o_import_camp(c, 2) AS nr_doc,
+                   o_import_camp(c, 3) AS t_nr_inv,
+                   o_import_camp(c, 4) AS cod_locm_dest,
+                   o_import_camp(c, 5) AS respons_tav_dest,
+                   o_import_camp(c, 6) AS com_int_dest,
+                   o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
+                   o_import_camp(c, 8) AS eu_punct_lucru_dest,
+                   o_import_camp(c, 9) AS obs_txt
+              FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer OFFSET 0) r
+            OFFSET 0) f;
     ANALYZE o_imp_transfer;
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
@@ -327,31 +339,33 @@ BEGIN
         DROP TABLE pg_temp.o_imp_intrari;
     END IF;
     CREATE TEMP TABLE o_imp_intrari ON COMMIT DROP AS
-    SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
-           o_import_camp(c, 1)  AS t_nr_inv,
-           o_import_camp(c, 2)  AS den_tav,
-           o_import_camp(c, 3)  AS cod_clas,
-           o_import_camp(c, 4)  AS gr_tav,
-           o_import_camp(c, 5)  AS t_data_pf,
-           o_import_camp(c, 6)  AS t_dn,
-           o_import_camp(c, 7)  AS t_val,
-           o_import_camp(c, 8)  AS t_data_intr,
-           o_import_camp(c, 9)  AS tip_doc_intr,
-           o_import_camp(c, 10) AS nr_doc_intr,
-           o_import_camp(c, 11) AS stare_tav,
-           o_import_camp(c, 12) AS sursa_tav,
-           o_import_camp(c, 13) AS tara,
-           o_import_camp(c, 14) AS cod_locm,
-           o_import_camp(c, 15) AS respons_tav,
-           o_import_camp(c, 16) AS eu_punct_lucru,
-           o_import_camp(c, 17) AS tip_amo,
-           o_import_camp(c, 18) AS obs,
-           CASE WHEN btrim(c[1]) ~ '^\d{1,19}$' THEN btrim(c[1])::numeric(19,0) END AS nr_inv,
-           o_import_text_data(c[5]) AS data_pf,
-           CASE WHEN btrim(c[6]) ~ '^\d{1,4}$' THEN btrim(c[6])::integer END AS dn,
-           o_import_text_numar(c[7]) AS val,
-           o_import_text_data(c[8]) AS data_intr
-      FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimportintrari) r;
+    SELECT f.*,
+           CASE WHEN f.t_nr_inv ~ '^\d{1,19}$' THEN f.t_nr_inv::numeric(19,0) END AS nr_inv,
+           o_import_text_data(f.t_data_pf) AS data_pf,
+           CASE WHEN f.t_dn ~ '^\d{1,4}$' THEN f.t_dn::integer END AS dn,
+           o_import_text_numar(f.t_val) AS val,
+           o_import_text_data(f.t_data_intr) AS data_intr
+      FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+                   o_import_camp(c, 1)  AS t_nr_inv,
+                   o_import_camp(c, 2)  AS den_tav,
+                   o_import_camp(c, 3)  AS cod_clas,
+                   o_import_camp(c, 4)  AS gr_tav,
+                   o_import_camp(c, 5)  AS t_data_pf,
+                   o_import_camp(c, 6)  AS t_dn,
+                   o_import_camp(c, 7)  AS t_val,
+                   o_import_camp(c, 8)  AS t_data_intr,
+                   o_import_camp(c, 9)  AS tip_doc_intr,
+                   o_import_camp(c, 10) AS nr_doc_intr,
+                   o_import_camp(c, 11) AS stare_tav,
+                   o_import_camp(c, 12) AS sursa_tav,
+                   o_import_camp(c, 13) AS tara,
+                   o_import_camp(c, 14) AS cod_locm,
+                   o_import_camp(c, 15) AS respons_tav,
+                   o_import_camp(c, 16) AS eu_punct_lucru,
+                   o_import_camp(c, 17) AS tip_amo,
+                   o_import_camp(c, 18) AS obs
+              FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimportintrari OFFSET 0) r
+            OFFSET 0) f;
     ANALYZE o_imp_intrari;
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
@@ -467,15 +481,17 @@ BEGIN
         DROP TABLE pg_temp.o_imp_iesiri;
     END IF;
     CREATE TEMP TABLE o_imp_iesiri ON COMMIT DROP AS
-    SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
-           o_import_camp(c, 1) AS t_nr_inv,
-           o_import_camp(c, 2) AS t_data_ies,
-           o_import_camp(c, 3) AS tip_doc_ies,
-           o_import_camp(c, 4) AS nr_doc_ies,
-           o_import_camp(c, 5) AS tip_ies_tav,
-           CASE WHEN btrim(c[1]) ~ '^\d{1,19}$' THEN btrim(c[1])::numeric(19,0) END AS nr_inv,
-           o_import_text_data(c[2]) AS data_ies
-      FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttavies) r;
+    SELECT f.*,
+           CASE WHEN f.t_nr_inv ~ '^\d{1,19}$' THEN f.t_nr_inv::numeric(19,0) END AS nr_inv,
+           o_import_text_data(f.t_data_ies) AS data_ies
+      FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+                   o_import_camp(c, 1) AS t_nr_inv,
+                   o_import_camp(c, 2) AS t_data_ies,
+                   o_import_camp(c, 3) AS tip_doc_ies,
+                   o_import_camp(c, 4) AS nr_doc_ies,
+                   o_import_camp(c, 5) AS tip_ies_tav
+              FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttavies OFFSET 0) r
+            OFFSET 0) f;
     ANALYZE o_imp_iesiri;
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
