@@ -1,5 +1,7 @@
 #include "fixedassets/u_frmImport_Tavur.h"
 
+#include "ui_u_frmImport_Tavur.h"
+
 #include "fixedassets/u_screenHelpers.h"
 #include "core/u_dmKvo.h"
 #include "core/u_frmProcedures.h"
@@ -11,7 +13,6 @@
 #include "platform/db/errors.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <stdexcept>
 
@@ -28,23 +29,18 @@ const QString kSqlIesiri = QStringLiteral("SELECT o_import_tavur_iesiri(:pemiten
 
 KVO_REGISTER_SCREEN(TfrmImport_Tavur, frmImport_Tavur, kvo::screens::Mode::Modeless, {"Importuri"});
 
-TfrmImport_Tavur::TfrmImport_Tavur(QWidget* parent) : QWidget(parent) {
+TfrmImport_Tavur::TfrmImport_Tavur(QWidget* parent) : QWidget(parent), ui_(new Ui::TfrmImport_Tavur) {
+    ui_->setupUi(this);
     setObjectName(QStringLiteral("frmImport_Tavur"));
-    setWindowTitle(QStringLiteral("frmImport_Tavur"));
-    auto* l = new QHBoxLayout(this);
-    const auto add = [&](const QString& name, const QString& caption, Kind k) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setMinimumHeight(40);
-        connect(b, &QPushButton::clicked, this, [this, k] { importa(k); });
-        l->addWidget(b);
-        return b;
-    };
-    btnTransferuri_ = add(QStringLiteral("btnTransferuri"), QStringLiteral("Transferuri"), Kind::Transferuri);
-    btnIntrari_ = add(QStringLiteral("btnIntrari"), QStringLiteral("Intrari"), Kind::Intrari);
-    btnIesiri_ = add(QStringLiteral("btnIesiri"), QStringLiteral("Iesiri"), Kind::Iesiri);
-    resize(420, 90);
+    btnTransferuri_ = ui_->btnTransferuri;
+    btnIntrari_ = ui_->btnIntrari;
+    btnIesiri_ = ui_->btnIesiri;
+    connect(btnTransferuri_, &QPushButton::clicked, this, [this] { importa(Kind::Transferuri); });
+    connect(btnIntrari_, &QPushButton::clicked, this, [this] { importa(Kind::Intrari); });
+    connect(btnIesiri_, &QPushButton::clicked, this, [this] { importa(Kind::Iesiri); });
 }
+
+TfrmImport_Tavur::~TfrmImport_Tavur() { delete ui_; }
 
 QString TfrmImport_Tavur::workTable(Kind k) {
     switch (k) {

@@ -19,6 +19,10 @@
 
 class QPushButton;
 
+namespace Ui {
+class TfrmImport_Tavur;
+}
+
 class TfrmImport_Tavur : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +32,7 @@ public:
     static inline const QString kMsgSaFacut = QStringLiteral("S-a facut importul");
 
     explicit TfrmImport_Tavur(QWidget* parent = nullptr);
+    ~TfrmImport_Tavur() override;
 
     // The work table and the call of each kind.
     static QString workTable(Kind k);
@@ -42,6 +47,7 @@ public:
     QPushButton* btnIesiri() const { return btnIesiri_; }
 
 private:
+    Ui::TfrmImport_Tavur* ui_;
     QPushButton* btnTransferuri_ = nullptr;
     QPushButton* btnIntrari_ = nullptr;
     QPushButton* btnIesiri_ = nullptr;

@@ -1,5 +1,7 @@
 #include "fixedassets/u_frm_Doc_Bt_Tav.h"
 
+#include "ui_u_frm_Doc_Bt_Tav.h"
+
 #include "fixedassets/u_screenHelpers.h"
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
@@ -20,15 +22,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using kvo::db::DatasetState;
 using kvo::db::Query;
@@ -88,32 +86,28 @@ const QString kTipDoc = QStringLiteral("BT_Tav");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
-// The header's boxes: field, caption, read-only.
+// The header's boxes (ed_<field> in the form): field, read-only.
 struct HeaderBox {
     const char* field;
-    const char* caption;
     bool readOnly;
 };
 const HeaderBox kHeader[] = {
-    {"data_doc", "Data document", false},   {"tip_doc", "Tip document", true},
-    {"nr_doc", "Nr. document", false},      {"eu_punct_lucru", "Punct de lucru", true},
-    {"obs_txt", "Observatii", false},       {"data_listare", "Data listare", true},
-    {"emitent", "Emitent", true},           {"operator", "Operator", true},
+    {"data_doc", false}, {"tip_doc", true},      {"nr_doc", false},  {"eu_punct_lucru", true},
+    {"obs_txt", false},  {"data_listare", true}, {"emitent", true},  {"operator", true},
 };
 
-// The line's pickers: field, button caption, picker key, picker column.
+// The line's pickers (btn_<field> in the form): field, picker key, picker column.
 struct LinePicker {
     const char* field;
-    const char* button;
     const char* picker;
     const char* from;
 };
 const LinePicker kPickers[] = {
-    {"cod_locm_dest", "Destinatie loc de munca", "frmLocm", "cod_locm"},
-    {"respons_tav_dest", "Responsabil", "frmRespons_tav", "respons_tav"},
-    {"com_int_dest", "ComInt", "frmCom_int", "com_int"},
-    {"loc_chelt_postcalc_dest", "Loc Chelt Postcalcul", "frmLoc", "loc"},
-    {"eu_punct_lucru_dest", "Punct De Lucru", "frmEu_punct_lucru", "eu_punct_lucru"},
+    {"cod_locm_dest", "frmLocm", "cod_locm"},
+    {"respons_tav_dest", "frmRespons_tav", "respons_tav"},
+    {"com_int_dest", "frmCom_int", "com_int"},
+    {"loc_chelt_postcalc_dest", "frmLoc", "loc"},
+    {"eu_punct_lucru_dest", "frmEu_punct_lucru", "eu_punct_lucru"},
 };
 
 // What "Nr. inventar" copies from the asset (asset column -> line field).
@@ -142,9 +136,7 @@ QPushButton* Tfrm_Doc_Bt_Tav::button(const QString& name) const { return findChi
 
 QString Tfrm_Doc_Bt_Tav::printSql() { return kSqlPrint.join(QLatin1Char('\n')); }
 
-Tfrm_Doc_Bt_Tav::Tfrm_Doc_Bt_Tav(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frm_Doc_Bt_Tav"));
-    setWindowTitle(QStringLiteral("frm_Doc_Bt_Tav"));
+Tfrm_Doc_Bt_Tav::Tfrm_Doc_Bt_Tav(QWidget* parent) : QWidget(parent), ui_(new Ui::Tfrm_Doc_Bt_Tav) {
     kvo::db::Connection* conn = &dmKvo->pgConn;
     dsDoc.setConnection(conn);
     dsDoc.setSql(kSqlDoc);
@@ -177,6 +169,7 @@ Tfrm_Doc_Bt_Tav::Tfrm_Doc_Bt_Tav(QWidget* parent) : QWidget(parent) {
     Rv_BT_Tav.setDataConnection(QStringLiteral("RvDSCPrint_Bt_Tav"), &dsPrint_Bt_Tav);
 
     buildUi();
+    setObjectName(QStringLiteral("frm_Doc_Bt_Tav"));
     connect(qApp, &QApplication::focusChanged, this, &Tfrm_Doc_Bt_Tav::focusMoved);
 }
 
@@ -186,102 +179,44 @@ Tfrm_Doc_Bt_Tav::~Tfrm_Doc_Bt_Tav() {
     dsDoc.onNewRecord = nullptr;
     dsDoc_bt_tav.onAfterScroll = nullptr;
     for (Query* q : {&dsPrint_Bt_Tav, &dsDoc_bt_tav, &dsDoc, &dsTavur1, &dsLocm}) q->close();
+    delete ui_;
 }
 
 void Tfrm_Doc_Bt_Tav::buildUi() {
-    auto* main = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral(" Bon de transfer mijloace fixe "), this);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    heading->setFont(f);
-    main->addWidget(heading);
-
-    // Header
-    grpDetalii_ = new QGroupBox(QStringLiteral(" Detalii "), this);
-    grpDetalii_->setObjectName(QStringLiteral("grpDetalii"));
-    auto* hl = new QGridLayout(grpDetalii_);
-    navDoc_ = new DbNavigator(grpDetalii_);
-    navDoc_->setObjectName(QStringLiteral("navDoc"));
+    ui_->setupUi(this);
+    grpDetalii_ = ui_->grpDetalii;
+    grpTransfer_ = ui_->grpTransfer;
+    navDoc_ = ui_->navDoc;
     navDoc_->setDataset(&dsDoc);
-    hl->addWidget(navDoc_, 0, 0, 1, 4);
-    int i = 0;
+    lblDenTav_ = ui_->lblDenTav;
+    lblDenLocmSursa_ = ui_->lblDenLocmSursa;
+    lblDenLocmDest_ = ui_->lblDenLocmDest;
+    gridLinii_ = ui_->gridLinii;
+
+    // The header's boxes.
     for (const HeaderBox& b : kHeader) {
         const QString field = QString::fromLatin1(b.field);
-        auto* ed = new QLineEdit(grpDetalii_);
-        ed->setObjectName(QStringLiteral("ed_") + field);
-        ed->setReadOnly(b.readOnly);
+        auto* ed = findChild<QLineEdit*>(QStringLiteral("ed_") + field);
+        Q_ASSERT(ed);
         edits_.insert(field, ed);
         if (!b.readOnly)
             connect(ed, &QLineEdit::textEdited, this, [this, field](const QString& t) { headerTyped(field, t); });
-        const int r = 1 + i / 2;
-        const int c = (i % 2) * 2;
-        hl->addWidget(new QLabel(QString::fromLatin1(b.caption), grpDetalii_), r, c);
-        if (field == QLatin1String("eu_punct_lucru")) {
-            auto* box = new QHBoxLayout();
-            box->addWidget(ed, 1);
-            auto* btn = new QPushButton(QStringLiteral("Punct de lucru"), grpDetalii_);
-            btn->setObjectName(QStringLiteral("btnPunctLucru"));
-            connect(btn, &QPushButton::clicked, this, [this] { pickHeaderWorkPoint(); });
-            box->addWidget(btn);
-            hl->addLayout(box, r, c + 1);
-        } else {
-            hl->addWidget(ed, r, c + 1);
-        }
-        ++i;
     }
-    auto* buttons = new QHBoxLayout();
-    const QList<QPair<QString, QString>> actions = {{"btnCautare", "Cautare"},
-                                                    {"btnPrint", "Print"},
-                                                    {"btnPrintJava", "Print JAVA"},
-                                                    {"btnStergeDataListare", "StergeDataListare"}};
-    for (const auto& a : actions) {
-        auto* b = new QPushButton(a.second, grpDetalii_);
-        b->setObjectName(a.first);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    hl->addLayout(buttons, 1 + (i + 1) / 2, 0, 1, 4);
-    main->addWidget(grpDetalii_);
-    connect(button("btnCautare"), &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav::cautareClick);
-    connect(button("btnPrint"), &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav::printClick);
-    connect(button("btnPrintJava"), &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav::printJavaClick);
-    connect(button("btnStergeDataListare"), &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav::stergeDataListareClick);
+    connect(ui_->btnPunctLucru, &QPushButton::clicked, this, [this] { pickHeaderWorkPoint(); });
+    connect(ui_->btnCautare, &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav::cautareClick);
+    connect(ui_->btnPrint, &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav::printClick);
+    connect(ui_->btnPrintJava, &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav::printJavaClick);
+    connect(ui_->btnStergeDataListare, &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav::stergeDataListareClick);
 
-    // Lines
-    grpTransfer_ = new QGroupBox(QStringLiteral(" Transfer "), this);
-    grpTransfer_->setObjectName(QStringLiteral("grpTransfer"));
-    auto* tl = new QVBoxLayout(grpTransfer_);
-    auto* pick = new QHBoxLayout();
-    auto* btnNrInv = new QPushButton(QStringLiteral("Nr. inventar"), grpTransfer_);
-    btnNrInv->setObjectName(QStringLiteral("btn_nr_inv"));
-    connect(btnNrInv, &QPushButton::clicked, this, [this] { pickAsset(); });
-    pick->addWidget(btnNrInv);
-    lblDenTav_ = new QLabel(grpTransfer_);
-    lblDenTav_->setObjectName(QStringLiteral("lblDenTav"));
-    pick->addWidget(lblDenTav_, 1);
-    pick->addWidget(new QLabel(QStringLiteral("Sursa loc de munca"), grpTransfer_));
-    lblDenLocmSursa_ = new QLabel(grpTransfer_);
-    lblDenLocmSursa_->setObjectName(QStringLiteral("lblDenLocmSursa"));
-    pick->addWidget(lblDenLocmSursa_, 1);
-    tl->addLayout(pick);
-    auto* dest = new QHBoxLayout();
+    // The line's pickers.
+    connect(ui_->btn_nr_inv, &QPushButton::clicked, this, [this] { pickAsset(); });
     for (const LinePicker& p : kPickers) {
         const QString field = QString::fromLatin1(p.field);
-        auto* b = new QPushButton(QString::fromLatin1(p.button), grpTransfer_);
-        b->setObjectName(QStringLiteral("btn_") + field);
+        auto* b = findChild<QPushButton*>(QStringLiteral("btn_") + field);
+        Q_ASSERT(b);
         connect(b, &QPushButton::clicked, this, [this, field] { pickDestination(field); });
-        dest->addWidget(b);
-        if (field == QLatin1String("cod_locm_dest")) {
-            lblDenLocmDest_ = new QLabel(grpTransfer_);
-            lblDenLocmDest_->setObjectName(QStringLiteral("lblDenLocmDest"));
-            dest->addWidget(lblDenLocmDest_, 1);
-        }
     }
-    tl->addLayout(dest);
 
-    gridLinii_ = new kvo::grid::DbGrid(grpTransfer_);
-    gridLinii_->setObjectName(QStringLiteral("gridLinii"));
     QList<GridColumn> cols;
     cols << GridColumn(QStringLiteral("nr_inv"), QStringLiteral("Nr. inventar"), ColumnKind::Lookup);
     for (const char* s : {"cod_locm_sursa", "respons_tav_sursa", "com_int_sursa", "loc_chelt_postcalc_sursa",
@@ -309,9 +244,6 @@ void Tfrm_Doc_Bt_Tav::buildUi() {
                 }
             });
     });
-    tl->addWidget(gridLinii_, 1);
-    main->addWidget(grpTransfer_, 1);
-    resize(1000, 650);
 
     for (auto sig : {&Query::currentChanged, &Query::rowChanged})
         connect(&dsDoc, sig, this, [this](int) { refreshHeader(); });

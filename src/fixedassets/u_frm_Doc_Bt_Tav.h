@@ -41,6 +41,10 @@ class DbGrid;
 class DbNavigator;
 }  // namespace kvo::grid
 
+namespace Ui {
+class Tfrm_Doc_Bt_Tav;
+}
+
 class Tfrm_Doc_Bt_Tav : public QWidget, public kvo::screens::CommitGuard {
     Q_OBJECT
 public:
@@ -110,6 +114,7 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
     bool lineIntoEdit();
 
+    Ui::Tfrm_Doc_Bt_Tav* ui_;
     QHash<QString, QLineEdit*> edits_;
     QLabel* lblDenTav_ = nullptr;
     QLabel* lblDenLocmSursa_ = nullptr;

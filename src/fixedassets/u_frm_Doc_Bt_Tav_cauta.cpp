@@ -1,5 +1,7 @@
 #include "fixedassets/u_frm_Doc_Bt_Tav_cauta.h"
 
+#include "ui_u_frm_Doc_Bt_Tav_cauta.h"
+
 #include "fixedassets/u_screenHelpers.h"
 #include "fixedassets/u_frm_Doc_Bt_Tav.h"
 
@@ -11,13 +13,9 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <QVBoxLayout>
 
 using kvo::grid::GridColumn;
 
@@ -55,48 +53,34 @@ const char* const kColumns[] = {
 
 KVO_REGISTER_SCREEN(Tfrm_Doc_Bt_Tav_cauta, frm_Doc_Bt_Tav_cauta, kvo::screens::Mode::Modeless, {"Transferuri"});
 
-Tfrm_Doc_Bt_Tav_cauta::Tfrm_Doc_Bt_Tav_cauta(QWidget* parent) : QWidget(parent) {
+Tfrm_Doc_Bt_Tav_cauta::Tfrm_Doc_Bt_Tav_cauta(QWidget* parent) : QWidget(parent), ui_(new Ui::Tfrm_Doc_Bt_Tav_cauta) {
+    ui_->setupUi(this);
     setObjectName(QStringLiteral("frm_Doc_Bt_Tav_cauta"));
-    setWindowTitle(QStringLiteral("Bon transfer mijloace fixe Cauta"));
     dsCauta.setConnection(&dmKvo->pgConn);
     dsCauta.setSql(kSqlCauta);
     dsCauta.setReadOnly(true);
 
-    auto* main = new QVBoxLayout(this);
-    auto* grp = new QGroupBox(QStringLiteral(" Cauta "), this);
-    auto* row = new QHBoxLayout(grp);
-    deIncep_ = emptyableDateEdit(grp, QStringLiteral("deDataIncep"));
-    deSf_ = emptyableDateEdit(grp, QStringLiteral("deDataSf"));
-    btnCauta_ = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), grp);
-    btnCauta_->setObjectName(QStringLiteral("cauta"));
-    btnCauta_->setToolTip(QStringLiteral("Cauta"));
-    btnEditeaza_ = new QPushButton(QStringLiteral("Editeaza"), grp);
-    btnEditeaza_->setObjectName(QStringLiteral("btnEditeaza"));
-    row->addWidget(new QLabel(QStringLiteral("De la "), grp));
-    row->addWidget(deIncep_);
-    row->addWidget(new QLabel(QStringLiteral("la "), grp));
-    row->addWidget(deSf_);
-    row->addWidget(btnCauta_);
-    row->addStretch(1);
-    row->addWidget(btnEditeaza_);
-    main->addWidget(grp);
-
-    grid_ = new kvo::grid::DbGrid(this);
-    grid_->setObjectName(QStringLiteral("cxGrid1"));
+    deIncep_ = setupEmptyableDateEdit(ui_->deDataIncep);
+    deSf_ = setupEmptyableDateEdit(ui_->deDataSf);
+    btnCauta_ = ui_->cauta;
+    btnCauta_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btnEditeaza_ = ui_->btnEditeaza;
+    grid_ = ui_->cxGrid1;
     QList<GridColumn> cols;
     for (const char* f : kColumns) cols << GridColumn(QString::fromLatin1(f));
     grid_->setColumns(cols);
     grid_->setReadOnly(true);
     grid_->setNavigatorVisible(false);
     grid_->setDataset(&dsCauta);
-    main->addWidget(grid_, 1);
-    resize(1000, 600);
 
     connect(btnCauta_, &QPushButton::clicked, this, &Tfrm_Doc_Bt_Tav_cauta::cauta);
     connect(btnEditeaza_, &QPushButton::clicked, this, [this] { editeaza(); });
 }
 
-Tfrm_Doc_Bt_Tav_cauta::~Tfrm_Doc_Bt_Tav_cauta() { grid_->setDataset(nullptr); }
+Tfrm_Doc_Bt_Tav_cauta::~Tfrm_Doc_Bt_Tav_cauta() {
+    grid_->setDataset(nullptr);
+    delete ui_;
+}
 
 bool Tfrm_Doc_Bt_Tav_cauta::dataSfEmpty() const { return deSf_->date() <= kEmptyDate; }
 

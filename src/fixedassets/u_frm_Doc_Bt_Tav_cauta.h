@@ -20,6 +20,10 @@ namespace kvo::grid {
 class DbGrid;
 }
 
+namespace Ui {
+class Tfrm_Doc_Bt_Tav_cauta;
+}
+
 class Tfrm_Doc_Bt_Tav_cauta : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +51,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Ui::Tfrm_Doc_Bt_Tav_cauta* ui_;
     QDateEdit* deIncep_ = nullptr;
     QDateEdit* deSf_ = nullptr;
     kvo::grid::DbGrid* grid_ = nullptr;

@@ -33,15 +33,19 @@ inline void showDbError(const kvo::db::DbError& e) {
 // minimum, kEmptyDate: that is its empty state.
 inline const QDate kEmptyDate(1899, 12, 30);
 
-inline QDateEdit* emptyableDateEdit(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
+inline QDateEdit* setupEmptyableDateEdit(QDateEdit* d) {
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     d->setCalendarPopup(true);
     d->setMinimumDate(kEmptyDate);
     d->setSpecialValueText(QStringLiteral(" "));
     d->setDate(kEmptyDate);
     return d;
+}
+
+inline QDateEdit* emptyableDateEdit(QWidget* parent, const QString& name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    return setupEmptyableDateEdit(d);
 }
 
 // The editor's date; invalid while it is empty.
