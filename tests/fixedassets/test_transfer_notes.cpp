@@ -14,6 +14,7 @@
 #include "core/u_screens.h"
 #include "masterdata/u_nomenclature.h"
 
+#include "fake_report_service.h"
 #include "kvo_dm_fixture.h"
 #include "modal_util.h"
 #include "pg_session.h"
@@ -334,27 +335,39 @@ TEST_F(TransferNotes, PrintJavaStampsOnlyAfterTheServiceAnswered) {
     EXPECT_TRUE(services->reportCalls.isEmpty());
     n->dsDoc_bt_tav.cancelEdit();
 
-    // The service fails: its text, no stamp.
+    // The report service (a fake one on a loopback port) answers a fault:
+    // its text, no stamp.
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    kvo::fake::FakeReportService service;
+    service.start();
+    const QString oldAddress = kvo::reportServerAddress;
+    kvo::reportServerAddress = service.hostAndPort();
     services->clear();
-    services->reportAnswer = [](const kvo::test::FakeServices::ReportCall&) -> QByteArray {
-        throw std::runtime_error("Raportul rTaVurBt nu exista pe server");
-    };
+    service.setFault(QStringLiteral("Raportul rTaVurBt nu exista pe server"));
     n->printJavaClick();
     ASSERT_EQ(services->messages.size(), 1);
-    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("Raportul rTaVurBt nu exista pe server")));
+    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("Raportul rTaVurBt nu exista pe server")))
+        << services->messages[0].text.toStdString();
+    EXPECT_TRUE(services->shellCalls.isEmpty());
     EXPECT_EQ(listed("N3"), "null");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The document comes back: opened, then stamped.
     services->clear();
-    services->reportAnswer = [](const kvo::test::FakeServices::ReportCall&) { return QByteArray("%PDF-1.4 nota"); };
+    service.clearFault();
     n->printJavaClick();
     EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
-    ASSERT_EQ(services->reportCalls.size(), 1);
-    EXPECT_TRUE(services->reportCalls[0].request.contains("rTaVurBt"));
-    EXPECT_TRUE(services->reportCalls[0].request.contains("N3"));
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(service.requests().last().reportName, QStringLiteral("rTaVurBt"));
+    EXPECT_TRUE(service.requests().last().body.contains("N3"));
     ASSERT_EQ(services->shellCalls.size(), 1);
     EXPECT_EQ(services->shellCalls[0].verb, QStringLiteral("open"));
     EXPECT_NE(listed("N3"), "null");
+    kvo::reportServerAddress = oldAddress;
+    service.stop();
+    qputenv("TMPDIR", oldTmp);
 
     // Clearing the date: No keeps it, Yes clears it.
     services->clear();
