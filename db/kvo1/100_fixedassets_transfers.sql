@@ -175,6 +175,26 @@ LANGUAGE sql IMMUTABLE AS $$
     SELECT nullif(btrim(pcampuri[pi], E' \r'), '')
 $$;
 
+-- An inventory number of an import file (digits only); null otherwise.
+CREATE FUNCTION o_import_text_nr_inv(ptext text) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN ptext ~ '^\d{1,19}$' THEN ptext::numeric(19,0) END
+$$;
+
+-- The start of every import: the operator is required, and the parsed
+-- lines of an earlier import in this transaction are dropped.
+CREATE FUNCTION o_import_incepe(pemitent text, ptabela text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF coalesce(btrim(pemitent), '') = '' THEN
+        RAISE EXCEPTION 'Operatorul importului nu este completat.';
+    END IF;
+    IF to_regclass('pg_temp.' || quote_ident(ptabela)) IS NOT NULL THEN
+        EXECUTE format('DROP TABLE pg_temp.%I', ptabela);
+    END IF;
+END;
+$$;
+
 -- Transfers: file tmpimporttransfer, one line per moved asset, fields
 -- separated by tabs (docs/imports.md): data_doc, nr_doc, nr_inv, then the
 -- destination place of work, person in charge, internal order, cost place
@@ -191,18 +211,12 @@ DECLARE
     vpunct  varchar(50);
     vnr     integer;
 BEGIN
-    IF coalesce(btrim(pemitent), '') = '' THEN
-        RAISE EXCEPTION 'Operatorul importului nu este completat.';
-    END IF;
+    PERFORM o_import_incepe(pemitent, 'o_imp_transfer');
     SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
-
-    IF to_regclass('pg_temp.o_imp_transfer') IS NOT NULL THEN
-        DROP TABLE pg_temp.o_imp_transfer;
-    END IF;
     CREATE TEMP TABLE o_imp_transfer ON COMMIT DROP AS
     SELECT f.*,
            o_import_text_data(f.t_data_doc) AS data_doc,
-           CASE WHEN f.t_nr_inv ~ '^\d{1,19}$' THEN f.t_nr_inv::numeric(19,0) END AS nr_inv
+           o_import_text_nr_inv(f.t_nr_inv) AS nr_inv
       FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
                    o_import_camp(c, 1) AS t_data_doc,
                    o_import_camp(c, 2) AS nr_doc,
@@ -331,16 +345,10 @@ DECLARE
     vmotiv text;
     vnr    integer;
 BEGIN
-    IF coalesce(btrim(pemitent), '') = '' THEN
-        RAISE EXCEPTION 'Operatorul importului nu este completat.';
-    END IF;
-
-    IF to_regclass('pg_temp.o_imp_intrari') IS NOT NULL THEN
-        DROP TABLE pg_temp.o_imp_intrari;
-    END IF;
+    PERFORM o_import_incepe(pemitent, 'o_imp_intrari');
     CREATE TEMP TABLE o_imp_intrari ON COMMIT DROP AS
     SELECT f.*,
-           CASE WHEN f.t_nr_inv ~ '^\d{1,19}$' THEN f.t_nr_inv::numeric(19,0) END AS nr_inv,
+           o_import_text_nr_inv(f.t_nr_inv) AS nr_inv,
            o_import_text_data(f.t_data_pf) AS data_pf,
            CASE WHEN f.t_dn ~ '^\d{1,4}$' THEN f.t_dn::integer END AS dn,
            o_import_text_numar(f.t_val) AS val,
@@ -473,16 +481,10 @@ DECLARE
     vmotiv text;
     vnr    integer;
 BEGIN
-    IF coalesce(btrim(pemitent), '') = '' THEN
-        RAISE EXCEPTION 'Operatorul importului nu este completat.';
-    END IF;
-
-    IF to_regclass('pg_temp.o_imp_iesiri') IS NOT NULL THEN
-        DROP TABLE pg_temp.o_imp_iesiri;
-    END IF;
+    PERFORM o_import_incepe(pemitent, 'o_imp_iesiri');
     CREATE TEMP TABLE o_imp_iesiri ON COMMIT DROP AS
     SELECT f.*,
-           CASE WHEN f.t_nr_inv ~ '^\d{1,19}$' THEN f.t_nr_inv::numeric(19,0) END AS nr_inv,
+           o_import_text_nr_inv(f.t_nr_inv) AS nr_inv,
            o_import_text_data(f.t_data_ies) AS data_ies
       FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
                    o_import_camp(c, 1) AS t_nr_inv,

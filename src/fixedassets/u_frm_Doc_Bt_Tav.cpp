@@ -278,12 +278,7 @@ void Tfrm_Doc_Bt_Tav::refreshHeader() {
 void Tfrm_Doc_Bt_Tav::headerTyped(const QString& field, const QString& text) {
     try {
         if (!dsDoc.isActive()) return;
-        if (!isEditing(dsDoc)) {
-            if (dsDoc.isEmpty())
-                dsDoc.append();
-            else
-                dsDoc.edit();
-        }
+        ensureEditing(dsDoc);
         Value v;
         const QString t = text.trimmed();
         if (!t.isEmpty()) {
@@ -442,12 +437,8 @@ bool Tfrm_Doc_Bt_Tav::postLine() {
 // ---------------------------------------------------------------- pickers
 
 bool Tfrm_Doc_Bt_Tav::lineIntoEdit() {
-    if (isEditing(dsDoc_bt_tav)) return true;
     if (!dsDoc_bt_tav.isActive()) return false;
-    if (dsDoc_bt_tav.isEmpty())
-        dsDoc_bt_tav.append();
-    else
-        dsDoc_bt_tav.edit();
+    ensureEditing(dsDoc_bt_tav);
     return true;
 }
 

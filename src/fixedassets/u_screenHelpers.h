@@ -25,6 +25,16 @@ inline bool isEditing(const kvo::db::Query& q) {
     return q.isActive() && (q.state() == kvo::db::DatasetState::Edit || q.state() == kvo::db::DatasetState::Insert);
 }
 
+// Puts the current row into edit, or a new row when there is none; nothing
+// while it is already being edited.
+inline void ensureEditing(kvo::db::Query& q) {
+    if (isEditing(q)) return;
+    if (q.isEmpty())
+        q.append();
+    else
+        q.edit();
+}
+
 inline void showDbError(const kvo::db::DbError& e) {
     kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
 }
