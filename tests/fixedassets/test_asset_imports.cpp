@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -103,6 +104,7 @@ TEST_F(AssetImports, EntriesAddAssetsAllOrNothing) {
     EXPECT_EQ(services->messages[0].text,
               TfrmImport_Tavur::kMsgNuSaFacut + "Linia 3: data punerii in functiune \"31.02.2025\" nu este o data (zz.ll.aaaa)");
     EXPECT_EQ(count("SELECT count(*) FROM tavur"), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Heading only: the loader's message, no call.
     EXPECT_FALSE(run(Kind::Intrari, file({})));
@@ -157,4 +159,14 @@ TEST_F(AssetImports, TheMenuNodeOpensTheScreen) {
     EXPECT_TRUE(frmImport_Tavur()->isVisible());
     EXPECT_EQ(frmImport_Tavur()->btnIesiri()->text(), QStringLiteral("Iesiri"));
     frmImport_Tavur()->hide();
+}
+
+TEST_F(AssetImports, AFalseResultIsSilent) {
+    // An import function that declines on its own says nothing here.
+    const std::string original = db->value("SELECT pg_get_functiondef('o_import_transfer_tavur(text)'::regprocedure)");
+    db->exec("CREATE OR REPLACE FUNCTION o_import_transfer_tavur(pemitent text) RETURNS boolean"
+             " LANGUAGE plpgsql AS $$ BEGIN RETURN (SELECT count(*) > 5 FROM tmpimporttransfer); END $$");
+    EXPECT_FALSE(run(Kind::Transferuri, file({"12.04.2025\tBTI-9\t3\tA1"})));
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+    db->exec(original);
 }
