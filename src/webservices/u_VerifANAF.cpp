@@ -15,6 +15,17 @@ QByteArray verifAnafRequestBody(const QString& digits, const QDate& date) {
     return body.toUtf8();
 }
 
+kvo::net::Timeouts& verifAnafTimeouts() {
+    static kvo::net::Timeouts t = [] {
+        kvo::net::Timeouts d;
+        d.connectMs = 10000;
+        d.sendMs = 30000;
+        d.receiveMs = 30000;
+        return d;
+    }();
+    return t;
+}
+
 void proc_VerifANAF(QString& errMsg, QString& response, const QString& cui) {
     errMsg.clear();
     response.clear();
@@ -37,6 +48,7 @@ void proc_VerifANAF(QString& errMsg, QString& response, const QString& cui) {
     req.url = kvo::vatPayerServiceUrl;
     req.contentType = "application/json";
     req.body = verifAnafRequestBody(digits, today);
+    req.timeouts = verifAnafTimeouts();
     const kvo::net::HttpResponse reply = kvo::net::send(req);
 
     if (reply.mediaType() != QLatin1String("application/json"))
