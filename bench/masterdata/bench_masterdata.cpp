@@ -43,32 +43,6 @@ const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
 using kvo::bench::nowMs;
 using kvo::bench::run;
 
-// Bare libpq: the same statement with the same bound values, every row fetched.
-double bareRead(PGconn* c, const QString& sql, const kvo::db::Params& params) {
-    const kvo::db::RewrittenSql rw = kvo::db::rewriteNamedParams(sql);
-    std::vector<QByteArray> values;
-    std::vector<const char*> ptrs;
-    for (const QString& n : rw.names) {
-        const kvo::db::Value v = params.value(n);
-        values.push_back(v.isNull() ? QByteArray() : v.toPgText());
-    }
-    for (size_t i = 0; i < values.size(); ++i)
-        ptrs.push_back(params.value(rw.names[int(i)]).isNull() ? nullptr : values[i].constData());
-    const QByteArray text = rw.sql.toUtf8();
-    const double t0 = nowMs();
-    PGresult* r = PQexecParams(c, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    size_t bytes = 0;
-    for (int i = 0; i < PQntuples(r); ++i)
-        for (int j = 0; j < PQnfields(r); ++j) bytes += size_t(PQgetlength(r, i, j));
-    PQclear(r);
-    const double ms = nowMs() - t0;
-    if (bytes == 0) std::fprintf(stderr, "bare read returned no data\n");
-    return ms;
-}
 
 void benchSearch(PGconn* bare) {
     TfrmCom_int* f = frmCom_int();
@@ -102,7 +76,7 @@ void benchSearch(PGconn* bare) {
             if (getenv("KVO_BENCH_DETAIL")) std::printf("  click %.1f ms, then %.1f ms\n", tc - t0, nowMs() - tc);
             best = std::min(best, nowMs() - t0);
             rows = f->ds.recordCount();
-            bestBare = std::min(bestBare, bareRead(bare, sql, params));
+            bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, sql, params));
         }
         std::printf("Cauta, %-26s %6d rows: screen %8.1f ms, bare libpq %8.1f ms, ratio %.2f (target <= 1.3); "
                     "the statement alone through the data layer %.1f ms\n",

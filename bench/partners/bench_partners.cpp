@@ -36,29 +36,6 @@ const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
 using kvo::bench::nowMs;
 using kvo::bench::run;
 
-// Bare libpq: the statement with its bound values, every row fetched.
-double bareRead(PGconn* c, const QString& sql, const kvo::db::Params& params, int* rows = nullptr) {
-    const kvo::db::RewrittenSql rw = kvo::db::rewriteNamedParams(sql);
-    std::vector<QByteArray> values;
-    std::vector<const char*> ptrs;
-    for (const QString& n : rw.names) values.push_back(params.value(n).toPgText());
-    for (const QByteArray& v : values) ptrs.push_back(v.constData());
-    const QByteArray text = rw.sql.toUtf8();
-    const double t0 = nowMs();
-    PGresult* r = PQexecParams(c, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    size_t bytes = 0;
-    for (int i = 0; i < PQntuples(r); ++i)
-        for (int j = 0; j < PQnfields(r); ++j) bytes += size_t(PQgetlength(r, i, j));
-    if (rows) *rows = PQntuples(r);
-    PQclear(r);
-    const double ms = nowMs() - t0;
-    if (bytes == 0) std::fprintf(stderr, "bare read returned no data\n");
-    return ms;
-}
 
 void report(const char* what, int rows, double screen, double bare) {
     std::printf("%-34s %6d rows: screen %8.1f ms, bare libpq %8.1f ms, ratio %.2f (target <= 1.5)\n", what, rows, screen,
@@ -77,7 +54,7 @@ void benchFirstLoad(PGconn* bare) {
         best = std::min(best, nowMs() - t0);
         rows = f->ds.recordCount();
         f->hide();
-        bestBare = std::min(bestBare, bareRead(bare, TfrmPartener::designedSql(), {}));
+        bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, TfrmPartener::designedSql(), {}));
     }
     report("first load (every partner)", rows, best, bestBare);
 }
@@ -100,7 +77,7 @@ void benchSearch(PGconn* bare) {
         QApplication::processEvents();
         best = std::min(best, nowMs() - t0);
         rows = f->ds.recordCount();
-        bestBare = std::min(bestBare, bareRead(bare, sql, params));
+        bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, sql, params));
     }
     report("search \"Mijloc\" \"ner 1\"", rows, best, bestBare);
 
@@ -119,7 +96,7 @@ void benchSearch(PGconn* bare) {
         QApplication::processEvents();
         bestKey = std::min(bestKey, nowMs() - t0);
         kept = f->ds.recordCount();
-        bestKeyBare = std::min(bestKeyBare, bareRead(bare, keptSql, p));
+        bestKeyBare = std::min(bestKeyBare, kvo::bench::bareReadMs(bare, keptSql, p));
     }
     report("local filter keystroke \"ner 12\"", kept, bestKey, bestKeyBare);
     f->hide();

@@ -8,6 +8,7 @@
 #include "platform/net/xml.h"
 
 #include <QEventLoop>
+#include <functional>
 #include <optional>
 #include <QRegularExpression>
 #include <QTimer>
@@ -77,14 +78,6 @@ const QString kSqlHost =
 const QString kPagePath = QStringLiteral("/infocodfiscal.html");
 const int kRezultatRanduri = 28;
 
-kvo::net::Timeouts timeouts() {
-    kvo::net::Timeouts t;
-    t.connectMs = 10000;
-    t.sendMs = 30000;
-    t.receiveMs = 30000;
-    return t;
-}
-
 QString hostSetting() {
     if (!dmKvo) return QString();
     kvo::db::Params p;
@@ -116,7 +109,7 @@ Page fetch(const kvo::net::HttpRequest& req) {
 Page fetchUrl(const QString& url) {
     kvo::net::HttpRequest req;
     req.url = url;
-    req.timeouts = timeouts();
+    req.timeouts = kvo::net::Timeouts::interactive();
     return fetch(req);
 }
 
@@ -179,7 +172,7 @@ kvo::net::HttpRequest submission(const Page& page, const XmlNode& cod, const Xml
     QUrl target = QUrl(page.url).resolved(QUrl(action));
     target.setFragment(QString());
     kvo::net::HttpRequest req;
-    req.timeouts = timeouts();
+    req.timeouts = kvo::net::Timeouts::interactive();
     const bool post = !form.isNull() && form.attribute(QStringLiteral("method")).trimmed().toLower() == QLatin1String("post");
     if (post) {
         req.method = "POST";
@@ -219,11 +212,30 @@ void readResult(const QList<QStringList>& rows, MfinResult& out) {
     out.esteOk = out.fromCells(cells);
 }
 
-QString noTableText() { return QStringLiteral("Pagina Ministerului de Finante nu contine tabelul rezultatului."); }
+// Reads the result: a single row gets one second chance (`again`, after
+// `pauseMs`), then means not found; no fifth table is an error.
+void readWithSecondChance(const std::function<std::optional<QList<QStringList>>()>& again, int pauseMs,
+                          std::optional<QList<QStringList>> rows, const QString& pCui, MfinResult& out) {
+    if (rows && rows->size() == 1) {
+        if (pauseMs > 0) pause(pauseMs);
+        rows = again();
+        if (rows && rows->size() == 1) {
+            out.esteOk = false;
+            out.errMsg = QStringLiteral("CUI ") + pCui + QStringLiteral(" negasit!");
+            return;
+        }
+    }
+    if (!rows) {
+        out.esteOk = false;
+        out.errMsg = QStringLiteral("Pagina Ministerului de Finante nu contine tabelul rezultatului.");
+        return;
+    }
+    readResult(*rows, out);
+}
 
-}  // namespace
-
-void TfrmProcedures::CuiMfin(const QString& pCui, MfinResult& out) {
+// The frame of both lookups: outputs cleared, the host read (without it a
+// message and nothing sent), transport failures as the connection message.
+void lookup(MfinResult& out, const std::function<void(const QString& host)>& body) {
     out.clear();
     const QString host = hostSetting();
     if (host.isEmpty()) {
@@ -231,6 +243,17 @@ void TfrmProcedures::CuiMfin(const QString& pCui, MfinResult& out) {
         return;
     }
     try {
+        body(host);
+    } catch (const kvo::net::NetError& e) {
+        out.esteOk = false;
+        out.errMsg = kvo::mfin::kMsgConectare + QLatin1Char(' ') + e.message();
+    }
+}
+
+}  // namespace
+
+void TfrmProcedures::CuiMfin(const QString& pCui, MfinResult& out) {
+    lookup(out, [&](const QString& host) {
         Page page = fetchUrl(host + kPagePath);
         XmlNode cod = findInput(page.doc, QStringLiteral("name"), QStringLiteral("COD"));
         if (cod.isNull()) {
@@ -252,50 +275,15 @@ void TfrmProcedures::CuiMfin(const QString& pCui, MfinResult& out) {
             }
         }
         const kvo::net::HttpRequest req = submission(page, cod, submit, pCui);
-        std::optional<QList<QStringList>> rows = fifthTable(fetch(req).doc);
-        if (rows && rows->size() == 1) {
-            pause(kvo::mfin::pauseResultMs);
-            rows = fifthTable(fetch(req).doc);
-            if (rows && rows->size() == 1) {
-                out.errMsg = QStringLiteral("CUI ") + pCui + QStringLiteral(" negasit!");
-                return;
-            }
-        }
-        if (!rows) {
-            out.errMsg = noTableText();
-            return;
-        }
-        readResult(*rows, out);
-    } catch (const kvo::net::NetError& e) {
-        out.esteOk = false;
-        out.errMsg = kvo::mfin::kMsgConectare + QLatin1Char(' ') + e.message();
-    }
+        auto get = [&req] { return fifthTable(fetch(req).doc); };
+        readWithSecondChance(get, kvo::mfin::pauseResultMs, get(), pCui, out);
+    });
 }
 
 void TfrmProcedures::CuiMfinNew(const QString& pCui, MfinResult& out) {
-    out.clear();
-    const QString host = hostSetting();
-    if (host.isEmpty()) {
-        out.errMsg = QStringLiteral("Adresa paginii Ministerului de Finante nu este configurata.");
-        return;
-    }
-    try {
+    lookup(out, [&](const QString& host) {
         const QString url = host + kPagePath + QStringLiteral("?captcha=null&cod=") + kvo::net::percentEncode(pCui);
-        std::optional<QList<QStringList>> rows = fifthTable(fetchUrl(url).doc);
-        if (rows && rows->size() == 1) {
-            rows = fifthTable(fetchUrl(url).doc);
-            if (rows && rows->size() == 1) {
-                out.errMsg = QStringLiteral("CUI ") + pCui + QStringLiteral(" negasit!");
-                return;
-            }
-        }
-        if (!rows) {
-            out.errMsg = noTableText();
-            return;
-        }
-        readResult(*rows, out);
-    } catch (const kvo::net::NetError& e) {
-        out.esteOk = false;
-        out.errMsg = kvo::mfin::kMsgConectare + QLatin1Char(' ') + e.message();
-    }
+        auto get = [&url] { return fifthTable(fetchUrl(url).doc); };
+        readWithSecondChance(get, 0, get(), pCui, out);
+    });
 }

@@ -99,12 +99,7 @@ NomenclatureDescriptor partenerDescriptor() {
     return d;
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void showError(const QString& text) { kvo::screens::showMessage(text, kvo::screens::MessageKind::Error); }
 

@@ -74,12 +74,7 @@ const QStringList kSubButtons = {"btnPuncteLucru", "btnPersoaneContact", "btnCon
                                  "btnConturiContabile", "btnBonitate", "btnAdreseFtp", "btnCifraAfaceri",
                                  "btnAlteInformatii", "btnPartenerRaportare", "btnEntitatiPublice"};
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void showError(const QString& text) { kvo::screens::showMessage(text, kvo::screens::MessageKind::Error); }
 void showInfo(const QString& text) { kvo::screens::showMessage(text, kvo::screens::MessageKind::Information); }

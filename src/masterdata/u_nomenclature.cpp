@@ -292,7 +292,15 @@ std::optional<kvo::grid::PickedValues> NomenclatureScreen::pickFor(const QString
     if (!lk) return std::nullopt;
     QDialog* target = pickListScreen(lk->target);
     if (!target) return std::nullopt;  // a screen of a later part: nothing opens
+    struct After {
+        const NomLookup* lk;
+        QDialog* target;
+        ~After() {
+            if (lk->after) lk->after(*target);
+        }
+    } after{lk, target};
     try {
+        if (lk->prepare) lk->prepare(*this, *target);
         if (lk->openTargetFirst)
             if (auto* n = qobject_cast<NomenclatureScreen*>(target)) n->openDataset();
     } catch (const kvo::db::DbError& e) {
@@ -326,6 +334,21 @@ bool hasPickList(const QString& key) { return kvo::screens::isRegistered(key); }
 QDialog* pickListScreen(const QString& key) {
     if (!kvo::screens::isRegistered(key)) return nullptr;
     return qobject_cast<QDialog*>(kvo::screens::instance(key));
+}
+
+void writeAuditRow(const QString& actiune, const QString& obs) {
+    static const QString sql = QStringLiteral(
+        "insert into actiuni_baza_date (data_actiune, actiune, emitent, eu_punct_lucru, obs) "
+        "values (:data_actiune, cast(:actiune as varchar(50)), :emitent, :eu_punct_lucru, cast(:obs as varchar(50)))");
+    kvo::db::Params p;
+    p.set(QStringLiteral("data_actiune"), kvo::db::Value(QDateTime::currentDateTime()));
+    p.set(QStringLiteral("actiune"), kvo::db::Value(actiune));
+    p.set(QStringLiteral("emitent"), kvo::db::Value(kvo::operatorCode));
+    p.set(QStringLiteral("eu_punct_lucru"), kvo::workPoint.isValid() && !kvo::workPoint.isNull()
+                                                ? kvo::db::Value(kvo::workPoint.toString())
+                                                : kvo::db::Value::null());
+    p.set(QStringLiteral("obs"), kvo::db::Value(obs));
+    dmKvo->pgConn.exec(sql, p);
 }
 
 QString pickedText(kvo::db::Query* picked, const QString& column) {

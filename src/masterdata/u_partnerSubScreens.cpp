@@ -63,9 +63,6 @@ const QString kSqlCifraUpdate = QStringLiteral(
     "where partener = :partener and data_schimbare_plafon = :old_data");
 const QString kSqlCifraDelete =
     QStringLiteral("delete from partener_cifra_afaceri where partener = :partener and data_schimbare_plafon = :old_data");
-const QString kSqlAudit = QStringLiteral(
-    "insert into actiuni_baza_date (data_actiune, actiune, emitent, eu_punct_lucru, obs) "
-    "values (:data_actiune, cast(:actiune as varchar(50)), :emitent, :eu_punct_lucru, cast(:obs as varchar(50)))");
 const QString kSqlFtpUser = QStringLiteral("select * from partener_ftp_user where partener = :partener order by user_name");
 const QString kSqlPoliticaPret = QStringLiteral("select * from politica_pret order by politica_pret");
 const QString kSqlComisVolum = QStringLiteral("select * from comis_volum_vinz_client order by comis_volum_vinz_client");
@@ -78,16 +75,6 @@ const QString kMsgRandDisparut = QStringLiteral("Randul a fost modificat sau ste
 
 // ---------------------------------------------------------------- descriptors
 
-NomLookup lk(const QStringList& cells, const QString& target, const QList<QPair<QString, QString>>& copies = {}) {
-    NomLookup l;
-    l.cells = cells;
-    l.target = target;
-    if (copies.isEmpty())
-        l.copies.append({cells.first(), QString()});
-    else
-        l.copies = copies;
-    return l;
-}
 
 PartnerSubDescriptor base(const QString& className, const QString& table, const QString& sql, const QStringList& keys,
                           const QString& param = QStringLiteral("partener")) {
@@ -110,8 +97,10 @@ const QList<QPair<QString, QString>> kLocalitateJudetTara = {{"localitate", "adr
                                                              {"judet", "adr_pl_judet"}};
 
 // The account picker's parameters: the synthetic prefix and the row's currency.
-std::function<void(NomenclatureScreen&, QDialog&)> contaPick(const QString& conts) {
-    return [conts](NomenclatureScreen& self, QDialog& picker) {
+NomLookup contaPick(const QStringList& cells, const QString& conts) {
+    NomLookup l = lookup(cells, QStringLiteral("frmConta_part"),
+                         {{QStringLiteral("conts"), cells.at(0)}, {QStringLiteral("conta"), cells.at(1)}});
+    l.prepare = [conts](NomenclatureScreen& self, QDialog& picker) {
         auto* p = dynamic_cast<NomenclatureScreen*>(&picker);
         if (!p) return;
         p->ds.close();
@@ -120,6 +109,26 @@ std::function<void(NomenclatureScreen&, QDialog&)> contaPick(const QString& cont
                                                      ? self.ds.field(QStringLiteral("moneda")).value()
                                                      : Value::null());
     };
+    return l;
+}
+
+// The work point's agent: the operators who are sales agents, and the
+// operators' full list again afterwards (also on cancel).
+NomLookup comisionarPick() {
+    NomLookup l = lookup({"comisionar"}, "frmEmitenti", {{"emitent", "comisionar"}});
+    l.prepare = [](NomenclatureScreen&, QDialog& picker) {
+        if (auto* p = dynamic_cast<NomenclatureScreen*>(&picker)) {
+            p->ds.close();
+            p->ds.setSql(QStringLiteral("select * from emitent where este_comisionar"));
+        }
+    };
+    l.after = [](QDialog& picker) {
+        if (auto* p = dynamic_cast<NomenclatureScreen*>(&picker)) {
+            p->ds.close();
+            p->ds.setSql(p->descriptor().sql);
+        }
+    };
+    return l;
 }
 
 QList<PartnerSubDescriptor> buildDescriptors() {
@@ -148,21 +157,15 @@ QList<PartnerSubDescriptor> buildDescriptors() {
                          txt("adr_pl_adresa", 0, "Adr PL Adresa"),
                          look("gr_partener_pl", 0, "GrPartenerPL"),
                          col("discontinued", "Inactiv")};
-        d.nom.lookups = {lk({"localit_punct_lucru"}, "frmLocalitate", {{"localit", "localit_punct_lucru"}}),
-                         lk({"adr_pl_localitate"}, "frmlocalitate_judet_tara", kLocalitateJudetTara),
-                         lk({"magazie_pl"}, "frmMagazie", {{"magazie", "magazie_pl"}}),
-                         lk({"gr_partener_pl"}, "frmGr_Partener", {{"gr_partener", "gr_partener_pl"}}),
-                         lk({"comisionar"}, "frmEmitenti", {{"emitent", "comisionar"}})};
+        d.nom.lookups = {lookup({"localit_punct_lucru"}, "frmLocalitate", {{"localit", "localit_punct_lucru"}}),
+                         lookup({"adr_pl_localitate"}, "frmlocalitate_judet_tara", kLocalitateJudetTara),
+                         lookup({"magazie_pl"}, "frmMagazie", {{"magazie", "magazie_pl"}}),
+                         lookup({"gr_partener_pl"}, "frmGr_Partener", {{"gr_partener", "gr_partener_pl"}}),
+                         comisionarPick()};
         d.nom.inactiveFilter = true;
         d.nom.guard = NomGuard::Msg;
         d.nom.translated = true;
         d.refreshAfterPost = true;
-        d.preparePick.insert(QStringLiteral("comisionar"), [](NomenclatureScreen&, QDialog& picker) {
-            if (auto* p = dynamic_cast<NomenclatureScreen*>(&picker)) {
-                p->ds.close();
-                p->ds.setSql(QStringLiteral("select * from emitent where este_comisionar"));
-            }
-        });
         list << d;
     }
     {
@@ -177,11 +180,11 @@ QList<PartnerSubDescriptor> buildDescriptors() {
                          txt("adr_pl_cod_iso_judet"), txt("adr_pl_cod_iso_tara"), txt("adr_pl_strada"),
                          txt("adr_pl_nr_strada"), txt("adr_pl_adresa"), txt("orar_receptie_marfa"), txt("comisionar", 100),
                          look("gr_partener_pl")};
-        d.nom.lookups = {lk({"partener"}, "frmPartener", {{"partener", "partener"}}),
-                         lk({"localit_punct_lucru"}, "frmLocalitate", {{"localit", "localit_punct_lucru"}}),
-                         lk({"adr_pl_localitate"}, "frmlocalitate_judet_tara", kLocalitateJudetTara),
-                         lk({"magazie_pl"}, "frmMagazie", {{"magazie", "magazie_pl"}}),
-                         lk({"gr_partener_pl"}, "frmGr_Partener", {{"gr_partener", "gr_partener_pl"}})};
+        d.nom.lookups = {lookup({"partener"}, "frmPartener", {{"partener", "partener"}}),
+                         lookup({"localit_punct_lucru"}, "frmLocalitate", {{"localit", "localit_punct_lucru"}}),
+                         lookup({"adr_pl_localitate"}, "frmlocalitate_judet_tara", kLocalitateJudetTara),
+                         lookup({"magazie_pl"}, "frmMagazie", {{"magazie", "magazie_pl"}}),
+                         lookup({"gr_partener_pl"}, "frmGr_Partener", {{"gr_partener", "gr_partener_pl"}})};
         d.nom.inactiveFilter = true;
         d.nom.guard = NomGuard::Msg;
         d.nom.translated = true;
@@ -193,7 +196,7 @@ QList<PartnerSubDescriptor> buildDescriptors() {
         d.nom.columns = {col("scv"), txt("persoana_contact", 100), txt("functie", 20), txt("telefon", 50),
                          txt("email_adr", 50), look("partener_punct_lucru", 50), col("data_ins"),
                          col("discontinued", "inactiv")};
-        d.nom.lookups = {lk({"partener_punct_lucru"}, "frmPartener_punct_lucru")};
+        d.nom.lookups = {lookup({"partener_punct_lucru"}, "frmPartener_punct_lucru")};
         d.nom.inactiveFilter = true;
         list << d;
     }
@@ -203,7 +206,7 @@ QList<PartnerSubDescriptor> buildDescriptors() {
         d.nom.caption = QStringLiteral("FrmPartener_Banca");
         d.nom.columns = {look("banca", 100, "Banca"), txt("cont_banca", 28, "ContBanca"), look("moneda", 3, "Moneda"),
                          col("da_nu_implicit", "Implicit"), col("discontinued", "Inactiv")};
-        d.nom.lookups = {lk({"banca"}, "frmBanca"), lk({"moneda"}, "frmMoneda")};
+        d.nom.lookups = {lookup({"banca"}, "frmBanca"), lookup({"moneda"}, "frmMoneda")};
         d.nom.inactiveFilter = true;
         d.nom.guard = NomGuard::Shared;
         d.nom.translated = true;
@@ -212,7 +215,7 @@ QList<PartnerSubDescriptor> buildDescriptors() {
     {
         auto d = base("TfrmPartener_Eu_Banca", "partener_eu_banca", kSqlEuBanca, {"partener", "banca", "cont_banca"});
         d.nom.columns = {look("banca", 100), look("cont_banca", 28)};
-        d.nom.lookups = {lk({"banca", "cont_banca"}, "frmEu_Banca", {{"banca", "banca"}, {"cont_banca", "cont_banca"}})};
+        d.nom.lookups = {lookup({"banca", "cont_banca"}, "frmEu_Banca", {{"banca", "banca"}, {"cont_banca", "cont_banca"}})};
         d.nom.guard = NomGuard::Msg;
         d.nom.translated = true;
         d.okButton = false;
@@ -222,14 +225,9 @@ QList<PartnerSubDescriptor> buildDescriptors() {
         auto d = base("TfrmPartenerConta", "part_mon_conta", kSqlConta, {"partener", "moneda"});
         d.nom.columns = {look("moneda", 3), look("conts_client", 7), look("conta_client", 25), look("conts_furn", 7),
                          look("conta_furn", 25), look("conts_avzf", 7), look("conta_avzf", 25)};
-        d.nom.lookups = {lk({"moneda"}, "frmMoneda"),
-                         lk({"conts_client", "conta_client"}, "frmConta_part", {{"conts", "conts_client"}, {"conta", "conta_client"}}),
-                         lk({"conts_furn", "conta_furn"}, "frmConta_part", {{"conts", "conts_furn"}, {"conta", "conta_furn"}}),
-                         lk({"conts_avzf", "conta_avzf"}, "frmConta_part", {{"conts", "conts_avzf"}, {"conta", "conta_avzf"}})};
+        d.nom.lookups = {lookup({"moneda"}, "frmMoneda"), contaPick({"conts_client", "conta_client"}, "411%"),
+                         contaPick({"conts_furn", "conta_furn"}, "40%"), contaPick({"conts_avzf", "conta_avzf"}, "40%")};
         d.okButton = false;
-        for (const char* c : {"conts_client", "conta_client"}) d.preparePick.insert(QString::fromLatin1(c), contaPick("411%"));
-        for (const char* c : {"conts_furn", "conta_furn", "conts_avzf", "conta_avzf"})
-            d.preparePick.insert(QString::fromLatin1(c), contaPick("40%"));
         list << d;
     }
     {
@@ -361,12 +359,6 @@ PartnerSubScreen::PartnerSubScreen(const PartnerSubDescriptor& d, QWidget* paren
             q.refresh();
             q.locate(keys, values);
         };
-    // Pick lists that need their parameters first.
-    for (auto it = sub_.preparePick.constBegin(); it != sub_.preparePick.constEnd(); ++it) {
-        kvo::grid::GridColumn c = grid()->column(it.key());
-        c.picker = [this, cell = it.key()](const Value&) { return pickPrepared(cell); };
-        grid()->setColumn(c, it.key());
-    }
 }
 
 PartnerSubScreen::~PartnerSubScreen() { ds.onAfterPost = nullptr; }
@@ -403,50 +395,6 @@ bool PartnerSubScreen::closeQuery() {
     }
     if (editing(ds)) ds.cancelEdit();
     return true;
-}
-
-bool PartnerSubScreen::runLookup(const QString& cell) {
-    if (sub_.preparePick.contains(cell)) return grid()->runPicker(cell);
-    return NomenclatureScreen::runLookup(cell);
-}
-
-std::optional<kvo::grid::PickedValues> PartnerSubScreen::pickPrepared(const QString& cell) {
-    const NomLookup* l = lookupFor(cell);
-    if (!l) return std::nullopt;
-    QDialog* target = pickListScreen(l->target);
-    if (!target) return std::nullopt;
-    struct Restore {
-        QDialog* t;
-        QString cell;
-        const PartnerSubDescriptor& d;
-        ~Restore() {
-            // The operators' list gets its full text back, also on cancel.
-            if (cell == QLatin1String("comisionar"))
-                if (auto* p = dynamic_cast<NomenclatureScreen*>(t)) {
-                    p->ds.close();
-                    p->ds.setSql(p->descriptor().sql);
-                }
-        }
-    } restore{target, cell, sub_};
-    try {
-        sub_.preparePick.value(cell)(*this, *target);
-    } catch (const kvo::db::DbError& e) {
-        showDbError(e);
-        return std::nullopt;
-    }
-    if (target->exec() != QDialog::Accepted) return std::nullopt;
-    auto* source = dynamic_cast<PickListSource*>(target);
-    kvo::db::Query* picked = source ? source->pickedRow() : nullptr;
-    kvo::grid::PickedValues values(ds.field(cell).value());
-    for (const auto& c : l->copies) {
-        const QString to = c.second.isEmpty() ? cell : c.second;
-        const Value text(pickedText(picked, c.first));
-        if (to.compare(cell, Qt::CaseInsensitive) == 0)
-            values.key = text;
-        else
-            values.others.append({to, text});
-    }
-    return values;
 }
 
 }  // namespace kvo::masterdata
@@ -576,16 +524,9 @@ void TfrmPartenerCifraAfaceri::beforeShowOpen() {
 namespace {
 
 void insertAudit(const QString& actiune, const QString& partener, const QDate& day, bool tva, qint64 cifra) {
-    const QString obs = partener + QLatin1Char(' ') + QLocale().toString(day, QLocale::ShortFormat) + QLatin1Char(' ') +
-                        (tva ? QStringLiteral("True") : QStringLiteral("False")) + QLatin1Char(' ') + QString::number(cifra);
-    kvo::db::Params p;
-    p.set(QStringLiteral("data_actiune"), Value(QDateTime::currentDateTime()));
-    p.set(QStringLiteral("actiune"), Value(actiune));
-    p.set(QStringLiteral("emitent"), Value(kvo::operatorCode));
-    p.set(QStringLiteral("eu_punct_lucru"),
-          kvo::workPoint.isValid() && !kvo::workPoint.isNull() ? Value(kvo::workPoint.toString()) : Value::null());
-    p.set(QStringLiteral("obs"), Value(obs));
-    dmKvo->pgConn.exec(kSqlAudit, p);
+    kvo::masterdata::writeAuditRow(actiune, partener + QLatin1Char(' ') + QLocale().toString(day, QLocale::ShortFormat) +
+                                                QLatin1Char(' ') + (tva ? QStringLiteral("True") : QStringLiteral("False")) +
+                                                QLatin1Char(' ') + QString::number(cifra));
 }
 
 }  // namespace

@@ -23,8 +23,6 @@
 // - insolvency notes: the operator and today's date before every post.
 #include "masterdata/u_nomenclature.h"
 
-#include <QHash>
-#include <functional>
 
 class QLineEdit;
 class QLabel;
@@ -41,8 +39,6 @@ struct PartnerSubDescriptor {
     QString guardText;             // replaces the guard's message (empty: the guard's own)
     bool exportButtons = false;    // "E&xportGrid" / "&Deschide" with the last file's label
     bool refreshAfterPost = false;
-    // Lookup cells whose pick list needs its parameters set first.
-    QHash<QString, std::function<void(NomenclatureScreen& self, QDialog& picker)>> preparePick;
 };
 
 // The descriptor of a member by class name (null when unknown).
@@ -60,7 +56,6 @@ public:
     QString partner() const { return partner_; }
 
     bool closeQuery() override;
-    bool runLookup(const QString& cell) override;
 
     QLabel* lblFisier = nullptr;
 
@@ -69,8 +64,6 @@ protected:
     void beforeShowOpen() override;
 
 private:
-    std::optional<kvo::grid::PickedValues> pickPrepared(const QString& cell);
-
     PartnerSubDescriptor sub_;
     QString partner_;
 };

@@ -16,13 +16,7 @@ QByteArray verifAnafRequestBody(const QString& digits, const QDate& date) {
 }
 
 kvo::net::Timeouts& verifAnafTimeouts() {
-    static kvo::net::Timeouts t = [] {
-        kvo::net::Timeouts d;
-        d.connectMs = 10000;
-        d.sendMs = 30000;
-        d.receiveMs = 30000;
-        return d;
-    }();
+    static kvo::net::Timeouts t = kvo::net::Timeouts::interactive();
     return t;
 }
 

@@ -172,13 +172,7 @@ QString foldRomanian(const QString& text) {
 TfrmCuiOpenApi::TfrmCuiOpenApi(QWidget* parent) : CuiResultDialog(QStringLiteral("frmCuiOpenApi"), true, parent) {}
 
 kvo::net::Timeouts& TfrmCuiOpenApi::timeouts() {
-    static kvo::net::Timeouts t = [] {
-        kvo::net::Timeouts d;
-        d.connectMs = 10000;
-        d.sendMs = 30000;
-        d.receiveMs = 30000;
-        return d;
-    }();
+    static kvo::net::Timeouts t = kvo::net::Timeouts::interactive();
     return t;
 }
 

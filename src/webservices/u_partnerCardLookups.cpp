@@ -14,12 +14,7 @@
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 // The lookup buttons stay disabled while a lookup waits.
 struct ButtonsOff {

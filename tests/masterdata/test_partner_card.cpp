@@ -16,6 +16,8 @@
 
 #include "kvo_dm_fixture.h"
 
+#include "modal_util.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -33,17 +35,7 @@ namespace {
 using kvo::db::DatasetState;
 using kvo::db::Value;
 
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using kvo::test::whenShown;
 
 QStringList shown(kvo::db::Query& q, const QString& field) {
     QStringList out;

@@ -15,6 +15,8 @@
 
 #include "kvo_dm_fixture.h"
 
+#include "modal_util.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,18 +42,7 @@ QStringList shown(kvo::db::Query& q, const QString& field = QStringLiteral("part
     return out;
 }
 
-// Runs `body` once the modal window `w` is shown (inside its modal loop).
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using kvo::test::whenShown;
 
 class PartnerRegister : public kvo::test::DmTest {
 protected:
@@ -159,6 +150,7 @@ TEST_F(PartnerRegister, OkLoadsTheCardAndInternalOrderLookupCopiesThePartner) {
 
     TfrmPartener* f = frmPartener();
     whenShown(f, [f] {
+        EXPECT_EQ(f->lblSourceForm->text(), "client");
         f->cbPozitie->setCurrentText("Inceput");
         f->edCauta->setText("omega");
         f->btnCautaClick();

@@ -14,6 +14,8 @@
 #include "kvo_dm_fixture.h"
 #include "local_server.h"
 
+#include "modal_util.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -38,17 +40,7 @@ using kvo::db::DatasetState;
 using kvo::db::Value;
 using kvo::fake::LocalServer;
 
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using kvo::test::whenShown;
 
 std::string anafFound(const std::string& cui, const std::string& denumire, const std::string& telefon, bool tva) {
     return "{\"cod\":200,\"message\":\"SUCCESS\",\"found\":[{\"date_generale\":{\"cui\":" + cui + ",\"denumire\":\"" +
