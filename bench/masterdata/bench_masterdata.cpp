@@ -12,7 +12,7 @@
 //     table, same run. Target: at most 1.5 times.
 // KVO_BENCH_DETAIL=1 also prints, per round, the click (which lets the window
 // paint) and the events left after it.
-#include "common/bench_util.h"
+#include "common/bench_dm.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmMenuTavur.h"
@@ -156,21 +156,7 @@ void benchImport(const QTemporaryDir& dir) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    {
-        PGconn* admin = PQconnectdb(kvo::bench::conninfo("postgres").c_str());
-        if (PQstatus(admin) != CONNECTION_OK) {
-            std::fprintf(stderr, "%s\n", PQerrorMessage(admin));
-            return 1;
-        }
-        run(admin, "DROP DATABASE IF EXISTS kvo_bench_md WITH (FORCE)");
-        run(admin, "CREATE DATABASE kvo_bench_md TEMPLATE kvo1");
-        PQfinish(admin);
-    }
-    PGconn* bare = PQconnectdb(kvo::bench::conninfo(kDb).c_str());
-    if (PQstatus(bare) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s\n", PQerrorMessage(bare));
-        return 1;
-    }
+    PGconn* bare = kvo::bench::freshCompanyCopy(kDb);
     // 100,000 orders: a third open (no end date), the rest ended in 2024.
     run(bare,
         "INSERT INTO com_int (com_int, den_comanda, data_incep, data_sf, tip_com_int, eu_punct_lucru, emitent_com_int) "
@@ -179,13 +165,7 @@ int main(int argc, char** argv) {
         "  FROM generate_series(1, 100000) g");
     run(bare, "ANALYZE com_int");
 
-    kvo::startup::applyCommandLine({QString::fromStdString(kvo::bench::env("KVO_TEST_PGHOST", "127.0.0.1")),
-                                    QString::fromLatin1(kDb), QStringLiteral("KVO"), QStringLiteral("wyd"),
-                                    QString::fromStdString(kvo::bench::env("KVO_TEST_PGPORT", "5432"))});
-    dmKvo = new TdmKvo();
-    kvo::startup::configureConnections(*dmKvo);
-    kvo::startup::readOperatorAndCompany(*dmKvo);
-    kvo::menu::readWorkingPeriod(*dmKvo);
+    kvo::bench::startDataModule(kDb);
 
     QTemporaryDir dir;
     benchImport(dir);  // first: its peak memory is not the search's

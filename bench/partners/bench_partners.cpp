@@ -9,7 +9,7 @@
 //  3. one keystroke of the local filter over the loaded rows, against a bare
 //     select of the rows it keeps.
 // Target: each at most 1.5 times.
-#include "common/bench_util.h"
+#include "common/bench_dm.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmMenuTavur.h"
@@ -107,21 +107,7 @@ void benchSearch(PGconn* bare) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    {
-        PGconn* admin = PQconnectdb(kvo::bench::conninfo("postgres").c_str());
-        if (PQstatus(admin) != CONNECTION_OK) {
-            std::fprintf(stderr, "%s\n", PQerrorMessage(admin));
-            return 1;
-        }
-        run(admin, "DROP DATABASE IF EXISTS kvo_bench_part WITH (FORCE)");
-        run(admin, "CREATE DATABASE kvo_bench_part TEMPLATE kvo1");
-        PQfinish(admin);
-    }
-    PGconn* bare = PQconnectdb(kvo::bench::conninfo(kDb).c_str());
-    if (PQstatus(bare) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s\n", PQerrorMessage(bare));
-        return 1;
-    }
+    PGconn* bare = kvo::bench::freshCompanyCopy(kDb);
     run(bare,
         "INSERT INTO partener (partener, cod_cci, discontinued, da_nu_client, adr_localitate, adr_judet, tara, "
         "                      email_adr, telefon, partener_id_ext, data_ins) "
@@ -131,13 +117,7 @@ int main(int argc, char** argv) {
         "  FROM generate_series(1, 50000) g");
     run(bare, "ANALYZE partener");
 
-    kvo::startup::applyCommandLine({QString::fromStdString(kvo::bench::env("KVO_TEST_PGHOST", "127.0.0.1")),
-                                    QString::fromLatin1(kDb), QStringLiteral("KVO"), QStringLiteral("wyd"),
-                                    QString::fromStdString(kvo::bench::env("KVO_TEST_PGPORT", "5432"))});
-    dmKvo = new TdmKvo();
-    kvo::startup::configureConnections(*dmKvo);
-    kvo::startup::readOperatorAndCompany(*dmKvo);
-    kvo::menu::readWorkingPeriod(*dmKvo);
+    kvo::bench::startDataModule(kDb);
 
     benchFirstLoad(bare);
     benchSearch(bare);
