@@ -271,15 +271,8 @@ QString ComIntSearchScreen::searchSql(kvo::db::Params* params) const {
     // The column only from the chooser's own list.
     QString column = cbColoana->currentText();
     if (!searchColumns_.contains(column)) column = searchColumns_.first();
-    const QString text = edCauta->text();
-    QString pattern;
-    switch (cbPozitie->currentIndex()) {
-    case 1: pattern = QStringLiteral("%") + text + QStringLiteral("%"); break;
-    case 2: pattern = QStringLiteral("%") + text; break;
-    default: pattern = text + QStringLiteral("%"); break;
-    }
-    pattern = pattern.toLower();
-    params->set(QStringLiteral("pattern"), kvo::db::Value(pattern));
+    params->set(QStringLiteral("pattern"),
+                kvo::db::Value(kvo::masterdata::positionPattern(cbPozitie->currentIndex(), edCauta->text())));
     QString sql = kSqlComIntSelect + QStringLiteral(" where lower(com_int.") + column + QStringLiteral(") ilike :pattern");
     if (rbDeschise && rbDeschise->isChecked()) {
         sql += kSqlComIntDeschise;
@@ -295,13 +288,9 @@ QString ComIntSearchScreen::searchSql(kvo::db::Params* params) const {
 void ComIntSearchScreen::btnCautaClick() {
     WaitCursor wait;
     try {
-        openDataset();
-        ds.close();
         kvo::db::Params p;
-        ds.setSql(searchSql(&p));
-        ds.params().clear();
-        ds.params().merge(p);
-        ds.open();
+        const QString sql = searchSql(&p);
+        reopenWith(sql, p);
         afterSearch();
     } catch (const kvo::db::Abort&) {
     } catch (const kvo::db::DbError& e) {

@@ -238,14 +238,8 @@ TfrmPartener::~TfrmPartener() = default;
 QString TfrmPartener::searchSql(kvo::db::Params* params) const {
     QString column = cbColoana->currentText();
     if (!kSearchColumns.contains(column)) column = kSearchColumns.first();
-    const QString text = edCauta->text();
-    QString pattern;
-    switch (cbPozitie->currentIndex()) {
-    case 1: pattern = QStringLiteral("%") + text + QStringLiteral("%"); break;
-    case 2: pattern = QStringLiteral("%") + text; break;
-    default: pattern = text + QStringLiteral("%"); break;
-    }
-    params->set(QStringLiteral("pattern"), kvo::db::Value(pattern.toLower()));
+    params->set(QStringLiteral("pattern"),
+                kvo::db::Value(kvo::masterdata::positionPattern(cbPozitie->currentIndex(), edCauta->text())));
     return kSqlColumns + QStringLiteral(" where lower(") + column + QStringLiteral(") like :pattern") +
            (rbDiscontinued->isChecked() ? kSqlDiscontinued : kSqlActiv) + kSqlOrder;
 }
@@ -253,14 +247,10 @@ QString TfrmPartener::searchSql(kvo::db::Params* params) const {
 void TfrmPartener::btnCautaClick() {
     WaitCursor wait;
     try {
-        openDataset();
-        ds.close();
         kvo::db::Params p;
-        ds.setSql(searchSql(&p));
-        ds.params().clear();
-        ds.params().merge(p);
+        const QString sql = searchSql(&p);
         grid()->removeFilterSlot(kFilterSlot);
-        ds.open();
+        reopenWith(sql, p);
     } catch (const kvo::db::Abort&) {
     } catch (const kvo::db::DbError& e) {
         showError(e.message());

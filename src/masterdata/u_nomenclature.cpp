@@ -159,6 +159,15 @@ void NomenclatureScreen::openDataset() {
     if (!ds.isActive()) ds.open();
 }
 
+void NomenclatureScreen::reopenWith(const QString& sql, const kvo::db::Params& params) {
+    openDataset();
+    ds.close();
+    ds.setSql(sql);
+    ds.params().clear();
+    ds.params().merge(params);
+    ds.open();
+}
+
 void NomenclatureScreen::refreshOnShow() {
     if (d_.focusBeforeOpen) focusOnShow();
     try {
@@ -334,6 +343,14 @@ bool hasPickList(const QString& key) { return kvo::screens::isRegistered(key); }
 QDialog* pickListScreen(const QString& key) {
     if (!kvo::screens::isRegistered(key)) return nullptr;
     return qobject_cast<QDialog*>(kvo::screens::instance(key));
+}
+
+QString positionPattern(int position, const QString& text) {
+    switch (position) {
+    case 1: return (QStringLiteral("%") + text + QStringLiteral("%")).toLower();
+    case 2: return (QStringLiteral("%") + text).toLower();
+    default: return (text + QStringLiteral("%")).toLower();
+    }
 }
 
 void writeAuditRow(const QString& actiune, const QString& obs) {

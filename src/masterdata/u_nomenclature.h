@@ -197,6 +197,8 @@ public:
     // Binds the dataset to its connection and opens it when it is closed
     // (what a caller does before showing when it needs the rows at once).
     void openDataset();
+    // Replaces the dataset's text and parameters and opens it (a search).
+    void reopenWith(const QString& sql, const kvo::db::Params& params);
     // What showing does: refresh or open (per the descriptor), then focus.
     // Errors reach the operator as the data layer's message. Screens loaded
     // by a search of their own override it.
@@ -272,6 +274,10 @@ struct PickCopy {
 // Returns true when the values were copied.
 bool runPickList(const QString& key, kvo::db::Query& caller, const QList<PickCopy>& copies,
                  const std::function<void(QDialog&)>& prepare = {});
+// The LIKE pattern of a search box: `text` at the start ("Inceput", index
+// 0), anywhere ("Mijloc", 1) or at the end ("Sfarsit", 2), lower-cased.
+QString positionPattern(int position, const QString& text);
+
 // One row of actiuni_baza_date on dmKvo->pgConn (in the caller's
 // transaction when there is one): now, the action, the operator and the
 // operator's work point, the note; action and note cut to 50 characters.
