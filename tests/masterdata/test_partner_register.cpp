@@ -3,6 +3,8 @@
 // of other screens (through the card), "Detaliu/Adaugare" and the right to
 // add partners, "&Deschide" before an export.
 #include "masterdata/u_frmCom_int.h"
+#include "masterdata/u_frmEuCompany.h"
+#include "masterdata/u_nomenclatureScreens.h"
 #include "masterdata/u_frmPartener.h"
 #include "masterdata/u_frmPartenerForma.h"
 
@@ -174,6 +176,34 @@ TEST_F(PartnerRegister, OkLoadsTheCardAndInternalOrderLookupCopiesThePartner) {
     EXPECT_TRUE(frmPartenerForma()->ds.isEmpty());
     orders->ds.cancelEdit();
     orders->hide();
+}
+
+TEST_F(PartnerRegister, CostObjectAndOwnBankAccountPickTheirPartnerHere) {
+    struct Case {
+        kvo::masterdata::NomenclatureScreen* caller;
+        const char* key;
+        const char* cell;
+    };
+    const QList<Case> cases = {{frmObiect_urm_chelt(), "frmObiect_urm_chelt", "partener"},
+                               {frmEu_Banca(), "frmEu_Banca", "partener_dividende"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.caller->show();
+        ASSERT_FALSE(c.caller->ds.isEmpty());
+        c.caller->ds.first();
+        TfrmPartener* f = frmPartener();
+        whenShown(f, [f] {
+            f->cbPozitie->setCurrentText("Inceput");
+            f->edCauta->setText("d'arc");
+            f->btnCautaClick();
+            f->okButton()->click();
+        });
+        EXPECT_TRUE(c.caller->runLookup(c.cell));
+        EXPECT_EQ(c.caller->ds.field(c.cell).asString(), "D'Arc Alpha");
+        c.caller->ds.cancelEdit();
+        c.caller->hide();
+        kvo::screens::destroy(QString::fromLatin1(c.key));
+    }
 }
 
 TEST_F(PartnerRegister, DetaliuIsReadOnlyWithoutTheRightAndTheGridToo) {
