@@ -273,3 +273,4 @@ TEST_F(SmallLaunchers, DocumentsNotListedAsksToContinue) {
     EXPECT_EQ(execWith(d, [d] { d->okButton()->click(); }), QDialog::Accepted);
     EXPECT_EQ(execWith(d, [d] { d->cancelButton()->click(); }), QDialog::Rejected);
 }
+
