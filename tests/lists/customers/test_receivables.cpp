@@ -4,6 +4,7 @@
 // picker, the small screens and the chooser's prints, the report period row.
 #include "lists/customers/u_frmListClienti_FNeinc.h"
 #include "lists/customers/u_frmListClientiSmall.h"
+#include "masterdata/u_frmSelect_Producator.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmAlegeTipizat.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -79,19 +82,26 @@ public:
     }
 };
 
-// The producer picker as the screen reaches it: accepts with a producer, or
-// is cancelled.
-class FakeProducerPicker : public QDialog {
-public:
-    explicit FakeProducerPicker(QWidget* parent = nullptr) : QDialog(parent) {}
-    inline static QString answer = QStringLiteral("Dell");  // empty: cancelled
-    inline static int shownCount = 0;
-    int exec() override {
-        ++shownCount;
-        setProperty("producator", answer);
-        return answer.isEmpty() ? QDialog::Rejected : QDialog::Accepted;
-    }
-};
+// Answers the producer picker of the master data whenever it is shown:
+// types `producerAnswer` into its search box and presses "Ok", or closes it
+// when the answer is empty.
+QString producerAnswer = QStringLiteral("Dell");
+QTimer* producerAnswerTimer = nullptr;
+void startProducerAnswers() {
+    producerAnswerTimer = new QTimer();
+    producerAnswerTimer->setInterval(5);
+    QObject::connect(producerAnswerTimer, &QTimer::timeout, [] {
+        auto* picker = qobject_cast<TfrmSelect_Producator*>(QApplication::activeModalWidget());
+        if (!picker || !picker->isVisible()) return;
+        if (producerAnswer.isEmpty()) {
+            picker->reject();
+            return;
+        }
+        picker->searchBox()->setText(producerAnswer);
+        picker->okButton()->click();
+    });
+    producerAnswerTimer->start();
+}
 
 // What a printed page held: its name, parameters and the rows of its data
 // connection.
@@ -107,12 +117,11 @@ protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
         kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-        // the producer picker of the master data stands in as this stub here
-        if (!kvo::screens::isRegistered(QStringLiteral("frmSelect_Producator")))
-            kvo::screens::registerScreen<FakeProducerPicker>(QStringLiteral("frmSelect_Producator"),
-                                                             kvo::screens::Mode::Modal);
+        startProducerAnswers();
     }
     static void TearDownTestSuite() {
+        delete producerAnswerTimer;
+        producerAnswerTimer = nullptr;
         for (const char* k : {"frmListClienti_FNeinc", "frmListClienti_FNeincV", "frmListClienti_FNeinc_PerScad",
                               "frmListRestIncasatEfecte", "frmListRestPlEfecte", "frmAlegeTipizat"})
             kvo::screens::destroy(QString::fromLatin1(k));
@@ -417,16 +426,15 @@ TEST_F(Receivables, BankAgeingColumns) {
 
 TEST_F(Receivables, ProducerCodesWriteTheirDatesAndStopOnCancel) {
     setPeriod(QDate(2000, 1, 1), QDate(2000, 1, 1));
-    FakeProducerPicker::answer = QStringLiteral("Dell");
     run(QStringLiteral("CLFNeincCliDProd"));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_GT(printed[0].rows, 0);
     EXPECT_EQ(scalar("select data_sf::text || ' ' || data_sf_f::text from data_list"), QStringLiteral("2025-03-31 2025-03-31"));
     // cancelled picker: no page, no message
     printed.clear();
-    FakeProducerPicker::answer = QString();
+    producerAnswer.clear();
     run(QStringLiteral("CLFNeincCliCProd"));
-    FakeProducerPicker::answer = QStringLiteral("Dell");
+    producerAnswer = QStringLiteral("Dell");
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(services->messages.isEmpty());
 }
