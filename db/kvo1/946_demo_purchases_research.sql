@@ -13,12 +13,7 @@ UPDATE tip_doc SET tip_jurnal_cump = 'Intracomunitar' WHERE tip_doc = 'FactFE';
 UPDATE tip_doc SET tip_jurnal_cump = 'IntracomunitarServicii' WHERE tip_doc = 'FactFS';
 UPDATE tip_doc SET tip_jurnal_cump = 'Import' WHERE tip_doc = 'FactIM';
 
--- Two research orders under 'CERCETARE'.
-INSERT INTO com_int (com_int, den_comanda, data_incep, com_int_sup, tip_com_int, moneda, eu_punct_lucru,
-                     emitent_com_int, discontinued) VALUES
-    ('CERC-2025-A', 'Cercetare materiale noi', '2025-01-01', 'CERCETARE', 'Proiect', 'RON', 'Sediu Bucuresti', 'KVO', false),
-    ('CERC-2025-B', 'Cercetare procese',       '2025-01-01', 'CERCETARE', 'Proiect', 'RON', 'Punct lucru Cluj', 'KVO', false)
-ON CONFLICT (com_int) DO NOTHING;
+-- The research orders CERC-001 and CERC-002 are those of the filter dialogs' demo rows.
 
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, com_int, da_nu_tva_la_incasare,
                  reprezentind) VALUES
@@ -29,13 +24,13 @@ INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_luc
     ('2025-05-20', 'FactFE', 'JC-104', 'Beta Construct SA', 'EUR', 4.9763, 'Punct lucru Cluj', NULL,          false, 'Marfa UE'),
     ('2025-05-21', 'FactFS', 'JC-105', 'Beta Construct SA', 'EUR', 4.9763, 'Punct lucru Cluj', NULL,          false, 'Servicii UE'),
     ('2025-05-22', 'FactIM', 'JC-106', 'Beta Construct SA', 'RON', 1,      'Punct lucru Cluj', NULL,          false, 'Import'),
-    ('2025-05-26', 'FactFI', 'JC-107', 'Beta Construct SA', 'RON', 1,      'Punct lucru Cluj', 'CERC-2025-A', false, 'Cercetare'),
+    ('2025-05-26', 'FactFI', 'JC-107', 'Beta Construct SA', 'RON', 1,      'Punct lucru Cluj', 'CERC-001', false, 'Cercetare'),
     -- after the rates of August 2025
     ('2025-08-05', 'FactFI', 'JC-201', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  NULL,          false, 'Cote noi'),
     -- research postings
-    ('2025-02-10', 'FactFI', 'CR-001', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-2025-A', false, 'Analize laborator'),
-    ('2025-03-05', 'FactFI', 'CR-002', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-2025-A', false, 'Materiale cercetare'),
-    ('2025-03-20', 'P_Banca', 'CR-003', 'Beta Construct SA', 'RON', 1,     'Sediu Bucuresti',  'CERC-2025-B', false, 'Plata furnizor'),
+    ('2025-02-10', 'FactFI', 'CR-001', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Analize laborator'),
+    ('2025-03-05', 'FactFI', 'CR-002', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Materiale cercetare'),
+    ('2025-03-20', 'P_Banca', 'CR-003', 'Beta Construct SA', 'RON', 1,     'Sediu Bucuresti',  'CERC-002', false, 'Plata furnizor'),
     ('2025-03-25', 'FactFI', 'CR-004', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CMD-2025-001', false, 'Alta comanda')
 ON CONFLICT DO NOTHING;
 
@@ -68,9 +63,9 @@ ON CONFLICT DO NOTHING;
 
 INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, conts_db, conta_db, conts_cr,
                          conta_cr, com_int, partener, aplicatie) VALUES
-    ('2025-02-10', 'FactFI', 'CR-001', 1, 'Analize laborator',  1000.00, '623',  '623.PROT', '401',  '401.01',  'CERC-2025-A', 'Beta Construct SA', 'Furnizori'),
-    ('2025-03-05', 'FactFI', 'CR-002', 1, 'Reactivi',            300.50, '6028', '6028',     '401',  '401.01',  'CERC-2025-A', 'Beta Construct SA', 'Furnizori'),
-    ('2025-03-05', 'FactFI', 'CR-002', 2, 'TVA reactivi',         57.10, '4426', '4426',     '401',  '401.01',  'CERC-2025-A', 'Beta Construct SA', 'Furnizori'),
-    ('2025-03-20', 'P_Banca', 'CR-003', 1, 'Plata analize',     1000.00, '401',  '401.01',   '5121', '5121.01', 'CERC-2025-B', 'Beta Construct SA', 'Trezorerie'),
+    ('2025-02-10', 'FactFI', 'CR-001', 1, 'Analize laborator',  1000.00, '623',  '623.PROT', '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
+    ('2025-03-05', 'FactFI', 'CR-002', 1, 'Reactivi',            300.50, '6028', '6028',     '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
+    ('2025-03-05', 'FactFI', 'CR-002', 2, 'TVA reactivi',         57.10, '4426', '4426',     '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
+    ('2025-03-20', 'P_Banca', 'CR-003', 1, 'Plata analize',     1000.00, '401',  '401.01',   '5121', '5121.01', 'CERC-002', 'Beta Construct SA', 'Trezorerie'),
     ('2025-03-25', 'FactFI', 'CR-004', 1, 'Alta comanda',        999.99, '6028', '6028',     '401',  '401.01',  'CMD-2025-001', 'Beta Construct SA', 'Furnizori')
 ON CONFLICT DO NOTHING;

@@ -4,6 +4,7 @@
 
 #include "core/u_DatasetToXML.h"
 #include "core/u_dmKvo.h"
+#include "core/u_filterDialogs.h"
 #include "core/u_frmProcedures.h"
 #include "core/u_globals.h"
 #include "core/u_procShared.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -63,11 +63,6 @@ QDate editDate(const QDateEdit* e) {
 }
 
 kvo::db::Value dateValue(const QDate& d) { return d.isValid() ? kvo::db::Value(d) : kvo::db::Value::null(); }
-
-// The result text of a two-list dialog, by the name of its result field.
-QString dialogResult(const QObject& dialog, const QString& field) {
-    return dialog.property(field.toLatin1().constData()).toString();
-}
 
 }  // namespace
 
@@ -262,16 +257,15 @@ QLineEdit* TfrmRaportNou::chooserBox(Chooser id) const {
 
 void TfrmRaportNou::chooseFilter(Chooser id) {
     const ChooserSpec& spec = chooser(id);
-    QDialog* dialog = nullptr;
+    std::optional<QString> result;
     try {
-        dialog = kvo::screens::instance<QDialog>(spec.dialogKey);
+        result = kvo::runFilterDialog(spec.dialogKey);
     } catch (const kvo::db::DbError& e) {
         showError(e.message());
         return;
     }
-    if (!dialog) return;
-    if (dialog->exec() != QDialog::Accepted) return;
-    chooserBox(id)->setText(dialogResult(*dialog, spec.resultField));
+    // Only "OK" hands a list back; any other close leaves the box as it was.
+    if (result) chooserBox(id)->setText(*result);
 }
 
 // ---------------------------------------------------------------- Print

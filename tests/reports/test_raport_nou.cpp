@@ -7,9 +7,11 @@
 #include "reports/u_raportNouCodes.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_filterDialogs.h"
 #include "core/u_globals.h"
 #include "core/u_periodGuard.h"
 #include "core/u_screens.h"
+#include "masterdata/u_frmFiltruDialogs.h"
 
 #include "fake_report_service.h"
 #include "kvo_dm_fixture.h"
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTimeZone>
 #include <ostream>
 
@@ -149,8 +152,8 @@ TEST(RaportNouCodes, WhereRuleKeepsTheFamilysOrderAndItsSpecialForms) {
          "where (conts_doc, conta_doc) in (('4111','4111'))"},
         {"debtor and creditor form", "rFinBalantaDebitoriCreditori", {{Chooser::partener, "'A'"}},
          " where view_balanta_deb_cred.deb_cred in ('A') "},
-        {"research order", "rCoBal_Cercetare", {{Chooser::comanda, "'CERC-2025-A'"}},
-         "where (com_int) in ('CERC-2025-A')"},
+        {"research order", "rCoBal_Cercetare", {{Chooser::comanda, "'CERC-001'"}},
+         "where (com_int) in ('CERC-001')"},
         {"cost places after the family's filters", "rCLFactEmInPer_MonedaJudetLocalitDataFact",
          {{Chooser::loc, "'L01'"}, {Chooser::moneda, "'EUR'"}}, "where moneda in ('EUR')  and loc in ('L01')"},
     };
@@ -501,7 +504,7 @@ TEST_F(RaportNou, PrintOfAResearchCodeFillsTheResearchTablesFirst) {
     dbs->exec(dbs->company(), "delete from abal_cercetare_det; delete from abalanta_cercetare_final");
     select(QStringLiteral("rCoBal_Cercetare"));
     period(QDate(2025, 3, 1), QDate(2025, 3, 31));
-    box(Chooser::comanda)->setText(QStringLiteral("'CERC-2025-A'"));
+    box(Chooser::comanda)->setText(QStringLiteral("'CERC-001'"));
     std::string seen;
     service.setRequestHook([&](const kvo::fake::RecordedRequest&) {
         seen = dbs->scalar(dbs->company(), "select string_agg(conts || ':' || sold_db_final || '/' || sold_cr_final, ' ' "
@@ -509,7 +512,7 @@ TEST_F(RaportNou, PrintOfAResearchCodeFillsTheResearchTablesFirst) {
     });
     f->Print();
     const auto r = onlyRequest();
-    EXPECT_EQ(element(r, QStringLiteral("whereClause")), QStringLiteral("where (com_int) in ('CERC-2025-A')"));
+    EXPECT_EQ(element(r, QStringLiteral("whereClause")), QStringLiteral("where (com_int) in ('CERC-001')"));
     // the service saw the balance of March: the February analysis opens the 623 balance
     EXPECT_EQ(seen, "401:0.00/357.60 4426:57.10/0.00 5121:0.00/1000.00 6028:300.50/0.00 623:1000.00/0.00");
     EXPECT_EQ(dbs->scalar(dbs->company(), "select count(*) from abal_cercetare_det"), "3");
@@ -621,4 +624,37 @@ TEST_F(RaportNou, ExportXmlWritesThePurchaseJournalOfThePeriod) {
     const kvo::net::XmlDocument cx = kvo::net::XmlDocument::parse(c.readAll());
     EXPECT_EQ(cx.root().localName(), QStringLiteral("view_jurnal_cump_plati_cercetare"));
     EXPECT_EQ(cx.root().childElements(QStringLiteral("Row")).size(), 1);
+}
+
+TEST_F(RaportNou, ChoosersCopyTheDialogsResultOnlyOnOk) {
+    // a double in place of the dialogs: answers from a queue, remembers the keys
+    QStringList asked;
+    QList<std::optional<QString>> answers = {QStringLiteral("('401','401.01')"), std::nullopt, QString()};
+    const kvo::FilterDialogRunner previous = kvo::setFilterDialogRunner([&](const QString& key) {
+        asked << key;
+        return answers.takeFirst();
+    });
+    select(QStringLiteral("rFZPlatiInPerDer_MonedaContFurnizor"));
+    f->chooserButton(Chooser::cont)->click();
+    EXPECT_EQ(box(Chooser::cont)->text(), QStringLiteral("('401','401.01')"));
+    f->chooserButton(Chooser::cont)->click();  // closed without OK
+    EXPECT_EQ(box(Chooser::cont)->text(), QStringLiteral("('401','401.01')"));
+    f->chooserButton(Chooser::cont)->click();  // OK with nothing selected
+    EXPECT_EQ(box(Chooser::cont)->text(), QString());
+    EXPECT_EQ(asked, QStringList(3, QStringLiteral("frmFiltruCont")));
+    kvo::setFilterDialogRunner(previous);
+
+    // the master data's partner dialog itself: one partner moved, then OK
+    QTimer::singleShot(0, [] {
+        kvo::masterdata::TwoListDialog* d = kvo::masterdata::frmFiltruPartener();
+        ASSERT_TRUE(d->dsDisponibile.locate(QStringLiteral("partener"), kvo::db::Value(QStringLiteral("O'Neil SRL"))));
+        d->moveToSelected();
+        d->ok();
+    });
+    f->chooserButton(Chooser::partener)->click();
+    EXPECT_EQ(box(Chooser::partener)->text(), QStringLiteral("'O''Neil SRL'"));
+    box(Chooser::cont)->clear();
+    period(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    f->Print();
+    EXPECT_EQ(element(onlyRequest(), QStringLiteral("whereClause")), QStringLiteral("where partener in ('O''Neil SRL')"));
 }
