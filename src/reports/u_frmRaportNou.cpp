@@ -62,6 +62,14 @@ QDate editDate(const QDateEdit* e) {
     return d == kEditEmpty ? QDate() : d;
 }
 
+// Requeries an open dataset, opens a closed one.
+void refreshOrOpen(kvo::db::Query& q) {
+    if (q.isActive())
+        q.refresh();
+    else
+        q.open();
+}
+
 kvo::db::Value dateValue(const QDate& d) { return d.isValid() ? kvo::db::Value(d) : kvo::db::Value::null(); }
 
 }  // namespace
@@ -160,10 +168,7 @@ void TfrmRaportNou::loadCatalogue() {
     ui_->Label1->setText(QStringLiteral("  ") + paramAplicatie + QStringLiteral("  "));
     dsRaport_jr.setParam(QStringLiteral("paramAplicatie"), paramAplicatie);
     try {
-        if (dsRaport_jr.isActive())
-            dsRaport_jr.refresh();
-        else
-            dsRaport_jr.open();
+        refreshOrOpen(dsRaport_jr);
     } catch (const kvo::db::DbError& e) {
         showError(e.message());
     }
@@ -366,12 +371,7 @@ void TfrmRaportNou::ExportXML() {
     try {
         WaitCursor wait;
         // The journal is read with the period just written, before anyone else writes another.
-        dmKvo->periodGuard().writeAndRead(dmKvo->pgConn, row, [&] {
-            if (ds.isActive())
-                ds.refresh();
-            else
-                ds.open();
-        });
+        dmKvo->periodGuard().writeAndRead(dmKvo->pgConn, row, [&] { refreshOrOpen(ds); });
     } catch (const kvo::db::DbError& e) {
         showError(e.message());
         return;

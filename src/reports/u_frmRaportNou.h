@@ -55,7 +55,9 @@ public:
     kvo::db::Query dsExport_view_jurnal_cump2007;
     kvo::db::Query dsExport_view_jurnal_cump_plati_cercetare;
 
-    // --- the period (the export screens read these two edits when they open)
+    // --- the period (the export screens read these two edits when they open).
+    // An edit can be empty: it then holds its minimum date, 30 December 1899,
+    // shown blank; startDate()/endDate() read it as an invalid date.
     QDateEdit* cxDateEdit1 = nullptr;
     QDateEdit* cxDateEdit2 = nullptr;
     // The edits' dates, invalid when empty.
@@ -71,7 +73,8 @@ public:
     // --- choosers
     QPushButton* chooserButton(kvo::raportnou::Chooser id) const;
     QLineEdit* chooserBox(kvo::raportnou::Chooser id) const;
-    // Shows the chooser's two-list dialog; on OK its result goes into the box.
+    // Runs the chooser's two-list dialog (kvo::runFilterDialog); on OK its
+    // result goes into the box, otherwise the box keeps its text.
     void chooseFilter(kvo::raportnou::Chooser id);
     // Places and shows a chooser in a row (1..5) of the group "cum se listeaza".
     bool puneButon(const QString& numeButon, int carePozitie);

@@ -658,3 +658,58 @@ TEST_F(RaportNou, ChoosersCopyTheDialogsResultOnlyOnOk) {
     f->Print();
     EXPECT_EQ(element(onlyRequest(), QStringLiteral("whereClause")), QStringLiteral("where partener in ('O''Neil SRL')"));
 }
+
+namespace {
+
+// A stand-in for an export screen of a later part: two date edits.
+class ExportScreenDouble : public QWidget {
+public:
+    explicit ExportScreenDouble(QWidget* parent = nullptr) : QWidget(parent) {
+        for (const char* name : {"cxDateEdit1", "cxDateEdit2"}) {
+            auto* e = new QDateEdit(this);
+            e->setObjectName(QString::fromLatin1(name));
+            e->setDate(QDate(2000, 1, 1));
+        }
+    }
+    QDate date(const char* name) const { return findChild<QDateEdit*>(QString::fromLatin1(name))->date(); }
+};
+
+void registerDouble(const QString& key) {
+    if (kvo::screens::isRegistered(key)) return;
+    kvo::screens::Registration r;
+    r.key = key;
+    r.factory = [] { return static_cast<QObject*>(new ExportScreenDouble()); };
+    kvo::screens::add(std::move(r));
+}
+
+}  // namespace
+
+TEST_F(RaportNou, ExportExcelOpensTheCodesScreenModeless) {
+    const QString intrastat = QStringLiteral("frmExportExcelViewDeclaratieIntrastat");
+    const QString avans = QStringLiteral("frmExpExcelCheltVenAvans");
+    registerDouble(intrastat);
+    registerDouble(avans);
+    // the Intrastat screen gets the launcher's dates before it is shown
+    select(QStringLiteral("rDeclaratieIntrastat"));
+    period(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    f->ExportExcel();
+    auto* screen = kvo::screens::existing<QWidget>(intrastat);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    if (auto* d = dynamic_cast<ExportScreenDouble*>(screen)) {
+        EXPECT_EQ(d->date("cxDateEdit1"), QDate(2025, 3, 1));
+        EXPECT_EQ(d->date("cxDateEdit2"), QDate(2025, 3, 31));
+    }
+    // the Excel-only code opens its screen without any date check
+    select(QStringLiteral("rCOCheltVenInAvansPer"));
+    f->ExportExcel();
+    ASSERT_NE(kvo::screens::existing<QWidget>(avans), nullptr);
+    EXPECT_TRUE(kvo::screens::existing<QWidget>(avans)->isVisible());
+    // a code without a screen does nothing, and says nothing
+    select(QStringLiteral("rCoBalanta_S"));
+    f->ExportExcel();
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(service.requests().isEmpty());
+    kvo::screens::destroy(intrastat);
+    kvo::screens::destroy(avans);
+}
