@@ -2,39 +2,8 @@
 -- orders under 'CERCETARE' for a period, kept in two work tables that the
 -- report service and the research export screens read.
 
--- Posting rows of the documents (one per debit/credit pair). The posting
--- screens own this table; it is made here, with the columns they use, only
--- when they have not made it.
-CREATE TABLE IF NOT EXISTS doc_contare (
-    data_doc date        NOT NULL,
-    tip_doc  varchar(7)  NOT NULL,
-    nr_doc   varchar(15) NOT NULL,
-    scv      integer     NOT NULL,
-    PRIMARY KEY (data_doc, tip_doc, nr_doc, scv),
-    FOREIGN KEY (data_doc, tip_doc, nr_doc) REFERENCES doc (data_doc, tip_doc, nr_doc)
-        ON UPDATE CASCADE ON DELETE CASCADE
-);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS explicatie varchar(250);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_lei numeric(18, 2) NOT NULL DEFAULT 0;
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conts_db varchar(7);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conta_db varchar(25);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS moneda_db varchar(3);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_db numeric(18, 2);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conts_cr varchar(7);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conta_cr varchar(25);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS moneda_cr varchar(3);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_cr numeric(18, 2);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS jurnal varchar(20);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS aplicatie varchar(50);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS curs_db numeric(18, 6);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS curs_cr numeric(18, 6);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS proc_tva numeric(9, 4);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS com_int varchar(25);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS loc varchar(50);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS activitate varchar(50);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS gr_chelt_ven_postc varchar(50);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS partener varchar(100);
-CREATE INDEX IF NOT EXISTS doc_contare_com_int_idx ON doc_contare (com_int, data_doc);
+-- The postings are the rows of doc_contare (the ledger's table), read when
+-- the function runs.
 
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS reprezentind varchar(250);
 ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS detaliu_articol varchar(250);
