@@ -94,7 +94,7 @@ BEGIN
            round(d.suma * d.proc_dobanda / 100 * z.zile / 365, 2),
            round(round(d.suma * d.proc_dobanda / 100 * z.zile / 365, 2)
                  * CASE WHEN d.moneda IN ('Lei', 'RON') THEN 1
-                        ELSE coalesce((SELECT c.curs_bnr FROM curs c WHERE c.moneda = d.moneda
+                        ELSE coalesce((SELECT c.curs_bnr::numeric FROM curs c WHERE c.moneda = d.moneda
                                           AND c.data_curs = (m.luna + interval '1 month - 1 day')::date), 0) END, 2)
       FROM depozit_bancar d
      CROSS JOIN LATERAL (SELECT coalesce(d.data_inchidere, d.data_scadenta,
