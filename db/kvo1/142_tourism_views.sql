@@ -8,7 +8,7 @@
 
 -- Every order line of the documents, without a period.
 CREATE OR REPLACE VIEW view_decont_turism1 AS
-SELECT p.com_int, o.den_comanda, o.gr_com_int, o.com_int_sup, p.activitate, p.lot,
+SELECT p.com_int, o.den_comanda, o.gr_com_int, p.activitate, p.lot,
        CASE WHEN t.urm_plata THEN p.conts ELSE p.conts_venit END::varchar(7) AS conts,
        CASE WHEN t.urm_plata THEN p.conta ELSE p.conta_venit END::varchar(25) AS conta,
        CASE WHEN t.urm_plata THEN 'Cheltuieli' ELSE 'Venituri' END::varchar(10) AS chelt_ven,
@@ -88,7 +88,7 @@ SELECT g.an, row_number() OVER (PARTITION BY g.an ORDER BY g.gr_com_int, g.activ
 -- Deferred costs (471) and revenues (472) at data_sf: the lines of
 -- documents issued by then whose order's service has not ended by then.
 CREATE OR REPLACE VIEW view_sold_471_472 AS
-SELECT v.conts, v.conta, v.com_int, v.com_int AS com_int_bilet, v.loc, v.com_int_sup, v.gr_com_int,
+SELECT v.conts, v.conta, v.com_int, v.com_int AS com_int_bilet, v.loc, o.com_int_sup, v.gr_com_int,
        v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.data_incep_comanda, v.data_sf_comanda,
        sum(CASE WHEN v.conts = '471' THEN v.valoare_mon END)::numeric(18, 2) AS valoare471,
        sum(CASE WHEN v.conts = '471' THEN v.valoare_lei END)::numeric(18, 2) AS valoare471_lei,
@@ -101,15 +101,16 @@ SELECT v.conts, v.conta, v.com_int, v.com_int AS com_int_bilet, v.loc, v.com_int
        l.data_sf
   FROM view_decont_turism1 v
   JOIN data_list l ON v.data_doc <= l.data_sf AND (v.data_sf_comanda IS NULL OR v.data_sf_comanda > l.data_sf)
+  LEFT JOIN com_int o ON o.com_int = v.com_int
  WHERE v.conts IN ('471', '472')
- GROUP BY v.conts, v.conta, v.com_int, v.loc, v.com_int_sup, v.gr_com_int, v.data_doc, v.tip_doc, v.nr_doc,
+ GROUP BY v.conts, v.conta, v.com_int, v.loc, o.com_int_sup, v.gr_com_int, v.data_doc, v.tip_doc, v.nr_doc,
           v.partener, v.data_incep_comanda, v.data_sf_comanda, l.data_sf;
 
 -- Goods received (408) or delivered (418) and not invoiced at data_sf: the
 -- lines of the documents issued by then that no invoice issued by then
 -- names as its base document.
 CREATE OR REPLACE VIEW view_sold_408_418 AS
-SELECT v.conts, v.conta, v.com_int AS com_int_bilet, v.loc, v.com_int_sup, v.data_doc, v.tip_doc, v.nr_doc,
+SELECT v.conts, v.conta, v.com_int AS com_int_bilet, v.loc, o.com_int_sup, v.data_doc, v.tip_doc, v.nr_doc,
        v.partener, v.data_incep_comanda, v.data_sf_comanda,
        sum(CASE WHEN v.conts = '408' THEN v.valoare_mon END)::numeric(18, 2) AS valoare408,
        sum(CASE WHEN v.conts = '408' THEN v.valoare_lei END)::numeric(18, 2) AS valoare408_lei,
@@ -118,11 +119,12 @@ SELECT v.conts, v.conta, v.com_int AS com_int_bilet, v.loc, v.com_int_sup, v.dat
        l.data_sf
   FROM view_decont_turism1 v
   JOIN data_list l ON v.data_doc <= l.data_sf
+  LEFT JOIN com_int o ON o.com_int = v.com_int
  WHERE v.conts IN ('408', '418')
    AND NOT EXISTS (SELECT 1 FROM doc f
                     WHERE f.data_doc_baza = v.data_doc AND f.nr_doc_baza = v.nr_doc AND f.data_doc <= l.data_sf
                       AND f.data_anulare IS NULL)
- GROUP BY v.conts, v.conta, v.com_int, v.loc, v.com_int_sup, v.data_doc, v.tip_doc, v.nr_doc, v.partener,
+ GROUP BY v.conts, v.conta, v.com_int, v.loc, o.com_int_sup, v.data_doc, v.tip_doc, v.nr_doc, v.partener,
           v.data_incep_comanda, v.data_sf_comanda, l.data_sf;
 
 -- The deferred costs and revenues over the balance period (data_incep_bal ..

@@ -182,7 +182,7 @@ const QString kComisionEmitenti = QStringLiteral(
     "      else null end as numeric(18,2)) as comision_net"
     " from doc join doc_poz on doc_poz.data_doc = doc.data_doc and doc_poz.tip_doc = doc.tip_doc"
     "  and doc_poz.nr_doc = doc.nr_doc"
-    " where doc.tip_doc = 'FactCI' and doc.tiparit and doc.data_anulare is null"
+    " where doc.tip_doc = 'FactCI' and doc.data_listare is not null and doc.data_anulare is null"
     "  and doc.data_doc between :pdata_incep and :pdata_sf"
     " order by doc.emitent, doc.data_doc, doc.nr_doc, doc_poz.scv");
 

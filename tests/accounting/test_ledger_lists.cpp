@@ -8,10 +8,34 @@
 #include "accounting/u_frmListeContabilePer_nou.h"
 #include "accounting/u_frmListeContabileSpec.h"
 
+#include "core/u_dmKvo.h"
+#include "core/u_reportContext.h"
+#include "core/u_screens.h"
+#include "masterdata/u_frmAccountSelectors.h"
+#include "reports/u_raportDispatch.h"
+
+#include "kvo_dm_fixture.h"
+#include "test_db.h"
+#include "xlsx_readback.h"
+
+#include "platform/db/query.h"
+#include "platform/grid/db_grid.h"
+#include "platform/grid/grid_view.h"
+#include "platform/report/project.h"
+#include "platform/report/report.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QDateTime>
+#include <QItemSelectionModel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -144,4 +168,161 @@ TEST(LedgerListTables, OrderCondition) {
         for (const auto& p : oc.params) bound << p.second;
         EXPECT_EQ(bound, c.bound);
     }
+}
+
+// ---------------------------------------------------------------- on the demo databases
+
+namespace {
+
+// The chooser's current row as the screens read it.
+class FakeChooser : public kvo::IReportContext {
+public:
+    QString code;
+    QString reportCode() const override { return code; }
+    QString reportCaption() const override { return {}; }
+    QString reportClass() const override { return {}; }
+    QString reportApplication() const override { return QStringLiteral("Contabilitate"); }
+    QString standardSelect() const override { return {}; }
+    QString renomSelect() const override { return {}; }
+    QString javaService() const override { return {}; }
+    kvo::ReportPeriod period() override { return {}; }
+};
+
+// One page the report engine ran: the project, the page, the rows of its
+// data connection and the page's text (rendered to PDF and read back).
+struct Printed {
+    QString project, page;
+    int rows = -1;
+    QString text;
+};
+
+QString pdfText(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class LedgerLists : public kvo::test::DmSuiteTest {
+protected:
+    static void SetUpTestSuite() {
+        DmSuiteTest::SetUpTestSuite();
+        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        kvo::setReportContext(&chooser);
+    }
+    static void TearDownTestSuite() {
+        for (const char* k : {"frmListeContabilePer_nou", "frmListeContabileAn", "frmListeContabileSpec",
+                              "frmListeContabileLaData", "frmConta_select", "frmConts_select", "frmConta_spec_select",
+                              "frmContsConta_Select"})
+            kvo::screens::destroy(k);
+        kvo::setReportContext(nullptr);
+        kvo::report::setReportBaseDirectory(QString());
+        DmSuiteTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        services->clear();
+        services->fileAnswers.clear();
+        printed.clear();
+        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+            Printed r;
+            r.project = p.projectFile();
+            r.page = page;
+            auto def = kvo::report::loadProject(p.resolvedPath())->page(page);
+            if (def)
+                if (kvo::db::Query* q = p.dataConnection(def->connection)) r.rows = q->isActive() ? q->recordCount() : -2;
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("p.pdf"));
+            p.renderToPdf(page, file);
+            r.text = pdfText(file);
+            printed << r;
+        };
+        per()->chbxls->setChecked(false);
+        per()->chcont->setChecked(false);
+        per()->ChbIntern->setChecked(false);
+    }
+    void TearDown() override { services->onReportRun = nullptr; }
+
+    static TfrmListeContabilePer_nou* per() { return frmListeContabilePer_nou(); }
+
+    // The period screen for `code` as the chooser shows it, then OK with the dates.
+    void runPer(const QString& code, const QDate& d1, const QDate& d2, const QDate& d3 = QDate(),
+                const QDate& d4 = QDate()) {
+        chooser.code = code;
+        ASSERT_TRUE(per()->formShow());
+        per()->setPeriod(d1, d2);
+        if (d3.isValid()) per()->cxDateEdit3->setDate(d3);
+        if (d4.isValid()) per()->cxDateEdit4->setDate(d4);
+        per()->runOk();
+    }
+    QString scalar(const std::string& sql) { return QString::fromStdString(dbs->scalar(dbs->company(), sql)); }
+    QStringList errors() const {
+        QStringList out;
+        for (const auto& m : services->messages)
+            if (m.kind == kvo::screens::MessageKind::Error) out << m.text;
+        return out;
+    }
+
+    inline static FakeChooser chooser;
+    QList<Printed> printed;
+};
+
+// Every code of the period screen prints its page on the demo figures.
+TEST_F(LedgerLists, EveryPeriodCodePrintsTheDemoFigures) {
+    const QDate m1(2025, 3, 1), m31(2025, 3, 31), a1(2025, 4, 1), a30(2025, 4, 30);
+    struct Case {
+        QString code;
+        QDate d1, d2;
+        QString page;
+        int rows;
+        QString text;  // a figure of the page
+    };
+    const Case cases[] = {
+        {"ListRegJn", m1, m31, "Registru_Jurnal_Lei", 7, "10,053.33"},
+        {"ListRegJnHold", m1, m31, "Reg_Jurnal_Lei_Holding", 8, "10,653.33"},
+        {"ListRegJn_Det", a1, a30, "Reg_Jurnal_det", 2, "5,950.00"},
+        {"NoteContabile", m1, m31, "Report1", 5, "Nota contabila nr. NC-5"},
+        {"FiseAnalitice", m1, m31, "FisaContDet", -1, "sold final D 17850.00"},
+        {"FiseSahCentralizate", m1, m31, "Fisa_sah", 14, "Taxe postale"},
+        {"ContabLChVenPer", m1, m31, "CheltVenPer", 4, "3,583.33"},
+        {"ListaCheltuieliD", QDate(2025, 1, 1), m31, "ListaCheltuieliD", -1, "Administratie"},
+        {"ListaCheltuieliC", QDate(2025, 1, 1), m31, "ListaCheltuieliC", -1, "Productie"},
+        {"DecontTurismDet", a1, a30, "DecontTurismDet", 9, "Sejur Rodos"},
+        {"DecontTurismSup", a1, a30, "DecontTurismSup", 9, "Circuit vara 2025"},
+        {"VerifDecontTurism", a1, a30, "VerifDecontTurism", 12, "TUR-INT"},
+        {"VerifDecontCrono", a1, a30, "VerifDecontCrono", 12, "FH-501"},
+        {"DecontTurismVC", a1, a30, "DecontTurismVC", 4, "12,922.00"},
+        {"DecontTurismTK", a1, a30, "DecontTurismTK", 1, "TK-0001"},
+        {"DecontTurismRegulaSpec", a1, a30, "DecontTurismRegulaSpec", 3, "23,555.00"},
+        {"DecontTurismC", a1, a30, "DecontTurismC", 6, "Grecia"},
+        {"ChVenTurismPer", a1, a30, "ChVenTurismPer", 6, "Venituri in Avans"},
+        {"ReportingVCCcAct", QDate(2025, 1, 1), QDate(2025, 12, 31), "ReportingVCCcAct", 5, "Anul 2025"},
+        {"ComisionEmitenti", a1, a30, "ComisionEmitenti", 5, "168.00"},
+        {"SoldChVen", a1, a30, "LSoldChVen", 6, "26,565.00"},
+        {"SoldChVenCentralizat", a1, a30, "LSoldChVenC", 3, "TUR-INT"},
+        {"SoldChVenCont", a1, a30, "LSoldChVenCont", 6, "471.01"},
+        {"SoldDocAnticipateCont", a1, a30, "LSoldChVenCont", 2, "NR-801"},
+        {"LBalChVenAnticipate", QDate(2025, 5, 1), QDate(2025, 5, 31), "LBalChVenAnticipate", 6, "3,000.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        services->clear();
+        printed.clear();
+        runPer(c.code, c.d1, c.d2);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(printed[0].project, TfrmListeContabilePer_nou::projectFileOf(c.code));
+        EXPECT_EQ(printed[0].page, c.page);
+        if (c.rows >= 0) EXPECT_EQ(printed[0].rows, c.rows);
+        else EXPECT_GT(printed[0].rows, 0);
+        EXPECT_TRUE(printed[0].text.contains(c.text)) << c.text.toStdString() << printed[0].text.toStdString();
+    }
+    // "Fise Sah" prints its two pages
+    printed.clear();
+    runPer("Fise Sah", m1, m31);
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0].page, "Fisa_Sah_Reg");
+    EXPECT_EQ(printed[1].page, "Report1");
+    EXPECT_TRUE(printed[1].text.contains("88,900.00")) << printed[1].text.toStdString();  // bank on 28 February
 }
