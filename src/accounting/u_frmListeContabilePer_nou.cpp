@@ -534,7 +534,7 @@ TfrmListeContabilePer_nou::OrderCondition TfrmListeContabilePer_nou::orderCondit
 QStringList TfrmListeContabilePer_nou::selectedOrders() const {
     QStringList out;
     kvo::db::Query* ds = cxGrid1->dataset();
-    if (!ds || !ds->isActive() || !cxGrid1->isVisible()) return out;
+    if (!ds || !ds->isActive() || cxGrid1->isHidden()) return out;
     const int col = ds->fieldIndex(ds == &dscom_int_sup ? QStringLiteral("com_int_sup") : QStringLiteral("com_int"));
     if (col < 0) return out;
     for (int phys : cxGrid1->selectedPhysicalRows()) out << ds->valueAt(phys, col).toString();

@@ -314,8 +314,11 @@ TEST_F(LedgerLists, EveryPeriodCodePrintsTheDemoFigures) {
         ASSERT_EQ(printed.size(), 1);
         EXPECT_EQ(printed[0].project, TfrmListeContabilePer_nou::projectFileOf(c.code));
         EXPECT_EQ(printed[0].page, c.page);
-        if (c.rows >= 0) EXPECT_EQ(printed[0].rows, c.rows);
-        else EXPECT_GT(printed[0].rows, 0);
+        if (c.rows >= 0) {
+            EXPECT_EQ(printed[0].rows, c.rows);
+        } else {
+            EXPECT_GT(printed[0].rows, 0);
+        }
         EXPECT_TRUE(printed[0].text.contains(c.text)) << c.text.toStdString() << printed[0].text.toStdString();
     }
     // "Fise Sah" prints its two pages
@@ -325,4 +328,285 @@ TEST_F(LedgerLists, EveryPeriodCodePrintsTheDemoFigures) {
     EXPECT_EQ(printed[0].page, "Fisa_Sah_Reg");
     EXPECT_EQ(printed[1].page, "Report1");
     EXPECT_TRUE(printed[1].text.contains("88,900.00")) << printed[1].text.toStdString();  // bank on 28 February
+}
+
+// The Excel path: a workbook of the code's rows; the codes whose export ends
+// the run print nothing; a cancelled dialog produces nothing; the codes
+// without an Excel path print with the box ticked.
+TEST_F(LedgerLists, ExportStepByCode) {
+    QTemporaryDir dir;
+    struct Case {
+        QString code;
+        QDate d1, d2;
+        QString cell;  // a value the workbook holds
+    };
+    const Case cases[] = {
+        {"ListRegJn", QDate(2025, 3, 1), QDate(2025, 3, 31), "Taxe postale"},
+        {"ListRegJnHold", QDate(2025, 3, 1), QDate(2025, 3, 31), "KVO Servicii SRL"},
+        // the page of the tickets prints dsdecontTurismTK: the workbook holds the same rows
+        {"DecontTurismTK", QDate(2025, 4, 1), QDate(2025, 4, 30), "TK-0001"},
+        {"ListaCheltuieliC", QDate(2025, 1, 1), QDate(2025, 3, 31), "Productie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        services->clear();
+        printed.clear();
+        const QString name = dir.filePath(QString(c.code).remove(' '));
+        services->fileAnswers = {name};
+        per()->chbxls->setChecked(true);
+        runPer(c.code, c.d1, c.d2);
+        EXPECT_TRUE(printed.isEmpty());
+        EXPECT_EQ(services->texts(), QStringList{"Exportat in " + name + ".xlsx"});
+        const QString sheet = kvo::test::unzipMember(name + ".xlsx", "xl/sharedStrings.xml") +
+                              kvo::test::sheetXml(name + ".xlsx");
+        EXPECT_TRUE(sheet.contains(c.cell)) << sheet.left(400).toStdString();
+        if (c.code == "DecontTurismTK") {
+            EXPECT_FALSE(sheet.contains("FH-501"));
+        }
+    }
+    // cancelled: no file, no message, no page (the export ends the run)
+    services->clear();
+    printed.clear();
+    services->fileAnswers.clear();
+    runPer("ListRegJn", QDate(2025, 3, 1), QDate(2025, 3, 31));
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(services->messages.isEmpty());
+    // no Excel path: the page prints, no dialog
+    services->clear();
+    runPer("DecontTurismC", QDate(2025, 4, 1), QDate(2025, 4, 30));
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_TRUE(services->fileDialogs.isEmpty());
+}
+
+// The commission of the agents: 'TVAInclus' 119.00 gives 84.00 at 19 %,
+// 'SDD' 100.00 gives 84.00 at 0 %; cancelled and unprinted invoices are left
+// out; the page gets the dates as report parameters.
+TEST_F(LedgerLists, CommissionOfTheAgents) {
+    kvo::db::Query rows(&dmKvo->conKvo, TfrmListeContabilePer_nou::commissionSql());
+    rows.setParam("pdata_incep", QDate(2025, 4, 1));
+    rows.setParam("pdata_sf", QDate(2025, 4, 30));
+    rows.open();
+    QStringList got;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        if (rows.field("nr_bilet_cod").asString().startsWith("TK"))
+            got << rows.field("nr_bilet_cod").asString() + " " + rows.field("tip_tratare_tva").asString() + " " +
+                       rows.field("comisoin_brut").asString() + " " + rows.field("tva_la_comision").asString() + " " +
+                       rows.field("comision_net").asString();
+    }
+    EXPECT_EQ(got, (QStringList{"TK-0001 TVAInclus 119.00 19 84.00", "TK-0002 SDD 100.00 0 84.00"}));
+
+    // the screen opens on the last 30 days
+    chooser.code = "ComisionEmitenti";
+    ASSERT_TRUE(per()->formShow());
+    EXPECT_EQ(per()->endDate(), QDate::currentDate());
+    EXPECT_EQ(per()->startDate(), QDate::currentDate().addDays(-30));
+}
+
+// The show rules by code.
+TEST_F(LedgerLists, ShowRules) {
+    struct Case {
+        QString code;
+        bool account, intern, grid, fourDates, start;
+    };
+    const Case cases[] = {
+        {"ListRegJn", false, false, false, false, true},
+        {"FiseAnalitice", true, false, false, false, true},
+        {"SoldChVenCont", true, false, false, false, false},
+        {"SoldChVen", false, false, false, false, false},
+        {"DecontTurismVC", false, true, true, false, true},
+        {"DecontTurismSup", false, false, true, false, true},
+        {"ContabLChVen", false, false, false, true, true},
+    };
+    per()->show();  // visibilities are read on a shown screen
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        chooser.code = c.code;
+        ASSERT_TRUE(per()->formShow());
+        EXPECT_EQ(per()->chcont->isVisible(), c.account);
+        EXPECT_EQ(per()->ChbIntern->isVisible(), c.intern);
+        EXPECT_EQ(per()->cxGrid1->isVisible(), c.grid);
+        EXPECT_EQ(per()->cxDateEdit3->isVisible(), c.fourDates);
+        EXPECT_EQ(per()->cxDateEdit1->isVisible(), c.start);
+    }
+    // the superior orders for "DecontTurismSup"
+    chooser.code = "DecontTurismSup";
+    ASSERT_TRUE(per()->formShow());
+    EXPECT_EQ(per()->cxGrid1->dataset(), &per()->dscom_int_sup);
+    EXPECT_EQ(per()->dscom_int_sup.recordCount(), 2);  // TUR-CIRC by the end of each of its orders
+    chooser.code = "ReportingVCCcAct";
+    ASSERT_TRUE(per()->formShow());
+    EXPECT_EQ(per()->startDate(), QDate(QDate::currentDate().year(), 1, 1));
+    EXPECT_EQ(per()->endDate(), QDate(QDate::currentDate().year(), 12, 31));
+    per()->hide();
+
+    // none declared: the screen does not open
+    dbs->exec(dbs->company(), "create table com_int_sup_keep as select com_int, com_int_sup from com_int;"
+                              " update com_int set com_int_sup = null");
+    services->clear();
+    chooser.code = "DecontTurismSup";
+    EXPECT_FALSE(per()->formShow());
+    EXPECT_EQ(services->texts(), QStringList{"Nu aveti declarate comenzi superioare!"});
+    dbs->exec(dbs->company(), "update com_int set com_int_sup = k.com_int_sup from com_int_sup_keep k"
+                              " where k.com_int = com_int.com_int; drop table com_int_sup_keep");
+}
+
+// The orders selected in the grid restrict the tourism codes; the values are
+// bound (an order with a quote in its key is an order like any other).
+TEST_F(LedgerLists, OrderConditionOfTheTourismCodes) {
+    dbs->exec(dbs->company(),
+              "insert into com_int (com_int, den_comanda, data_incep, data_sf, gr_com_int) values"
+              " ('TUR''Q', 'Sejur O''Hara', '2025-08-01', '2025-08-05', 'Grecia');"
+              " insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) values"
+              " ('2025-04-28', 'FactFI', 'FH-599', 'Beta Construct SA', 'Lei', 1, 100);"
+              " insert into doc_poz (data_doc, tip_doc, nr_doc, scv, val_mon, conts, conta, com_int) values"
+              " ('2025-04-28', 'FactFI', 'FH-599', 1, 100, '471', '471.01', 'TUR''Q')");
+    struct Case {
+        QStringList orders;
+        int rows;
+    };
+    const Case cases[] = {
+        {{}, 10},
+        {{"TUR-101", "TUR'Q"}, 4},
+        {{"TUR'Q"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orders.join(",").toStdString());
+        printed.clear();
+        chooser.code = "DecontTurismDet";
+        ASSERT_TRUE(per()->formShow());
+        auto* view = per()->cxGrid1->view();
+        view->selectionModel()->clearSelection();
+        for (const QString& o : c.orders) {
+            ASSERT_TRUE(per()->dscom_int.locate("com_int", kvo::db::Value(o)));
+            view->selectionModel()->select(view->model()->index(per()->dscom_int.currentPosition(), 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        per()->cxGrid1->setVisible(true);
+        EXPECT_EQ(per()->selectedOrders(), c.orders);
+        per()->setPeriod(QDate(2025, 4, 1), QDate(2025, 4, 30));
+        per()->runOk();
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(printed[0].rows, c.rows);
+    }
+    per()->cxGrid1->view()->selectionModel()->clearSelection();
+    dbs->exec(dbs->company(), "delete from doc where nr_doc = 'FH-599'; delete from com_int where com_int = 'TUR''Q'");
+
+    // the internal trips of "DecontTurismVC"
+    printed.clear();
+    chooser.code = "DecontTurismVC";
+    ASSERT_TRUE(per()->formShow());
+    per()->ChbIntern->setChecked(true);
+    per()->setPeriod(QDate(2025, 4, 1), QDate(2025, 4, 30));
+    per()->runOk();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].rows, 2);
+    EXPECT_TRUE(printed[0].text.contains("TUR-INT"));
+}
+
+// The journal detail of a register month (its dates bound as dates).
+TEST_F(LedgerLists, JournalDetailByRegisterMonth) {
+    runPer("ListRegJn_Det", QDate(2025, 4, 1), QDate(2025, 4, 30));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    ASSERT_EQ(printed.size(), 1);
+    // the invoice of 31 March registered in April: its register date
+    EXPECT_EQ(printed[0].rows, 2);
+    EXPECT_TRUE(printed[0].text.contains("01.04.2025")) << printed[0].text.toStdString();
+}
+
+// A selector's filter of an earlier run never restricts a plain print or
+// export.
+TEST_F(LedgerLists, PlainRunAfterASelection) {
+    // the analytic account selector on the sheets: 411.01 only
+    chooser.code = "FiseAnalitice";
+    ASSERT_TRUE(per()->formShow());
+    per()->chcont->setChecked(true);
+    per()->setPeriod(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<TfrmConta_select*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto* view = d->grid->view();
+        view->selectionModel()->clearSelection();
+        ASSERT_TRUE(d->dsSelect.locate(QStringList{"conts", "conta"}, {QString("411"), QString("411.01")}));
+        view->selectionModel()->select(view->model()->index(d->dsSelect.currentPosition(), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        d->btnOk->click();
+        d->close();
+    });
+    per()->runOk();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].page, "FisaContPortret");
+    EXPECT_EQ(printed[0].rows, 3);  // the opening row and two postings
+
+    // the chess-board sheets with a filter left on their datasets
+    const QString all = scalar("select count(*) from view_contab_miscari where data_doc between '2025-03-01' and '2025-03-31'");
+    for (kvo::db::Query* q : {&per()->dssah_incep, &per()->dssahrulaj}) {
+        q->setFilter("conts = '411'");
+        q->setFiltered(true);
+    }
+    printed.clear();
+    per()->chcont->setChecked(false);
+    runPer("FiseSahCentralizate", QDate(2025, 3, 1), QDate(2025, 3, 31));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(QString::number(printed[0].rows), all);
+
+    QTemporaryDir dir;
+    for (kvo::db::Query* q : {&per()->dssah_incep, &per()->dssahrulaj}) {
+        q->setFilter("conts = '411'");
+        q->setFiltered(true);
+    }
+    services->clear();
+    services->fileAnswers = {dir.filePath("sah")};
+    per()->chbxls->setChecked(true);
+    runPer("FiseSahCentralizate", QDate(2025, 3, 1), QDate(2025, 3, 31));
+    const QString sheet = kvo::test::sheetXml(dir.filePath("sah.xlsx"));
+    EXPECT_EQ(QString::number(sheet.count("<row ") - 1), all);
+}
+
+// The balances by account: the tick list cancelled lists every account,
+// accepted with 471 ticked lists 471 only.
+TEST_F(LedgerLists, BalancesByAccountWithTheTickList) {
+    struct Case {
+        bool accept;
+        int rows;
+    };
+    for (const Case& c : {Case{false, 6}, Case{true, 3}}) {
+        SCOPED_TRACE(c.accept);
+        printed.clear();
+        chooser.code = "SoldChVenCont";
+        ASSERT_TRUE(per()->formShow());
+        per()->chcont->setChecked(true);
+        per()->setPeriod(QDate(2025, 4, 1), QDate(2025, 4, 30));
+        const bool accept = c.accept;
+        QTimer::singleShot(0, [accept] {
+            auto* d = qobject_cast<TfrmContsConta_Select*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            if (!accept) {
+                d->reject();
+                return;
+            }
+            dmKvo->conKvo.exec("update temp_cont_listare set da_nu_listare = true where conts = '471'");
+            d->acceptaClick();
+        });
+        per()->runOk();
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(printed[0].rows, c.rows);
+    }
+}
+
+// The period rows the screens write, and the months that cover their last day.
+TEST_F(LedgerLists, PeriodWrittenAndMonthEnds) {
+    const auto period = [this] {
+        return scalar("select concat_ws(' ', data_incep, data_sf, data_sf_f, data_incep_bal, data_sf_bal) from data_list");
+    };
+    runPer("LBalChVenAnticipate", QDate(2024, 3, 1), QDate(2024, 3, 31));
+    EXPECT_EQ(period().split(' ').mid(0, 2), (QStringList{"2024-03-01", "2024-02-29"}));
+    EXPECT_EQ(period().split(' ').last(), "2024-03-31");
+
+    // the group's journal of March holds the postings of 31 March of both members
+    printed.clear();
+    runPer("ListRegJnHold", QDate(2025, 3, 10), QDate(2025, 3, 15));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].text.contains("CT-103"));
 }
