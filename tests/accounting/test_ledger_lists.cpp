@@ -610,3 +610,180 @@ TEST_F(LedgerLists, PeriodWrittenAndMonthEnds) {
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].text.contains("CT-103"));
 }
+
+// ---------------------------------------------------------------- general ledger, special accounts, exchange differences
+
+namespace {
+
+// Presses OK on the modal screen the chooser shows, after `setup`.
+void pressOkWhenShown(const std::function<void(kvo::ReportParameterScreen*)>& setup = nullptr) {
+    QTimer::singleShot(0, [setup] {
+        auto* s = qobject_cast<kvo::ReportParameterScreen*>(QApplication::activeModalWidget());
+        ASSERT_NE(s, nullptr);
+        if (setup) setup(s);
+        s->BitBtn1->click();
+    });
+}
+
+}  // namespace
+
+class LedgerChooser : public LedgerLists {
+protected:
+    // The code through the chooser's "Contabilitate" dispatch.
+    void throughChooser(const QString& code, const std::function<void(kvo::ReportParameterScreen*)>& setup = nullptr) {
+        chooser.code = code;
+        pressOkWhenShown(setup);
+        kvo::dispatch::runDispatch(kvo::dispatch::dispatchSteps("Contabilitate", QString(), code));
+    }
+    QString period() {
+        return scalar("select concat_ws(' ', data_incep, data_sf, data_sf_f) from data_list");
+    }
+    static double sumOf(kvo::db::Query* q, const QString& field) {
+        double s = 0;
+        for (q->first(); !q->eof(); q->next()) s += q->field(field).asDouble();
+        return s;
+    }
+};
+
+// The general ledger of the months before the open one (March 2025): its
+// totals agree with the trial balance of January and February, and with the
+// journal register of the same months.
+TEST_F(LedgerChooser, GeneralLedgerAgreesWithTheTrialBalance) {
+    double ledgerDb = -1, ledgerCr = -1, journal = -1;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        Printed r;
+        r.page = page;
+        if (page == "Carte_Mare") {
+            kvo::db::Query* q = p.dataConnection("CarteMare_RVDSCview_contab_carte_mare");
+            ledgerDb = sumOf(q, "rulaj_db_lei");
+            ledgerCr = sumOf(q, "rulaj_cr_lei");
+            QTemporaryDir dir;
+            p.renderToPdf(page, dir.filePath("cm.pdf"));
+            r.text = pdfText(dir.filePath("cm.pdf"));
+        } else {
+            journal = sumOf(p.dataConnection("RDSView_contab_rulaj_per"), "valoare_db_lei");
+        }
+        printed << r;
+    };
+    throughChooser("ListCM");
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    EXPECT_EQ(period().section(' ', 0, 1), "2025-01-01 2025-02-28");
+    ASSERT_EQ(printed.size(), 1);
+    const QString balance = scalar("select sum(total_rulaj_db_lei) || ' ' || sum(total_rulaj_cr_lei)"
+                                   " from o_contab_bal_a('2025-01-01', '2025-02-28')");
+    EXPECT_EQ(QString::asprintf("%.2f %.2f", ledgerDb, ledgerCr), balance);
+    EXPECT_TRUE(printed[0].text.contains("Cont 411 - Clienti")) << printed[0].text.toStdString();
+
+    runPer("ListRegJn", QDate(2025, 1, 1), QDate(2025, 2, 28));
+    EXPECT_EQ(QString::asprintf("%.2f", journal), balance.section(' ', 0, 0));
+
+    // a closed year: up to 30 December, and the ledger still covers 31 December
+    dbs->exec(dbs->company(), "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-12-31', 'NotaC', 'Y-31');"
+                              " insert into doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei, conts_db, conta_db,"
+                              " valoare_db, conts_cr, conta_cr, valoare_cr, jurnal) values"
+                              " ('2024-12-31', 'NotaC', 'Y-31', 1, 12.34, '626', '01', 12.34, '5121', '5121.01', 12.34, 'DIVERSE')");
+    printed.clear();
+    throughChooser("ListCM", [](kvo::ReportParameterScreen* s) { s->cxDateEdit1->setDate(QDate(2024, 6, 1)); });
+    dbs->exec(dbs->company(), "delete from doc where nr_doc = 'Y-31'");
+    EXPECT_EQ(period().section(' ', 0, 1), "2024-01-01 2024-12-30");
+    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb), "12.34");
+}
+
+// The special accounts of March 2025 (the screen's default period) and the
+// sales realisation.
+TEST_F(LedgerChooser, SpecialAccounts) {
+    struct Case {
+        QString code, page;
+        int rows;
+        QString text;
+    };
+    const Case cases[] = {
+        {"ListRegJnSpec", "Report2", 3, "Garantie restituita partial"},
+        {"ListBalantaParteneri", "Balanta_conta_spec", 3, "Beta Construct SA"},
+        {"ListBalSpec", "Report1", 2, "5,500.00"},
+        {"ListBalSpecMoneda", "Report3", 2, "Moneda: EUR"},
+        {"ListFisaContSpec", "Fisa_cont", 4, "Sold initial"},
+        {"RealizPSTC", "RealizPSTC", -1, "Realizari vanzari pe agenti"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        services->clear();
+        printed.clear();
+        throughChooser(c.code);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(printed[0].page, c.page);
+        if (c.rows >= 0) {
+            EXPECT_EQ(printed[0].rows, c.rows);
+        } else {
+            EXPECT_GT(printed[0].rows, 0);
+        }
+        EXPECT_TRUE(printed[0].text.contains(c.text)) << printed[0].text.toStdString();
+    }
+    EXPECT_EQ(period(), "2025-03-01 2025-03-31 2025-03-31");
+
+    // the box ticked: the journal and the realisation still print, the balances export
+    QTemporaryDir dir;
+    const auto tick = [](kvo::ReportParameterScreen* s) { s->chbxls->setChecked(true); };
+    for (const char* code : {"ListRegJnSpec", "RealizPSTC"}) {
+        printed.clear();
+        throughChooser(code, tick);
+        EXPECT_EQ(printed.size(), 1) << code;
+    }
+    printed.clear();
+    services->clear();
+    services->fileAnswers = {dir.filePath("bal")};
+    throughChooser("ListBalSpec", tick);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath("bal") + ".xlsx"});
+    EXPECT_TRUE(kvo::test::sheetXml(dir.filePath("bal.xlsx")).contains("5500"));
+    frmListeContabileSpec()->chbxls->setChecked(false);
+}
+
+// Sales realisation per agent: the penalty of a remainder past due and the
+// previous period, which ends the day before the period starts.
+TEST_F(LedgerChooser, SalesRealisation) {
+    dbs->exec(dbs->company(),
+              "insert into curs (data_curs, moneda, curs_bnr) values (current_date, 'EUR', 5.0)"
+              " on conflict (data_curs, moneda) do update set curs_bnr = 5.0;"
+              " insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, emitent) values"
+              " ('2024-03-05', 'FactCI', 'P-1', 'Gamma Service SRL', 'EUR', 4.9, 1000, '2024-01-18', 'Agent Test'),"
+              " ('2024-03-01', 'FactCI', 'P-2', 'Gamma Service SRL', 'Lei', 1, 100, '2024-04-30', 'Agent Test'),"
+              " ('2024-02-29', 'FactCI', 'P-3', 'Gamma Service SRL', 'Lei', 1, 40, '2024-04-30', 'Agent Test'),"
+              " ('2024-01-29', 'FactCI', 'P-4', 'Gamma Service SRL', 'Lei', 1, 7, '2024-04-30', 'Agent Test')");
+    QStringList got;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString&, kvo::report::Destination) {
+        kvo::db::Query* q = p.dataConnection("RDSCrealiz_pstc");
+        for (q->first(); !q->eof(); q->next())
+            if (q->field("emitent").asString() == "Agent Test")
+                for (const char* f : {"nr_facturi_emise", "val_facturi_per_lei", "val_penalitati_lei",
+                                      "val_restinc_factperant_lei", "interval", "data_incep_perant", "data_sf_perant"})
+                    got << q->field(f).asString();
+    };
+    throughChooser("RealizPSTC", [](kvo::ReportParameterScreen* s) { s->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31)); });
+    dbs->exec(dbs->company(), "delete from doc where nr_doc in ('P-1', 'P-2', 'P-3', 'P-4')");
+    // 1000 EUR 73 days past due at 5.0: 1000 x 73 x 12 / 36500 x 5.0 = 120 (the invoice not yet due: none);
+    // 1 March counts in March only, 29 February in the previous period, 29 January in neither
+    EXPECT_EQ(got, (QStringList{"2", "5000.00", "120", "40.00", "30", "2024-01-30", "2024-02-29"}));
+}
+
+// The exchange differences at the end of March 2025: the period row holds the
+// day before the month's last day.
+TEST_F(LedgerChooser, ExchangeDifferences) {
+    throughChooser("LDifCurs");
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    EXPECT_EQ(scalar("select data_sf || ' ' || data_sf_f from data_list"), "2025-03-30 2025-03-30");
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].page, "LDifCurs");
+    EXPECT_EQ(printed[0].rows, 3);
+    EXPECT_TRUE(printed[0].text.contains("Clienti")) << printed[0].text.toStdString();
+    EXPECT_TRUE(printed[0].text.contains("Gamma Service SRL"));
+
+    QTemporaryDir dir;
+    printed.clear();
+    services->clear();
+    services->fileAnswers = {dir.filePath("dif")};
+    throughChooser("LDifCurs", [](kvo::ReportParameterScreen* s) { s->chbxls->setChecked(true); });
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath("dif") + ".xlsx"});
+}
