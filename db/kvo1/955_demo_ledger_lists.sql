@@ -90,3 +90,42 @@ INSERT INTO conta_spec (data_doc, tip_doc, nr_doc, scv, conts, conta, partener, 
     ('2025-03-05', 'NotaC', 'SP-2', 1, '8038', '8038.01', 'Beta Construct SA',    'Lei', 1,    2000.00, NULL,    'Garantie primita'),
     ('2025-03-20', 'NotaC', 'SP-3', 1, '8038', '8038.01', 'Alfa Distributie SRL', 'Lei', 1,    NULL,    1500.00, 'Garantie restituita partial'),
     ('2025-03-12', 'NotaC', 'SP-4', 1, '8039', '8039.01', 'Euro Import GmbH',     'EUR', 4.97, 1000.00, NULL,    'Garantie in valuta');
+
+-- ---------------------------------------------------------------- catalogue
+-- The accounting's period lists, special accounts and exchange differences
+-- in the classic chooser (the rows already there are kept).
+INSERT INTO raport (raport, den_raport, aplicatie, clasa, discontinued) VALUES
+    ('ListRegJnHold',          'Registru jurnal - grup de firme',                     'Contabilitate', 'Registre', false),
+    ('ListRegJn_Det',          'Registru jurnal detaliat pe luni de inregistrare',    'Contabilitate', 'Registre', false),
+    ('NoteContabile',          'Note contabile',                                      'Contabilitate', 'Registre', false),
+    ('FiseAnalitice',          'Fise de cont analitice',                              'Contabilitate', 'Fise cont', false),
+    ('FiseAnaliticeFSPg',      'Fise de cont analitice - o fisa pe pagina',           'Contabilitate', 'Fise cont', false),
+    ('FiseSahCentralizate',    'Fise sah centralizate',                               'Contabilitate', 'Fise cont', false),
+    ('Fise Sah',               'Fise sah',                                            'Contabilitate', 'Fise cont', false),
+    ('ContabLChVen',           'Situatia cheltuielilor si veniturilor comparativ',    'Contabilitate', 'Cheltuieli si venituri', false),
+    ('ContabLChVenPer',        'Cheltuieli si venituri pe perioada',                  'Contabilitate', 'Cheltuieli si venituri', false),
+    ('ListaCheltuieliD',       'Lista cheltuieli - detaliat',                         'Contabilitate', 'Cheltuieli si venituri', false),
+    ('ListaCheltuieliC',       'Lista cheltuieli - centralizat',                      'Contabilitate', 'Cheltuieli si venituri', false),
+    ('LBalChVenAnticipate',    'Balanta cheltuieli si venituri in avans',             'Contabilitate', 'Cheltuieli si venituri', false),
+    ('SoldChVen',              'Solduri cheltuieli si venituri in avans',             'Contabilitate', 'Turism', false),
+    ('SoldChVenCentralizat',   'Solduri cheltuieli si venituri in avans pe comenzi',  'Contabilitate', 'Turism', false),
+    ('SoldChVenCont',          'Solduri 471/472 pe conturi',                          'Contabilitate', 'Turism', false),
+    ('SoldDocAnticipateCont',  'Solduri 408/418 pe conturi',                          'Contabilitate', 'Turism', false),
+    ('DecontTurismDet',        'Decont turism pe comenzi - detaliat',                 'Contabilitate', 'Turism', false),
+    ('DecontTurismSup',        'Decont turism pe comenzi superioare',                 'Contabilitate', 'Turism', false),
+    ('DecontTurismC',          'Decont turism - centralizat',                         'Contabilitate', 'Turism', false),
+    ('DecontTurismVC',         'Decont cheltuieli si venituri in avans pe comenzi',   'Contabilitate', 'Turism', false),
+    ('DecontTurismTK',         'Decont bilete',                                       'Contabilitate', 'Turism', false),
+    ('DecontTurismRegulaSpec', 'Decont turism - regim special',                       'Contabilitate', 'Turism', false),
+    ('VerifDecontTurism',      'Verificare decont turism',                            'Contabilitate', 'Turism', false),
+    ('VerifDecontCrono',       'Verificare decont turism - cronologic',               'Contabilitate', 'Turism', false),
+    ('ChVenTurismPer',         'Cheltuieli si venituri in avans pe perioada',         'Contabilitate', 'Turism', false),
+    ('ReportingVCCcAct',       'Raportare turism pe ani, grupe si activitati',        'Contabilitate', 'Turism', false),
+    ('ComisionEmitenti',       'Comisioane emitenti',                                 'Contabilitate', 'Turism', false),
+    ('ListRegJnSpec',          'Registru jurnal conturi speciale',                    'Contabilitate', 'Conturi speciale', false),
+    ('ListBalantaParteneri',   'Balanta parteneri conturi speciale',                  'Contabilitate', 'Conturi speciale', false),
+    ('ListBalSpec',            'Balanta conturi speciale',                            'Contabilitate', 'Conturi speciale', false),
+    ('ListBalSpecMoneda',      'Balanta conturi speciale pe valute',                  'Contabilitate', 'Conturi speciale', false),
+    ('ListFisaContSpec',       'Fisa de cont - conturi speciale',                     'Contabilitate', 'Conturi speciale', false),
+    ('RealizPSTC',             'Realizari vanzari pe agenti',                         'Contabilitate', 'Vanzari', false)
+ON CONFLICT DO NOTHING;
