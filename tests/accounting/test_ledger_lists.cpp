@@ -604,6 +604,17 @@ TEST_F(LedgerLists, PeriodWrittenAndMonthEnds) {
     EXPECT_EQ(period().split(' ').mid(0, 2), (QStringList{"2024-03-01", "2024-02-29"}));
     EXPECT_EQ(period().split(' ').last(), "2024-03-31");
 
+    // the expense/revenue statement against a comparison period
+    printed.clear();
+    runPer("ContabLChVen", QDate(2025, 3, 1), QDate(2025, 3, 31), QDate(2025, 2, 1), QDate(2025, 2, 28));
+    EXPECT_EQ(period().split(' ').mid(0, 2), (QStringList{"2025-03-01", "2025-03-31"}));
+    EXPECT_EQ(period().split(' ').mid(3, 2), (QStringList{"2025-02-01", "2025-02-28"}));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].page, "CheltVen");
+    // salaries in February only; 704 5,000.00 in March, 4,977.00 in February
+    EXPECT_TRUE(printed[0].text.contains("8,000.00")) << printed[0].text.toStdString();
+    EXPECT_TRUE(printed[0].text.contains("4,977.00"));
+
     // the group's journal of March holds the postings of 31 March of both members
     printed.clear();
     runPer("ListRegJnHold", QDate(2025, 3, 10), QDate(2025, 3, 15));
