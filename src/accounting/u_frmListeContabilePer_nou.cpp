@@ -588,6 +588,12 @@ void TfrmListeContabilePer_nou::showEvent(QShowEvent* event) {
     if (!ok) QTimer::singleShot(0, this, &QDialog::reject);
 }
 
+void TfrmListeContabilePer_nou::done(int result) {
+    dsview_contab_fisa_cont.close();
+    dseu.close();
+    kvo::ReportParameterScreen::done(result);
+}
+
 kvo::report::ReportProject* TfrmListeContabilePer_nou::projectOf(const QString& code) {
     const CodeRow* r = findCode(code);
     if (!r) return nullptr;

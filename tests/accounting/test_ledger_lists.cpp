@@ -688,6 +688,30 @@ TEST_F(LedgerChooser, GeneralLedgerAgreesWithTheTrialBalance) {
     runPer("ListRegJn", QDate(2025, 1, 1), QDate(2025, 2, 28));
     EXPECT_EQ(QString::asprintf("%.2f", journal), balance.section(' ', 0, 0));
 
+    // the synthetic-account selector: 411 only, then a plain run lists every account again
+    const QString all = QString::asprintf("%.2f", ledgerDb);
+    printed.clear();
+    QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<TfrmConts_select*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto* view = d->grid->view();
+            view->selectionModel()->clearSelection();
+            ASSERT_TRUE(d->dsSelect.locate("conts", kvo::db::Value("411")));
+            view->selectionModel()->select(view->model()->index(d->dsSelect.currentPosition(), 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            d->btnOk->click();
+            d->close();
+        });
+    });
+    throughChooser("ListCM", [](kvo::ReportParameterScreen* s) { s->chcont->setChecked(true); });
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb),
+              scalar("select sum(rulaj_db_lei) from o_contab_bal_a('2025-01-01', '2025-02-28') where conts = '411'"));
+    printed.clear();
+    throughChooser("ListCM", [](kvo::ReportParameterScreen* s) { s->chcont->setChecked(false); });
+    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb), all);
+
     // a closed year: up to 30 December, and the ledger still covers 31 December
     dbs->exec(dbs->company(), "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-12-31', 'NotaC', 'Y-31');"
                               " insert into doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei, conts_db, conta_db,"
