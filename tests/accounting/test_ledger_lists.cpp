@@ -564,28 +564,39 @@ TEST_F(LedgerLists, PlainRunAfterASelection) {
 }
 
 // The balances by account: the tick list cancelled lists every account,
-// accepted with 471 ticked lists 471 only.
+// accepted with one account ticked lists that account only; the 408/418
+// balances offer their own accounts.
 TEST_F(LedgerLists, BalancesByAccountWithTheTickList) {
     struct Case {
+        QString code;
         bool accept;
+        QString ticked;
         int rows;
     };
-    for (const Case& c : {Case{false, 6}, Case{true, 3}}) {
-        SCOPED_TRACE(c.accept);
+    const Case cases[] = {
+        {"SoldChVenCont", false, "", 6},
+        {"SoldChVenCont", true, "471", 3},
+        {"SoldDocAnticipateCont", true, "408", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.code + " " + c.ticked).toStdString());
         printed.clear();
-        chooser.code = "SoldChVenCont";
+        chooser.code = c.code;
         ASSERT_TRUE(per()->formShow());
         per()->chcont->setChecked(true);
         per()->setPeriod(QDate(2025, 4, 1), QDate(2025, 4, 30));
         const bool accept = c.accept;
-        QTimer::singleShot(0, [accept] {
+        const QString ticked = c.ticked;
+        QTimer::singleShot(0, [accept, ticked] {
             auto* d = qobject_cast<TfrmContsConta_Select*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             if (!accept) {
                 d->reject();
                 return;
             }
-            dmKvo->conKvo.exec("update temp_cont_listare set da_nu_listare = true where conts = '471'");
+            // the list offers the accounts of the balance it restricts
+            EXPECT_EQ(d->dsTemp_cont_list.recordCount(), 2);
+            dmKvo->conKvo.exec("update temp_cont_listare set da_nu_listare = true where conts = :c", {{"c", ticked}});
             d->acceptaClick();
         });
         per()->runOk();
