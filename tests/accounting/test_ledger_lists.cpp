@@ -833,3 +833,34 @@ TEST_F(LedgerChooser, ExchangeDifferences) {
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath("dif") + ".xlsx"});
 }
+
+// The period lists through the chooser's dispatch: the journal of March prints,
+// the account sheets export.
+TEST_F(LedgerChooser, PeriodListsThroughTheChooser) {
+    const auto march = [](kvo::ReportParameterScreen* s) {
+        s->setPeriod(QDate(2025, 3, 1), QDate(2025, 3, 31));
+        s->chbxls->setChecked(false);
+    };
+    throughChooser("ListRegJn", march);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].page, "Registru_Jurnal_Lei");
+    EXPECT_TRUE(printed[0].text.contains("10,053.33"));
+
+    QTemporaryDir dir;
+    printed.clear();
+    services->clear();
+    services->fileAnswers = {dir.filePath("fise")};
+    throughChooser("FiseAnalitice", [&](kvo::ReportParameterScreen* s) {
+        march(s);
+        s->chbxls->setChecked(true);
+    });
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath("fise") + ".xlsx"});
+    // the workbook's sheet: the opening rows and the postings of March, with the final balance of 411.01
+    const QString sheet = kvo::test::sheetXml(dir.filePath("fise.xlsx")) +
+                          kvo::test::unzipMember(dir.filePath("fise.xlsx"), "xl/sharedStrings.xml");
+    EXPECT_TRUE(sheet.contains("17850")) << sheet.left(300).toStdString();
+    EXPECT_TRUE(sheet.contains("Servicii martie"));
+    frmListeContabilePer_nou()->chbxls->setChecked(false);
+}
