@@ -1,0 +1,220 @@
+-- Views of the period ledger lists and of the general ledger, over the
+-- posting rows (doc_contare) and the stored balances (conta_sold). They read
+-- the period from data_list; a period end sent as "the last moment of the
+-- month minus one day" is the day before the month's last day, so the views
+-- that list whole months (the general ledger) run to the end of the month
+-- of their end date.
+
+-- Every posting row seen from each of its two sides: the account, the
+-- correspondent account and the amounts on the side's own debit or credit.
+CREATE OR REPLACE VIEW view_contab_miscari AS
+SELECT c.conts_db AS conts, c.conta_db AS conta, c.conts_cr AS conts_coresp, c.conta_cr AS conta_coresp,
+       c.moneda_db AS moneda, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+       c.valoare_db AS rulaj_db, 0.00::numeric(18, 2) AS rulaj_cr,
+       c.valoare_lei AS rulaj_db_lei, 0.00::numeric(18, 2) AS rulaj_cr_lei,
+       c.jurnal, c.com_int, c.loc, c.gr_chelt_ven_postc, c.activitate, c.partener, c.nr_obiect,
+       c.eu_punct_lucru
+  FROM doc_contare c
+UNION ALL
+SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db,
+       c.moneda_cr, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+       0.00, c.valoare_cr, 0.00, c.valoare_lei,
+       c.jurnal, c.com_int, c.loc, c.gr_chelt_ven_postc, c.activitate, c.partener, c.nr_obiect,
+       coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru)
+  FROM doc_contare c;
+
+-- The balance of every analytic account at the end of pdata (debit minus
+-- credit, in the account's currency and in lei): the opening balances of
+-- the year and the year's postings up to that day. At the last day of a
+-- year the stored opening balances of the next year are that balance.
+CREATE OR REPLACE FUNCTION o_contab_sold_la(pdata date)
+RETURNS TABLE (conts varchar(7), conta varchar(25), sold numeric(18, 2), sold_lei numeric(18, 2))
+LANGUAGE sql STABLE AS $$
+WITH p AS (SELECT date_trunc('year', pdata + 1)::date AS ys),
+m AS (
+    SELECT s.conts, s.conta, sum(s.sold_db - s.sold_cr) AS v, sum(s.sold_db_lei - s.sold_cr_lei) AS v_lei
+      FROM conta_sold s, p WHERE s.data_sold = p.ys - 1 GROUP BY 1, 2
+    UNION ALL
+    SELECT c.conts_db, c.conta_db, sum(c.valoare_db), sum(c.valoare_lei)
+      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata GROUP BY 1, 2
+    UNION ALL
+    SELECT c.conts_cr, c.conta_cr, -sum(c.valoare_cr), -sum(c.valoare_lei)
+      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata GROUP BY 1, 2)
+SELECT m.conts, m.conta, sum(m.v)::numeric(18, 2), sum(m.v_lei)::numeric(18, 2)
+  FROM m GROUP BY m.conts, m.conta
+$$;
+
+-- The journal register of the period (data_incep .. data_sf): one row per
+-- posting, the amount on both sides.
+CREATE OR REPLACE VIEW view_contab_rulaj_per AS
+SELECT c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+       c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.moneda_db AS moneda, c.valoare_db AS valoare,
+       c.valoare_lei AS valoare_db_lei, c.valoare_lei AS valoare_cr_lei,
+       c.jurnal, c.com_int, c.loc, c.partener, c.eu_punct_lucru, c.eu_punct_lucru_coresp,
+       d.data_incep, d.data_sf
+  FROM doc_contare c
+  JOIN data_list d ON c.data_doc BETWEEN d.data_incep AND d.data_sf;
+
+-- The analytic account sheets of a period: per account an opening row
+-- (sortare '1', data_sold the day before the period) and the postings
+-- (sortare '2'), each with the correspondent account; every row carries the
+-- account's final balance. A function, so that each run is planned with the
+-- period's own dates (a month or a year of postings).
+CREATE OR REPLACE FUNCTION o_contab_fisa_cont(pdata_incep date, pdata_sf date)
+RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), den_conta varchar(100), moneda varchar(3),
+               sortare varchar(1), data_sold date, an integer, luna integer, data_doc date, tip_doc varchar(7),
+               nr_doc varchar(15), scv integer, explicatie varchar(250), conts_coresp varchar(7),
+               conta_coresp varchar(25), sold_db numeric(18, 2), sold_cr numeric(18, 2), sold_db_lei numeric(18, 2),
+               sold_cr_lei numeric(18, 2), valoare_db numeric(18, 2), valoare_db_lei numeric(18, 2),
+               valoare_cr numeric(18, 2), valoare_cr_lei numeric(18, 2), sold_final_db_lei numeric(18, 2),
+               sold_final_cr_lei numeric(18, 2), sold_final_db numeric(18, 2), sold_final_cr numeric(18, 2))
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    -- planned with the period's own dates on every run
+    RETURN QUERY EXECUTE $q$
+    WITH si AS (SELECT s.conts, s.conta, s.sold, s.sold_lei FROM o_contab_sold_la($1 - 1) s
+                 WHERE s.sold <> 0 OR s.sold_lei <> 0),
+    mv AS (
+        SELECT c.conts_db AS conts, c.conta_db AS conta, c.conts_cr AS coresp, c.conta_cr AS coresp_a, c.data_doc,
+               c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+               c.valoare_db AS db, c.valoare_lei AS db_lei, NULL::numeric AS cr, NULL::numeric AS cr_lei
+          FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2
+        UNION ALL
+        SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+               NULL, NULL, c.valoare_cr, c.valoare_lei
+          FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2),
+    acc AS (SELECT si.conts, si.conta FROM si UNION SELECT mv.conts, mv.conta FROM mv),
+    r AS (
+        SELECT a.conts, a.conta, '1'::varchar(1) AS sortare, $1 - 1 AS data_sold, NULL::date AS data_doc,
+               NULL::varchar(7) AS tip_doc, NULL::varchar(15) AS nr_doc, NULL::integer AS scv,
+               'Sold initial'::varchar(250) AS explicatie, NULL::varchar(7) AS coresp, NULL::varchar(25) AS coresp_a,
+               coalesce(si.sold, 0) AS net0, coalesce(si.sold_lei, 0) AS net0_lei,
+               NULL::numeric AS db, NULL::numeric AS db_lei, NULL::numeric AS cr, NULL::numeric AS cr_lei
+          FROM acc a LEFT JOIN si ON si.conts = a.conts AND si.conta = a.conta
+        UNION ALL
+        SELECT mv.conts, mv.conta, '2', NULL, mv.data_doc, mv.tip_doc, mv.nr_doc, mv.scv, mv.explicatie, mv.coresp,
+               mv.coresp_a, 0, 0, mv.db, mv.db_lei, mv.cr, mv.cr_lei
+          FROM mv),
+    fin AS (
+        SELECT r.conts, r.conta, sum(r.net0 + coalesce(r.db, 0) - coalesce(r.cr, 0)) AS net,
+               sum(r.net0_lei + coalesce(r.db_lei, 0) - coalesce(r.cr_lei, 0)) AS net_lei
+          FROM r GROUP BY r.conts, r.conta),
+    f AS (SELECT r.*, fin.net, fin.net_lei FROM r JOIN fin ON fin.conts = r.conts AND fin.conta = r.conta)
+    SELECT f.conts, f.conta, (f.conts || ' ' || f.conta)::varchar(33), a.den_conta, coalesce(a.moneda, 'Lei')::varchar(3),
+           f.sortare, f.data_sold,
+           extract(year FROM coalesce(f.data_doc, f.data_sold))::integer,
+           extract(month FROM coalesce(f.data_doc, f.data_sold))::integer,
+           f.data_doc, f.tip_doc, f.nr_doc, f.scv, f.explicatie, f.coresp, f.coresp_a,
+           CASE WHEN f.sortare = '1' THEN greatest(f.net0, 0) END::numeric(18, 2),
+           CASE WHEN f.sortare = '1' THEN greatest(-f.net0, 0) END::numeric(18, 2),
+           CASE WHEN f.sortare = '1' THEN greatest(f.net0_lei, 0) END::numeric(18, 2),
+           CASE WHEN f.sortare = '1' THEN greatest(-f.net0_lei, 0) END::numeric(18, 2),
+           nullif(f.db, 0)::numeric(18, 2), nullif(f.db_lei, 0)::numeric(18, 2),
+           nullif(f.cr, 0)::numeric(18, 2), nullif(f.cr_lei, 0)::numeric(18, 2),
+           greatest(f.net_lei, 0)::numeric(18, 2), greatest(-f.net_lei, 0)::numeric(18, 2),
+           greatest(f.net, 0)::numeric(18, 2), greatest(-f.net, 0)::numeric(18, 2)
+      FROM f LEFT JOIN conta a ON a.conts = f.conts AND a.conta = f.conta$q$
+    USING pdata_incep, pdata_sf;
+END
+$$;
+
+-- The sheets of the balance period of data_list (data_incep_bal .. data_sf_bal).
+CREATE OR REPLACE VIEW view_contab_fisa_cont AS
+SELECT f.*, d.data_incep_bal, d.data_sf_bal
+  FROM data_list d CROSS JOIN LATERAL o_contab_fisa_cont(d.data_incep_bal, d.data_sf_bal) f;
+
+-- The chess-board sheets: the balances on the day before the period
+-- (data_incep) and the period's movements by correspondent account.
+CREATE OR REPLACE VIEW view_conta_sold_per_incep AS
+WITH per AS (SELECT data_incep, data_sf FROM data_list LIMIT 1)
+SELECT s.conts, s.conta, (s.conts || ' ' || s.conta)::varchar(33) AS cont_analitic, a.den_conta,
+       coalesce(a.moneda, 'Lei')::varchar(3) AS moneda,
+       greatest(s.sold, 0)::numeric(18, 2) AS sold_db, greatest(-s.sold, 0)::numeric(18, 2) AS sold_cr,
+       greatest(s.sold_lei, 0)::numeric(18, 2) AS sold_db_lei, greatest(-s.sold_lei, 0)::numeric(18, 2) AS sold_cr_lei,
+       per.data_incep, per.data_sf
+  FROM per CROSS JOIN LATERAL o_contab_sold_la(per.data_incep - 1) s
+  LEFT JOIN conta a ON a.conts = s.conts AND a.conta = s.conta
+ WHERE s.sold <> 0 OR s.sold_lei <> 0;
+
+CREATE OR REPLACE VIEW view_conta_rulaj_per AS
+SELECT m.conts, m.conta, (m.conts || ' ' || m.conta)::varchar(33) AS cont_analitic, m.moneda,
+       m.conts_coresp, m.conta_coresp, m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
+       m.rulaj_db, m.rulaj_cr, m.rulaj_db_lei, m.rulaj_cr_lei, m.jurnal, m.com_int, m.loc,
+       d.data_incep, d.data_sf
+  FROM view_contab_miscari m
+  JOIN data_list d ON m.data_doc BETWEEN d.data_incep AND d.data_sf;
+
+-- The same movements with the month of the journal register they belong to.
+CREATE OR REPLACE VIEW view_contab_rulaj_reg_per AS
+SELECT r.*, date_trunc('month', r.data_doc)::date AS data_reg_jurnal
+  FROM view_conta_rulaj_per r;
+
+-- Expenses (class 6, debit minus credit) and revenues (class 7, credit minus
+-- debit) per analytic account: of the period (data_incep .. data_sf) and of
+-- the comparison period (data_incep_bal .. data_sf_bal).
+CREATE OR REPLACE FUNCTION o_contab_ch_ven(pdata_incep date, pdata_sf date)
+RETURNS TABLE (chelt_ven varchar(10), conts varchar(7), conta varchar(25), den_conta varchar(100),
+               valoare_lei numeric(18, 2))
+LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN m.conts LIKE '6%' THEN 'Cheltuieli' ELSE 'Venituri' END::varchar(10), m.conts, m.conta, a.den_conta,
+       sum(CASE WHEN m.conts LIKE '6%' THEN m.rulaj_db_lei - m.rulaj_cr_lei
+                ELSE m.rulaj_cr_lei - m.rulaj_db_lei END)::numeric(18, 2)
+  FROM view_contab_miscari m
+  LEFT JOIN conta a ON a.conts = m.conts AND a.conta = m.conta
+ WHERE (m.conts LIKE '6%' OR m.conts LIKE '7%') AND m.data_doc BETWEEN pdata_incep AND pdata_sf
+ GROUP BY 1, m.conts, m.conta, a.den_conta
+$$;
+
+CREATE OR REPLACE VIEW view_ch_ven_per AS
+SELECT c.* FROM data_list d CROSS JOIN LATERAL o_contab_ch_ven(d.data_incep, d.data_sf) c;
+
+CREATE OR REPLACE VIEW view_ch_ven_per_ant AS
+SELECT c.* FROM data_list d CROSS JOIN LATERAL o_contab_ch_ven(d.data_incep_bal, d.data_sf_bal) c;
+
+-- The expense and revenue lines of the period with their order, place,
+-- expense group and cost object (the post-calculation reads them).
+CREATE OR REPLACE VIEW view_postc_rulaj_det AS
+SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
+       CASE WHEN m.conts LIKE '6%' THEN 'Cheltuieli' ELSE 'Venituri' END::varchar(10) AS chelt_ven,
+       m.conts, m.conta,
+       (CASE WHEN m.conts LIKE '6%' THEN m.rulaj_db_lei - m.rulaj_cr_lei
+             ELSE m.rulaj_cr_lei - m.rulaj_db_lei END)::numeric(18, 2) AS valoare_lei,
+       m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener,
+       d.data_incep, d.data_sf
+  FROM view_contab_miscari m
+  JOIN data_list d ON m.data_doc BETWEEN d.data_incep AND d.data_sf
+ WHERE m.conts LIKE '6%' OR m.conts LIKE '7%';
+
+-- The general ledger of a period: per synthetic account, month and
+-- correspondent synthetic account, with the account's balance on the day
+-- before the period.
+CREATE OR REPLACE FUNCTION o_contab_carte_mare(pdata_incep date, pdata_sf date)
+RETURNS TABLE (conts varchar(7), den_conts varchar(100), an integer, luna integer, conts_coresp varchar(7),
+               rulaj_db_lei numeric(18, 2), rulaj_cr_lei numeric(18, 2), sold_init_db_lei numeric(18, 2),
+               sold_init_cr_lei numeric(18, 2))
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN QUERY
+    WITH si AS (SELECT s.conts, sum(s.sold_lei) AS net FROM o_contab_sold_la(pdata_incep - 1) s GROUP BY s.conts),
+    -- each side by day first (the cheap grouping), then by month
+    d AS (
+        SELECT c.conts_db AS conts, c.conts_cr AS coresp, c.data_doc, sum(c.valoare_lei) AS vdb, 0::numeric AS vcr
+          FROM doc_contare c WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf GROUP BY 1, 2, 3
+        UNION ALL
+        SELECT c.conts_cr, c.conts_db, c.data_doc, 0::numeric, sum(c.valoare_lei)
+          FROM doc_contare c WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf GROUP BY 1, 2, 3),
+    mv AS (SELECT d.conts, d.coresp, date_trunc('month', d.data_doc) AS m, sum(d.vdb) AS vdb, sum(d.vcr) AS vcr
+             FROM d GROUP BY 1, 2, 3)
+    SELECT mv.conts, k.den_conts, extract(year FROM mv.m)::integer, extract(month FROM mv.m)::integer, mv.coresp,
+           mv.vdb::numeric(18, 2), mv.vcr::numeric(18, 2),
+           greatest(coalesce(si.net, 0), 0)::numeric(18, 2), greatest(-coalesce(si.net, 0), 0)::numeric(18, 2)
+      FROM mv
+      LEFT JOIN si ON si.conts = mv.conts
+      LEFT JOIN conts k ON k.conts = mv.conts;
+END
+$$;
+
+-- The general ledger from data_incep to the end of the month of data_sf.
+CREATE OR REPLACE VIEW view_contab_carte_mare AS
+SELECT c.*, d.data_incep, o_contab_sf_luna(d.data_sf) AS data_sf
+  FROM data_list d CROSS JOIN LATERAL o_contab_carte_mare(d.data_incep, o_contab_sf_luna(d.data_sf)) c;
