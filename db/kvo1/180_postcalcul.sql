@@ -51,7 +51,8 @@ RETURNS TABLE (
     emitent varchar(100), articol varchar(100), magazie_sursa varchar(5), da_nu_regie boolean,
     da_nu_chelt_postc boolean, gr_chelt_ven_postc_sup varchar(25), eu_punct_lucru varchar(50),
     valoare_lei_totala numeric(18, 2), scv_det integer, coef_ore numeric(18, 5), ore numeric(18, 5),
-    com_int_sup varchar(25), nr_inv numeric(19, 0), detaliu_articol varchar(250), da_nu_in_postcalcul boolean)
+    com_int_sup varchar(25), nr_inv numeric(19, 0), detaliu_articol varchar(250), da_nu_in_postcalcul boolean,
+    cant numeric(18, 5))
 LANGUAGE sql STABLE AS $$
 WITH led AS (
     SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
@@ -61,7 +62,7 @@ WITH led AS (
                 ELSE m.rulaj_cr_lei - m.rulaj_db_lei END AS valoare_lei,
            m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener,
            m.eu_punct_lucru, NULL::integer AS scv_det, NULL::numeric AS nr_inv,
-           d.emitent, d.magazie_sursa, p.articol, p.detaliu_articol
+           d.emitent, d.magazie_sursa, p.articol, p.detaliu_articol, p.cant
       FROM view_contab_miscari m
       LEFT JOIN doc d ON d.data_doc = m.data_doc AND d.tip_doc = m.tip_doc AND d.nr_doc = m.nr_doc
       LEFT JOIN doc_poz p ON p.data_doc = m.data_doc AND p.tip_doc = m.tip_doc AND p.nr_doc = m.nr_doc
@@ -98,12 +99,12 @@ lines AS (
     SELECT l.data_doc, l.tip_doc, l.nr_doc, l.scv, l.explicatie, l.chelt_ven, l.conts, l.conta, l.valoare_lei,
            l.com_int, l.loc, l.gr_chelt_ven_postc, l.nr_obiect, l.activitate, l.partener, l.eu_punct_lucru,
            l.scv_det, l.nr_inv, l.valoare_lei AS valoare_totala, l.emitent, l.magazie_sursa, l.articol,
-           l.detaliu_articol
+           l.detaliu_articol, l.cant
       FROM led l
     UNION ALL
     SELECT a.data_doc, a.tip_doc, a.nr_doc, a.scv, a.explicatie, a.chelt_ven, a.conts, a.conta, a.valoare_lei,
            a.com_int, a.loc, a.gr_chelt_ven_postc, a.nr_obiect, a.activitate, a.partener, a.eu_punct_lucru,
-           a.scv_det, a.nr_inv, a.valoare_totala, NULL, NULL, NULL, NULL
+           a.scv_det, a.nr_inv, a.valoare_totala, NULL, NULL, NULL, NULL, NULL::numeric
       FROM amo_det a)
 SELECT l.data_doc, l.tip_doc::varchar(7), l.nr_doc::varchar(15), l.scv, l.explicatie::varchar(250),
        l.chelt_ven::varchar(10), l.conts::varchar(7), l.conta::varchar(25), l.valoare_lei::numeric(18, 2),
@@ -114,7 +115,7 @@ SELECT l.data_doc, l.tip_doc::varchar(7), l.nr_doc::varchar(15), l.scv, l.explic
        g.da_nu_chelt_postc, g.gr_chelt_ven_postc_sup,
        coalesce(l.eu_punct_lucru, lc.eu_punct_lucru, c.eu_punct_lucru)::varchar(50),
        l.valoare_totala::numeric(18, 2), l.scv_det, NULL::numeric(18, 5), NULL::numeric(18, 5),
-       c.com_int_sup, l.nr_inv::numeric(19, 0), l.detaliu_articol::varchar(250), true
+       c.com_int_sup, l.nr_inv::numeric(19, 0), l.detaliu_articol::varchar(250), true, l.cant::numeric(18, 5)
   FROM lines l
   LEFT JOIN com_int c ON c.com_int = l.com_int
   LEFT JOIN loc lc ON lc.loc = l.loc
@@ -160,7 +161,8 @@ SELECT r.data_doc,
        r.com_int_sup::varchar(25) AS com_int_sup,
        r.nr_inv::numeric(19, 0) AS nr_inv,
        r.detaliu_articol::varchar(250) AS detaliu_articol,
-       r.da_nu_in_postcalcul
+       r.da_nu_in_postcalcul,
+       r.cant::numeric(18, 5) AS cant
   FROM data_list d CROSS JOIN LATERAL o_postc_rulaj(d.data_incep, d.data_sf) r;
 
 -- The lines of the last regeneration (same columns as the view).
@@ -211,7 +213,7 @@ SELECT coalesce(c.eu_punct_lucru, '')::varchar(50) AS eu_punct_lucru, c.com_int_
                            ORDER BY k.data_curs DESC LIMIT 1), 1) END)::numeric(18, 2) AS val_comanda_lei,
        c.den_comanda, c.moneda, c.data_sf AS data_sf_comanda, c.partener, c.nr_ore_manopera,
        s.nr_ore_efective, g.gr_chelt_ven_postc_sup, s.gr_chelt_ven_postc,
-       NOT coalesce(c.da_nu_in_postcalcul, false) AS da_nu_in_postcalcul,
+       true AS da_nu_in_postcalcul,
        s.val_marfa::numeric(18, 2), s.val_neterminata::numeric(18, 2), s.val_chelt::numeric(18, 2),
        s.val_chelt_regie::numeric(18, 2), s.val_chelt_regie_gen::numeric(18, 2), s.val_venit::numeric(18, 2),
        s.val_chelt_sold::numeric(18, 2), s.val_chelt_regie_sold::numeric(18, 2),
