@@ -14,6 +14,7 @@
 #include "masterdata/u_frmAccountSelectors.h"
 
 #include "kvo_dm_fixture.h"
+#include "list_screen_doubles.h"
 #include "test_db.h"
 
 #include "platform/db/query.h"
@@ -39,47 +40,9 @@ namespace {
 
 const QDate kDate(2025, 3, 31);
 
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QDate dataEnd = kDate;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Clienti"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {QDate(dataEnd.year(), dataEnd.month(), 1), dataEnd}; }
-};
-
-// Tick lists answered by a script: accept with the keys to tick, or cancel.
-struct Answer {
-    bool accept = true;
-    QStringList ticks;
-};
-class ScriptedDialogs : public kvo::ISelectionDialogs {
-public:
-    std::deque<Answer> script;
-    QStringList shown;
-    kvo::TickListOutcome showTickList(const kvo::TickListRequest& request) override {
-        shown << request.dialog;
-        const Answer a = script.empty() ? Answer{} : script.front();
-        if (!script.empty()) script.pop_front();
-        kvo::db::Connection& conn = *request.connection;
-        const kvo::TickListDescriptor& dialog = kvo::ticklist::descriptor(request.dialog);
-        kvo::ticklist::createWorkTable(conn, dialog, request.createSql);
-        kvo::TickListOutcome out;
-        if (!a.accept) return out;
-        for (const QString& k : a.ticks)
-            conn.exec(QStringLiteral("update ") + dialog.workTable + QStringLiteral(" set da_nu_listare = true where ") +
-                          dialog.keyColumn + QStringLiteral(" = :k"),
-                      {{QStringLiteral("k"), k}});
-        out.accepted = true;
-        out.literalList = kvo::ticklist::readLiteralList(conn, dialog);
-        return out;
-    }
-};
+using kvo::test::Answer;
+using kvo::test::FakeChooser;
+using kvo::test::ScriptedDialogs;
 
 // The producer picker as the screen reaches it: accepts with a producer, or
 // is cancelled.
