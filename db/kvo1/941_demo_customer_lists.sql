@@ -40,3 +40,80 @@ INSERT INTO raport (raport, den_raport, aplicatie, clasa, discontinued)
 SELECT c.raport, 'Avansuri clienti - ' || c.raport, 'Clienti', 'Avansuri', false
   FROM unnest(ARRAY['CLBalAvansC', 'CLBalAvansD', 'CLBalAvansCont', 'CLSoldAvansC', 'CLSoldAvansD']) AS c (raport)
 ON CONFLICT (raport, aplicatie) DO NOTHING;
+
+-- Issued documents (March 2025): an invoice collected in part (100 Lei, 60
+-- collected), an invoice with a line at zero cost, delivery notes with and
+-- without an invoice at two cost places and warehouses, philatelic stamps
+-- before, on and after the new price's application date, a cancelled note,
+-- a part-paid subcontracting document.
+INSERT INTO tip_doc (tip_doc, den_tip_doc, urm_incasare, urm_plata, incasare_b, incasare_c, plata_b, plata_c, efect,
+                     da_nu_subcontractare)
+VALUES ('AVZ_C', 'Aviz de expeditie client', false, false, false, false, false, false, false, false),
+       ('FactSub', 'Factura subcontractare', true, false, false, false, false, false, false, true)
+ON CONFLICT (tip_doc) DO NOTHING;
+UPDATE partener SET tip_dealer = 'Distribuitor' WHERE partener = 'Alfa Distributie SRL';
+UPDATE partener SET tip_dealer = 'Revanzator' WHERE partener = 'Gamma Service SRL';
+INSERT INTO grupa_articol (grupa_articol, grupa_articol_sup, discontinued) VALUES ('FILATELIE', NULL, false)
+ON CONFLICT DO NOTHING;
+INSERT INTO articol (articol, grupa_articol, um) VALUES
+    ('Timbru filatelic 2025', 'FILATELIE', 'buc'),
+    ('Timbru uzual', 'FILATELIE', 'buc')
+ON CONFLICT DO NOTHING;
+UPDATE articol SET pret_amanunt = 5 WHERE articol = 'Timbru filatelic 2025';
+UPDATE articol SET pret_amanunt = 2 WHERE articol = 'Timbru uzual';
+UPDATE articol SET furnizor = 'Beta Construct SA', proc_impozitare_adaos = 16
+ WHERE articol IN ('Laptop Dell Latitude', 'Monitor 24 inch');
+INSERT INTO pulmet_preturi_filatelice (an_filatelic, articol, pret_amanunt_an_filatelic, data_aplicare_pret, pret_amanunt_nou)
+VALUES ('2025', 'Timbru filatelic 2025', 6, '2025-03-15', 7)
+ON CONFLICT DO NOTHING;
+INSERT INTO partener_punct_lucru (partener, partener_punct_lucru, adresa_punct_lucru) VALUES
+    ('Alfa Distributie SRL', 'Depozit Otopeni', 'Str. Aeroportului nr. 1, Otopeni')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, conts_doc, conta_doc,
+                 gr_doc, eu_punct_lucru, partener_punct_lucru, loc, magazie_sursa, magazie_dest, com_int,
+                 data_doc_factura, tip_doc_factura, nr_doc_factura, data_anulare, operator) VALUES
+    ('2025-03-08', 'FactCI',  'E001',  'Alfa Distributie SRL', 'Lei', 1, 100.00,  '2025-04-08', '4111', '4111.01', 'Marfa',    'Sediu Bucuresti', 'Depozit Otopeni', 'Administratie', 'M01', NULL,  'CI-01', NULL, NULL, NULL, NULL, 'KVO'),
+    ('2025-03-09', 'FactCI',  'E002',  'Gamma Service SRL',    'Lei', 1, 119.00,  '2025-04-09', '4111', '4111.01', 'Servicii', 'Sediu Bucuresti', NULL,              'Vanzari',       'M02', NULL,  'CI-02', NULL, NULL, NULL, NULL, 'KVO'),
+    ('2025-03-09', 'FactSub', 'S001',  'Gamma Service SRL',    'Lei', 1, 1190.00, '2025-04-09', '4111', '4111.02', 'Servicii', 'Sediu Bucuresti', NULL,              'Productie',     NULL,  NULL,  'CI-02', NULL, NULL, NULL, NULL, 'KVO'),
+    ('2025-03-08', 'AVZ_C',   'A001',  'Alfa Distributie SRL', 'Lei', 1, 0,       NULL,         NULL,   NULL,      NULL,       'Sediu Bucuresti', 'Depozit Otopeni', 'Administratie', 'M01', 'M02', NULL,    '2025-03-08', 'FactCI', 'E001', NULL, 'KVO'),
+    ('2025-03-10', 'AVZ_C',   'A002',  'Gamma Service SRL',    'Lei', 1, 0,       NULL,         NULL,   NULL,      NULL,       'Sediu Bucuresti', NULL,              'Productie',     'M02', 'M01', NULL,    NULL, NULL, NULL, NULL, 'KVO'),
+    ('2025-03-15', 'AVZ_C',   'A003',  'Gamma Service SRL',    'Lei', 1, 0,       NULL,         NULL,   NULL,      NULL,       'Sediu Bucuresti', NULL,              'Productie',     'M02', 'M01', NULL,    NULL, NULL, NULL, NULL, 'KVO'),
+    ('2025-03-20', 'AVZ_C',   'A004',  'Alfa Distributie SRL', 'Lei', 1, 0,       NULL,         NULL,   NULL,      NULL,       'Sediu Bucuresti', NULL,              'Administratie', 'M01', 'M02', NULL,    NULL, NULL, NULL, NULL, 'KVO'),
+    ('2025-03-21', 'AVZ_C',   'A005',  'Alfa Distributie SRL', 'Lei', 1, 0,       NULL,         NULL,   NULL,      NULL,       'Sediu Bucuresti', NULL,              'Administratie', 'M01', 'M02', NULL,    NULL, NULL, NULL, '2025-03-22', 'KVO'),
+    ('2025-03-20', 'B_Banca', 'RB5',   'Alfa Distributie SRL', 'Lei', 1, 60.00,   NULL,         NULL,   NULL,      NULL,       'Sediu Bucuresti', NULL,              NULL,            NULL,  NULL,  NULL,    NULL, NULL, NULL, NULL, 'KVO'),
+    ('2025-03-25', 'B_Banca', 'RB6',   'Gamma Service SRL',    'Lei', 1, 500.00,  NULL,         NULL,   NULL,      NULL,       'Sediu Bucuresti', NULL,              NULL,            NULL,  NULL,  NULL,    NULL, NULL, NULL, NULL, 'KVO')
+ON CONFLICT DO NOTHING;
+INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts_venit, conta_venit, pret_intrare,
+                     conts_stoc, conta_stoc) VALUES
+    ('2025-03-08', 'FactCI',  'E001', 1, 'Laptop Dell Latitude',  1, 84.03361, 19, '707', '707.01', 60, '371', '371.01'),
+    ('2025-03-09', 'FactCI',  'E002', 1, 'Monitor 24 inch',       1, 100,      19, '704', '704.01', 0,  '371', '371.01'),
+    ('2025-03-09', 'FactSub', 'S001', 1, 'Hartie A4',             1, 1000,     19, '704', '704.02', NULL, NULL, NULL),
+    ('2025-03-08', 'AVZ_C',   'A001', 1, 'Laptop Dell Latitude',  1, 84.03361, 19, NULL, NULL, 60, NULL, NULL),
+    ('2025-03-10', 'AVZ_C',   'A002', 1, 'Timbru filatelic 2025', 10, 4,       0,  NULL, NULL, NULL, NULL, NULL),
+    ('2025-03-10', 'AVZ_C',   'A002', 2, 'Timbru uzual',          5, 1.5,      0,  NULL, NULL, NULL, NULL, NULL),
+    ('2025-03-15', 'AVZ_C',   'A003', 1, 'Timbru filatelic 2025', 10, 4,       0,  NULL, NULL, NULL, NULL, NULL),
+    ('2025-03-20', 'AVZ_C',   'A004', 1, 'Timbru filatelic 2025', 2, 4,        0,  NULL, NULL, NULL, NULL, NULL),
+    ('2025-03-21', 'AVZ_C',   'A005', 1, 'Timbru uzual',          1, 1.5,      0,  NULL, NULL, NULL, NULL, NULL)
+ON CONFLICT DO NOTHING;
+INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com, val_com_gar) VALUES
+    ('2025-03-20', 'B_Banca', 'RB5', '2025-03-08', 'FactCI',  'E001', 60.00,  0),
+    ('2025-03-25', 'B_Banca', 'RB6', '2025-03-09', 'FactSub', 'S001', 500.00, 0)
+ON CONFLICT DO NOTHING;
+
+-- The catalogue rows of the issued documents screen ("Notificare Dobanda DC"
+-- rendered by the report service).
+INSERT INTO raport (raport, den_raport, aplicatie, clasa, discontinued)
+SELECT c.raport, 'Documente emise - ' || c.raport, 'Clienti', 'Documente emise', false
+  FROM unnest(ARRAY['CLAvExpClientProdusD', 'CLAvExpClientProdusC', 'CLAvExpMagCost', 'CLAvExpProdusClientC',
+                    'CLAvExpProdusClientD', 'CLAvExpCritProdusC', 'CLAvExpPctLucruCli', 'CLAvExpPctLucruCliD', 'CLAvExp',
+                    'AvFaraFacturare', 'CLAvExpNefacturate', 'Notificare Dobanda DC', 'CLFEmCliD11R11',
+                    'CLFEmContCliD11R12', 'CLFEmDJMCDD7R2', 'CLFEmGrcCliD7R7', 'CLFEmGrfCliD7R8', 'CLFEmGrfCliC',
+                    'CLFEmComandaGrcCR7', 'CLFEmMAnLunaGrfR3', 'CLFEmSubc', 'CLFEmSubcC', 'CLFEmCliC', 'CLFEmIncas',
+                    'CLAdaosGestD', 'CLAdaosProdusDDen', 'CLAdaosProdusC', 'CLAdaosGrCumPrC', 'CLAdaosClientC',
+                    'CLAdaosGrProdusC', 'CLAdaosGrPartGrProdC', 'CLImpAdComGD28R10', 'CLImpfAdComD28R9',
+                    'CLImpAdComC28R11', 'CLSahMonContCliD7R3', 'CLSahMonContC7R4', 'CLSahMonContTVA',
+                    'CLSahContC7R5']) AS c (raport)
+ON CONFLICT (raport, aplicatie) DO NOTHING;
+UPDATE raport SET r_java_service = 'rNotificareDobandaDC'
+ WHERE raport = 'Notificare Dobanda DC' AND aplicatie = 'Clienti' AND coalesce(r_java_service, '') = '';

@@ -82,7 +82,7 @@ const QStringList kGarBlocate{
     "CLGarDeDeblocat"};
 const QStringList kIssuedSecond{
     "CLFEmCliD11R11", "CLFEmContCliD11R12", "CLFEmDJMCDD7R2", "CLFEmGrcCliD7R7", "CLFEmGrfCliD7R8",
-    "CLFEmGrfCliC", "CLFEmMAnLunaGrfR3", "CLFEmSubc", "CLFEmSubcC", "CLFEmCliC", "CLFEmIncas", "CLAdaosGestD",
+    "CLFEmGrfCliC", "CLFEmComandaGrcCR7", "CLFEmMAnLunaGrfR3", "CLFEmSubc", "CLFEmSubcC", "CLFEmCliC", "CLFEmIncas", "CLAdaosGestD",
     "CLAdaosProdusDDen", "CLAdaosProdusC", "CLAdaosGrCumPrC", "CLAdaosClientC", "CLAdaosGrProdusC",
     "CLAdaosGrPartGrProdC", "CLImpfAdComD28R9", "CLImpAdComGD28R10", "CLImpAdComC28R11", "CLSahMonContCliD7R3",
     "CLSahMonContC7R4", "CLSahMonContTVA", "CLSahContC7R5"};
