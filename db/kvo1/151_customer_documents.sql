@@ -20,6 +20,13 @@ ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS pret_intrare numeric(18, 5);
 ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS conts_stoc varchar(7);
 ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS conta_stoc varchar(25);
 ALTER TABLE articol ADD COLUMN IF NOT EXISTS pret_amanunt numeric(18, 5);
+ALTER TABLE articol ADD COLUMN IF NOT EXISTS pret_vanz_lei numeric(18, 5);
+-- A subsidised sale line; the discount applied and the price the line
+-- should have had.
+ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS da_nu_subventie boolean NOT NULL DEFAULT false;
+ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS proc_discount_aplicat numeric(9, 4);
+ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS pret_corect numeric(18, 5);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS transport_mijloc varchar(25);
 -- The usual supplier of an article and the tax rate on its markup.
 ALTER TABLE articol ADD COLUMN IF NOT EXISTS furnizor varchar(100);
 ALTER TABLE articol ADD COLUMN IF NOT EXISTS proc_impozitare_adaos numeric(9, 4) NOT NULL DEFAULT 0;
@@ -149,11 +156,13 @@ s AS (
       LEFT JOIN partener p ON p.partener = d.partener
      WHERE d.data_anulare IS NULL)
 SELECT s.*, val_vanzare_lei - coalesce(val_stoc_pret_intrare_lei, 0) AS val_adaos_lei,
-       round((val_vanzare_lei - coalesce(val_stoc_pret_intrare_lei, 0)) * proc_impozitare_adaos / 100, 2) AS impozit_adaos
+       round((val_vanzare_lei - coalesce(val_stoc_pret_intrare_lei, 0)) * proc_impozitare_adaos / 100, 2) AS impozit_adaos,
+       val_vanzare_lei AS val_stoc_pret_vinzare_lei, data_incep AS data_incep_list, data_sf AS data_sf_list
   FROM s;
 
 -- Sales lines of the period with their income account, in lei at the
--- document's rate (value and VAT).
+-- document's rate (value and VAT), with what the sales lists group by:
+-- article, partner, agent, place, county, warehouse, transport.
 CREATE OR REPLACE VIEW view_doc_poz AS
 WITH l AS (SELECT * FROM data_list LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda, d.conts_doc, d.conta_doc,
@@ -161,10 +170,19 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda
        round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) AS val_poz_lei,
        round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) * dp.proc_tva / 100, 2)
            AS val_poz_tva_lei,
-       t.urm_incasare, l.data_incep AS data_incep_list, l.data_sf AS data_sf_list
+       t.urm_incasare, l.data_incep AS data_incep_list, l.data_sf AS data_sf_list,
+       a.cod_art, a.grupa_articol, a.pret_vanz_lei, dp.da_nu_subventie, lo.judet, p.localit, p.gr_partener,
+       d.comisionar, d.magazie_sursa, d.loc, d.transport_mijloc, d.tip_doc_factura,
+       round(dp.cant * dp.pret, 2) AS val_poz,
+       round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) * (1 + dp.proc_tva / 100), 2)
+           AS val_poz_tot,
+       dp.proc_discount_aplicat, dp.pret_corect
   FROM doc d
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
   JOIN doc_poz dp ON dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
+  LEFT JOIN articol a ON a.articol = dp.articol
+  LEFT JOIN partener p ON p.partener = d.partener
+  LEFT JOIN localit lo ON lo.localit = p.localit
  WHERE d.data_anulare IS NULL;
 CREATE INDEX IF NOT EXISTS doc_data_doc_idx ON doc (data_doc);

@@ -117,3 +117,67 @@ SELECT c.raport, 'Documente emise - ' || c.raport, 'Clienti', 'Documente emise',
 ON CONFLICT (raport, aplicatie) DO NOTHING;
 UPDATE raport SET r_java_service = 'rNotificareDobandaDC'
  WHERE raport = 'Notificare Dobanda DC' AND aplicatie = 'Clienti' AND coalesce(r_java_service, '') = '';
+
+-- Sales (March 2025): a discounted line, a mispriced line, a subsidised
+-- line, philatelic stamps sold (article codes ending in "*").
+UPDATE articol SET cod_art = 'TF2025*', pret_vanz_lei = 6 WHERE articol = 'Timbru filatelic 2025';
+UPDATE articol SET cod_art = 'BIR-01', pret_vanz_lei = 100 WHERE articol = 'Birou lemn';
+UPDATE partener SET transport_mijloc_default = 'Auto' WHERE partener = 'Alfa Distributie SRL';
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, conts_doc, conta_doc,
+                 gr_doc, eu_punct_lucru, loc, magazie_sursa, comisionar, transport_mijloc, operator) VALUES
+    ('2025-03-12', 'FactCI', 'E003', 'Alfa Distributie SRL', 'Lei', 1, 225.06, '2025-04-12', '4111', '4111.01',
+     'Marfa', 'Sediu Bucuresti', 'Vanzari', 'M01', 'Ionescu Ion', 'Auto', 'KVO')
+ON CONFLICT DO NOTHING;
+INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts_venit, conta_venit, pret_intrare,
+                     proc_discount_aplicat, pret_corect, da_nu_subventie) VALUES
+    ('2025-03-12', 'FactCI', 'E003', 1, 'Birou lemn',            1, 90,  19, '707', '707.01', 70,   10,   100,  false),
+    ('2025-03-12', 'FactCI', 'E003', 2, 'Hartie A4',             4, 10,  19, '707', '707.01', 8,    NULL, 10,   true),
+    ('2025-03-12', 'FactCI', 'E003', 3, 'Timbru filatelic 2025', 3, 6,   0,  '707', '707.02', 4,    NULL, 6,    false)
+ON CONFLICT DO NOTHING;
+UPDATE doc_poz SET pret_corect = pret WHERE data_doc = '2025-03-08' AND tip_doc = 'FactCI' AND nr_doc = 'E001';
+UPDATE doc_poz SET pret_corect = 110 WHERE data_doc = '2025-03-09' AND tip_doc = 'FactCI' AND nr_doc = 'E002';
+
+-- Customer master lists: a default bank account, a customer with a
+-- non-default account only, two contacts (one discontinued) and a customer
+-- whose only contact is discontinued, an open contract.
+INSERT INTO partener_banca (partener, cont_banca, banca, da_nu_implicit) VALUES
+    ('Alfa Distributie SRL', 'RO49AAAA1B31007593840000', 'Banca Transilvania', true),
+    ('Gamma Service SRL',    'RO12BBBB1B31007593840001', 'BCR',                false)
+ON CONFLICT DO NOTHING;
+INSERT INTO partener_contact (partener, persoana_contact, telefon, functie, email_adr, discontinued) VALUES
+    ('Alfa Distributie SRL', 'Ana Pop',       '0721000001', 'Contabil',  'ana@alfa.ro',   false),
+    ('Alfa Distributie SRL', 'Dan Ionescu',   '0721000002', 'Director',  'dan@alfa.ro',   false),
+    ('Alfa Distributie SRL', 'Vechi Contact', '0721000003', 'Fost',      NULL,            true),
+    ('Gamma Service SRL',    'Ion Gamma',     '0721000004', 'Achizitii', 'ion@gamma.ro',  true)
+ON CONFLICT DO NOTHING;
+INSERT INTO tip_doc (tip_doc, den_tip_doc) VALUES ('Contr_C', 'Contract client') ON CONFLICT (tip_doc) DO NOTHING;
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, operator) VALUES
+    ('2024-01-10', 'Contr_C', 'C-01', 'Alfa Distributie SRL', 'Lei', 0, 'KVO'),
+    ('2025-01-10', 'Contr_C', 'C-02', 'Alfa Distributie SRL', 'Lei', 0, 'KVO')
+ON CONFLICT DO NOTHING;
+
+-- The catalogue rows of the sales, price deviation, customer list, markup
+-- currency, subscription and collections screens.
+INSERT INTO raport (raport, den_raport, aplicatie, clasa, discontinued)
+SELECT c.raport, 'Vanzari - ' || c.raport, 'Clienti', 'Vanzari', false
+  FROM unnest(ARRAY['CLVanzProdC25R3', 'CLVanzProdSubventii', 'CLVanzCliProdD25R9', 'CLVanzCliC25R8',
+                    'CLVanzCliProdD25R10', 'CLVanzProdCliD', 'CLVanzCsGpD25R16', 'CLVanzCsProdC25R12',
+                    'CLVanzCsCliC25R13', 'CLVanzCsCliProd', 'CLVanzCsProdD25R11', 'CLVanzCsGrpC25R15',
+                    'CLVanzCsProdD25R14', 'CLVanzGrcC25R14', 'CLVanzGrcCli24R12', 'CLVanzPJMijTRCD24R8',
+                    'CLVanzAdaosC28R12', 'CLVanzTopCsProC30R10', 'CLVanzTopCsProCl', 'CLVanzTopCliC30R5',
+                    'CLVanzTopMagC30R8', 'CLVanzTopProd30R9', 'CLVanzTopFurnC30R6', 'CLVanzTopFurnAdC30R7',
+                    'CLVanzProodGrcD25R1', 'CLVanzJudLocCliC', 'CLVanzGrpC25R7', 'CLVanzFurnPretAC30R3',
+                    'CLVanzCsCodD', 'CLVanzFurnProdC30R2', 'CLVanzFurnCodC30R3', 'CLVanzRabat', 'CLVanzRabatC',
+                    'CLVanzFilatelice', 'CLVanzFilateliceDet', 'CLVanzSubventii', 'CLAbateriPreturi', 'Clienti',
+                    'ClientiContacte', 'ClientiContacteKvo', 'CLAdaosGrProdusMon', 'CLAdaosGrupeCMon',
+                    'rVanzariAbonamentePeAn_QN']) AS c (raport)
+ON CONFLICT (raport, aplicatie) DO NOTHING;
+INSERT INTO raport (raport, den_raport, aplicatie, clasa, discontinued)
+SELECT c.raport, 'Incasari clienti - ' || c.raport, 'Clienti', 'Incasari', false
+  FROM unnest(ARRAY['CLIncasAntR', 'CLIncasGestCliD', 'CLIncasComC', 'CLIncasCliComD', 'CLIncasDatEmCliD',
+                    'CLIncasChitD', 'CLIncasContZileD', 'CLIncasCliC', 'CLIncasCliD', 'CLIncasContCliD',
+                    'CLIncasContCliC', 'CLIncasSubc', 'CLIncasFaraSubc', 'CLIncasModPlCliD', 'CLIncasModPlC',
+                    'CLIncasCsZileIntCliD', 'CLIncasGarDestCliD', 'CLIncasGarCliD', 'CLIncasGarModPlCliD']) AS c (raport)
+ON CONFLICT (raport, aplicatie) DO NOTHING;
+UPDATE raport SET r_java_service = 'rVanzariAbonamentePeAn_QN'
+ WHERE raport = 'rVanzariAbonamentePeAn_QN' AND aplicatie = 'Clienti' AND coalesce(r_java_service, '') = '';

@@ -92,7 +92,7 @@ const QStringList kSales{
     "CLVanzCsProdC25R12", "CLVanzCsProdD25R11", "CLVanzCsProdD25R14", "CLVanzFilatelice", "CLVanzFilateliceDet",
     "CLVanzFurnCodC30R3", "CLVanzFurnPretAC30R3", "CLVanzFurnProdC30R2", "CLVanzGrcC25R14", "CLVanzGrcCli24R12",
     "CLVanzGrpC25R7", "CLVanzJudLocCliC", "CLVanzPJMijTRCD24R8", "CLVanzProdC25R3", "CLVanzProdCliD",
-    "CLVanzProdSubventii", "CLVanzProodGrcD25R1", "CLVanzRabat", "CLVanzRabatC", "CLVanzTopCliC30R5",
+    "CLVanzProdSubventii", "CLVanzProodGrcD25R1", "CLVanzRabat", "CLVanzRabatC", "CLVanzSubventii", "CLVanzTopCliC30R5",
     "CLVanzTopCsProC30R10", "CLVanzTopCsProCl", "CLVanzTopFurnAdC30R7", "CLVanzTopFurnC30R6",
     "CLVanzTopMagC30R8", "CLVanzTopProd30R9"};
 const QStringList kClientiBalance{

@@ -1,4 +1,5 @@
 #include "lists/customers/u_frmList_Clienti_Balante.h"
+#include "lists/customers/u_customerListRules.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
@@ -421,14 +422,7 @@ TfrmList_Clienti_Balante::TfrmList_Clienti_Balante(QWidget* parent) : ListReport
 
     setCodes(balanceCodes());
     setShowRules({
-        // an empty edit takes the accounting month: start and end
-        {{}, [](ListReportScreen& s, const QString&) {
-             kvo::IReportContext* ctx = kvo::reportContext();
-             if (!ctx || (!s.cxDateEdit1->isEmpty() && !s.cxDateEdit2->isEmpty())) return;
-             const kvo::ReportPeriod p = ctx->period();
-             if (s.cxDateEdit1->isEmpty()) s.cxDateEdit1->setDate(p.dataCo);
-             if (s.cxDateEdit2->isEmpty()) s.cxDateEdit2->setDate(p.dataEnd);
-         }},
+        accountingMonthRule(),
         // the balance date alone for the two Sold codes
         {{}, [](ListReportScreen& s, const QString& code) {
              const bool sold = kSoldCodes.contains(code);

@@ -1,4 +1,5 @@
 #include "lists/customers/u_frmList_Clienti_Emise.h"
+#include "lists/customers/u_customerListRules.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmProcedures.h"
@@ -362,15 +363,10 @@ TfrmList_Clienti_Emise::TfrmList_Clienti_Emise(QWidget* parent) : ListReportScre
     setCodes(emiseCodes());
     const QString magCost = QStringLiteral("CLAvExpMagCost");
     setShowRules({
-        // the accounting month where the edits are empty; the options unticked then
-        {{}, [](ListReportScreen& s, const QString&) {
-             kvo::IReportContext* ctx = kvo::reportContext();
-             if (!ctx || (!s.cxDateEdit1->isEmpty() && !s.cxDateEdit2->isEmpty())) return;
-             const kvo::ReportPeriod p = ctx->period();
-             if (s.cxDateEdit1->isEmpty()) s.cxDateEdit1->setDate(p.dataCo);
-             if (s.cxDateEdit2->isEmpty()) s.cxDateEdit2->setDate(p.dataEnd);
-             for (QCheckBox* c : {s.chgrp, s.chp, s.chloc}) c->setChecked(false);
-         }},
+        // the options unticked when the dates take the accounting month
+        accountingMonthRule([](ListReportScreen& s) {
+            for (QCheckBox* c : {s.chgrp, s.chp, s.chloc}) c->setChecked(false);
+        }),
         {{}, [magCost](ListReportScreen& s, const QString& code) {
              const bool mag = code == magCost;
              for (QCheckBox* c : {s.chp, s.chgrp, s.chloc, s.chbxls, s.ChCont}) c->setVisible(!mag);

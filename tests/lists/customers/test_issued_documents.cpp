@@ -176,7 +176,7 @@ TEST_F(IssuedDocuments, InvoicesWithTheirCollectionsAndRest) {
     ASSERT_EQ(printed.size(), 1);
     QStringList e;
     for (const QString& v : printed[0].values)
-        if (v.startsWith(QLatin1String("E00"))) e << v;
+        if (v.startsWith(QLatin1String("E001|")) || v.startsWith(QLatin1String("E002|"))) e << v;
     e.sort();
     // 100 collected 60: the collection without a rest, then the rest of 40;
     // 119 not collected: one line with its rest, no rest line
