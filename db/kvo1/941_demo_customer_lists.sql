@@ -125,7 +125,7 @@ UPDATE articol SET cod_art = 'BIR-01', pret_vanz_lei = 100 WHERE articol = 'Biro
 UPDATE partener SET transport_mijloc_default = 'Auto' WHERE partener = 'Alfa Distributie SRL';
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, conts_doc, conta_doc,
                  gr_doc, eu_punct_lucru, loc, magazie_sursa, comisionar, transport_mijloc, operator) VALUES
-    ('2025-03-12', 'FactCI', 'E003', 'Alfa Distributie SRL', 'Lei', 1, 225.06, '2025-04-12', '4111', '4111.01',
+    ('2025-03-12', 'FactCI', 'E003', 'Alfa Distributie SRL', 'Lei', 1, 172.70, '2025-04-12', '4111', '4111.01',
      'Marfa', 'Sediu Bucuresti', 'Vanzari', 'M01', 'Ionescu Ion', 'Auto', 'KVO')
 ON CONFLICT DO NOTHING;
 INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts_venit, conta_venit, pret_intrare,
@@ -181,3 +181,16 @@ SELECT c.raport, 'Incasari clienti - ' || c.raport, 'Clienti', 'Incasari', false
 ON CONFLICT (raport, aplicatie) DO NOTHING;
 UPDATE raport SET r_java_service = 'rVanzariAbonamentePeAn_QN'
  WHERE raport = 'rVanzariAbonamentePeAn_QN' AND aplicatie = 'Clienti' AND coalesce(r_java_service, '') = '';
+
+-- Collections: a receipt (type 'Ch_INC') for E003 and the agents'
+-- commission rates.
+INSERT INTO tip_doc (tip_doc, den_tip_doc, urm_incasare, urm_plata, incasare_b, incasare_c, plata_b, plata_c, efect)
+VALUES ('Ch_INC', 'Chitanta incasare', false, false, false, true, false, false, false)
+ON CONFLICT (tip_doc) DO NOTHING;
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, eu_punct_lucru, operator) VALUES
+    ('2025-03-26', 'Ch_INC', 'CH0007', 'Alfa Distributie SRL', 'Lei', 1, 100.00, 'Sediu Bucuresti', 'KVO')
+ON CONFLICT DO NOTHING;
+INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com, val_com_gar) VALUES
+    ('2025-03-26', 'Ch_INC', 'CH0007', '2025-03-12', 'FactCI', 'E003', 100.00, 0)
+ON CONFLICT DO NOTHING;
+UPDATE emitent SET proc_comisionar = 5 WHERE emitent = 'Ionescu Ion';
