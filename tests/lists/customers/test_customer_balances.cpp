@@ -17,9 +17,11 @@
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"
+#include "platform/report/report_error.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -330,6 +332,31 @@ TEST_F(CustomerBalances, HiddenExcelTickUnderBothShapesAndACancelledTickList) {
     QStringList partners = printed[0].values;
     partners.removeDuplicates();
     EXPECT_EQ(partners, QStringList{QStringLiteral("Gamma Service SRL")});
+}
+
+TEST_F(CustomerBalances, PageErrorsAreReportedAndTheSoldLeiRunOrdersPlainly) {
+    // an error while the page runs is shown, and the folder comes back
+    const QString folder = QDir::currentPath();
+    services->onReportRun = [&](kvo::report::ReportProject&, const QString&, kvo::report::Destination) {
+        QDir::setCurrent(tmp.path());
+        throw kvo::report::ReportError(QStringLiteral("Pagina lipseste"));
+    };
+    for (const QString& code : {QStringLiteral("CLBalCCli31R3"), QStringLiteral("CLBalSocCli31R4")}) {
+        services->clear();
+        run(code);
+        EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Pagina lipseste")}) << code.toStdString();
+        EXPECT_EQ(QDir::currentPath(), folder);
+    }
+    SetUp();
+    connection = QStringLiteral("RvCon_dsview_balanta_avans");
+    // the partner totals in lei: the plain order (the grouped query has no work point)
+    f->chbLei->setChecked(true);
+    run(QStringLiteral("CLSoldAvansC"), kAvansuri);
+    f->chbLei->setChecked(false);
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].lei, QStringLiteral("-Conversie Lei-"));
+    EXPECT_TRUE(f->dataset(QStringLiteral("dsview_balanta_avans")).sql().endsWith(" order by moneda,conts_avans,conta_avans,partener"));
 }
 
 TEST_F(CustomerBalances, RestrictionDisplay) {

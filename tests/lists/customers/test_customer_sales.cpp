@@ -202,7 +202,7 @@ TEST_F(CustomerSales, ConditionsDiscountsTopsAndMarkup) {
     const QString poz = QStringLiteral("RvCon_dsview_doc_poz");
     // philatelic: article codes ending in "*"
     EXPECT_EQ(printedValues(QStringLiteral("CLVanzFilatelice"), poz, {"nr_doc", "articol", "val_poz_lei"}),
-              QStringList{"E003|Timbru filatelic 2025|18.00"});
+              QStringList{"E003|Scaun ergonomic|18.00"});
     // not subsidised: E003's paper is left out
     const QStringList subv = printedValues(QStringLiteral("CLVanzProdSubventii"), poz, {"nr_doc", "articol"});
     EXPECT_TRUE(subv.contains("E003|Birou lemn"));

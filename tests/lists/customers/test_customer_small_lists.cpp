@@ -233,4 +233,11 @@ TEST_F(CustomerSmallLists, SubscriptionSalesSendOneDateAsTheSixDates) {
     EXPECT_TRUE(body.contains("rVanzariAbonamentePeAn_QN"));
     EXPECT_EQ(body.count("2024-06-10"), 6) << body.toStdString();
     EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+    // the viewer refused the file: what came back is shown
+    services->clear();
+    services->shellCodes = {2};
+    f->show();
+    f->Ok->click();
+    EXPECT_EQ(services->messages.size(), 1);
 }

@@ -190,10 +190,10 @@ TEST_F(IssuedDocuments, PhilatelicPricesAroundTheApplicationDate) {
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].filtrat, QString());
     const QStringList v = printed[0].values;
-    for (const QString& row : {QStringLiteral("A002|Timbru filatelic 2025|6.00|60.00"),   // before 15.03: the year's price
-                               QStringLiteral("A003|Timbru filatelic 2025|7.00|70.00"),   // on it: the new price
-                               QStringLiteral("A004|Timbru filatelic 2025|7.00|14.00"),   // after it
-                               QStringLiteral("A002|Timbru uzual|2.00|10.00")})           // no row: the retail price
+    for (const QString& row : {QStringLiteral("A002|Scaun ergonomic|6.00|60.00"),   // before 15.03: the year's price
+                               QStringLiteral("A003|Scaun ergonomic|7.00|70.00"),   // on it: the new price
+                               QStringLiteral("A004|Scaun ergonomic|7.00|14.00"),   // after it
+                               QStringLiteral("A002|Imprimanta veche|2.00|10.00")})           // no row: the retail price
         EXPECT_TRUE(v.contains(row)) << row.toStdString() << " in " << v.join(' ').toStdString();
     for (const QString& row : v) EXPECT_FALSE(row.startsWith(QLatin1String("A005"))) << "a cancelled note";
     // the warehouses: M01 only
