@@ -12,9 +12,7 @@
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 
-#include "kvo_dm_fixture.h"
-#include "list_screen_doubles.h"
-#include "test_db.h"
+#include "list_screen_fixture.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -32,78 +30,18 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace {
-
-struct Printed {
-    QString page;
-    QMap<QString, QString> params;
-    QStringList values;
-};
-
-}  // namespace
-
-class CustomerSmallLists : public kvo::test::DmSuiteTest {
+class CustomerSmallLists : public kvo::test::ListScreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
     static void TearDownTestSuite() {
         for (const char* k : {"frmListAbateri", "frmListParteneri", "frmList_Clienti_Moneda_Raportare",
                               "frmListVanzariAbonamente"})
             kvo::screens::destroy(QString::fromLatin1(k));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
+        ListScreenSuite::TearDownTestSuite();
     }
     void SetUp() override {
-        services->clear();
-        services->fileAnswers.clear();
-        services->selection = &dialogs;
-        kvo::setReportContext(&chooser);
-        printed.clear();
-        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            Printed out{page, {}, {}};
-            for (const char* n : {"Data_Incep", "Data_Sf", "tip_curs_raportare", "Rpt_filtrat"})
-                out.params[QString::fromLatin1(n)] = p.param(QString::fromLatin1(n));
-            if (kvo::db::Query* q = connection.isEmpty() ? nullptr : p.dataConnection(connection)) {
-                q->first();
-                while (!q->eof()) {
-                    QStringList row;
-                    for (const QString& f : fields) {
-                        QString v = q->field(f).asString();
-                        bool number = false;
-                        v.toDouble(&number);
-                        if (number && !f.startsWith(QLatin1String("nr_"))) v = q->field(f).asDecimal().toString(2);
-                        row << v;
-                    }
-                    out.values << row.join('|');
-                    q->next();
-                }
-            }
-            EXPECT_GE(p.renderToPdf(page, tmp.filePath(QStringLiteral("page.pdf"))).rows, 0);
-            printed << out;
-        };
+        ListScreenSuite::SetUp();
+        params = {"Data_Incep", "Data_Sf", "tip_curs_raportare"};
     }
-    void TearDown() override {
-        kvo::setReportContext(nullptr);
-        services->selection = nullptr;
-        services->onReportRun = {};
-        services->reportAnswer = {};
-    }
-    void run(kvo::lists::ListReportScreen* s, const QString& code) {
-        chooser.code = code;
-        s->formShow();
-        s->runOk();
-        QApplication::processEvents();
-    }
-    QString scalar(const QString& sql) { return dmKvo->conKvo.select(sql).value(0, 0).toString(); }
-
-    kvo::test::FakeChooser chooser;
-    kvo::test::ScriptedDialogs dialogs;
-    QList<Printed> printed;
-    QString connection;
-    QStringList fields;
-    QTemporaryDir tmp;
 };
 
 TEST_F(CustomerSmallLists, PriceDeviations) {
