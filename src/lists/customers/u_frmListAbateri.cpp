@@ -1,5 +1,5 @@
 #include "lists/customers/u_frmListAbateri.h"
-#include "lists/customers/u_customerListRules.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_screens.h"
 
@@ -35,10 +35,7 @@ TfrmListAbateri::TfrmListAbateri(QWidget* parent) : ListReportScreen(parent) {
             return;
         }
         kvo::db::Query& ds = s.dataset(r.report.dataset);
-        struct Close {
-            kvo::db::Query& ds;
-            ~Close() { ds.close(); }
-        } close{ds};
+        CloseOnExit close{ds};
         if (!s.callBuilder(r, r.report, s.datesFor(r))) return;
         kvo::report::ReportProject& rv = s.project(r.project);
         rv.setParam(QStringLiteral("Data_Incep"), s.cxDateEdit1->date().toString(QStringLiteral("dd.MM.yyyy")));

@@ -1,4 +1,5 @@
 #include "lists/customers/u_frmListParteneri.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_screens.h"
 
@@ -72,10 +73,7 @@ TfrmListParteneri::TfrmListParteneri(QWidget* parent) : ListReportScreen(parent)
                 });
                 return;
             }
-            struct Close {
-                kvo::db::Query& d;
-                ~Close() { d.close(); }
-            } close{d};
+            CloseOnExit close{d};
             d.open();
             s.printPage(r.project, r.page, false, r);
         };

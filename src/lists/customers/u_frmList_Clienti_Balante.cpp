@@ -1,5 +1,5 @@
 #include "lists/customers/u_frmList_Clienti_Balante.h"
-#include "lists/customers/u_customerListRules.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
@@ -122,17 +122,10 @@ void balanceRun(ListReportScreen& s, const ListCode& r, const QString& code);
 
 ListCode row(const QString& code, ReportQuery report, std::optional<ReportQuery> lei, std::optional<ReportQuery> excel,
              BalanceCode shape) {
-    ListCode c;
-    c.codes = QStringList{code};
-    c.partnerKind = QStringLiteral("da_nu_client");
-    c.report = std::move(report);
+    ListCode c = customerRow(code, Builder::CreateSql, std::move(report), DateFamily::Balance, kProject, code, balanceRun);
     c.reportLei = std::move(lei);
     c.excel = std::move(excel);
-    c.family = DateFamily::Balance;
-    c.project = kProject;
-    c.page = code;
     c.leiParam = true;
-    c.hook = balanceRun;
     shapes().insert(code, shape);
     return c;
 }
@@ -248,18 +241,10 @@ void balanceRun(ListReportScreen& screen, const ListCode& r, const QString& code
         // the export query as it stands (no tick lists), at the period of the run
         const ReportQuery e = resolve(lei && r.excelLei ? *r.excelLei : r.excel.value_or(r.report), base);
         kvo::db::Query& eds = s.dataset(e.dataset);
-        s.exportExcel(eds, [&] {
-            eds.close();
-            eds.setSql(e.select + QStringLiteral(" ") + e.where + QStringLiteral(" ") + e.order);
-            s.writePeriodAndRead(kvo::PeriodRow(dates), [&] { eds.open(); });
-            return true;
-        });
+        exportAtPeriod(s, eds, e.select + QStringLiteral(" ") + e.where + QStringLiteral(" ") + e.order, kvo::PeriodRow(dates));
         return;
     }
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
+    CloseOnExit close{ds};
     if (!s.callBuilder(r, report, dates)) return;  // a cancelled tick list: no page, no workbook
     if (shape.shape == Shape::ReportFirst && s.chbxls->isChecked()) {
         s.exportExcel(ds, [] { return true; });  // what the builder opened

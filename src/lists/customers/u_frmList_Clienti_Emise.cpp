@@ -1,5 +1,5 @@
 #include "lists/customers/u_frmList_Clienti_Emise.h"
-#include "lists/customers/u_customerListRules.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmProcedures.h"
@@ -89,26 +89,10 @@ void emiseRun(ListReportScreen& s, const ListCode& r, const QString& code);
 
 ListCode row(const QString& code, Builder builder, ReportQuery report, const QString& project, const QString& page,
              std::optional<ReportQuery> excel = std::nullopt, std::optional<Builder> excelBuilder = std::nullopt) {
-    ListCode c;
-    c.codes = QStringList{code};
-    c.builder = builder;
-    c.partnerKind = QStringLiteral("da_nu_client");
-    c.report = std::move(report);
+    ListCode c = customerRow(code, builder, std::move(report), DateFamily::DocPeriod, project, page, emiseRun);
     c.excel = std::move(excel);
-    c.family = DateFamily::DocPeriod;
-    c.project = project;
-    c.page = page;
-    c.hook = emiseRun;
     if (excelBuilder) excelBuilders().insert(code, *excelBuilder);
     return c;
-}
-
-// The account dialog of CLFEmSubc: its Ok narrows the open dataset to the
-// chosen account.
-void subcAccount(kvo::db::Query& ds) {
-    kvo::AccountSelectionCaller caller;
-    caller.datasets = {&ds};
-    kvo::showAccountSelector(QStringLiteral("frmSelect_Conta"), caller);
 }
 
 void emiseRun(ListReportScreen& screen, const ListCode& r, const QString& code) {
@@ -126,15 +110,9 @@ void emiseRun(ListReportScreen& screen, const ListCode& r, const QString& code) 
         if (accepted) return;  // a cancelled save dialog goes on to the page
     }
     kvo::db::Query& ds = s.dataset(r.report.dataset);
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() {
-            ds.setFiltered(false);
-            ds.close();
-        }
-    } close{ds};
+    CloseOnExit close{ds};
     if (!s.callBuilder(r, r.report, dates)) return;
-    if (code == QLatin1String("CLFEmSubc") && s.ChCont->isChecked()) subcAccount(ds);
+    if (code == QLatin1String("CLFEmSubc") && s.ChCont->isChecked()) narrowToChosenAccount(ds);
     s.printPage(r.project, r.page, false, r);
 }
 
@@ -163,10 +141,7 @@ void magCostRun(ListReportScreen& screen, const ListCode& r, const QString&) {
     }
     ds.setSql(TfrmList_Clienti_Emise::avizePretCostSql(warehouses) +
               QStringLiteral(" order by magazie_dest,data_doc,tip_doc,nr_doc,scv"));
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
+    CloseOnExit close{ds};
     s.writePeriodAndRead(kvo::PeriodRow(s.datesFor(r)), [&] { ds.open(); });
     ListCode plain = r;
     plain.rptFiltrat = false;

@@ -1,5 +1,5 @@
 #include "lists/customers/u_frmList_Clienti_Incasari.h"
-#include "lists/customers/u_customerListRules.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_screens.h"
 
@@ -17,14 +17,7 @@ const QString kSel = QStringLiteral("select * from view_inc_pl_per");
 const QString kWh = QStringLiteral("where case when urm_incasare then true end");
 
 ListCode row(const QString& code, const ReportQuery& report) {
-    ListCode c;
-    c.codes = QStringList{code};
-    c.partnerKind = QStringLiteral("da_nu_client");
-    c.report = report;
-    c.family = DateFamily::PaymentPeriod;
-    c.project = kProject;
-    c.page = code;
-    return c;
+    return customerRow(code, Builder::CreateSql, report, DateFamily::PaymentPeriod, kProject, code, {});
 }
 
 QList<ListCode> incasariCodes() {

@@ -1,5 +1,5 @@
 #include "lists/customers/u_frmList_Clienti_Moneda_Raportare.h"
-#include "lists/customers/u_customerListRules.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_screens.h"
@@ -103,10 +103,7 @@ TfrmList_Clienti_Moneda_Raportare::TfrmList_Clienti_Moneda_Raportare(QWidget* pa
         kvo::PeriodDates dates = s.datesFor(r);
         dates.data_sf_bal = s.rateDate();
         kvo::db::Query& ds = s.dataset(r.report.dataset);
-        struct Close {
-            kvo::db::Query& ds;
-            ~Close() { ds.close(); }
-        } close{ds};
+        CloseOnExit close{ds};
         if (!s.callBuilder(r, r.report, dates)) return;
         s.project(r.project).setParam(QStringLiteral("tip_curs_raportare"), s.rateKindText());
         s.printPage(r.project,

@@ -1,5 +1,5 @@
 #include "lists/customers/u_frmList_Clienti_Vinzari.h"
-#include "lists/customers/u_customerListRules.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_reportContext.h"
@@ -67,36 +67,20 @@ void vinzariRun(ListReportScreen& s, const ListCode& r, const QString&) {
     if (s.chbxls->isChecked() && r.excel) {
         // the variant's query as it stands, at the period of the edits
         kvo::db::Query& eds = s.dataset(r.excel->dataset);
-        s.exportExcel(eds, [&] {
-            eds.close();
-            eds.setSql(r.excel->select);
-            s.writePeriodAndRead(kvo::PeriodRow(dates), [&] { eds.open(); });
-            return true;
-        });
+        exportAtPeriod(s, eds, r.excel->select, kvo::PeriodRow(dates));
         return;
     }
     kvo::db::Query& ds = s.dataset(r.report.dataset);
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
+    CloseOnExit close{ds};
     if (!s.callBuilder(r, r.report, dates)) return;
     s.printPage(r.project, r.page, false, r);
 }
 
 ListCode row(const QString& code, Builder builder, ReportQuery report, const QString& project, const QString& page,
              std::optional<ReportQuery> excel = std::nullopt) {
-    ListCode c;
-    c.codes = QStringList{code};
-    c.builder = builder;
-    c.partnerKind = QStringLiteral("da_nu_client");
-    c.report = std::move(report);
+    ListCode c = customerRow(code, builder, std::move(report), DateFamily::DocPeriod, project, page, vinzariRun);
     c.excel = std::move(excel);
-    c.family = DateFamily::DocPeriod;
-    c.project = project;
-    c.page = page;
-    c.rptFiltrat = false;
-    c.hook = vinzariRun;
+    c.rptFiltrat = false;  // the sales pages carry no marker
     return c;
 }
 
