@@ -99,4 +99,31 @@ inline double timedRows(PGconn* c, const std::string& sql, int* rows) {
     return nowMs() - t0;
 }
 
+// A fresh copy `db` of the demo company database, connected; ends the
+// program when the server refuses.
+inline PGconn* connectToCopy(const std::string& db) {
+    PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        std::exit(1);
+    }
+    run(c, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str());
+    run(c, ("CREATE DATABASE " + db + " TEMPLATE kvo1").c_str());
+    PQfinish(c);
+    c = PQconnectdb(conninfo(db).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        std::exit(1);
+    }
+    return c;
+}
+
+// Drops the copy unless KVO_BENCH_KEEP=1 asks to keep it.
+inline void dropCopy(const std::string& db) {
+    if (env("KVO_BENCH_KEEP") == "1") return;
+    PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+    run(c, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str());
+    PQfinish(c);
+}
+
 }  // namespace kvo::bench

@@ -21,7 +21,6 @@ constexpr const char* kDb = "kvo_bench_cl";
 constexpr int kDocs = 100000;
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
 
-using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::run;
 using kvo::bench::timedRows;
@@ -55,21 +54,7 @@ int main() {
     if (!kvo::bench::serverNamed()) return 1;
     std::printf("%u hardware threads, PostgreSQL on %s:%s (loopback)\n", std::thread::hardware_concurrency(),
                 env("KVO_TEST_PGHOST", "127.0.0.1").c_str(), env("KVO_TEST_PGPORT", "5432").c_str());
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        if (PQstatus(c) != CONNECTION_OK) {
-            std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-            return 1;
-        }
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_cl WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_cl TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
+    PGconn* c = kvo::bench::connectToCopy(kDb);
     buildData(c);
     std::printf("\nInvoices: %d; documents: %s, allocations: %s\n", kDocs, value(c, "SELECT count(*) FROM doc").c_str(),
                 value(c, "SELECT count(*) FROM doc_fin").c_str());
@@ -96,10 +81,6 @@ int main() {
     std::printf("plain per-document sum          : %8.1f ms\n", bestPlain);
     std::printf("ratio                           : %.2f\n", bestView / bestPlain);
     PQfinish(c);
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_cl WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     return 0;
 }

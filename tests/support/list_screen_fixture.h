@@ -14,7 +14,10 @@
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -93,6 +96,12 @@ protected:
         printed.clear();
         run(screen, code, cls);
         return printed.value(0).values;
+    }
+    // A run that wrote the workbook `name` + ".xlsx" and printed nothing.
+    void expectWorkbookOnly(const QString& name) {
+        EXPECT_TRUE(printed.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".xlsx")));
+        EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Exportat in ") + name + QStringLiteral(".xlsx")});
     }
     static QString scalar(const QString& sql) { return dmKvo->conKvo.select(sql).value(0, 0).toString(); }
 

@@ -92,9 +92,7 @@ TEST_F(CustomerBalances, EveryCodePrintsItsPageAndTheExcelCodesTheirWorkbooks) {
         services->fileAnswers = {name};
         run(code, classOf(code));
         f->chbxls->setChecked(false);
-        EXPECT_TRUE(printed.isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".xlsx")));
-        EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Exportat in ") + name + QStringLiteral(".xlsx")});
+        expectWorkbookOnly(name);
     }
     // every code has its "Clienti" catalogue row
     EXPECT_EQ(scalar("select count(distinct raport) from raport where aplicatie = 'Clienti' and raport in ('" +
@@ -246,9 +244,7 @@ TEST_F(CustomerBalances, HiddenExcelTickUnderBothShapesAndACancelledTickList) {
         services->fileAnswers = {name};
         run(code);
         EXPECT_TRUE(f->chbxls->isHidden());
-        EXPECT_TRUE(printed.isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".xlsx")));
-        EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Exportat in ") + name + QStringLiteral(".xlsx")});
+        expectWorkbookOnly(name);
     }
     f->chbxls->setChecked(false);
     // a cancelled partner list: no page, no workbook, no message

@@ -68,9 +68,7 @@ TEST_F(CustomerCollections, EveryCodePrintsItsPageAndWritesItsWorkbook) {
         services->fileAnswers = {name};
         run(code);
         f->chbxls->setChecked(false);
-        EXPECT_TRUE(printed.isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".xlsx")));
-        EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Exportat in ") + name + QStringLiteral(".xlsx")});
+        expectWorkbookOnly(name);
     }
     // the export with the partner list cancelled: no workbook, no page, no message
     const QString folder = QDir::currentPath();

@@ -82,9 +82,7 @@ TEST_F(CustomerSales, EveryCodePrintsItsPageOrWritesItsVariant) {
             services->fileAnswers.clear();
             continue;
         }
-        EXPECT_TRUE(printed.isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".xlsx")));
-        EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Exportat in ") + name + QStringLiteral(".xlsx")});
+        expectWorkbookOnly(name);
     }
     // a cancelled save dialog: nothing at all
     f->chbxls->setChecked(true);

@@ -98,9 +98,7 @@ TEST_F(IssuedDocuments, EveryCodePrintsItsPageAndTheExcelBlocksTheirWorkbooks) {
             services->fileAnswers.clear();
             continue;
         }
-        EXPECT_TRUE(printed.isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".xlsx")));
-        EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Exportat in ") + name + QStringLiteral(".xlsx")});
+        expectWorkbookOnly(name);
     }
     // a cancelled save dialog: the page instead
     f->chbxls->setChecked(true);
