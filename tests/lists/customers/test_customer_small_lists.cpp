@@ -6,7 +6,12 @@
 #include "lists/customers/u_frmListAbateri.h"
 #include "lists/customers/u_frmListParteneri.h"
 #include "lists/customers/u_frmListVanzariAbonamente.h"
+#include "lists/customers/u_frmList_Clienti_Balante.h"
+#include "lists/customers/u_frmList_Clienti_Emise.h"
+#include "lists/customers/u_frmList_Clienti_Incasari.h"
 #include "lists/customers/u_frmList_Clienti_Moneda_Raportare.h"
+#include "lists/customers/u_frmList_Clienti_Vinzari.h"
+#include "reports/u_raportDispatch.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
@@ -34,7 +39,8 @@ class CustomerSmallLists : public kvo::test::ListScreenSuite {
 protected:
     static void TearDownTestSuite() {
         for (const char* k : {"frmListAbateri", "frmListParteneri", "frmList_Clienti_Moneda_Raportare",
-                              "frmListVanzariAbonamente"})
+                              "frmListVanzariAbonamente", "frmList_Clienti_Balante", "frmList_Clienti_Emise",
+                              "frmList_Clienti_Vinzari", "frmList_Clienti_Incasari"})
             kvo::screens::destroy(QString::fromLatin1(k));
         ListScreenSuite::TearDownTestSuite();
     }
@@ -178,4 +184,33 @@ TEST_F(CustomerSmallLists, SubscriptionSalesSendOneDateAsTheSixDates) {
     f->show();
     f->Ok->click();
     EXPECT_EQ(services->messages.size(), 1);
+}
+
+TEST_F(CustomerSmallLists, TheChooserReachesEveryCodeOnItsScreen) {
+    const QList<std::pair<QString, kvo::lists::ListReportScreen*>> screens{
+        {"frmList_Clienti_Balante", frmList_Clienti_Balante()},   {"frmList_Clienti_Emise", frmList_Clienti_Emise()},
+        {"frmList_Clienti_Vinzari", frmList_Clienti_Vinzari()},   {"frmList_Clienti_Incasari", frmList_Clienti_Incasari()},
+        {"frmListAbateri", frmListAbateri()},                     {"frmListParteneri", frmListParteneri()},
+        {"frmList_Clienti_Moneda_Raportare", frmList_Clienti_Moneda_Raportare()}};
+    auto shows = [](const QString& code, const QString& key) {
+        for (const kvo::dispatch::Step& s : kvo::dispatch::dispatchSteps(QStringLiteral("Clienti"), QString(), code))
+            if (s.kind == kvo::dispatch::Step::Kind::Show && s.key == key) return true;
+        return false;
+    };
+    int codes = 0;
+    for (const auto& [key, screen] : screens) {
+        EXPECT_TRUE(kvo::screens::isRegistered(key)) << key.toStdString();
+        for (const QString& code : screen->codes()) {
+            ++codes;
+            EXPECT_TRUE(shows(code, key)) << (key + " " + code).toStdString();
+        }
+    }
+    EXPECT_EQ(codes, 18 + 38 + 37 + 19 + 1 + 3 + 2);
+    EXPECT_TRUE(shows(QStringLiteral("rVanzariAbonamentePeAn_QN"), QStringLiteral("frmListVanzariAbonamente")));
+    // the balance codes come with the captions of their dates
+    for (const kvo::dispatch::Step& s :
+         kvo::dispatch::dispatchSteps(QStringLiteral("Clienti"), QString(), QStringLiteral("CLSoldAvansD")))
+        if (s.kind == kvo::dispatch::Step::Kind::Show) {
+            EXPECT_EQ(s.setup, kvo::dispatch::Step::Setup::ClientiSold);
+        }
 }
