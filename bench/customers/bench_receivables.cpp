@@ -43,7 +43,7 @@ void buildData(PGconn* c) {
            "SELECT date '2023-04-01' + (i % 730) + k * 10, 'B_Banca', 'BB' || ((i % 730) + k * 10), "
            "       date '2023-04-01' + (i % 730), 'FactCI', 'B' || i, 300 "
            "  FROM generate_series(1, 100000) i, generate_series(1, 3) k");
-    run(c, "INSERT INTO curs (moneda, data, curs) SELECT 'EUR', date '2023-01-01' + d, 4.9 + (d % 10) / 100.0 "
+    run(c, "INSERT INTO curs (moneda, data_curs, curs_bnr) SELECT 'EUR', date '2023-01-01' + d, 4.9 + (d % 10) / 100.0 "
            "  FROM generate_series(0, 900) d ON CONFLICT DO NOTHING");
     run(c, "VACUUM ANALYZE");
 }
