@@ -64,6 +64,19 @@ inline void run(PGconn* c, const char* sql) {
     PQclear(r);
 }
 
+// The first value of a query's first row ("" without rows); ends the
+// program on failure.
+inline std::string value(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql, PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
+
 // Peak resident memory of this process so far, in KiB.
 inline long maxRssKb() {
     rusage u{};
@@ -101,6 +114,45 @@ inline double bareReadMs(PGconn* c, const QString& sql, const kvo::db::Params& p
     const double ms = nowMs() - t0;
     if (bytes == 0) std::fprintf(stderr, "bare read returned no data\n");
     return ms;
+
+// Milliseconds a query takes with its rows fetched; the row count in *rows.
+inline double timedRows(PGconn* c, const std::string& sql, int* rows) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    *rows = PQntuples(r);
+    PQclear(r);
+    return nowMs() - t0;
+}
+
+// A fresh copy `db` of the demo company database, connected; ends the
+// program when the server refuses.
+inline PGconn* connectToCopy(const std::string& db) {
+    PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        std::exit(1);
+    }
+    run(c, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str());
+    run(c, ("CREATE DATABASE " + db + " TEMPLATE kvo1").c_str());
+    PQfinish(c);
+    c = PQconnectdb(conninfo(db).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        std::exit(1);
+    }
+    return c;
+}
+
+// Drops the copy unless KVO_BENCH_KEEP=1 asks to keep it.
+inline void dropCopy(const std::string& db) {
+    if (env("KVO_BENCH_KEEP") == "1") return;
+    PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+    run(c, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str());
+    PQfinish(c);
 }
 
 }  // namespace kvo::bench

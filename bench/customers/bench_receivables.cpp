@@ -21,34 +21,10 @@ constexpr const char* kDb = "kvo_bench_cl";
 constexpr int kDocs = 100000;
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
 
-using kvo::bench::conninfo;
 using kvo::bench::env;
-using kvo::bench::nowMs;
 using kvo::bench::run;
-
-std::string value(PGconn* c, const char* sql) {
-    PGresult* r = PQexec(c, sql);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql, PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return v;
-}
-
-// Milliseconds a query takes with its rows fetched; the row count in *rows.
-double timedRows(PGconn* c, const std::string& sql, int* rows) {
-    const double t0 = nowMs();
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    *rows = PQntuples(r);
-    PQclear(r);
-    return nowMs() - t0;
-}
+using kvo::bench::timedRows;
+using kvo::bench::value;
 
 void buildData(PGconn* c) {
     run(c, "UPDATE data_list SET data_sf = '2025-03-31', data_sf_f = '2025-03-31'");
@@ -67,7 +43,7 @@ void buildData(PGconn* c) {
            "SELECT date '2023-04-01' + (i % 730) + k * 10, 'B_Banca', 'BB' || ((i % 730) + k * 10), "
            "       date '2023-04-01' + (i % 730), 'FactCI', 'B' || i, 300 "
            "  FROM generate_series(1, 100000) i, generate_series(1, 3) k");
-    run(c, "INSERT INTO curs (moneda, data, curs) SELECT 'EUR', date '2023-01-01' + d, 4.9 + (d % 10) / 100.0 "
+    run(c, "INSERT INTO curs (moneda, data_curs, curs_bnr) SELECT 'EUR', date '2023-01-01' + d, 4.9 + (d % 10) / 100.0 "
            "  FROM generate_series(0, 900) d ON CONFLICT DO NOTHING");
     run(c, "VACUUM ANALYZE");
 }
@@ -78,21 +54,7 @@ int main() {
     if (!kvo::bench::serverNamed()) return 1;
     std::printf("%u hardware threads, PostgreSQL on %s:%s (loopback)\n", std::thread::hardware_concurrency(),
                 env("KVO_TEST_PGHOST", "127.0.0.1").c_str(), env("KVO_TEST_PGPORT", "5432").c_str());
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        if (PQstatus(c) != CONNECTION_OK) {
-            std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-            return 1;
-        }
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_cl WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_cl TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
+    PGconn* c = kvo::bench::connectToCopy(kDb);
     buildData(c);
     std::printf("\nInvoices: %d; documents: %s, allocations: %s\n", kDocs, value(c, "SELECT count(*) FROM doc").c_str(),
                 value(c, "SELECT count(*) FROM doc_fin").c_str());
@@ -119,10 +81,6 @@ int main() {
     std::printf("plain per-document sum          : %8.1f ms\n", bestPlain);
     std::printf("ratio                           : %.2f\n", bestView / bestPlain);
     PQfinish(c);
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_cl WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "lists/customers/u_frmListClientiSmall.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_reportContext.h"
@@ -86,10 +87,7 @@ TfrmListClienti_FNeincV::TfrmListClienti_FNeincV(QWidget* parent) : ListReportSc
         period.data_sf = s.cxDateEdit1->date();
         period.data_sf_f = s.cxDateEdit2->date();
         kvo::db::Query& ds = s.dataset(r.report.dataset);
-        struct Close {
-            kvo::db::Query& ds;
-            ~Close() { ds.close(); }
-        } close{ds};
+        CloseOnExit close{ds};
         ds.close();
         ds.setSql(r.report.select);
         s.writePeriodAndRead(period, [&] { ds.open(); });
@@ -127,10 +125,7 @@ TfrmListClienti_FNeinc_PerScad::TfrmListClienti_FNeinc_PerScad(QWidget* parent) 
         period.data_incep_bal = s.cxDateEdit3->date();
         period.data_sf_bal = s.cxDateEdit4->date();
         kvo::db::Query& ds = s.dataset(r.report.dataset);
-        struct Close {
-            kvo::db::Query& ds;
-            ~Close() { ds.close(); }
-        } close{ds};
+        CloseOnExit close{ds};
         ds.close();
         ds.setSql(r.report.select);
         ds.setParam(QStringLiteral("data_incep_sc"), s.cxDateEdit3->date());
@@ -181,10 +176,7 @@ TfrmListRestPlEfecte::TfrmListRestPlEfecte(QWidget* parent) : ListReportScreen(p
         const QDate today = QDate::currentDate();
         const kvo::PeriodDates p{today, today, today, today, today, today};
         kvo::db::Query& ds = s.dataset(r.report.dataset);
-        struct Close {
-            kvo::db::Query& ds;
-            ~Close() { ds.close(); }
-        } close{ds};
+        CloseOnExit close{ds};
         const bool group = s.chgrp->isChecked();
         s.chgrp->setChecked(false);
         const bool opened = s.callBuilder(r, r.report, p);

@@ -1,9 +1,11 @@
 #include "lists/customers/u_frmListClienti_FNeinc.h"
+#include "lists/customers/u_customerLists.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmAlegeTipizat.h"
 #include "core/u_globals.h"
 #include "core/u_reportContext.h"
+#include "core/u_reportParameterScreen.h"
 #include "core/u_screens.h"
 
 #include "platform/db/query.h"
@@ -162,14 +164,6 @@ ListCode row(QStringList codes, ReportQuery report, QString project, QString pag
     return r;
 }
 
-// The account dialog after the query (registry key "frmSelect_Conta"): it
-// filters the report's dataset by the chosen account; nothing when it is
-// not part of the program.
-void showAccountDialog() {
-    if (!kvo::screens::isRegistered(QStringLiteral("frmSelect_Conta"))) return;
-    if (auto* d = kvo::screens::instance<QDialog>(QStringLiteral("frmSelect_Conta"))) d->exec();
-}
-
 // Report branch of the account and guarantee codes: the account dialog when
 // ChCont is ticked, the page, then the dataset's filter off.
 void accountRun(ListReportScreen& s, const ListCode& r, const QString& code) {
@@ -178,15 +172,9 @@ void accountRun(ListReportScreen& s, const ListCode& r, const QString& code) {
         return;
     }
     kvo::db::Query& ds = s.dataset(r.report.dataset);
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() {
-            ds.setFiltered(false);
-            ds.close();
-        }
-    } close{ds};
+    CloseOnExit close{ds};
     if (!s.callBuilder(r, r.report, s.datesFor(r))) return;
-    if (s.ChCont->isChecked()) showAccountDialog();
+    if (s.ChCont->isChecked()) narrowToChosenAccount(ds);  // the chosen account only
     s.printPage(r.project, r.page, false, r);
 }
 
@@ -221,10 +209,7 @@ void letterRun(ListReportScreen& s, const ListCode& r, const QString& family, co
         return;
     }
     kvo::db::Query& ds = s.dataset(r.report.dataset);
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
+    CloseOnExit close{ds};
     if (!s.callBuilder(r, r.report, dates)) return;
     printVariant(s, family, defaultPage, r, ds, false);
 }
@@ -635,18 +620,10 @@ QList<ListCode> receivableCodes() {
             if (s.chbxls->isChecked()) {
                 // no builder and no partner options: the query at the written dates
                 ReportQuery ex = s.chbLei->isChecked() ? *r.reportLei : q({}, kSelBalExcel, {}, {}, r.report.dataset);
-                s.exportExcel(ds, [&] {
-                    ds.close();
-                    ds.setSql(ex.select + QStringLiteral(" ") + ex.where + QStringLiteral(" ") + ex.order);
-                    s.writePeriodAndRead(kvo::PeriodRow(p), [&] { ds.open(); });
-                    return true;
-                });
+                exportAtPeriod(s, ds, ex.select + QStringLiteral(" ") + ex.where + QStringLiteral(" ") + ex.order, kvo::PeriodRow(p));
                 return;
             }
-            struct Close {
-                kvo::db::Query& ds;
-                ~Close() { ds.close(); }
-            } close{ds};
+            CloseOnExit close{ds};
             const ReportQuery& qq = s.chbLei->isChecked() ? *r.reportLei : r.report;
             if (!s.callBuilder(r, qq, p)) return;
             printVariant(s, QStringLiteral("ExtrasCLC_R"), r.page, r, ds, true);
@@ -673,10 +650,7 @@ QList<ListCode> receivableCodes() {
                 });
                 return;
             }
-            struct Close {
-                kvo::db::Query& ds;
-                ~Close() { ds.close(); }
-            } close{ds};
+            CloseOnExit close{ds};
             s.writePeriodAndRead(period, [&] { ds.open(); });
             s.printPage(r.project, r.page, false, r);
         };
