@@ -7,14 +7,13 @@ CREATE TABLE IF NOT EXISTS partener_contact (
     partener             varchar(100) NOT NULL,
     scv                  integer      NOT NULL,
     persoana_contact     varchar(100),
-    functie              varchar(20),
-    telefon              varchar(50),
-    email_adr            varchar(50),
-    partener_punct_lucru varchar(50),
-    data_ins             timestamp    NOT NULL DEFAULT now(),
-    discontinued         boolean      NOT NULL DEFAULT false,
     PRIMARY KEY (partener, scv)
 );
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS scv integer;
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS functie varchar(20);
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS telefon varchar(50);
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS email_adr varchar(50);
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS discontinued boolean NOT NULL DEFAULT false;
 
 -- The signatures printed at the foot of a list, per report class.
 CREATE TABLE IF NOT EXISTS raport_semnatura (

@@ -39,7 +39,7 @@ SELECT v.* FROM (VALUES
     ('Beta Construct SA',  1, 'Ionescu Andrei', 'Director', '0232111222', 'andrei@beta.ro'),
     ('Beta Construct SA',  2, 'Marin Elena',    'Contabil', '0232111223', 'elena@beta.ro'),
     ('Șoim Transport SRL', 1, 'Șerban Tudor',   'Dispecer', '0268333444', 'tudor@soim.ro')) AS v
- WHERE NOT EXISTS (SELECT 1 FROM partener_contact c WHERE c.partener = v.column1 AND c.scv = v.column2);
+ WHERE NOT EXISTS (SELECT 1 FROM partener_contact c WHERE c.partener = v.column1 AND c.persoana_contact = v.column3);
 
 INSERT INTO raport_tipizate (raport, den_raport, tipizat, da_nu_valuta, data_ins, discontinued) VALUES
     ('FExtrConfirmSold_A',   'Confirmare sold furnizori - detaliat',      'Extr_CS_F',  false, '2025-01-10', false),

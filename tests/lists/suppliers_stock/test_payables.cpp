@@ -1,7 +1,9 @@
-// The payables screen over the demo data: every code prints its page or
+// The payables screens over the demo data: every code prints its page or
 // writes its workbook, the account filter, the guarantee split to the cent,
 // the lei variant read from a hidden box, the 0.5 threshold of the overdue
-// list and its workbook, the letters' dates and variants, the supplier lists.
+// list and its workbook, the letters' dates and variants, the supplier lists;
+// the supplier payments of a period.
+#include "lists/suppliers_stock/u_frmListeFurnizori_PerFin.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_RestComFin.h"
 
 #include "core/u_dmKvo.h"
@@ -48,6 +50,7 @@ protected:
     }
     static void TearDownTestSuite() {
         kvo::screens::destroy(QStringLiteral("frmListeFurnizori_RestComFin"));
+        kvo::screens::destroy(QStringLiteral("frmListeFurnizori_PerFin"));
         kvo::screens::destroy(QStringLiteral("frmAlegeTipizat"));
         kvo::report::setReportBaseDirectory(QString());
         DmSuiteTest::TearDownTestSuite();
@@ -90,10 +93,11 @@ protected:
         services->selection = nullptr;
         services->onReportRun = {};
     }
-    void run(const QString& code) {
+    void run(const QString& code, kvo::lists::ListReportScreen* screen = nullptr) {
         chooser.code = code;
-        f->formShow();
-        f->runOk();
+        auto* s = screen ? screen : static_cast<kvo::lists::ListReportScreen*>(f);
+        s->formShow();
+        s->runOk();
         QApplication::processEvents();
     }
     void acceptVariantWhenShown() {
@@ -303,4 +307,50 @@ TEST_F(Payables, SupplierListsAndPartnerSelection) {
     run(QStringLiteral("FurnKvo"));
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].filtrat, QString());
+}
+
+TEST_F(Payables, SupplierPaymentsOfTheOpenMonth) {
+    TfrmListeFurnizori_PerFin* p = frmListeFurnizori_PerFin();
+    kvo::workingPeriodStart = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+    // every showing puts the open accounting month back
+    p->cxDateEdit1->setDate(QDate(2020, 1, 1));
+    chooser.code = QStringLiteral("FZPlatiFurnD");
+    p->formShow();
+    EXPECT_EQ(p->cxDateEdit1->date(), QDate(2025, 3, 1));
+    EXPECT_EQ(p->cxDateEdit2->date(), QDate(2025, 3, 31));
+    EXPECT_EQ(TfrmListeFurnizori_PerFin::defaultPeriod(QDate(2024, 2, 1)).second, QDate(2024, 2, 29));
+    for (const QString& code : p->codes()) {
+        SCOPED_TRACE(code.toStdString());
+        printed.clear();
+        services->clear();
+        run(code, p);
+        EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].page, code);
+        EXPECT_GT(printed[0].rows, 0);
+    }
+    // the payment period went to data_incep_f .. data_sf_f
+    const kvo::db::Result dl = dmKvo->conKvo.select(QStringLiteral("select data_incep_f::text, data_sf_f::text from data_list"));
+    EXPECT_EQ(dl.value(0, 0).toString(), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(dl.value(0, 1).toString(), QStringLiteral("2025-03-31"));
+    // totals per currency and supplier, the largest first over the whole result
+    QStringList totals;
+    services->onReportRun = [&](kvo::report::ReportProject& rv, const QString&, kvo::report::Destination) {
+        kvo::db::Query* q = rv.dataConnection(QStringLiteral("RvCon_dsView_inc_pl_per"));
+        for (q->first(); !q->eof(); q->next())
+            totals << q->field(QStringLiteral("partener")).asString() + "=" + q->field(QStringLiteral("sum")).asString();
+    };
+    run(QStringLiteral("FZPlatiFurnCafC"), p);
+    ASSERT_FALSE(totals.isEmpty());
+    EXPECT_EQ(totals[0], QStringLiteral("Beta Construct SA=2200.00"));  // 2000 + 200 lei in March
+    EXPECT_TRUE(totals.contains(QStringLiteral("Euro Import GmbH=400.00")));
+    for (int i = 1; i < totals.size(); ++i)
+        EXPECT_GE(totals[i - 1].section('=', 1).toDouble(), totals[i].section('=', 1).toDouble());
+    // a partner restriction offers suppliers and marks the page
+    p->chp->setChecked(true);
+    dialogs.script = {{true, {QStringLiteral("Euro Import GmbH")}}};
+    totals.clear();
+    run(QStringLiteral("FZPlatiFurnCafC"), p);
+    p->chp->setChecked(false);
+    EXPECT_EQ(totals, QStringList{"Euro Import GmbH=400.00"});
 }
