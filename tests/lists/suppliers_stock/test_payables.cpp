@@ -2,7 +2,9 @@
 // writes its workbook, the account filter, the guarantee split to the cent,
 // the lei variant read from a hidden box, the 0.5 threshold of the overdue
 // list and its workbook, the letters' dates and variants, the supplier lists;
-// the supplier payments of a period.
+// the supplier payments of a period; the notes on 408 and the leasing
+// remainders at a date.
+#include "lists/suppliers_stock/u_frmListeFurnLaData.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerFin.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_RestComFin.h"
 
@@ -51,6 +53,7 @@ protected:
     static void TearDownTestSuite() {
         kvo::screens::destroy(QStringLiteral("frmListeFurnizori_RestComFin"));
         kvo::screens::destroy(QStringLiteral("frmListeFurnizori_PerFin"));
+        kvo::screens::destroy(QStringLiteral("frmListeFurnLaData"));
         kvo::screens::destroy(QStringLiteral("frmAlegeTipizat"));
         kvo::report::setReportBaseDirectory(QString());
         DmSuiteTest::TearDownTestSuite();
@@ -353,4 +356,68 @@ TEST_F(Payables, SupplierPaymentsOfTheOpenMonth) {
     run(QStringLiteral("FZPlatiFurnCafC"), p);
     p->chp->setChecked(false);
     EXPECT_EQ(totals, QStringList{"Euro Import GmbH=400.00"});
+}
+
+TEST_F(Payables, ListsAtADate) {
+    TfrmListeFurnLaData* l = frmListeFurnLaData();
+    // today at every showing; the partner box only for the notes
+    l->cxDateEdit1->setDate(QDate(2020, 1, 1));
+    chooser.code = QStringLiteral("ContRestLeasingC");
+    l->formShow();
+    EXPECT_EQ(l->cxDateEdit1->date(), QDate::currentDate());
+    EXPECT_TRUE(l->chp->isHidden());
+    // a partner tick left from the notes never restricts the leasing lists
+    l->chp->setChecked(true);
+    QStringList rows;
+    services->onReportRun = [&](kvo::report::ReportProject& rv, const QString& page, kvo::report::Destination) {
+        rv.renderToPdf(page, tmp.filePath(QStringLiteral("ladata.pdf")));
+        rows.clear();
+        kvo::db::Query* q = rv.dataConnection(page == QLatin1String("FurnSold408")
+                                                  ? QStringLiteral("RvCon_dsview_turism_sold_408_418")
+                                                  : QStringLiteral("RvCon_dsview_rest_contracte_leasing"));
+        for (q->first(); !q->eof(); q->next())
+            rows << q->field(QStringLiteral("nr_doc")).asString() + "/" + q->field(QStringLiteral("conta")).asString();
+    };
+    chooser.code = QStringLiteral("FurnRestLeasingC");
+    l->formShow();
+    l->cxDateEdit1->setDate(QDate(2025, 3, 31));
+    l->runOk();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // LS-1: 18 instalments from 15 January, 15 left after 31 March; LS-2: 6 from 1 February, 4 left
+    EXPECT_EQ(rows.count(QStringLiteral("LS-1/167.10")), 15);
+    EXPECT_EQ(rows.count(QStringLiteral("LS-2/167.11")), 4);
+    const kvo::db::Result r = dmKvo->conKvo.select(QStringLiteral(
+        "select sum(rest_termen_scurt)::text, sum(rest_termen_lung)::text, data_sf::text from view_rest_contracte_leasing "
+        "where nr_doc = 'LS-1' group by data_sf"));
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("6000.00"));  // April 2025 .. March 2026
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("1500.00"));  // April .. June 2026
+    EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("2025-03-31"));
+    // by account: the same rows in account order
+    chooser.code = QStringLiteral("ContRestLeasingC");
+    l->formShow();
+    l->cxDateEdit1->setDate(QDate(2025, 3, 31));
+    l->runOk();
+    EXPECT_EQ(rows.size(), 19);
+    EXPECT_EQ(rows.first(), QStringLiteral("LS-1/167.10"));
+    EXPECT_EQ(rows.last(), QStringLiteral("LS-2/167.11"));
+    // the notes: AVZ_F rows only, the partner tick list offered
+    l->chp->setChecked(false);
+    chooser.code = QStringLiteral("FurnSold408");
+    l->formShow();
+    l->cxDateEdit1->setDate(QDate(2025, 3, 31));
+    l->runOk();
+    EXPECT_EQ(rows, QStringList{QStringLiteral("AV01/408")});
+    // the workbook of the leasing list; the date is written first
+    l->chbxls->setChecked(true);
+    const QString name = tmp.filePath(QStringLiteral("leasing"));
+    services->clear();
+    services->fileAnswers = {name};
+    chooser.code = QStringLiteral("FurnRestLeasingC");
+    l->formShow();
+    l->cxDateEdit1->setDate(QDate(2025, 6, 30));
+    l->runOk();
+    l->chbxls->setChecked(false);
+    EXPECT_EQ(services->texts(), QStringList{"Exportat in " + name + ".xlsx"});
+    // LS-1: July 2025 .. June 2026, LS-2: July 2025
+    EXPECT_EQ(kvo::grid::readXlsxActiveSheet(name + ".xlsx").rows.size(), 1 + 12 + 1);
 }
