@@ -61,6 +61,19 @@ inline void run(PGconn* c, const char* sql) {
     PQclear(r);
 }
 
+// The first value of a query's first row ("" without rows); ends the
+// program on failure.
+inline std::string value(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql, PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
+
 // Peak resident memory of this process so far, in KiB.
 inline long maxRssKb() {
     rusage u{};
@@ -71,6 +84,19 @@ inline long maxRssKb() {
 // Monotonic clock in milliseconds.
 inline double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Milliseconds a query takes with its rows fetched; the row count in *rows.
+inline double timedRows(PGconn* c, const std::string& sql, int* rows) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    *rows = PQntuples(r);
+    PQclear(r);
+    return nowMs() - t0;
 }
 
 }  // namespace kvo::bench

@@ -26,6 +26,10 @@ alloc AS (
       FROM doc_fin f
       JOIN l ON greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf_bal
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
+-- the rate of the closing day, once per currency
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, l.data_sf_bal) AS curs_sf_bal
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN l),
 b AS (
     SELECT d.partener, d.moneda, coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs, d.tip_doc, d.nr_doc, d.data_doc,
            d.data_doc AS data_sortare, d.nr_doc AS nr_sortare,
@@ -38,12 +42,14 @@ b AS (
            t.urm_incasare, t.urm_plata, l.data_sf, l.data_incep_bal, l.data_sf_bal,
            d.gr_doc, coalesce(pc.partener_nou, d.partener) AS partener_nou,
            d.conts_doc, d.conta_doc, d.partener_punct_lucru, d.eu_punct_lucru,
-           o_curs_la_data(d.moneda, l.data_sf_bal) AS curs_sf_bal
+           CASE WHEN coalesce(d.moneda, 'Lei') = 'Lei' THEN 1::numeric ELSE coalesce(r.curs_sf_bal, 1::numeric) END
+               AS curs_sf_bal
       FROM doc d
       JOIN l ON d.data_doc <= l.data_sf_bal
       JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
       LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
-      LEFT JOIN partener_conversie pc ON pc.partener_vechi = d.partener)
+      LEFT JOIN partener_conversie pc ON pc.partener_vechi = d.partener
+      LEFT JOIN rates r ON r.moneda = d.moneda)
 SELECT partener, moneda, curs, tip_doc, nr_doc, data_doc, data_sortare, nr_sortare,
        sold_initial, val_mon, incasare, plata, sold_final, val_fin_initial,
        urm_incasare, urm_plata, data_sf, data_incep_bal, data_sf_bal,

@@ -53,18 +53,12 @@ VALUES ('AVZ_C', 'Aviz de expeditie client', false, false, false, false, false, 
 ON CONFLICT (tip_doc) DO NOTHING;
 UPDATE partener SET tip_dealer = 'Distribuitor' WHERE partener = 'Alfa Distributie SRL';
 UPDATE partener SET tip_dealer = 'Revanzator' WHERE partener = 'Gamma Service SRL';
-INSERT INTO grupa_articol (grupa_articol, grupa_articol_sup, discontinued) VALUES ('FILATELIE', NULL, false)
-ON CONFLICT DO NOTHING;
-INSERT INTO articol (articol, grupa_articol, um) VALUES
-    ('Timbru filatelic 2025', 'FILATELIE', 'buc'),
-    ('Timbru uzual', 'FILATELIE', 'buc')
-ON CONFLICT DO NOTHING;
-UPDATE articol SET pret_amanunt = 5 WHERE articol = 'Timbru filatelic 2025';
-UPDATE articol SET pret_amanunt = 2 WHERE articol = 'Timbru uzual';
+UPDATE articol SET pret_amanunt = 5 WHERE articol = 'Scaun ergonomic';
+UPDATE articol SET pret_amanunt = 2 WHERE articol = 'Imprimanta veche';
 UPDATE articol SET furnizor = 'Beta Construct SA', proc_impozitare_adaos = 16
  WHERE articol IN ('Laptop Dell Latitude', 'Monitor 24 inch');
 INSERT INTO pulmet_preturi_filatelice (an_filatelic, articol, pret_amanunt_an_filatelic, data_aplicare_pret, pret_amanunt_nou)
-VALUES ('2025', 'Timbru filatelic 2025', 6, '2025-03-15', 7)
+VALUES ('2025', 'Scaun ergonomic', 6, '2025-03-15', 7)
 ON CONFLICT DO NOTHING;
 INSERT INTO partener_punct_lucru (partener, partener_punct_lucru, adresa_punct_lucru) VALUES
     ('Alfa Distributie SRL', 'Depozit Otopeni', 'Str. Aeroportului nr. 1, Otopeni')
@@ -90,11 +84,11 @@ INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
     ('2025-03-09', 'FactCI',  'E002', 1, 'Monitor 24 inch',       1, 100,      19, '704', '704.01', 0,  '371', '371.01'),
     ('2025-03-09', 'FactSub', 'S001', 1, 'Hartie A4',             1, 1000,     19, '704', '704.02', NULL, NULL, NULL),
     ('2025-03-08', 'AVZ_C',   'A001', 1, 'Laptop Dell Latitude',  1, 84.03361, 19, NULL, NULL, 60, NULL, NULL),
-    ('2025-03-10', 'AVZ_C',   'A002', 1, 'Timbru filatelic 2025', 10, 4,       0,  NULL, NULL, NULL, NULL, NULL),
-    ('2025-03-10', 'AVZ_C',   'A002', 2, 'Timbru uzual',          5, 1.5,      0,  NULL, NULL, NULL, NULL, NULL),
-    ('2025-03-15', 'AVZ_C',   'A003', 1, 'Timbru filatelic 2025', 10, 4,       0,  NULL, NULL, NULL, NULL, NULL),
-    ('2025-03-20', 'AVZ_C',   'A004', 1, 'Timbru filatelic 2025', 2, 4,        0,  NULL, NULL, NULL, NULL, NULL),
-    ('2025-03-21', 'AVZ_C',   'A005', 1, 'Timbru uzual',          1, 1.5,      0,  NULL, NULL, NULL, NULL, NULL)
+    ('2025-03-10', 'AVZ_C',   'A002', 1, 'Scaun ergonomic', 10, 4,       0,  NULL, NULL, NULL, NULL, NULL),
+    ('2025-03-10', 'AVZ_C',   'A002', 2, 'Imprimanta veche',          5, 1.5,      0,  NULL, NULL, NULL, NULL, NULL),
+    ('2025-03-15', 'AVZ_C',   'A003', 1, 'Scaun ergonomic', 10, 4,       0,  NULL, NULL, NULL, NULL, NULL),
+    ('2025-03-20', 'AVZ_C',   'A004', 1, 'Scaun ergonomic', 2, 4,        0,  NULL, NULL, NULL, NULL, NULL),
+    ('2025-03-21', 'AVZ_C',   'A005', 1, 'Imprimanta veche',          1, 1.5,      0,  NULL, NULL, NULL, NULL, NULL)
 ON CONFLICT DO NOTHING;
 INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com, val_com_gar) VALUES
     ('2025-03-20', 'B_Banca', 'RB5', '2025-03-08', 'FactCI',  'E001', 60.00,  0),
@@ -120,8 +114,8 @@ UPDATE raport SET r_java_service = 'rNotificareDobandaDC'
 
 -- Sales (March 2025): a discounted line, a mispriced line, a subsidised
 -- line, philatelic stamps sold (article codes ending in "*").
-UPDATE articol SET cod_art = 'TF2025*', pret_vanz_lei = 6 WHERE articol = 'Timbru filatelic 2025';
-UPDATE articol SET cod_art = 'BIR-01', pret_vanz_lei = 100 WHERE articol = 'Birou lemn';
+UPDATE articol SET cod_art = 'ART004*', pret_vanz_lei = 6 WHERE articol = 'Scaun ergonomic';
+UPDATE articol SET pret_vanz_lei = 100 WHERE articol = 'Birou lemn';
 UPDATE partener SET transport_mijloc_default = 'Auto' WHERE partener = 'Alfa Distributie SRL';
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, conts_doc, conta_doc,
                  gr_doc, eu_punct_lucru, loc, magazie_sursa, comisionar, transport_mijloc, operator) VALUES
@@ -132,7 +126,7 @@ INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
                      proc_discount_aplicat, pret_corect, da_nu_subventie) VALUES
     ('2025-03-12', 'FactCI', 'E003', 1, 'Birou lemn',            1, 90,  19, '707', '707.01', 70,   10,   100,  false),
     ('2025-03-12', 'FactCI', 'E003', 2, 'Hartie A4',             4, 10,  19, '707', '707.01', 8,    NULL, 10,   true),
-    ('2025-03-12', 'FactCI', 'E003', 3, 'Timbru filatelic 2025', 3, 6,   0,  '707', '707.02', 4,    NULL, 6,    false)
+    ('2025-03-12', 'FactCI', 'E003', 3, 'Scaun ergonomic', 3, 6,   0,  '707', '707.02', 4,    NULL, 6,    false)
 ON CONFLICT DO NOTHING;
 UPDATE doc_poz SET pret_corect = pret WHERE data_doc = '2025-03-08' AND tip_doc = 'FactCI' AND nr_doc = 'E001';
 UPDATE doc_poz SET pret_corect = 110 WHERE data_doc = '2025-03-09' AND tip_doc = 'FactCI' AND nr_doc = 'E002';

@@ -10,16 +10,16 @@
 #include "core/u_screens.h"
 #include "masterdata/u_frmAccountSelectors.h"
 
-#include "kvo_dm_fixture.h"
-#include "list_screen_doubles.h"
-#include "test_db.h"
+#include "list_screen_fixture.h"
 #include "xlsx_readback.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"
+#include "platform/report/report_error.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -32,75 +32,26 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
 const QString kBalanta = QStringLiteral("Balanta clienti");
 const QString kAvansuri = QStringLiteral("Avansuri");
-
-struct Printed {
-    QString page, filtrat, lei;
-    int rows = -1;
-    QStringList values;  // the fields asked for, one "a|b|c" per row
-};
-
 }  // namespace
 
-class CustomerBalances : public kvo::test::DmSuiteTest {
+class CustomerBalances : public kvo::test::ListScreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
     static void TearDownTestSuite() {
         for (const char* k : {"frmList_Clienti_Balante", "frmContsConta_Select"})
             kvo::screens::destroy(QString::fromLatin1(k));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
+        ListScreenSuite::TearDownTestSuite();
     }
     void SetUp() override {
-        services->clear();
-        services->selection = &dialogs;
-        kvo::setReportContext(&chooser);
-        printed.clear();
-        fields.clear();
-        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            Printed out{page, p.param(QStringLiteral("Rpt_filtrat")), p.param(QStringLiteral("ConversieLei")), -1, {}};
-            if (kvo::db::Query* q = p.dataConnection(connection)) {
-                q->first();
-                while (!q->eof()) {
-                    QStringList row;
-                    for (const QString& f : fields) {
-                        // amounts to the cent, whatever scale the view gives them
-                        QString v = q->field(f).asString();
-                        bool number = false;
-                        v.toDouble(&number);
-                        if (number && f != QLatin1String("nr_doc")) v = q->field(f).asDecimal().toString(2);
-                        row << v;
-                    }
-                    if (!fields.isEmpty()) out.values << row.join('|');
-                    q->next();
-                }
-            }
-            out.rows = p.renderToPdf(page, tmp.filePath(QStringLiteral("page.pdf"))).rows;
-            printed << out;
-        };
+        ListScreenSuite::SetUp();
+        connection = QStringLiteral("RvCon_dsview_partener_bal");
         f = frmList_Clienti_Balante();
         for (QCheckBox* c : {f->chp, f->chgrp, f->chc, f->chbLei, f->chbxls}) c->setChecked(false);
         f->cxDateEdit1->setDate(QDate(2025, 3, 1));
         f->cxDateEdit2->setDate(QDate(2025, 3, 31));
     }
-    void TearDown() override {
-        kvo::setReportContext(nullptr);
-        services->selection = nullptr;
-        services->onReportRun = {};
-    }
-    void run(const QString& code, const QString& cls = kBalanta) {
-        chooser.code = code;
-        chooser.cls = cls;
-        f->formShow();
-        f->runOk();
-        QApplication::processEvents();
-    }
-    QString scalar(const QString& sql) { return dmKvo->conKvo.select(sql).value(0, 0).toString(); }
+    void run(const QString& code, const QString& cls = kBalanta) { ListScreenSuite::run(f, code, cls); }
     static QString classOf(const QString& code) {
         return code.contains(QLatin1String("Avans")) ? kAvansuri : kBalanta;
     }
@@ -117,12 +68,6 @@ protected:
         });
     }
 
-    kvo::test::FakeChooser chooser;
-    kvo::test::ScriptedDialogs dialogs;
-    QList<Printed> printed;
-    QString connection = QStringLiteral("RvCon_dsview_partener_bal");
-    QStringList fields;
-    QTemporaryDir tmp;
     TfrmList_Clienti_Balante* f = nullptr;
 };
 
@@ -178,7 +123,7 @@ TEST_F(CustomerBalances, LedgerAmountsToTheCent) {
     f->chbLei->setChecked(false);
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].values.contains("R006|2984.46")) << printed[0].values.join(' ').toStdString();
-    EXPECT_EQ(printed[0].lei, QStringLiteral("-Conversie Lei-"));
+    EXPECT_EQ(printed[0].params["ConversieLei"], QStringLiteral("-Conversie Lei-"));
     // a code without a lei query: the amounts stay in currency, no marker
     connection = QStringLiteral("RvCon_dsview_partener_bal_cont");
     f->chbLei->setChecked(true);
@@ -186,7 +131,7 @@ TEST_F(CustomerBalances, LedgerAmountsToTheCent) {
     run(QStringLiteral("CLBalSocCont31R5"));
     f->chbLei->setChecked(false);
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printed[0].lei, QString());
+    EXPECT_EQ(printed[0].params["ConversieLei"], QString());
 }
 
 TEST_F(CustomerBalances, BalanceDatesAndTheSoldStart) {
@@ -326,10 +271,35 @@ TEST_F(CustomerBalances, HiddenExcelTickUnderBothShapesAndACancelledTickList) {
     run(QStringLiteral("CLBalCCli31R3"));
     f->chp->setChecked(false);
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printed[0].filtrat, QStringLiteral("(F)"));
+    EXPECT_EQ(printed[0].params["Rpt_filtrat"], QStringLiteral("(F)"));
     QStringList partners = printed[0].values;
     partners.removeDuplicates();
     EXPECT_EQ(partners, QStringList{QStringLiteral("Gamma Service SRL")});
+}
+
+TEST_F(CustomerBalances, PageErrorsAreReportedAndTheSoldLeiRunOrdersPlainly) {
+    // an error while the page runs is shown, and the folder comes back
+    const QString folder = QDir::currentPath();
+    services->onReportRun = [&](kvo::report::ReportProject&, const QString&, kvo::report::Destination) {
+        QDir::setCurrent(tmp.path());
+        throw kvo::report::ReportError(QStringLiteral("Pagina lipseste"));
+    };
+    for (const QString& code : {QStringLiteral("CLBalCCli31R3"), QStringLiteral("CLBalSocCli31R4")}) {
+        services->clear();
+        run(code);
+        EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Pagina lipseste")}) << code.toStdString();
+        EXPECT_EQ(QDir::currentPath(), folder);
+    }
+    SetUp();
+    connection = QStringLiteral("RvCon_dsview_balanta_avans");
+    // the partner totals in lei: the plain order (the grouped query has no work point)
+    f->chbLei->setChecked(true);
+    run(QStringLiteral("CLSoldAvansC"), kAvansuri);
+    f->chbLei->setChecked(false);
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].params["ConversieLei"], QStringLiteral("-Conversie Lei-"));
+    EXPECT_TRUE(f->dataset(QStringLiteral("dsview_balanta_avans")).sql().endsWith(" order by moneda,conts_avans,conta_avans,partener"));
 }
 
 TEST_F(CustomerBalances, RestrictionDisplay) {

@@ -9,9 +9,7 @@
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 
-#include "kvo_dm_fixture.h"
-#include "list_screen_doubles.h"
-#include "test_db.h"
+#include "list_screen_fixture.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -27,73 +25,29 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-class CustomerCollections : public kvo::test::DmSuiteTest {
+class CustomerCollections : public kvo::test::ListScreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
     static void TearDownTestSuite() {
         kvo::screens::destroy(QStringLiteral("frmList_Clienti_Incasari"));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
+        ListScreenSuite::TearDownTestSuite();
     }
     void SetUp() override {
-        services->clear();
-        services->fileAnswers.clear();
-        services->selection = &dialogs;
-        kvo::setReportContext(&chooser);
-        pages.clear();
-        values.clear();
-        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            if (kvo::db::Query* q = connection.isEmpty() ? nullptr : p.dataConnection(connection)) {
-                q->first();
-                while (!q->eof()) {
-                    QStringList row;
-                    for (const QString& f : fields) {
-                        QString v = q->field(f).asString();
-                        bool number = false;
-                        v.toDouble(&number);
-                        if (number && !f.startsWith(QLatin1String("nr_"))) v = q->field(f).asDecimal().toString(2);
-                        row << v;
-                    }
-                    values << row.join('|');
-                    q->next();
-                }
-            }
-            EXPECT_GE(p.renderToPdf(page, tmp.filePath(QStringLiteral("page.pdf"))).rows, 0);
-            pages << page;
-        };
+        ListScreenSuite::SetUp();
         f = frmList_Clienti_Incasari();
         for (QCheckBox* c : {f->chp, f->chgrp, f->chbxls}) c->setChecked(false);
         f->cxDateEdit1->setDate(QDate(2025, 3, 1));
         f->cxDateEdit2->setDate(QDate(2025, 3, 31));
     }
-    void TearDown() override {
-        kvo::setReportContext(nullptr);
-        services->selection = nullptr;
-        services->onReportRun = {};
-    }
-    void run(const QString& code) {
-        chooser.code = code;
-        f->formShow();
-        f->runOk();
-        QApplication::processEvents();
-    }
+    void run(const QString& code) { ListScreenSuite::run(f, code); }
     QStringList rowsOf(const QString& code, const QString& conn, const QStringList& names) {
-        connection = conn;
-        fields = names;
-        values.clear();
-        pages.clear();
-        run(code);
-        return values;
+        return valuesOf(f, code, conn, names);
+    }
+    QStringList pages() const {
+        QStringList out;
+        for (const kvo::test::PrintedPage& p : printed) out << p.page;
+        return out;
     }
 
-    kvo::test::FakeChooser chooser;
-    kvo::test::ScriptedDialogs dialogs;
-    QStringList pages, values, fields;
-    QString connection;
-    QTemporaryDir tmp;
     TfrmList_Clienti_Incasari* f = nullptr;
 };
 
@@ -103,18 +57,18 @@ TEST_F(CustomerCollections, EveryCodePrintsItsPageAndWritesItsWorkbook) {
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         services->clear();
-        pages.clear();
+        printed.clear();
         run(code);
         EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
-        EXPECT_EQ(pages, QStringList{code});
+        EXPECT_EQ(pages(), QStringList{code});
         f->chbxls->setChecked(true);
         services->clear();
-        pages.clear();
+        printed.clear();
         const QString name = tmp.filePath(code);
         services->fileAnswers = {name};
         run(code);
         f->chbxls->setChecked(false);
-        EXPECT_TRUE(pages.isEmpty());
+        EXPECT_TRUE(printed.isEmpty());
         EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".xlsx")));
         EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Exportat in ") + name + QStringLiteral(".xlsx")});
     }
@@ -128,7 +82,7 @@ TEST_F(CustomerCollections, EveryCodePrintsItsPageAndWritesItsWorkbook) {
     run(QStringLiteral("CLIncasCliD"));
     f->chbxls->setChecked(false);
     f->chp->setChecked(false);
-    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(services->messages.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("cancel.xlsx"))));
     EXPECT_EQ(QDir::currentPath(), folder);
@@ -184,5 +138,5 @@ TEST_F(CustomerCollections, AdvanceCollectionsReceiptsCommissionAndSubcontracts)
                     .sql()
                     .startsWith(QStringLiteral("select * from view_subcontractari_plati where ")))
         << f->dataset(QStringLiteral("dsview_plati_subc")).sql().toStdString();
-    EXPECT_EQ(values, QStringList{"S001"});
+    EXPECT_EQ(printed.value(0).values, QStringList{"S001"});
 }

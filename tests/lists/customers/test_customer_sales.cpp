@@ -10,9 +10,7 @@
 #include "core/u_screens.h"
 #include "reports/u_raportDispatch.h"
 
-#include "kvo_dm_fixture.h"
-#include "list_screen_doubles.h"
-#include "test_db.h"
+#include "list_screen_fixture.h"
 #include "xlsx_readback.h"
 
 #include "platform/db/query.h"
@@ -28,84 +26,24 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace {
-
-struct Printed {
-    QString project, page, filtrat, versiunea;
-    int rows = -1;
-    QStringList values;
-};
-
-}  // namespace
-
-class CustomerSales : public kvo::test::DmSuiteTest {
+class CustomerSales : public kvo::test::ListScreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
     static void TearDownTestSuite() {
         kvo::screens::destroy(QStringLiteral("frmList_Clienti_Vinzari"));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
+        ListScreenSuite::TearDownTestSuite();
     }
     void SetUp() override {
-        services->clear();
-        services->fileAnswers.clear();
-        services->selection = &dialogs;
-        kvo::setReportContext(&chooser);
-        printed.clear();
-        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            Printed out{p.projectFile().section(QLatin1Char('\\'), -1), page, p.param(QStringLiteral("Rpt_filtrat")),
-                        p.param(QStringLiteral("Versiunea")), -1, {}};
-            if (kvo::db::Query* q = connection.isEmpty() ? nullptr : p.dataConnection(connection)) {
-                q->first();
-                while (!q->eof()) {
-                    QStringList row;
-                    for (const QString& f : fields) {
-                        QString v = q->field(f).asString();
-                        bool number = false;
-                        v.toDouble(&number);
-                        if (number && !f.startsWith(QLatin1String("nr_"))) v = q->field(f).asDecimal().toString(2);
-                        row << v;
-                    }
-                    out.values << row.join('|');
-                    q->next();
-                }
-            }
-            out.rows = p.renderToPdf(page, tmp.filePath(QStringLiteral("page.pdf"))).rows;
-            printed << out;
-        };
+        ListScreenSuite::SetUp();
         f = frmList_Clienti_Vinzari();
         for (QCheckBox* c : {f->chp, f->chgrp, f->chloc, f->chbxls}) c->setChecked(false);
         f->cxDateEdit1->setDate(QDate(2025, 3, 1));
         f->cxDateEdit2->setDate(QDate(2025, 3, 31));
     }
-    void TearDown() override {
-        kvo::setReportContext(nullptr);
-        services->selection = nullptr;
-        services->onReportRun = {};
-    }
-    void run(const QString& code) {
-        chooser.code = code;
-        f->formShow();
-        f->runOk();
-        QApplication::processEvents();
-    }
+    void run(const QString& code) { ListScreenSuite::run(f, code); }
     QStringList printedValues(const QString& code, const QString& conn, const QStringList& names) {
-        connection = conn;
-        fields = names;
-        printed.clear();
-        run(code);
-        return printed.value(0).values;
+        return valuesOf(f, code, conn, names);
     }
 
-    kvo::test::FakeChooser chooser;
-    kvo::test::ScriptedDialogs dialogs;
-    QList<Printed> printed;
-    QString connection;
-    QStringList fields;
-    QTemporaryDir tmp;
     TfrmList_Clienti_Vinzari* f = nullptr;
 };
 
@@ -194,15 +132,15 @@ TEST_F(CustomerSales, VariantsIgnoreTickListsAndTakeTheirPeriod) {
     partners.removeDuplicates();
     EXPECT_EQ(partners, QStringList{QStringLiteral("Gamma Service SRL")});
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printed[0].filtrat, QString());
-    EXPECT_EQ(printed[0].versiunea, QString());
+    EXPECT_EQ(printed[0].params["Rpt_filtrat"], QString());
+    EXPECT_EQ(printed[0].params["Versiunea"], QString());
 }
 
 TEST_F(CustomerSales, ConditionsDiscountsTopsAndMarkup) {
     const QString poz = QStringLiteral("RvCon_dsview_doc_poz");
     // philatelic: article codes ending in "*"
     EXPECT_EQ(printedValues(QStringLiteral("CLVanzFilatelice"), poz, {"nr_doc", "articol", "val_poz_lei"}),
-              QStringList{"E003|Timbru filatelic 2025|18.00"});
+              QStringList{"E003|Scaun ergonomic|18.00"});
     // not subsidised: E003's paper is left out
     const QStringList subv = printedValues(QStringLiteral("CLVanzProdSubventii"), poz, {"nr_doc", "articol"});
     EXPECT_TRUE(subv.contains("E003|Birou lemn"));

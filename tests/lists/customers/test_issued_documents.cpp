@@ -12,9 +12,7 @@
 #include "core/u_screens.h"
 #include "masterdata/u_frmAccountSelectors.h"
 
-#include "kvo_dm_fixture.h"
-#include "list_screen_doubles.h"
-#include "test_db.h"
+#include "list_screen_fixture.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -31,21 +29,10 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace {
-
-struct Printed {
-    QString project, page, filtrat;
-    int rows = -1;
-    QStringList values;
-};
-
-}  // namespace
-
-class IssuedDocuments : public kvo::test::DmSuiteTest {
+class IssuedDocuments : public kvo::test::ListScreenSuite {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ListScreenSuite::SetUpTestSuite();
         // the stock lots that an exit consumed, where the stock tables are
         // not part of this database yet: an empty table of this session
         if (dmKvo->conKvo.select(QStringLiteral("select to_regclass('doc_poz_stoc') is null")).value(0, 0).toBool())
@@ -55,60 +42,17 @@ protected:
     }
     static void TearDownTestSuite() {
         for (const char* k : {"frmList_Clienti_Emise", "frmSelect_Conta"}) kvo::screens::destroy(QString::fromLatin1(k));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
+        ListScreenSuite::TearDownTestSuite();
     }
     void SetUp() override {
-        services->clear();
-        services->fileAnswers.clear();
-        services->selection = &dialogs;
-        kvo::setReportContext(&chooser);
-        printed.clear();
-        fields.clear();
-        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            Printed out{QFileInfo(p.projectFile()).fileName(), page, p.param(QStringLiteral("Rpt_filtrat")), -1, {}};
-            if (kvo::db::Query* q = connection.isEmpty() ? nullptr : p.dataConnection(connection)) {
-                q->first();
-                while (!q->eof()) {
-                    QStringList row;
-                    for (const QString& f : fields) {
-                        QString v = q->field(f).asString();
-                        bool number = false;
-                        v.toDouble(&number);
-                        if (number && !f.startsWith(QLatin1String("nr_"))) v = q->field(f).asDecimal().toString(2);
-                        row << v;
-                    }
-                    out.values << row.join('|');
-                    q->next();
-                }
-            }
-            out.rows = p.renderToPdf(page, tmp.filePath(QStringLiteral("page.pdf"))).rows;
-            printed << out;
-        };
+        ListScreenSuite::SetUp();
         f = frmList_Clienti_Emise();
         for (QCheckBox* c : {f->chp, f->chgrp, f->chloc, f->chmag, f->ChCont, f->chbxls}) c->setChecked(false);
         f->cxDateEdit1->setDate(QDate(2025, 3, 1));
         f->cxDateEdit2->setDate(QDate(2025, 3, 31));
     }
-    void TearDown() override {
-        kvo::setReportContext(nullptr);
-        services->selection = nullptr;
-        services->onReportRun = {};
-        services->reportAnswer = {};
-    }
-    void run(const QString& code) {
-        chooser.code = code;
-        f->formShow();
-        f->runOk();
-        QApplication::processEvents();
-    }
+    void run(const QString& code) { ListScreenSuite::run(f, code); }
 
-    kvo::test::FakeChooser chooser;
-    kvo::test::ScriptedDialogs dialogs;
-    QList<Printed> printed;
-    QString connection;
-    QStringList fields;
-    QTemporaryDir tmp;
     TfrmList_Clienti_Emise* f = nullptr;
 };
 
@@ -188,12 +132,12 @@ TEST_F(IssuedDocuments, PhilatelicPricesAroundTheApplicationDate) {
     fields = {"nr_doc", "articol", "pret_filatelic", "val_filatelica"};
     run(QStringLiteral("CLAvExpMagCost"));
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printed[0].filtrat, QString());
+    EXPECT_EQ(printed[0].params["Rpt_filtrat"], QString());
     const QStringList v = printed[0].values;
-    for (const QString& row : {QStringLiteral("A002|Timbru filatelic 2025|6.00|60.00"),   // before 15.03: the year's price
-                               QStringLiteral("A003|Timbru filatelic 2025|7.00|70.00"),   // on it: the new price
-                               QStringLiteral("A004|Timbru filatelic 2025|7.00|14.00"),   // after it
-                               QStringLiteral("A002|Timbru uzual|2.00|10.00")})           // no row: the retail price
+    for (const QString& row : {QStringLiteral("A002|Scaun ergonomic|6.00|60.00"),   // before 15.03: the year's price
+                               QStringLiteral("A003|Scaun ergonomic|7.00|70.00"),   // on it: the new price
+                               QStringLiteral("A004|Scaun ergonomic|7.00|14.00"),   // after it
+                               QStringLiteral("A002|Imprimanta veche|2.00|10.00")})           // no row: the retail price
         EXPECT_TRUE(v.contains(row)) << row.toStdString() << " in " << v.join(' ').toStdString();
     for (const QString& row : v) EXPECT_FALSE(row.startsWith(QLatin1String("A005"))) << "a cancelled note";
     // the warehouses: M01 only
@@ -247,7 +191,7 @@ TEST_F(IssuedDocuments, DeliveryNotesByCostPlaceAndNotInvoiced) {
     dialogs.script = {{true, {QStringLiteral("Administratie")}}};
     EXPECT_EQ(notes(QStringLiteral("CLAvExpNefacturate")), QStringList{"A004"});
     f->chloc->setChecked(false);
-    EXPECT_EQ(printed.value(0).filtrat, QStringLiteral("(F)"));
+    EXPECT_EQ(printed.value(0).params["Rpt_filtrat"], QStringLiteral("(F)"));
 }
 
 TEST_F(IssuedDocuments, SubcontractingOnTheChosenAccount) {

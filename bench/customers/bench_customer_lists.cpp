@@ -1,0 +1,122 @@
+// Customer lists benchmark: the balance ledger per posting account
+// (view_partener_bal_cont: opening balance, movements of the period and
+// closing balance of every document) and the sales lines of a period
+// (view_doc_poz) over 100,000 invoices with 300,000 collections and 200,000
+// lines, each against a plain scan of its tables in the same run (documents
+// left-joined to their summed collections; lines joined to their
+// documents). Both are read to the client; the pairs alternate, best of
+// several rounds. Needs the demo databases on KVO_TEST_PGHOST /
+// KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+#include "common/bench_util.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr const char* kDb = "kvo_bench_cl_lists";
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+
+using kvo::bench::conninfo;
+using kvo::bench::env;
+using kvo::bench::run;
+using kvo::bench::timedRows;
+using kvo::bench::value;
+
+void buildData(PGconn* c) {
+    run(c, "UPDATE data_list SET data_incep = '2024-01-01', data_sf = '2024-12-31', data_incep_bal = '2024-01-01', "
+           "data_sf_bal = '2024-12-31'");
+    run(c, "UPDATE data_list SET data_sf_f = data_incep_bal - 1");
+    // invoices over two years on two accounts, one in four in EUR
+    run(c, "INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, conts_doc, conta_doc) "
+           "SELECT date '2023-01-01' + (i % 730), 'FactCI', 'BL' || i, "
+           "       (ARRAY['Alfa Distributie SRL','Alfa Logistic SRL','Gamma Service SRL','O''Neil SRL'])[1 + i % 4], "
+           "       CASE WHEN i % 4 = 0 THEN 'EUR' ELSE 'Lei' END, CASE WHEN i % 4 = 0 THEN 4.97 ELSE 1 END, "
+           "       1190, date '2023-01-01' + (i % 730) + 30, '4111', CASE WHEN i % 2 = 0 THEN '4111.01' ELSE '4111.02' END "
+           "  FROM generate_series(1, 100000) i");
+    run(c, "INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon) "
+           "SELECT date '2023-01-01' + d, 'B_Banca', 'BBL' || d, 'Alfa Distributie SRL', 'Lei', 0 "
+           "  FROM generate_series(0, 760) d");
+    // three collections per invoice, ten days apart
+    run(c, "INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) "
+           "SELECT date '2023-01-01' + (i % 730) + k * 10, 'B_Banca', 'BBL' || ((i % 730) + k * 10), "
+           "       date '2023-01-01' + (i % 730), 'FactCI', 'BL' || i, 300 "
+           "  FROM generate_series(1, 100000) i, generate_series(1, 3) k");
+    // two lines per invoice
+    run(c, "INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts_venit, conta_venit) "
+           "SELECT date '2023-01-01' + (i % 730), 'FactCI', 'BL' || i, k, "
+           "       CASE WHEN k = 1 THEN 'Laptop Dell Latitude' ELSE 'Monitor 24 inch' END, 1, 500, 19, '707', '707.01' "
+           "  FROM generate_series(1, 100000) i, generate_series(1, 2) k");
+    run(c, "VACUUM ANALYZE");
+}
+
+struct Pair {
+    const char* name;
+    std::string view, plain;
+};
+
+}  // namespace
+
+int main() {
+    if (!kvo::bench::serverNamed()) return 1;
+    std::printf("%u hardware threads, PostgreSQL on %s:%s (loopback)\n", std::thread::hardware_concurrency(),
+                env("KVO_TEST_PGHOST", "127.0.0.1").c_str(), env("KVO_TEST_PGPORT", "5432").c_str());
+    {
+        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+        if (PQstatus(c) != CONNECTION_OK) {
+            std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+            return 1;
+        }
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_cl_lists WITH (FORCE)");
+        run(c, "CREATE DATABASE kvo_bench_cl_lists TEMPLATE kvo1");
+        PQfinish(c);
+    }
+    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        return 1;
+    }
+    buildData(c);
+    std::printf("\nDocuments: %s, collections: %s, lines: %s\n", value(c, "SELECT count(*) FROM doc").c_str(),
+                value(c, "SELECT count(*) FROM doc_fin").c_str(), value(c, "SELECT count(*) FROM doc_poz").c_str());
+
+    const Pair pairs[] = {
+        {"view_partener_bal_cont", "SELECT * FROM view_partener_bal_cont WHERE urm_incasare",
+         "SELECT d.conts_doc, d.conta_doc, d.partener, d.data_doc, d.tip_doc, d.nr_doc, d.val_mon, "
+         "       d.val_mon - coalesce(sum(f.val_com), 0) AS rest "
+         "  FROM doc d LEFT JOIN doc_fin f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc "
+         "       AND f.nr_doc_com = d.nr_doc AND f.data_doc_fin <= date '2024-12-31' "
+         " WHERE d.data_doc <= date '2024-12-31' AND d.tip_doc = 'FactCI' "
+         " GROUP BY d.data_doc, d.tip_doc, d.nr_doc"},
+        {"view_doc_poz", "SELECT * FROM view_doc_poz",
+         "SELECT p.*, d.partener, d.moneda, d.curs, d.conts_doc, d.conta_doc "
+         "  FROM doc_poz p JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc "
+         " WHERE d.data_doc BETWEEN date '2024-01-01' AND date '2024-12-31'"},
+    };
+    for (const Pair& p : pairs) {
+        double bestView = 1e18, bestPlain = 1e18;
+        int viewRows = 0, plainRows = 0;
+        std::printf("\n%s\n", p.name);
+        for (int round = 0; round < kRounds; ++round) {
+            const double tv = timedRows(c, p.view, &viewRows);
+            const double tp = timedRows(c, p.plain, &plainRows);
+            std::printf("  round %d: view %8.1f ms (%d rows), plain %8.1f ms (%d rows)\n", round + 1, tv, viewRows, tp,
+                        plainRows);
+            bestView = std::min(bestView, tv);
+            bestPlain = std::min(bestPlain, tp);
+        }
+        std::printf("%s, best of %d: %8.1f ms; plain scan: %8.1f ms; ratio %.2f\n", p.name, kRounds, bestView, bestPlain,
+                    bestView / bestPlain);
+    }
+    PQfinish(c);
+    if (env("KVO_BENCH_KEEP") != "1") {
+        c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_cl_lists WITH (FORCE)");
+        PQfinish(c);
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// A suite fixture for the list screens: the data module over the demo
+// databases, the report projects read from the source tree, the chooser's
+// current row and scripted tick lists, and every page printed recorded with
+// its parameters, the rows it rendered and, for the data connection named in
+// `connection`, the `fields` asked of each row ("a|b|c", amounts to the
+// cent).
+#include "core/u_listReportScreen.h"
+
+#include "kvo_dm_fixture.h"
+#include "list_screen_doubles.h"
+#include "test_db.h"
+
+#include "platform/db/query.h"
+#include "platform/report/report.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QTemporaryDir>
+
+namespace kvo::test {
+
+struct PrintedPage {
+    QString project;  // the file name, without its folder
+    QString page;
+    QMap<QString, QString> params;  // Rpt_filtrat, ConversieLei, Versiunea and those of `params`
+    int rows = -1;                  // rows rendered into the PDF
+    QStringList values;
+};
+
+class ListScreenSuite : public DmSuiteTest {
+protected:
+    static void SetUpTestSuite() {
+        DmSuiteTest::SetUpTestSuite();
+        kvo::report::setReportBaseDirectory(QString::fromStdString(sourceDir()));
+    }
+    static void TearDownTestSuite() {
+        kvo::report::setReportBaseDirectory(QString());
+        DmSuiteTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        services->clear();
+        services->fileAnswers.clear();
+        services->selection = &dialogs;
+        kvo::setReportContext(&chooser);
+        printed.clear();
+        connection.clear();
+        fields.clear();
+        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+            PrintedPage out;
+            out.project = p.projectFile().section(QLatin1Char('\\'), -1);
+            out.page = page;
+            for (const QString& n : QStringList{"Rpt_filtrat", "ConversieLei", "Versiunea"} + params)
+                out.params[n] = p.param(n);
+            if (kvo::db::Query* q = connection.isEmpty() ? nullptr : p.dataConnection(connection)) {
+                q->first();
+                while (!q->eof()) {
+                    QStringList row;
+                    for (const QString& f : fields) {
+                        QString v = q->field(f).asString();
+                        bool number = false;
+                        v.toDouble(&number);
+                        if (number && !f.startsWith(QLatin1String("nr_"))) v = q->field(f).asDecimal().toString(2);
+                        row << v;
+                    }
+                    out.values << row.join(QLatin1Char('|'));
+                    q->next();
+                }
+            }
+            out.rows = p.renderToPdf(page, tmp.filePath(QStringLiteral("page.pdf"))).rows;
+            printed << out;
+        };
+    }
+    void TearDown() override {
+        kvo::setReportContext(nullptr);
+        services->selection = nullptr;
+        services->onReportRun = {};
+        services->reportAnswer = {};
+    }
+    // Runs a screen for a code (and class) as the chooser shows it.
+    void run(kvo::lists::ListReportScreen* screen, const QString& code, const QString& cls = QString()) {
+        chooser.code = code;
+        chooser.cls = cls;
+        screen->formShow();
+        screen->runOk();
+        QApplication::processEvents();
+    }
+    // The values of the first page a run prints.
+    QStringList valuesOf(kvo::lists::ListReportScreen* screen, const QString& code, const QString& conn,
+                         const QStringList& names, const QString& cls = QString()) {
+        connection = conn;
+        fields = names;
+        printed.clear();
+        run(screen, code, cls);
+        return printed.value(0).values;
+    }
+    static QString scalar(const QString& sql) { return dmKvo->conKvo.select(sql).value(0, 0).toString(); }
+
+    FakeChooser chooser;
+    ScriptedDialogs dialogs;
+    QList<PrintedPage> printed;
+    QString connection;
+    QStringList fields;
+    QStringList params;  // further page parameters to record
+    QTemporaryDir tmp;
+};
+
+}  // namespace kvo::test
