@@ -1,6 +1,6 @@
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerFin.h"
+#include "lists/suppliers_stock/u_supplierListRules.h"
 
-#include "core/u_globals.h"
 #include "core/u_screens.h"
 
 #include "platform/db/query.h"
@@ -64,10 +64,6 @@ QList<ListCode> paymentCodes() {
 
 }  // namespace
 
-std::pair<QDate, QDate> TfrmListeFurnizori_PerFin::defaultPeriod(const QDate& workingStart) {
-    return {workingStart, workingStart.addMonths(1).addDays(-1)};
-}
-
 TfrmListeFurnizori_PerFin::TfrmListeFurnizori_PerFin(QWidget* parent) : ListReportScreen(parent) {
     setWindowTitle(QStringLiteral("Plati furnizori"));
     Label2->setText(QStringLiteral("Data Inceput DocumentFinanciar"));
@@ -83,13 +79,7 @@ TfrmListeFurnizori_PerFin::TfrmListeFurnizori_PerFin(QWidget* parent) : ListRepo
              s.chgrp->show();
              s.chp->show();
          }},
-        // the open accounting month at every showing
-        {{}, [](ListReportScreen& s, const QString&) {
-             if (!kvo::workingPeriodStart.isValid()) return;
-             const auto [start, end] = defaultPeriod(kvo::workingPeriodStart.date());
-             s.cxDateEdit1->setDate(start);
-             s.cxDateEdit2->setDate(end);
-         }},
+        workingMonthRule(),
     });
 }
 

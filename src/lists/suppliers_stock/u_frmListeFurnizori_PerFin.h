@@ -11,8 +11,6 @@ class TfrmListeFurnizori_PerFin : public kvo::lists::ListReportScreen {
 public:
     explicit TfrmListeFurnizori_PerFin(QWidget* parent = nullptr);
 
-    // The payment period shown at every showing: the open accounting month.
-    static std::pair<QDate, QDate> defaultPeriod(const QDate& workingStart);
 };
 
 TfrmListeFurnizori_PerFin* frmListeFurnizori_PerFin();

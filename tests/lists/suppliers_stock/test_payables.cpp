@@ -3,10 +3,13 @@
 // the lei variant read from a hidden box, the 0.5 threshold of the overdue
 // list and its workbook, the letters' dates and variants, the supplier lists;
 // the supplier payments of a period; the notes on 408 and the leasing
-// remainders at a date.
+// remainders at a date; the supplier balances, advances and notes not
+// invoiced over a period.
 #include "lists/suppliers_stock/u_frmListeFurnLaData.h"
+#include "lists/suppliers_stock/u_frmListeFurnizori_Balante.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerFin.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_RestComFin.h"
+#include "lists/suppliers_stock/u_supplierListRules.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmAlegeTipizat.h"
@@ -54,6 +57,7 @@ protected:
         kvo::screens::destroy(QStringLiteral("frmListeFurnizori_RestComFin"));
         kvo::screens::destroy(QStringLiteral("frmListeFurnizori_PerFin"));
         kvo::screens::destroy(QStringLiteral("frmListeFurnLaData"));
+        kvo::screens::destroy(QStringLiteral("frmListeFurnizori_Balante"));
         kvo::screens::destroy(QStringLiteral("frmAlegeTipizat"));
         kvo::report::setReportBaseDirectory(QString());
         DmSuiteTest::TearDownTestSuite();
@@ -321,7 +325,7 @@ TEST_F(Payables, SupplierPaymentsOfTheOpenMonth) {
     p->formShow();
     EXPECT_EQ(p->cxDateEdit1->date(), QDate(2025, 3, 1));
     EXPECT_EQ(p->cxDateEdit2->date(), QDate(2025, 3, 31));
-    EXPECT_EQ(TfrmListeFurnizori_PerFin::defaultPeriod(QDate(2024, 2, 1)).second, QDate(2024, 2, 29));
+    EXPECT_EQ(kvo::lists::workingMonth(QDate(2024, 2, 1)).second, QDate(2024, 2, 29));
     for (const QString& code : p->codes()) {
         SCOPED_TRACE(code.toStdString());
         printed.clear();
@@ -420,4 +424,98 @@ TEST_F(Payables, ListsAtADate) {
     EXPECT_EQ(services->texts(), QStringList{"Exportat in " + name + ".xlsx"});
     // LS-1: July 2025 .. June 2026, LS-2: July 2025
     EXPECT_EQ(kvo::grid::readXlsxActiveSheet(name + ".xlsx").rows.size(), 1 + 12 + 1);
+}
+
+TEST_F(Payables, SupplierBalancesOfAMonth) {
+    TfrmListeFurnizori_Balante* b = frmListeFurnizori_Balante();
+    kvo::workingPeriodStart = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+    const QStringList advances{"FurnBalAvansD", "FurnBalAvansC", "FurnBalAvansCont", "FurnSoldAvansC", "FurnSoldAvansD"};
+    const QStringList printOnly{"FurnBalGrFactD", "FurnBalGrFactC"};
+    auto runCode = [&](const QString& code) {
+        chooser.cls = advances.contains(code) ? QStringLiteral("Avansuri") : QStringLiteral("Balanta Furnizori");
+        run(code, b);
+    };
+    for (const bool excel : {false, true}) {
+        b->chbxls->setChecked(excel);
+        for (const QString& code : b->codes()) {
+            SCOPED_TRACE(code.toStdString() + (excel ? " xlsx" : ""));
+            services->clear();
+            printed.clear();
+            const QString name = tmp.filePath(code);
+            services->fileAnswers = {name};
+            runCode(code);
+            EXPECT_EQ(b->cxDateEdit2->date(), QDate(2025, 3, 31));
+            if (!excel || printOnly.contains(code)) {
+                EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+                ASSERT_EQ(printed.size(), 1u);
+                EXPECT_GT(printed[0].rows, 0);
+            } else {
+                EXPECT_TRUE(printed.empty());
+                EXPECT_EQ(services->texts(), QStringList{"Exportat in " + name + ".xlsx"});
+            }
+        }
+    }
+    b->chbxls->setChecked(false);
+    // opening + invoiced - paid = closing, to the cent, for every supplier document of March
+    const kvo::db::Result bad = dmKvo->conKvo.select(QStringLiteral(
+        "select count(*) from view_partener_bal where urm_plata and sold_initial + val_mon - plata <> sold_final"));
+    EXPECT_EQ(bad.value(0, 0).toInt(), 0);
+    const kvo::db::Result f101 = dmKvo->conKvo.select(QStringLiteral(
+        "select sold_initial::text, val_mon::text, plata::text, sold_final::text from view_partener_bal where nr_doc = 'F101'"));
+    EXPECT_EQ((QStringList{f101.value(0, 0).toString(), f101.value(0, 1).toString(), f101.value(0, 2).toString(),
+                           f101.value(0, 3).toString()}),
+              (QStringList{"5000.00", "0", "2000.00", "3000.00"}));
+    // the notes on 408: February's invoiced in March, March's still open
+    const kvo::db::Result n = dmKvo->conKvo.select(QStringLiteral(
+        "select nr_doc, sold_initial::text, rulajcr::text, rulajdb::text, sold_final::text, coalesce(nr_doc_furn,'') "
+        "from view_balanta_408 order by nr_doc"));
+    ASSERT_EQ(n.rowCount(), 2);
+    EXPECT_EQ(n.value(0, 0).toString() + "|" + n.value(0, 1).toString() + "|" + n.value(0, 2).toString() + "|" +
+                  n.value(0, 3).toString() + "|" + n.value(0, 4).toString() + "|" + n.value(0, 5).toString(),
+              QStringLiteral("AV01|0|250.00|0|250.00|"));
+    EXPECT_EQ(n.value(1, 0).toString() + "|" + n.value(1, 1).toString() + "|" + n.value(1, 3).toString() + "|" +
+                  n.value(1, 4).toString() + "|" + n.value(1, 5).toString(),
+              QStringLiteral("AV02|400.00|400.00|0.00|F106"));
+    // the advance paid to Șoim Transport in March, on its own account
+    const kvo::db::Result a = dmKvo->conKvo.select(QStringLiteral(
+        "select avans_perioada::text, sold_final::text, conts_avans from view_balanta_avans where nr_doc = 'FP5'"));
+    EXPECT_EQ(a.value(0, 0).toString() + "|" + a.value(0, 1).toString() + "|" + a.value(0, 2).toString(),
+              QStringLiteral("150.00|150.00|409"));
+}
+
+TEST_F(Payables, SupplierBalanceDatesAndBaseWhere) {
+    TfrmListeFurnizori_Balante* b = frmListeFurnizori_Balante();
+    kvo::workingPeriodStart = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+    auto dl = [&] {
+        const kvo::db::Result r = dmKvo->conKvo.select(QStringLiteral(
+            "select data_sf::text, data_sf_f::text, data_incep_bal::text, data_sf_bal::text from data_list"));
+        return QStringList{r.value(0, 0).toString(), r.value(0, 1).toString(), r.value(0, 2).toString(),
+                           r.value(0, 3).toString()};
+    };
+    chooser.cls = QStringLiteral("Avansuri");
+    // the Sold codes print from the first day of the end date's month
+    chooser.code = QStringLiteral("FurnSoldAvansC");
+    b->formShow();
+    EXPECT_TRUE(b->cxDateEdit1->isHidden());
+    b->cxDateEdit2->setDate(QDate(2024, 5, 17));
+    b->runOk();
+    EXPECT_EQ(b->cxDateEdit1->date(), QDate(2024, 5, 1));
+    EXPECT_EQ(dl(), (QStringList{"2024-04-30", "2024-04-30", "2024-05-01", "2024-05-17"}));
+    // their workbook keeps the start as entered
+    b->cxDateEdit1->setDate(QDate(2024, 1, 1));
+    b->chbxls->setChecked(true);
+    services->fileAnswers = {tmp.filePath(QStringLiteral("sold"))};
+    b->runOk();
+    b->chbxls->setChecked(false);
+    EXPECT_EQ(dl()[0], QStringLiteral("2023-12-31"));
+    // a new showing puts the working month back
+    b->formShow();
+    EXPECT_EQ(b->cxDateEdit1->date(), QDate(2025, 3, 1));
+    EXPECT_EQ(b->cxDateEdit2->date(), QDate(2025, 3, 31));
+    // the base WHERE by class, always one the code's view has
+    using B = TfrmListeFurnizori_Balante;
+    EXPECT_EQ(B::baseWhere("Balanta Furnizori", "FurnBalContDPL"),
+              QStringLiteral("where (case when urm_plata then true else false end) "));
+    EXPECT_EQ(B::baseWhere("Avansuri", "FurnBalAvansC"), QStringLiteral("where clientFurnizor='Furnizori'"));
+    EXPECT_EQ(B::baseWhere("Altceva", "FurnBalAvansC"), QString());
 }
