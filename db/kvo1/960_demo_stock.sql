@@ -1,8 +1,8 @@
 -- Stock demo: receipts (NIR), a production note with its lot (NP), a
--- consumption for it (BC), transfers to two warehouses held at partners' work
--- points (BT), deliveries (AVZ); one article at two prices, stock without
--- movement in March 2025, article codes "9", "10" and empty, lots of every
--- age band; the "Stoc" catalogue rows of the stock lists.
+-- consumption for it (BC), transfers to the warehouse held at a partner's
+-- work point (BT), deliveries (AVZ); one article at two prices, stock without
+-- movement in March 2025, article codes "9", "10" and empty, lots of four
+-- age bands; the "Stoc" catalogue rows of the stock lists.
 
 INSERT INTO tip_doc (tip_doc, den_tip_doc, stoc_intrare, stoc_iesire) VALUES
     ('NIR', 'Nota de intrare receptie', true,  false),
@@ -16,7 +16,7 @@ INSERT INTO articol (articol, cod_art, grupa_articol, um, discontinued) VALUES
     ('Toner negru',    '9',     'BIROTICA', 'buc', false),
     ('Cerneala color', '10',    'BIROTICA', 'buc', false),
     ('Capsator',       '',      'BIROTICA', 'buc', false),
-    ('Tabla otel',     'MAT01', NULL,       'kg',  false),
+    ('Tabla otel',     'MAT01', 'MOBILIER', 'kg',  false),
     ('Dulap metalic',  'PF01',  'MOBILIER', 'buc', false)
 ON CONFLICT (articol) DO NOTHING;
 
@@ -28,14 +28,12 @@ UPDATE articol SET pret_vanz_lei = 100, pret_amanunt = 119 WHERE articol = 'Cern
 UPDATE articol SET pret_vanz_lei = 15, pret_amanunt = 17.85 WHERE articol = 'Capsator';
 UPDATE articol SET pret_vanz_lei = 600, pret_amanunt = 714 WHERE articol = 'Dulap metalic';
 
-INSERT INTO magazie (magazie, den_magazie, eu_punct_lucru, gestionar, localit, tip_mag, discontinued) VALUES
-    ('M03', 'Consignatie Alfa Ploiesti', 'Sediu Bucuresti',  NULL, 'Ploiesti', 'Marfuri', false),
-    ('M04', 'Depozit Beta Iasi',         'Punct lucru Cluj', NULL, 'Iasi',     'Marfuri', false);
-
+-- The Cluj depot (M02) is kept at a work point of Alfa Distributie; the
+-- central warehouse (M01) at none.
 INSERT INTO partener_punct_lucru (partener, partener_punct_lucru, localit, magazie_pl) VALUES
-    ('Alfa Distributie SRL', 'Alfa Ploiesti', 'Ploiesti', 'M03'),
-    ('Alfa Distributie SRL', 'Alfa Brasov',   'Brasov',   NULL),
-    ('Beta Construct SA',    'Beta Iasi',     'Iasi',     'M04');
+    ('Alfa Distributie SRL', 'Alfa Cluj',   'Cluj-Napoca', 'M02'),
+    ('Alfa Distributie SRL', 'Alfa Brasov', 'Brasov',      NULL),
+    ('Beta Construct SA',    'Beta Iasi',   'Iasi',        NULL);
 
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, magazie_sursa, magazie_dest, tip_doc_fel, com_int, loc, tip_transfer_marfa) VALUES
     ('2024-03-01', 'NIR', 'N090', 'Beta Construct SA',    'M01', NULL,  NULL,              NULL,           NULL,        'Achizitie'),
@@ -45,10 +43,10 @@ INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, magazie_sursa, magazie_des
     ('2025-03-05', 'NIR', 'N101', 'Beta Construct SA',    'M01', NULL,  'Adaos Comercial', NULL,           NULL,        'Achizitie'),
     ('2025-03-10', 'BC',  'B101', NULL,                   'M01', NULL,  NULL,              'CMD-2025-001', 'Productie', NULL),
     ('2025-03-12', 'NP',  'P101', NULL,                   'M01', NULL,  NULL,              'CMD-2025-001', 'Productie', 'Productie proprie'),
-    ('2025-03-15', 'BT',  'T101', NULL,                   'M01', 'M03', NULL,              NULL,           NULL,        'Transfer'),
-    ('2025-03-16', 'BT',  'T102', NULL,                   'M01', 'M04', NULL,              NULL,           NULL,        'Transfer'),
+    ('2025-03-15', 'BT',  'T101', NULL,                   'M01', 'M02', NULL,              NULL,           NULL,        'Transfer'),
+    ('2025-03-16', 'BT',  'T102', NULL,                   'M01', 'M02', NULL,              NULL,           NULL,        'Transfer'),
     ('2025-03-20', 'AVZ', 'A101', 'Alfa Distributie SRL', 'M01', NULL,  NULL,              NULL,           NULL,        NULL),
-    ('2025-03-25', 'AVZ', 'A102', 'Alfa Distributie SRL', 'M03', NULL,  NULL,              NULL,           NULL,        NULL),
+    ('2025-03-25', 'AVZ', 'A102', 'Alfa Distributie SRL', 'M02', NULL,  NULL,              NULL,           NULL,        NULL),
     ('2025-04-05', 'AVZ', 'A103', 'Alfa Distributie SRL', 'M01', NULL,  NULL,              NULL,           NULL,        NULL);
 
 INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, pret_amanunt,

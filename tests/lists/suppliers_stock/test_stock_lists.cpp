@@ -258,7 +258,7 @@ TEST_F(StockLists, MovementScreenVisibilityPerCodeAndOnASecondDispatch) {
     // the working period's month, and the lists filled
     EXPECT_EQ(m->cxDateEdit1->date(), QDate(2025, 3, 1));
     EXPECT_EQ(m->cxDateEdit2->date(), QDate(2025, 3, 31));
-    EXPECT_GE(m->lstmagazie->list->count(), 4);
+    EXPECT_EQ(m->lstmagazie->list->count(), 2);  // the active warehouses
     // the chooser sends another code while the screen shows: its rules apply
     show(m, QStringLiteral("LTrasabilitate"));
     chooser.code = QStringLiteral("LBalV");
@@ -388,22 +388,24 @@ TEST_F(StockLists, StockCardTraceabilityAndAgeing) {
 TEST_F(StockLists, ListConditionsOfTheMovementCodes) {
     // transfers: the warehouse selection does not apply, only transfer notes
     show(m, QStringLiteral("LTransferuriD"));
-    select(*m->lstmagazie, {QStringLiteral("M04")});
+    select(*m->lstmagazie, {QStringLiteral("M02")});
     ok(m);
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(column(QStringLiteral("tip_doc")).join(','), QStringLiteral("BT,BT,BT,BT"));
-    EXPECT_TRUE(column(QStringLiteral("magazie_sursa")).contains(QStringLiteral("M03")));
+    EXPECT_TRUE(column(QStringLiteral("magazie_sursa")).contains(QStringLiteral("M01")));
     // consumption by destination: consumption notes only, nothing selected
     run(m, QStringLiteral("LBCDest"));
     EXPECT_EQ(column(QStringLiteral("tip_doc")), QStringList{QStringLiteral("BC")});
     // two warehouses and a document type
     show(m, QStringLiteral("LMiscR"));
-    select(*m->lstmagazie, {QStringLiteral("M03"), QStringLiteral("M04")});
+    select(*m->lstmagazie, {QStringLiteral("M01"), QStringLiteral("M02")});
     select(*m->lstTip_doc, {QStringLiteral("BT")});
     EXPECT_EQ(m->listFilter(QStringLiteral("LMiscR")),
-              QStringLiteral("where (magazie_sursa='M03' or magazie_sursa='M04' ) and ( tip_doc='BT' )"));
+              QStringLiteral("where (magazie_sursa='M01' or magazie_sursa='M02' ) and ( tip_doc='BT' )"));
     ok(m);
-    EXPECT_EQ(column(QStringLiteral("magazie_sursa")).join(','), QStringLiteral("M03,M04"));
+    QStringList moves;
+    for (const auto& r : printed.last().rows) moves << r["magazie_sursa"] + ' ' + r["ie"];
+    EXPECT_EQ(moves.join(','), QStringLiteral("M01 E,M01 E,M02 I,M02 I"));
     // receipts and production: the page lists only NIR and NP, the workbook every type
     run(m, QStringLiteral("LMiscR13"));
     QStringList types = column(QStringLiteral("tip_doc"));
@@ -428,7 +430,7 @@ TEST_F(StockLists, StockWithoutMovementIgnoresTheListsItHides) {
     select(*m->lstcom_int, {QStringLiteral("CMD-2025-001")});
     chooser.code = QStringLiteral("LNeMisc");
     m->applyCodeRules(chooser.code);
-    select(*m->lstmagazie, {QStringLiteral("M01"), QStringLiteral("M04")});
+    select(*m->lstmagazie, {QStringLiteral("M01"), QStringLiteral("M02")});
     ok(m);
     EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
     ASSERT_EQ(printed.size(), 1);
@@ -437,7 +439,7 @@ TEST_F(StockLists, StockWithoutMovementIgnoresTheListsItHides) {
     lines.sort();
     EXPECT_EQ(lines, (QStringList{"M01 Birou lemn 900.0000000000", "M01 Capsator 50.0000000000",
                                   "M01 Cerneala color 400.0000000000", "M01 Dulap metalic 800.0000000000",
-                                  "M01 Scaun ergonomic 750.0000000000", "M04 Hartie A4 100.0000000000"}));
+                                  "M01 Scaun ergonomic 750.0000000000", "M02 Hartie A4 100.0000000000"}));
 }
 
 TEST_F(StockLists, CurrentStockClosesAfterOkAndKeepsItsPeriod) {
@@ -455,17 +457,16 @@ TEST_F(StockLists, CurrentStockClosesAfterOkAndKeepsItsPeriod) {
     }
     EXPECT_EQ(scalar("select data_incep || ' ' || data_sf from data_list"),
               QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 2025-03-31"));
-    // the native inventory: warehouse M03 only, through pgConn
+    // the native inventory: warehouse M02 only, through pgConn
     printed.clear();
     show(c, QStringLiteral("LStocCrt_MagContArtP"));
     c->cxDateEdit1->setDate(QDate(2025, 3, 31));
-    select(*c->lstmagazie, {QStringLiteral("M03")});
+    select(*c->lstmagazie, {QStringLiteral("M02")});
     ok(c);
     ASSERT_EQ(printed.size(), 1);
-    ASSERT_EQ(printed[0].rows.size(), 1);
-    EXPECT_EQ(printed[0].rows[0]["articol"] + ' ' + printed[0].rows[0]["cant_sold"] + ' ' +
-                  printed[0].rows[0]["valoare_sold"],
-              QStringLiteral("Toner negru 3 450.00"));
+    QStringList stock;
+    for (const auto& r : printed[0].rows) stock << r["articol"] + ' ' + r["cant_sold"] + ' ' + r["valoare_sold"];
+    EXPECT_EQ(stock, (QStringList{"Hartie A4 5 100.00", "Toner negru 3 450.00"}));
     // ageing: the workbook instead of the page; the QN page has no workbook
     c->chbxls->setChecked(true);
     printed.clear();
@@ -500,12 +501,12 @@ TEST_F(StockLists, PartnerWorkPointBalance) {
     for (const auto& r : printed[0].rows) order << r["partener"] + '/' + r["magazie_sursa"];
     order.removeDuplicates();
     // warehouses that no work point keeps come last
-    EXPECT_EQ(order, (QStringList{"Alfa Distributie SRL/M03", "Beta Construct SA/M04", "/M01"}));
+    EXPECT_EQ(order, (QStringList{"Alfa Distributie SRL/M02", "/M01"}));
     EXPECT_EQ(printed[0].filtrat, QString());
-    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Alfa Ploiesti")));
+    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Alfa Cluj")));
     // the partner tick list restricts the page and marks it
     pa->chp->setChecked(true);
-    dialogs.script = {{true, {QStringLiteral("Alfa Distributie SRL")}}};
+    dialogs.script = {{true, {QStringLiteral("Alfa Distributie SRL"), QStringLiteral("Beta Construct SA")}}};
     printed.clear();
     ok(pa);
     ASSERT_EQ(printed.size(), 1);
@@ -513,7 +514,7 @@ TEST_F(StockLists, PartnerWorkPointBalance) {
     QStringList warehouses;
     for (const auto& r : printed[0].rows) warehouses << r["magazie_sursa"];
     warehouses.removeDuplicates();
-    EXPECT_EQ(warehouses, QStringList{QStringLiteral("M03")});
+    EXPECT_EQ(warehouses, QStringList{QStringLiteral("M02")});
     // the workbook: totals by account and warehouse, no partner dialog
     pa->chbxls->setChecked(true);
     dialogs.shown.clear();
@@ -524,10 +525,12 @@ TEST_F(StockLists, PartnerWorkPointBalance) {
     const QString sheet = kvo::test::sheetXml(name + QStringLiteral(".xlsx"));
     EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("A1")), QStringLiteral("conts_stoc"));
     EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("G1")), QStringLiteral("val_sold_fin"));
-    // 301/M01, 345/M01, 371/M01, 371/M03, 371/M04
-    EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("C5")), QStringLiteral("M03"));
-    EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("G5")), QStringLiteral("450"));
-    EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("C7")), QString());
+    // 301/M01, 345/M01, 371/M01, 371/M02
+    EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("C4")), QStringLiteral("M01"));
+    EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("G4")), QStringLiteral("3880"));
+    EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("C5")), QStringLiteral("M02"));
+    EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("G5")), QStringLiteral("550"));
+    EXPECT_EQ(kvo::test::cellValue(sheet, QStringLiteral("C6")), QString());
     // Cancel hides it
     pa->BitBtn3->click();
     EXPECT_FALSE(pa->isVisible());
