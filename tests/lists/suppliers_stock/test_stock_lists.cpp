@@ -168,7 +168,8 @@ protected:
             if (wantText) out.text = pdfToText(pdf);
             for (const char* ds : {"dsview_stoc_misc_e", "dsview_stoc_misc", "dsview_stoc_la_data_balanta_ampuc",
                                    "dsview_stoc_la_data_balanta_fisa", "dsstoc_fara_miscari", "dsTrasabilitate",
-                                   "dsview_stoc_la_data_per_vechime_QN", "dsview_stoc_la_data_ampuc"}) {
+                                   "dsview_stoc_la_data_per_vechime_QN", "dsview_stoc_la_data_ampuc",
+                                   "dsview_stoc_la_data"}) {
                 kvo::db::Query* q = p.dataConnection(QStringLiteral("RvCon_") + QLatin1String(ds));
                 if (!q || !q->isActive()) continue;
                 const QStringList names = q->fieldNames();
@@ -440,6 +441,41 @@ TEST_F(StockLists, StockWithoutMovementIgnoresTheListsItHides) {
     EXPECT_EQ(lines, (QStringList{"M01 Birou lemn 900.0000000000", "M01 Capsator 50.0000000000",
                                   "M01 Cerneala color 400.0000000000", "M01 Dulap metalic 800.0000000000",
                                   "M01 Scaun ergonomic 750.0000000000", "M02 Hartie A4 100.0000000000"}));
+}
+
+TEST_F(StockLists, ArticleAndWorkPointFiltersOnQueriesJoinedWithMasterData) {
+    // the article tick list on lists that join the article table
+    c->cha->setChecked(true);
+    for (const char* code : {"LStCrtPAF", "LStCrtFurn_cant"}) {
+        SCOPED_TRACE(code);
+        dialogs.script = {{true, {QStringLiteral("Hartie A4")}}};
+        services->clear();
+        printed.clear();
+        show(c, QString::fromLatin1(code));
+        c->cxDateEdit1->setDate(QDate(2025, 3, 31));
+        ok(c);
+        EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(printed[0].filtrat, QStringLiteral("(F)"));
+        QStringList articles = column(QStringLiteral("articol"));
+        articles.removeDuplicates();
+        EXPECT_EQ(articles, QStringList{QStringLiteral("Hartie A4")});
+    }
+    c->cha->setChecked(false);
+    // a work point on lists that join the warehouse table
+    for (const char* code : {"LBalMagCodPID", "LBalContMagPI_PA", "LFisaCantArt"}) {
+        SCOPED_TRACE(code);
+        services->clear();
+        printed.clear();
+        show(m, QString::fromLatin1(code));
+        select(*m->lstPunct_lucru, {QStringLiteral("Punct lucru Cluj")});
+        ok(m);
+        EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+        ASSERT_EQ(printed.size(), 1);
+        QStringList warehouses = column(QStringLiteral("magazie_sursa"));
+        warehouses.removeDuplicates();
+        EXPECT_EQ(warehouses, QStringList{QStringLiteral("M02")});
+    }
 }
 
 TEST_F(StockLists, CurrentStockClosesAfterOkAndKeepsItsPeriod) {
