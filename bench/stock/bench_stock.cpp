@@ -80,7 +80,9 @@ void buildMovements(PGconn* c, int lines) {
             "cant) SELECT date '2024-01-01' + (d % 440), 'NIR', 'BN' || d, k, date '2024-01-01' + (d % 440) + 10, "
             "CASE WHEN d % 3 = 0 THEN 'BC' ELSE 'AVZ' END, 'BE' || d, k, 5 "
             "FROM generate_series(1, " + docs + ") d, generate_series(1, 10) k");
-    exec(c, "VACUUM ANALYZE");
+    exec(c, "ANALYZE doc");
+    exec(c, "ANALYZE doc_poz");
+    exec(c, "ANALYZE doc_poz_stoc");
 }
 
 const std::string kMiscR =

@@ -23,8 +23,7 @@ namespace {
 
 const QString kSqlMagazie = QStringLiteral("select magazie,den_magazie from magazie where not discontinued order by magazie");
 const QString kSqlTipDoc = QStringLiteral("select tip_doc from tip_doc where stoc_iesire or stoc_intrare order by tip_doc");
-const QString kSqlPunctLucru =
-    QStringLiteral("select eu_punct_lucru from eu_punct_lucru where not discontinued order by eu_punct_lucru");
+const QString kSqlPunctLucru = kvo::lists::activeWorkPointsSql();
 const QString kSqlComInt = QStringLiteral("select com_int from com_int order by com_int");
 const QString kSqlCont =
     QStringLiteral("select distinct conts_stoc  from view_stoc_la_data_balanta_ampuc order by conts_stoc");
@@ -50,33 +49,14 @@ const QString kMiscR13Columns = QStringLiteral(
 const QString kMiscR13Order = QStringLiteral(
     " order by magazie_sursa, tip_doc,data_doc,nr_doc,conts_coresp,conta_coresp,conts_stoc,conta_stoc,articol,pret,um ");
 
-// The retail columns of the balance; the warehouse's name comes alone from
-// magazie, so the work-point filter stays the view's.
-QString retailSelect(const QString& q) {
-    return QStringLiteral("select ") + q + QStringLiteral("*, cast(pret as numeric(18,6)) as pret1, "
-           "cast(cant_sold_init as numeric(18,2)) as init1, cast(cant_i as numeric(18,2)) as i1, "
-           "cast(cant_e as numeric(18,2)) as e1, cast(cant_sold_final as numeric(18,2)) as final1, "
-           "cast(cant_sold_init*pret_amanunt as numeric(18,2)) as val_init_amanunt, "
-           "cast(cant_i*pret_amanunt as numeric(18,2)) as val_i_amanunt, "
-           "cast(cant_e*pret_amanunt as numeric(18,2)) as val_e_amanunt, "
-           "cast(cant_sold_final*pret_amanunt as numeric(18,2)) as val_final_amanunt, "
-           "coalesce(cod_art, view_stoc_la_data_balanta_ampuc.articol) as cod, m.den_magazie "
-           "from view_stoc_la_data_balanta_ampuc join (select magazie, den_magazie from magazie) as m "
-           "on magazie_sursa = m.magazie ");
-}
-const QString kRetailA = retailSelect(QStringLiteral("view_stoc_la_data_balanta_ampuc."));
-const QString kRetailB = retailSelect(QString());
+const QString kRetailA = kvo::lists::retailBalanceSelect(QStringLiteral("view_stoc_la_data_balanta_ampuc."));
+const QString kRetailB = kvo::lists::retailBalanceSelect(QString());
 const QString kCodeOrder = QStringLiteral(
     "order by magazie_sursa,conts_stoc, conta_stoc,to_number('0'||view_stoc_la_data_balanta_ampuc.cod_art,'9999999'),"
     "view_stoc_la_data_balanta_ampuc.articol, view_stoc_la_data_balanta_ampuc.um, pret");
-const QString kTotals = QStringLiteral(
-    "select conts_stoc, conta_stoc, magazie_sursa, sum(valoare_sold_init) as val_sold_init, sum(valoare_stoc_i) as "
-    "val_intr, sum(valoare_stoc_e) as val_ies, sum(valoare_stoc_final) as val_sold_fin from "
-    "view_stoc_la_data_balanta_ampuc ");
-const QString kTotalsByAccount = QStringLiteral(
-    "group by conts_stoc, conta_stoc, magazie_sursa order by conts_stoc, conta_stoc,magazie_sursa ");
-const QString kTotalsByWarehouse = QStringLiteral(
-    "group by magazie_sursa, conts_stoc, conta_stoc order by magazie_sursa, conts_stoc, conta_stoc ");
+const QString kTotals = kvo::lists::balanceTotalsSelect();
+const QString kTotalsByAccount = kvo::lists::balanceTotalsByAccount();
+const QString kTotalsByWarehouse = kvo::lists::balanceTotalsByWarehouse();
 const QString kBalOrder = QStringLiteral("order by conts_stoc, conta_stoc,magazie_sursa,articol, um, pret");
 
 const QString kFisaSelect = QStringLiteral(
@@ -378,16 +358,10 @@ TfrmListStoc_Miscari::TfrmListStoc_Miscari(QWidget* parent) : kvo::lists::ListRe
     setCodes(codeTable());
     setShowRules({{{}, [](kvo::lists::ListReportScreen& s, const QString& code) {
                        auto& f = static_cast<TfrmListStoc_Miscari&>(s);
-                       QApplication::setOverrideCursor(Qt::WaitCursor);
-                       struct Restore {
-                           ~Restore() { QApplication::restoreOverrideCursor(); }
-                       } restore;
+                       kvo::lists::WaitCursor wait;
                        f.dataset(B).close();
                        f.applyCodeRules(code);
-                       // the working period's month
-                       const QDate start = kvo::workingPeriodStart.date();
-                       f.cxDateEdit1->setDate(start);
-                       f.cxDateEdit2->setDate(start.isValid() ? start.addMonths(1).addDays(-1) : QDate());
+                       kvo::lists::setWorkingPeriodMonth(f.cxDateEdit1, f.cxDateEdit2);
                        for (auto* l : {f.lstmagazie.get(), f.lstTip_doc.get(), f.lstPunct_lucru.get(),
                                        f.lstcom_int.get(), f.lstcont.get()})
                            l->fill(dmKvo->conKvo);

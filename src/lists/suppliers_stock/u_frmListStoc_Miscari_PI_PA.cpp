@@ -28,26 +28,13 @@ const QString kCode = QStringLiteral("LBalMagPI_PA");
 
 // The balance at retail prices with the partner and work point that keep
 // each warehouse (none for a warehouse that no work point keeps).
-const QString kRetailPartners = QStringLiteral(
-    "select view_stoc_la_data_balanta_ampuc.*, cast(pret as numeric(18,6)) as pret1, "
-    "cast(cant_sold_init as numeric(18,2)) as init1, cast(cant_i as numeric(18,2)) as i1, "
-    "cast(cant_e as numeric(18,2)) as e1, cast(cant_sold_final as numeric(18,2)) as final1, "
-    "cast(cant_sold_init*pret_amanunt as numeric(18,2)) as val_init_amanunt, "
-    "cast(cant_i*pret_amanunt as numeric(18,2)) as val_i_amanunt, "
-    "cast(cant_e*pret_amanunt as numeric(18,2)) as val_e_amanunt, "
-    "cast(cant_sold_final*pret_amanunt as numeric(18,2)) as val_final_amanunt, "
-    "coalesce(cod_art, view_stoc_la_data_balanta_ampuc.articol) as cod, m.den_magazie, pl.partener, "
-    "pl.partener_punct_lucru from view_stoc_la_data_balanta_ampuc "
-    "join (select magazie, den_magazie from magazie) as m on magazie_sursa = m.magazie "
-    "left join (select partener, partener_punct_lucru, magazie_pl from partener_punct_lucru) as pl "
-    "on magazie_sursa = pl.magazie_pl ");
+const QString kRetailPartners = kvo::lists::retailBalanceSelect(
+    QStringLiteral("view_stoc_la_data_balanta_ampuc."), QStringLiteral(", pl.partener, pl.partener_punct_lucru"),
+    QStringLiteral("left join (select partener, partener_punct_lucru, magazie_pl from partener_punct_lucru) as pl "
+                   "on magazie_sursa = pl.magazie_pl "));
 const QString kRetailOrder = QStringLiteral("order by partener, partener_punct_lucru, magazie_sursa, articol ");
-const QString kTotals = QStringLiteral(
-    "select conts_stoc, conta_stoc, magazie_sursa, sum(valoare_sold_init) as val_sold_init, sum(valoare_stoc_i) as "
-    "val_intr, sum(valoare_stoc_e) as val_ies, sum(valoare_stoc_final) as val_sold_fin from "
-    "view_stoc_la_data_balanta_ampuc ");
-const QString kTotalsOrder = QStringLiteral(
-    "group by conts_stoc, conta_stoc, magazie_sursa order by conts_stoc, conta_stoc,magazie_sursa ");
+const QString kTotals = kvo::lists::balanceTotalsSelect();
+const QString kTotalsOrder = kvo::lists::balanceTotalsByAccount();
 
 // The page through the partner builder; the workbook through the article
 // builder, whose group option stays off ("Filtru partener" is no article
@@ -112,17 +99,12 @@ TfrmListStoc_Miscari_PI_PA::TfrmListStoc_Miscari_PI_PA(QWidget* parent) : kvo::l
     setCodes({r});
     setShowRules({{{}, [](kvo::lists::ListReportScreen& s, const QString&) {
                        auto& f = static_cast<TfrmListStoc_Miscari_PI_PA&>(s);
-                       QApplication::setOverrideCursor(Qt::WaitCursor);
-                       struct Restore {
-                           ~Restore() { QApplication::restoreOverrideCursor(); }
-                       } restore;
+                       kvo::lists::WaitCursor wait;
                        f.chbxls->show();
                        f.chp->show();
                        f.lstpartener->list->setEnabled(true);
                        f.lstArticol->list->setEnabled(true);
-                       const QDate start = kvo::workingPeriodStart.date();
-                       f.cxDateEdit1->setDate(start);
-                       f.cxDateEdit2->setDate(start.isValid() ? start.addMonths(1).addDays(-1) : QDate());
+                       kvo::lists::setWorkingPeriodMonth(f.cxDateEdit1, f.cxDateEdit2);
                        f.lstpartener->fill(dmKvo->conKvo);
                        f.lstArticol->fill(dmKvo->conKvo);
                    }}});

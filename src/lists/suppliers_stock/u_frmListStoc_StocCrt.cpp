@@ -18,8 +18,7 @@ using kvo::lists::ReportQuery;
 namespace {
 
 const QString kSqlMagazie = QStringLiteral("select * from magazie where not discontinued order by magazie");
-const QString kSqlPunctLucru =
-    QStringLiteral("select eu_punct_lucru from eu_punct_lucru where not discontinued order by eu_punct_lucru");
+const QString kSqlPunctLucru = kvo::lists::activeWorkPointsSql();
 
 const QString kAmu = QStringLiteral("select * from view_stoc_la_data_amu");
 const QString kLaData = QStringLiteral("select * from view_stoc_la_data");
@@ -127,10 +126,7 @@ TfrmListStoc_StocCrt::TfrmListStoc_StocCrt(QWidget* parent) : kvo::lists::ListRe
                        auto& f = static_cast<TfrmListStoc_StocCrt&>(s);
                        f.cxDateEdit1->setDate(QDate::currentDate());
                        f.applyCodeRules(code);
-                       QApplication::setOverrideCursor(Qt::WaitCursor);
-                       struct Restore {
-                           ~Restore() { QApplication::restoreOverrideCursor(); }
-                       } restore;
+                       kvo::lists::WaitCursor wait;
                        f.lstmagazie->fill(dmKvo->conKvo);
                        f.lstpunct_lucru->fill(dmKvo->conKvo);
                    }}});

@@ -1,8 +1,12 @@
 #include "lists/suppliers_stock/u_stockLists.h"
 
+#include "core/u_globals.h"
+#include "core/u_listReportScreen.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/quoting.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +25,51 @@ QString alternatives(const QString& column, const QStringList& items) {
     return out;
 }
 }  // namespace
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void setWorkingPeriodMonth(DateBox* start, DateBox* end) {
+    const QDate first = kvo::workingPeriodStart.date();
+    start->setDate(first);
+    end->setDate(first.isValid() ? first.addMonths(1).addDays(-1) : QDate());
+}
+
+QString activeWorkPointsSql() {
+    return QStringLiteral("select eu_punct_lucru from eu_punct_lucru where not discontinued order by eu_punct_lucru");
+}
+
+QString retailBalanceSelect(const QString& qualifier, const QString& extraColumns, const QString& extraJoins) {
+    return QStringLiteral("select ") + qualifier +
+           QStringLiteral("*, cast(pret as numeric(18,6)) as pret1, "
+                          "cast(cant_sold_init as numeric(18,2)) as init1, cast(cant_i as numeric(18,2)) as i1, "
+                          "cast(cant_e as numeric(18,2)) as e1, cast(cant_sold_final as numeric(18,2)) as final1, "
+                          "cast(cant_sold_init*pret_amanunt as numeric(18,2)) as val_init_amanunt, "
+                          "cast(cant_i*pret_amanunt as numeric(18,2)) as val_i_amanunt, "
+                          "cast(cant_e*pret_amanunt as numeric(18,2)) as val_e_amanunt, "
+                          "cast(cant_sold_final*pret_amanunt as numeric(18,2)) as val_final_amanunt, "
+                          "coalesce(cod_art, view_stoc_la_data_balanta_ampuc.articol) as cod, m.den_magazie") +
+           extraColumns +
+           QStringLiteral(" from view_stoc_la_data_balanta_ampuc join (select magazie, den_magazie from magazie) as m "
+                          "on magazie_sursa = m.magazie ") +
+           extraJoins;
+}
+
+QString balanceTotalsSelect() {
+    return QStringLiteral(
+        "select conts_stoc, conta_stoc, magazie_sursa, sum(valoare_sold_init) as val_sold_init, sum(valoare_stoc_i) as "
+        "val_intr, sum(valoare_stoc_e) as val_ies, sum(valoare_stoc_final) as val_sold_fin from "
+        "view_stoc_la_data_balanta_ampuc ");
+}
+
+QString balanceTotalsByAccount() {
+    return QStringLiteral("group by conts_stoc, conta_stoc, magazie_sursa order by conts_stoc, conta_stoc,magazie_sursa ");
+}
+
+QString balanceTotalsByWarehouse() {
+    return QStringLiteral(
+        "group by magazie_sursa, conts_stoc, conta_stoc order by magazie_sursa, conts_stoc, conta_stoc ");
+}
 
 SelectionList::SelectionList(QWidget* parent, QBoxLayout* layout, const QString& listName, const QString& labelName,
                              const QString& caption, const QString& sql, const QString& column)

@@ -19,6 +19,39 @@ class Connection;
 
 namespace kvo::lists {
 
+class DateBox;
+
+// The hourglass while the object lives.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The working period's month: its first day in `start`, its last in `end`.
+void setWorkingPeriodMonth(DateBox* start, DateBox* end);
+
+// The active work points of the company, by name.
+QString activeWorkPointsSql();
+
+// The stock balance at retail prices: every column of
+// view_stoc_la_data_balanta_ampuc (prefixed by `qualifier`, such as
+// "view_stoc_la_data_balanta_ampuc."), the price as numeric(18,6) (pret1),
+// the four quantities at two decimals (init1, i1, e1, final1), their values at
+// the retail price at two decimals (val_..._amanunt), the code or the article
+// (cod) and the warehouse's name; then `extraColumns` and `extraJoins`. The
+// warehouse table gives only its name, so a filter on the work point stays
+// the view's.
+QString retailBalanceSelect(const QString& qualifier, const QString& extraColumns = QString(),
+                            const QString& extraJoins = QString());
+// Value totals of the balance by stock account and warehouse (SELECT, and
+// the GROUP / ORDER text by account first or by warehouse first).
+QString balanceTotalsSelect();
+QString balanceTotalsByAccount();
+QString balanceTotalsByWarehouse();
+
 // A caption and a multi-select list under it, filled from one column of a
 // query ("Pt selectare multipla tineti apasat tasta CTRL").
 class SelectionList {
