@@ -14,6 +14,7 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 #include "core/u_selectionDialogs.h"
+#include "reports/u_raportDispatch.h"
 
 #include "kvo_dm_fixture.h"
 #include "scripted_ticklists.h"
@@ -243,6 +244,29 @@ TEST_F(StockLists, MovementScreenVisibilityPerCodeAndOnASecondDispatch) {
     EXPECT_TRUE(m->lstcont->isShown());
     EXPECT_FALSE(m->lstTip_doc->isShown());
     EXPECT_FALSE(m->cha->isHidden());
+}
+
+TEST_F(StockLists, EveryStockCatalogueRowReachesTheScreenThatServesIt) {
+    const QStringList announced{"LBCGrupe", "LMiscMg", "Ldoc", "Lsold", "LStCrtMulti", "LStCrtSig", "LStCrtPAC",
+                                "LStCrtPM", "LStCrtPAV"};
+    const kvo::db::Result r = dmKvo->conKvo.select(QStringLiteral(
+        "select raport, clasa from raport where aplicatie = 'Stoc' and clasa <> 'Obiecte Inventar' and raport <> "
+        "'LStocCrt' order by raport"));
+    ASSERT_GT(r.rowCount(), 50);
+    QStringList served;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString code = r.value(i, 0).toString();
+        SCOPED_TRACE(code.toStdString());
+        const QList<kvo::dispatch::Step> steps =
+            kvo::dispatch::dispatchSteps(QStringLiteral("Stoc"), r.value(i, 1).toString(), code);
+        ASSERT_EQ(steps.size(), 1);
+        auto* screen = kvo::screens::instance<kvo::lists::ListReportScreen>(steps[0].key);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->codes().contains(code) || announced.contains(code));
+        served << code;
+    }
+    // and every code of the three screens has its row
+    for (const QString& code : m->codes() + c->codes() + pa->codes()) EXPECT_TRUE(served.contains(code)) << code.toStdString();
 }
 
 TEST_F(StockLists, EveryMovementCodePrintsAndWritesItsWorkbook) {
