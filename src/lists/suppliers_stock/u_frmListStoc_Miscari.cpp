@@ -40,8 +40,9 @@ const QString kLcontrExcel = QStringLiteral(
     "den_comanda from view_stoc_misc_e ");
 const QString kTransferuri = QStringLiteral(
     "select date_trunc('month',view_stoc_misc_e.data_doc) as luna, view_stoc_misc_e.*, doc.magazie_dest "
-    "from view_stoc_misc_e left join doc on doc.data_doc = view_stoc_misc_e.data_doc "
-    "and doc.tip_doc = view_stoc_misc_e.tip_doc and doc.nr_doc = view_stoc_misc_e.nr_doc ");
+    "from view_stoc_misc_e left join (select data_doc, tip_doc, nr_doc, magazie_dest from doc) as doc "
+    "on doc.data_doc = view_stoc_misc_e.data_doc and doc.tip_doc = view_stoc_misc_e.tip_doc "
+    "and doc.nr_doc = view_stoc_misc_e.nr_doc ");
 const QString kMiscR13Columns = QStringLiteral(
     "select data_doc, scv, data_doc_i, scv_i, valoare_stoc_i, valoare_stoc_e, valoare_stoc, cant, pret, cant_i, "
     "cant_e, tip_doc, nr_doc, tip_doc_i, nr_doc_i, magazie_sursa, den_magazie, partener, articol, cod_art, um, "

@@ -393,6 +393,15 @@ TEST_F(StockLists, ListConditionsOfTheMovementCodes) {
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(column(QStringLiteral("tip_doc")).join(','), QStringLiteral("BT,BT,BT,BT"));
     EXPECT_TRUE(column(QStringLiteral("magazie_sursa")).contains(QStringLiteral("M01")));
+    // with the article tick list: its restriction after the transfer condition
+    m->cha->setChecked(true);
+    dialogs.script = {{true, {QStringLiteral("Toner negru")}}};
+    ok(m);
+    m->cha->setChecked(false);
+    QStringList moves;
+    for (const auto& r : printed.last().rows) moves << r["tip_doc"] + ' ' + r["articol"] + ' ' + r["magazie_dest"];
+    EXPECT_EQ(moves, (QStringList{"BT Toner negru M02", "BT Toner negru M02"}));
+    EXPECT_EQ(printed.last().filtrat, QStringLiteral("(F)"));
     // consumption by destination: consumption notes only, nothing selected
     run(m, QStringLiteral("LBCDest"));
     EXPECT_EQ(column(QStringLiteral("tip_doc")), QStringList{QStringLiteral("BC")});
@@ -403,7 +412,7 @@ TEST_F(StockLists, ListConditionsOfTheMovementCodes) {
     EXPECT_EQ(m->listFilter(QStringLiteral("LMiscR")),
               QStringLiteral("where (magazie_sursa='M01' or magazie_sursa='M02' ) and ( tip_doc='BT' )"));
     ok(m);
-    QStringList moves;
+    moves.clear();
     for (const auto& r : printed.last().rows) moves << r["magazie_sursa"] + ' ' + r["ie"];
     EXPECT_EQ(moves.join(','), QStringLiteral("M01 E,M01 E,M02 I,M02 I"));
     // receipts and production: the page lists only NIR and NP, the workbook every type
