@@ -341,19 +341,16 @@ TfrmListStoc_Miscari::TfrmListStoc_Miscari(QWidget* parent) : kvo::lists::ListRe
     auto* v = qobject_cast<QVBoxLayout*>(layout());
     auto* lists = new QVBoxLayout;
     v->insertLayout(1, lists);
-    using kvo::lists::SelectionList;
-    lstmagazie = std::make_unique<SelectionList>(this, lists, "lstmagazie", "Label3", QStringLiteral("Filtru Magazie"),
-                                                 kSqlMagazie, QStringLiteral("magazie"));
-    lstTip_doc = std::make_unique<SelectionList>(this, lists, "lstTip_doc", "Label4", QStringLiteral("Filtru tip_doc"),
-                                                 kSqlTipDoc, QStringLiteral("tip_doc"));
-    lstPunct_lucru = std::make_unique<SelectionList>(this, lists, "lstPunct_lucru", "Label5",
-                                                     QStringLiteral("Filtru Punct Lucru"), kSqlPunctLucru,
-                                                     QStringLiteral("eu_punct_lucru"));
-    lstcom_int = std::make_unique<SelectionList>(this, lists, "lstcom_int", "Label6",
-                                                 QStringLiteral("Filtru Comanda/Lucrare"), kSqlComInt,
-                                                 QStringLiteral("com_int"));
-    lstcont = std::make_unique<SelectionList>(this, lists, "lstcont", "Label7", QStringLiteral("Filtru Cont"), kSqlCont,
-                                              QStringLiteral("conts_stoc"));
+    auto list = [&](const char* name, const char* label, const char* caption, const QString& sql,
+                    const char* column) {
+        return std::make_unique<kvo::lists::SelectionList>(this, lists, QLatin1String(name), QLatin1String(label),
+                                                           QLatin1String(caption), sql, QLatin1String(column));
+    };
+    lstmagazie = list("lstmagazie", "Label3", "Filtru Magazie", kSqlMagazie, "magazie");
+    lstTip_doc = list("lstTip_doc", "Label4", "Filtru tip_doc", kSqlTipDoc, "tip_doc");
+    lstPunct_lucru = list("lstPunct_lucru", "Label5", "Filtru Punct Lucru", kSqlPunctLucru, "eu_punct_lucru");
+    lstcom_int = list("lstcom_int", "Label6", "Filtru Comanda/Lucrare", kSqlComInt, "com_int");
+    lstcont = list("lstcont", "Label7", "Filtru Cont", kSqlCont, "conts_stoc");
     connect(BitBtn3, &QPushButton::clicked, this, [this] { dseu_.close(); });
 
     setCodes(codeTable());
