@@ -69,7 +69,9 @@ TEST(DatasetXmlNames, ElementNamesAndEscapes) {
 
 TEST_F(DatasetXml, FileLayoutEscapesAndReadBack) {
     dbs->exec(dbs->company(),
-              "create or replace view view_jurnal_cump2007 as select * from (values "
+              // a view of that name with rows of our own (the database's journal and what reads it go)
+              "drop view if exists view_jurnal_cump2007 cascade; "
+              "create view view_jurnal_cump2007 as select * from (values "
               "(1, 'A & <b> \"c\" ''d''', null::text, 'x' || chr(10) || 'y', date '2025-03-01'), "
               "(2, 'Ştefan', 'ceva', '', null)) as t(nr, den, gol, \"1 col\", data)");
     Query q(&dm->dm().pgConn, QStringLiteral("select * from view_jurnal_cump2007 order by nr"));

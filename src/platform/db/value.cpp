@@ -204,7 +204,18 @@ QString doubleText(double v) {
     return QString::fromLatin1(buf, r.ptr - buf);
 }
 
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
+// The server's text of a day; the years before 1 as it writes them, with
+// " BC" after the year counted back (QDate's year -1 is 1 BC).
+QString dayText(const QDate& d) {
+    const int y = d.year();
+    return QString::asprintf("%04d-%02d-%02d", y < 0 ? -y : y, d.month(), d.day());
+}
+const QLatin1String kBc(" BC");
+
+QString dateText(const QDate& d) {
+    if (!d.isValid()) return {};
+    return d.year() < 0 ? dayText(d) + kBc : dayText(d);
+}
 
 QString timeText(const QTime& t) {
     if (!t.isValid()) return {};
@@ -213,12 +224,13 @@ QString timeText(const QTime& t) {
 
 QString dateTimeText(const QDateTime& dt, bool withOffset) {
     if (!dt.isValid()) return {};
-    QString s = dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
+    QString s = dayText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
     if (withOffset && dt.timeSpec() != Qt::LocalTime) {
         const int off = dt.offsetFromUtc();
         const int a = off < 0 ? -off : off;
         s += QString::asprintf("%c%02d:%02d", off < 0 ? '-' : '+', a / 3600, (a / 60) % 60);
     }
+    if (dt.date().year() < 0) s += kBc;
     return s;
 }
 

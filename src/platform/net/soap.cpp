@@ -69,11 +69,16 @@ int SoapTraits<int>::fromText(const QString& t) {
 QString SoapTraits<QDateTime>::toText(const QDateTime& v) {
     if (!v.isValid()) return {};
     const bool ms = v.time().msec() != 0;
-    const QString fmt = ms ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz") : QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+    // The year always as four digits or more, a minus sign before the years
+    // before 1 (xsd:dateTime: -0001 is 1 BC, as QDate's year -1).
+    const int y = v.date().year();
+    const QString day = QString::asprintf("%s%04d-%02d-%02dT", y < 0 ? "-" : "", y < 0 ? -y : y, v.date().month(),
+                                          v.date().day());
+    const QString text = day + v.time().toString(ms ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
     const int offset = v.offsetFromUtc();
-    if (offset == 0) return v.toString(fmt) + QLatin1Char('Z');
+    if (offset == 0) return text + QLatin1Char('Z');
     const int a = std::abs(offset) / 60;
-    return v.toString(fmt) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+    return text + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
            QStringLiteral("%1:%2").arg(a / 60, 2, 10, QLatin1Char('0')).arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 

@@ -1,0 +1,104 @@
+-- Demo purchases for the purchase journals (May and August 2025, two work
+-- points, every VAT bucket) and postings of two research orders (February
+-- and March 2025) for the research balance.
+
+-- The journals of the purchase document types.
+INSERT INTO tip_doc (tip_doc, den_tip_doc) VALUES
+    ('FactFE', 'Factura furnizor UE'),
+    ('FactFS', 'Factura servicii UE'),
+    ('FactIM', 'Factura import')
+ON CONFLICT (tip_doc) DO NOTHING;
+UPDATE tip_doc SET tip_jurnal_cump = 'Intern' WHERE tip_doc = 'FactFI';
+UPDATE tip_doc SET tip_jurnal_cump = 'Intracomunitar' WHERE tip_doc = 'FactFE';
+UPDATE tip_doc SET tip_jurnal_cump = 'IntracomunitarServicii' WHERE tip_doc = 'FactFS';
+UPDATE tip_doc SET tip_jurnal_cump = 'Import' WHERE tip_doc = 'FactIM';
+
+-- The research orders CERC-001 and CERC-002 are those of the filter dialogs' demo rows.
+
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, com_int, da_nu_tva_la_incasare,
+                 reprezentind) VALUES
+    -- May 2025
+    ('2025-05-06', 'FactFI', 'JC-101', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  NULL,          false, 'Materiale'),
+    ('2025-05-12', 'FactFI', 'JC-102', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  NULL,          false, 'Lucrari'),
+    ('2025-05-14', 'FactFI', 'JC-103', 'O''Neil SRL',       'RON', 1,      'Sediu Bucuresti',  NULL,          true,  'TVA la incasare'),
+    ('2025-05-20', 'FactFE', 'JC-104', 'Beta Construct SA', 'EUR', 4.9763, 'Punct lucru Cluj', NULL,          false, 'Marfa UE'),
+    ('2025-05-21', 'FactFS', 'JC-105', 'Beta Construct SA', 'EUR', 4.9763, 'Punct lucru Cluj', NULL,          false, 'Servicii UE'),
+    ('2025-05-22', 'FactIM', 'JC-106', 'Beta Construct SA', 'RON', 1,      'Punct lucru Cluj', NULL,          false, 'Import'),
+    ('2025-05-26', 'FactFI', 'JC-107', 'Beta Construct SA', 'RON', 1,      'Punct lucru Cluj', 'CERC-001', false, 'Cercetare'),
+    -- after the rates of August 2025
+    ('2025-08-05', 'FactFI', 'JC-201', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  NULL,          false, 'Cote noi'),
+    -- research postings
+    ('2025-02-10', 'FactFI', 'CR-001', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Analize laborator'),
+    ('2025-03-05', 'FactFI', 'CR-002', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Materiale cercetare'),
+    ('2025-03-20', 'P_Banca', 'CR-003', 'Beta Construct SA', 'RON', 1,     'Sediu Bucuresti',  'CERC-002', false, 'Plata furnizor'),
+    ('2025-03-25', 'FactFI', 'CR-004', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CMD-2025-001', false, 'Alta comanda')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, tip_tratare_tva, detaliu_articol) VALUES
+    ('2025-05-06', 'FactFI', 'JC-101', 1, 'Ciment',    10, 100.00, 19, NULL,     NULL),
+    ('2025-05-06', 'FactFI', 'JC-101', 2, 'Carte',      5,  20.00,  9, NULL,     NULL),
+    ('2025-05-06', 'FactFI', 'JC-101', 3, 'Manual',     1,  50.00,  5, NULL,     NULL),
+    ('2025-05-12', 'FactFI', 'JC-102', 1, 'Constructii', 1, 1000.00, 19, 'TAXINV', NULL),
+    ('2025-05-12', 'FactFI', 'JC-102', 2, 'Scutit',     1, 200.00,  0, 'SCUTIT', NULL),
+    ('2025-05-14', 'FactFI', 'JC-103', 1, 'Ciment',     2, 100.00, 19, NULL,     NULL),
+    ('2025-05-20', 'FactFE', 'JC-104', 1, 'Profile',    2, 100.00, 19, NULL,     NULL),
+    ('2025-05-20', 'FactFE', 'JC-104', 2, 'Mostre',     1,  10.00,  0, NULL,     NULL),
+    ('2025-05-21', 'FactFS', 'JC-105', 1, 'Consultanta', 1, 300.00, 19, NULL,    NULL),
+    ('2025-05-22', 'FactIM', 'JC-106', 1, 'Utilaj',     1, 2000.00, 19, NULL,    NULL),
+    ('2025-05-22', 'FactIM', 'JC-106', 2, 'Piese',      1, 150.00,  0, NULL,     NULL),
+    ('2025-05-26', 'FactFI', 'JC-107', 1, 'Reactivi',   3,  33.33, 19, NULL,     NULL),
+    ('2025-08-05', 'FactFI', 'JC-201', 1, 'Ciment',     1, 100.00, 21, NULL,     NULL),
+    ('2025-08-05', 'FactFI', 'JC-201', 2, 'Carte',      1, 100.00, 11, NULL,     NULL),
+    ('2025-08-05', 'FactFI', 'JC-201', 3, 'Manual',     1, 100.00,  9, NULL,     NULL),
+    ('2025-03-05', 'FactFI', 'CR-002', 1, 'Reactivi',  10,  30.05, 19, NULL,     'lot 7')
+ON CONFLICT DO NOTHING;
+
+-- A payment of part of the research purchase.
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) VALUES
+    ('2025-05-28', 'P_Banca', 'JC-P01', 'Beta Construct SA', 'RON', 1)
+ON CONFLICT DO NOTHING;
+INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) VALUES
+    ('2025-05-28', 'P_Banca', 'JC-P01', '2025-05-26', 'FactFI', 'JC-107', 50.00)
+ON CONFLICT DO NOTHING;
+
+-- Posting rows of the documents (one per debit/credit pair). The ledger's
+-- schema owns this table; when it has not made it (a database without the
+-- ledger), it is made here with the columns the research balance reads.
+CREATE TABLE IF NOT EXISTS doc_contare (
+    data_doc date        NOT NULL,
+    tip_doc  varchar(7)  NOT NULL,
+    nr_doc   varchar(15) NOT NULL,
+    scv      integer     NOT NULL,
+    PRIMARY KEY (data_doc, tip_doc, nr_doc, scv),
+    FOREIGN KEY (data_doc, tip_doc, nr_doc) REFERENCES doc (data_doc, tip_doc, nr_doc)
+        ON UPDATE CASCADE ON DELETE CASCADE
+);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS explicatie varchar(250);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_lei numeric(18, 2) NOT NULL DEFAULT 0;
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conts_db varchar(7);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conta_db varchar(25);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS moneda_db varchar(3);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_db numeric(18, 2);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conts_cr varchar(7);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conta_cr varchar(25);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS moneda_cr varchar(3);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_cr numeric(18, 2);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS jurnal varchar(20);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS aplicatie varchar(50);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS curs_db numeric(18, 6);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS curs_cr numeric(18, 6);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS proc_tva numeric(9, 4);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS com_int varchar(25);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS loc varchar(50);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS activitate varchar(50);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS gr_chelt_ven_postc varchar(50);
+ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS partener varchar(100);
+
+INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, conts_db, conta_db, conts_cr,
+                         conta_cr, com_int, partener, aplicatie) VALUES
+    ('2025-02-10', 'FactFI', 'CR-001', 1, 'Analize laborator',  1000.00, '623',  '623.PROT', '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
+    ('2025-03-05', 'FactFI', 'CR-002', 1, 'Reactivi',            300.50, '6028', '6028',     '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
+    ('2025-03-05', 'FactFI', 'CR-002', 2, 'TVA reactivi',         57.10, '4426', '4426',     '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
+    ('2025-03-20', 'P_Banca', 'CR-003', 1, 'Plata analize',     1000.00, '401',  '401.01',   '5121', '5121.01', 'CERC-002', 'Beta Construct SA', 'Trezorerie'),
+    ('2025-03-25', 'FactFI', 'CR-004', 1, 'Alta comanda',        999.99, '6028', '6028',     '401',  '401.01',  'CMD-2025-001', 'Beta Construct SA', 'Furnizori')
+ON CONFLICT DO NOTHING;

@@ -1,0 +1,209 @@
+#include "masterdata/u_frmTwoList.h"
+
+#include "ui_u_frmTwoList.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_screens.h"
+
+#include "platform/db/errors.h"
+#include "platform/grid/db_grid.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+
+namespace kvo::masterdata {
+
+namespace {
+
+// Both tables of the dialog in the connection's own temporary schema.
+const QString kSqlTablesPresent = QStringLiteral(
+    "select count(*) from pg_class where relnamespace = pg_my_temp_schema() and relname in (:available, :selected)");
+
+QString pgTemp(const QString& table) { return QStringLiteral("pg_temp.") + table; }
+
+// "a = k.v->>0 and b = k.v->>1"
+QString keyMatch(const QStringList& keys, const QString& alias) {
+    QStringList parts;
+    for (int i = 0; i < keys.size(); ++i)
+        parts << QStringLiteral("%1.%2 = k.v->>%3").arg(alias, keys[i]).arg(i);
+    return parts.join(QStringLiteral(" and "));
+}
+
+kvo::db::Connection& connection() {
+    if (!dmKvo) throw kvo::db::DbError(QStringLiteral("Conexiunea la baza de date nu este configurata."));
+    return dmKvo->pgConn;
+}
+
+}  // namespace
+
+QString TwoListDescriptor::createScript() const {
+    const QString cols = columns.join(QLatin1Char(','));
+    const QString filter = where.isEmpty() ? QString() : QStringLiteral("where ") + where + QLatin1Char('\n');
+    return QStringLiteral("drop table if exists %1;\n"
+                          "drop table if exists %2;\n"
+                          "create temp table %3 as\nselect %5\nfrom %6\n%7order by %8;\n"
+                          "create temp table %4 as\nselect %5\nfrom %6\nwhere false;\n")
+        .arg(pgTemp(table), pgTemp(selectedTable()), table, selectedTable(), cols, source, filter,
+             keys.join(QLatin1Char(',')));
+}
+
+QString TwoListDescriptor::resultSql() const {
+    QString literal;
+    if (keys.size() == 1) {
+        literal = QStringLiteral("quote_literal(%1)").arg(keys.first());
+    } else {
+        QStringList parts;
+        for (const QString& k : keys) parts << QStringLiteral("quote_literal(%1)").arg(k);
+        literal = QStringLiteral("'(' || ") + parts.join(QStringLiteral(" || ',' || ")) + QStringLiteral(" || ')'");
+    }
+    return QStringLiteral("select string_agg(%1, ',') as %2\nfrom (select %3\nfrom %4\norder by %5\n) as a")
+        .arg(literal, resultColumn, keys.join(QLatin1Char(',')), selectedTable(), keys.join(QStringLiteral(",\n")));
+}
+
+QString TwoListDescriptor::moveSql(bool toSelected) const {
+    const QString from = pgTemp(toSelected ? table : selectedTable());
+    const QString to = pgTemp(toSelected ? selectedTable() : table);
+    QStringList returning;
+    for (const QString& c : columns) returning << QStringLiteral("s.") + c;
+    const QString cols = columns.join(QLatin1Char(','));
+    return QStringLiteral("with m as (delete from %1 s using jsonb_array_elements(cast(:keys as jsonb)) as k(v)\n"
+                          "where %2 returning %3)\n"
+                          "insert into %4 (%5) select %5 from m")
+        .arg(from, keyMatch(keys, QStringLiteral("s")), returning.join(QLatin1Char(',')), to, cols);
+}
+
+TwoListDialog::TwoListDialog(const TwoListDescriptor& descriptor, QWidget* parent)
+    : QDialog(parent), d_(descriptor), ui_(new Ui::TwoListDialog) {
+    ui_->setupUi(this);
+    setObjectName(d_.formName());
+    setWindowTitle(d_.formName());
+    setModal(true);
+    ui_->lblDisponibile->setText(d_.leftCaption);
+    ui_->lblSelectate->setText(d_.rightCaption);
+
+    QList<kvo::grid::GridColumn> columns;
+    for (const QString& name : d_.columns) columns << kvo::grid::GridColumn(name);
+    QList<kvo::grid::SortField> sort;
+    for (const QString& k : d_.keys) sort << kvo::grid::SortField{k, false};
+    const std::pair<kvo::grid::DbGrid*, kvo::db::Query*> lists[] = {{ui_->gridDisponibile, &dsDisponibile},
+                                                                   {ui_->gridSelectate, &dsSelectate}};
+    for (const auto& [grid, ds] : lists) {
+        ds->setReadOnly(true);
+        ds->setKeyFields(d_.keys);
+        grid->setColumns(columns);
+        grid->setReadOnly(true);
+        grid->setNavigatorVisible(true);
+        grid->setFilterRowVisible(true);
+        grid->setMultiSelect(d_.multiSelect);
+        grid->setDataset(ds);
+        if (d_.sortByKey) grid->setSortFields(sort);
+    }
+    dsDisponibile.setSql(d_.availableListSql());
+    dsSelectate.setSql(d_.selectedListSql());
+
+    connect(ui_->btnAdauga, &QPushButton::clicked, this, [this] { guarded(&TwoListDialog::moveToSelected); });
+    connect(ui_->btnScoate, &QPushButton::clicked, this, [this] { guarded(&TwoListDialog::moveToAvailable); });
+    connect(ui_->btnOK, &QPushButton::clicked, this, [this] { guarded(&TwoListDialog::ok); });
+    if (d_.requery)
+        connect(ui_->btnRequery, &QPushButton::clicked, this, [this] { guarded(&TwoListDialog::requery); });
+
+    runCreation();
+}
+
+TwoListDialog::~TwoListDialog() {
+    dsDisponibile.close();
+    dsSelectate.close();
+    delete ui_;
+}
+
+kvo::grid::DbGrid* TwoListDialog::availableGrid() const { return ui_->gridDisponibile; }
+kvo::grid::DbGrid* TwoListDialog::selectedGrid() const { return ui_->gridSelectate; }
+QPushButton* TwoListDialog::requeryButton() const { return ui_->btnRequery; }
+QPushButton* TwoListDialog::addButton() const { return ui_->btnAdauga; }
+QPushButton* TwoListDialog::removeButton() const { return ui_->btnScoate; }
+QPushButton* TwoListDialog::okButton() const { return ui_->btnOK; }
+QLabel* TwoListDialog::availableLabel() const { return ui_->lblDisponibile; }
+QLabel* TwoListDialog::selectedLabel() const { return ui_->lblSelectate; }
+
+void TwoListDialog::guarded(void (TwoListDialog::*action)()) {
+    try {
+        (this->*action)();
+    } catch (const kvo::db::DbError& e) {
+        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+    }
+}
+
+void TwoListDialog::runCreation() { connection().execScript(d_.createScript()); }
+
+void TwoListDialog::openLists() {
+    kvo::db::Connection& conn = connection();
+    // A new session (a reconnect) has lost the tables: they are made again.
+    const qint64 present =
+        conn.scalar(kSqlTablesPresent, {{QStringLiteral("available"), d_.table}, {QStringLiteral("selected"), d_.selectedTable()}})
+            .toInt64();
+    if (present != 2) runCreation();
+    for (kvo::db::Query* ds : {&dsDisponibile, &dsSelectate}) {
+        if (ds->isActive()) ds->close();
+        ds->setConnection(&conn);
+        ds->open();
+    }
+}
+
+int TwoListDialog::execute() {
+    openLists();
+    return exec();
+}
+
+void TwoListDialog::move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool toSelected) {
+    if (!from.isActive() || from.recordCount() == 0) return;
+    QJsonArray keys;
+    if (d_.multiSelect) {
+        const QList<int> rows = fromGrid->selectedPhysicalRows();
+        for (int phys : rows) {
+            QJsonArray key;
+            for (const QString& k : d_.keys) key << from.valueAt(phys, from.fieldIndex(k)).toString();
+            keys << key;
+        }
+    } else if (from.recNo() > 0) {
+        QJsonArray key;
+        for (const QString& k : d_.keys) key << from.field(k).asString();
+        keys << key;
+    }
+    if (keys.isEmpty()) return;
+    const int position = fromGrid->currentPosition();
+    connection().exec(d_.moveSql(toSelected),
+                      {{QStringLiteral("keys"), QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))}});
+    dsDisponibile.refresh();
+    dsSelectate.refresh();
+    if (from.recordCount() > 0) fromGrid->setCurrentPosition(qMin(qMax(position, 0), from.recordCount() - 1));
+}
+
+void TwoListDialog::moveToSelected() { move(dsDisponibile, ui_->gridDisponibile, true); }
+
+void TwoListDialog::moveToAvailable() { move(dsSelectate, ui_->gridSelectate, false); }
+
+void TwoListDialog::ok() {
+    kvo::db::Query q(&connection(), d_.resultSql());
+    q.open();
+    result_ = q.field(d_.resultColumn).asString();  // a NULL aggregate reads as ""
+    q.close();
+    accept();
+}
+
+void TwoListDialog::requery() {
+    runCreation();
+    for (kvo::db::Query* ds : {&dsDisponibile, &dsSelectate}) {
+        if (ds->isActive()) ds->close();
+        ds->setConnection(&connection());
+        ds->open();
+    }
+}
+
+void TwoListDialog::done(int r) {
+    dsDisponibile.close();
+    dsSelectate.close();
+    QDialog::done(r);
+}
+
+}  // namespace kvo::masterdata

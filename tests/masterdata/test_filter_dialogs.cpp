@@ -1,0 +1,261 @@
+// The two-list filter dialogs: every member's lists and result text, the
+// selection kept between showings, "Requery", the account multi-move, the
+// two order dialogs kept apart and a regular table of the same name left
+// alone.
+#include "masterdata/u_frmFiltruDialogs.h"
+#include "masterdata/u_frmTwoList.h"
+
+#include "core/u_dmKvo.h"
+
+#include "platform/grid/db_grid.h"
+#include "platform/grid/grid_view.h"
+
+#include "kvo_dm_fixture.h"
+#include "qstring_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using kvo::masterdata::TwoListDialog;
+
+namespace {
+
+QStringList keysOf(kvo::db::Query& ds, const QStringList& keys) {
+    QStringList out;
+    for (int pos = 0; pos < ds.recordCount(); ++pos) {
+        QStringList parts;
+        for (const QString& k : keys) parts << ds.valueAt(ds.physicalRow(pos), ds.fieldIndex(k)).toString();
+        out << parts.join(QLatin1Char('/'));
+    }
+    return out;
+}
+
+// Makes the row with this key current in the list (as a click does).
+bool makeCurrent(kvo::db::Query& ds, const QStringList& fields, const QStringList& values) {
+    QList<kvo::db::Value> v;
+    for (const QString& s : values) v << kvo::db::Value(s);
+    return ds.locate(fields, v);
+}
+
+// Selects these rows of a multi-select grid, in this order (as CTRL+click).
+void selectRows(kvo::grid::DbGrid* grid, kvo::db::Query& ds, const QStringList& fields,
+                const QList<QStringList>& rows) {
+    auto* view = grid->view();
+    view->selectionModel()->clearSelection();
+    for (const QStringList& values : rows) {
+        ASSERT_TRUE(makeCurrent(ds, fields, values)) << values.join("/").toStdString();
+        view->selectionModel()->select(view->model()->index(ds.recNo() - 1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+}  // namespace
+
+class FilterDialogs : public kvo::test::DmSuiteTest {
+protected:
+    void SetUp() override { services->clear(); }
+
+    // A dialog with every row available again and both lists open.
+    static TwoListDialog* fresh(const QString& name) {
+        TwoListDialog* d = kvo::masterdata::twoListDialog(name);
+        d->requery();
+        d->openLists();
+        return d;
+    }
+    // Moves the row with this key to the selected list through ">".
+    static void add(TwoListDialog* d, const QStringList& key) {
+        ASSERT_TRUE(makeCurrent(d->dsDisponibile, d->descriptor().keys, key)) << key.join("/").toStdString();
+        d->addButton()->click();
+    }
+    static QString ok(TwoListDialog* d) {
+        d->okButton()->click();
+        return d->result();
+    }
+    static qint64 count(const QString& sql) { return dmKvo->pgConn.scalar(sql).toInt64(); }
+};
+
+TEST_F(FilterDialogs, EveryMemberListsItsSourceAndReturnsLiteralsInKeyOrder) {
+    struct Case {
+        QString dialog;
+        QString countSql;            // the source rows
+        QList<QStringList> moves;    // in this order
+        QString expected;            // the result text
+    };
+    const std::vector<Case> cases = {
+        {"TfrmFiltruPartener", "select count(*) from partener", {{"O'Neil SRL"}, {"Alfa Distributie SRL"}},
+         "'Alfa Distributie SRL','O''Neil SRL'"},
+        {"TfrmFiltruCont", "select count(*) from conta", {{"411", "411.01"}, {"401", "O'Brien"}},
+         "('401','O''Brien'),('411','411.01')"},
+        {"TfrmFiltruGrupeParteneri", "select count(*) from gr_partener", {{"FURNIZORI"}, {"CLIENTI"}},
+         "'CLIENTI','FURNIZORI'"},
+        {"TfrmFiltruMoneda", "select count(*) from moneda", {{"RON"}, {"EUR"}}, "'EUR','RON'"},
+        {"TfrmFiltruLoc", "select count(*) from loc", {{"Vanzari"}}, "'Vanzari'"},
+        {"TfrmFiltruGrupeDocument", "select count(*) from gr_doc", {{"Vanzari\\Export"}, {"D'Arc"}},
+         "'D''Arc',E'Vanzari\\\\Export'"},
+        {"TfrmFiltruMagazii", "select count(*) from magazie", {{"M02"}}, "'M02'"},
+        {"TfrmFiltruArticol", "select count(*) from articol", {{"Hartie A4"}, {"Birou lemn"}},
+         "'Birou lemn','Hartie A4'"},
+        {"TfrmFiltruComInt", "select count(*) from com_int where com_int_sup ilike 'cercetare'",
+         {{"CERC-002"}, {"CERC-001"}}, "'CERC-001','CERC-002'"},
+        {"TfrmFiltruComenziInt", "select count(*) from com_int", {{"REZ-001"}}, "'REZ-001'"},
+    };
+    ASSERT_EQ(kvo::masterdata::twoListRows().size(), static_cast<qsizetype>(cases.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog.toStdString());
+        TwoListDialog* d = fresh(c.dialog);
+        const auto& desc = d->descriptor();
+        EXPECT_EQ(d->windowTitle(), c.dialog.mid(1));
+        EXPECT_EQ(d->dsDisponibile.fieldNames(), desc.columns);
+        EXPECT_EQ(d->dsSelectate.fieldNames(), desc.columns);
+        const qint64 total = count(c.countSql);
+        ASSERT_GT(total, 0);
+        EXPECT_EQ(d->dsDisponibile.recordCount(), total);
+        EXPECT_EQ(d->dsSelectate.recordCount(), 0);
+
+        if (desc.multiSelect) {
+            selectRows(d->availableGrid(), d->dsDisponibile, desc.keys, c.moves);
+            d->addButton()->click();
+        } else {
+            for (const QStringList& key : c.moves) add(d, key);
+        }
+        EXPECT_EQ(d->dsDisponibile.recordCount(), total - c.moves.size());
+        EXPECT_EQ(d->dsSelectate.recordCount(), c.moves.size());
+        for (const QStringList& key : c.moves) {
+            EXPECT_TRUE(keysOf(d->dsSelectate, desc.keys).contains(key.join('/')));
+            EXPECT_FALSE(keysOf(d->dsDisponibile, desc.keys).contains(key.join('/')));
+        }
+        EXPECT_EQ(ok(d), c.expected);
+        EXPECT_EQ(d->result(), c.expected);
+        // The text pastes between "in (" and ")" and finds exactly the moved rows.
+        const QString keyExpr = desc.keys.size() == 1 ? desc.keys.first() : "(" + desc.keys.join(',') + ")";
+        EXPECT_EQ(count("select count(*) from " + desc.source + " where " + keyExpr + " in (" + c.expected + ")"),
+                  c.moves.size());
+    }
+    EXPECT_TRUE(services->messages.isEmpty());
+}
+
+TEST_F(FilterDialogs, CaptionsSortAndSelectionModeFollowTheRow) {
+    TwoListDialog* cont = fresh("TfrmFiltruCont");
+    EXPECT_EQ(cont->availableLabel()->text(), " Conturi Contabile Disponibile ");
+    EXPECT_EQ(cont->selectedLabel()->text(), " Conturi Contabile Selectate ");
+    EXPECT_TRUE(cont->availableGrid()->isMultiSelect());
+    ASSERT_GE(cont->dsDisponibile.recordCount(), 3);
+    EXPECT_EQ(keysOf(cont->dsDisponibile, {"conts", "conta"}).mid(0, 2), QStringList({"212/01", "2131/01"}));
+    TwoListDialog* mag = fresh("TfrmFiltruMagazii");
+    EXPECT_EQ(mag->availableLabel()->text(), "Magazii Disponibile ");
+    EXPECT_FALSE(mag->availableGrid()->isMultiSelect());
+}
+
+TEST_F(FilterDialogs, EmptySelectionCancelAndRequery) {
+    TwoListDialog* d = fresh("TfrmFiltruPartener");
+    add(d, {"Beta Construct SA"});
+    EXPECT_EQ(ok(d), "'Beta Construct SA'");
+
+    // Moved, then closed without "OK": the result stays, the row stays selected.
+    d->openLists();
+    add(d, {"Gamma Service SRL"});
+    d->reject();
+    EXPECT_EQ(d->result(), "'Beta Construct SA'");
+    d->openLists();
+    EXPECT_EQ(keysOf(d->dsSelectate, {"partener"}), QStringList({"Beta Construct SA", "Gamma Service SRL"}));
+
+    // "Requery": every row available again, nothing selected, result untouched.
+    d->requeryButton()->click();
+    EXPECT_EQ(d->dsSelectate.recordCount(), 0);
+    EXPECT_EQ(d->dsDisponibile.recordCount(), count("select count(*) from partener"));
+    EXPECT_EQ(d->result(), "'Beta Construct SA'");
+
+    // "OK" with nothing selected gives the empty text.
+    EXPECT_EQ(ok(d), "");
+
+    // "<" takes a row back.
+    d->openLists();
+    add(d, {"Alfa Logistic SRL"});
+    ASSERT_TRUE(makeCurrent(d->dsSelectate, {"partener"}, {"Alfa Logistic SRL"}));
+    d->removeButton()->click();
+    EXPECT_EQ(d->dsSelectate.recordCount(), 0);
+    EXPECT_EQ(ok(d), "");
+}
+
+TEST_F(FilterDialogs, MovesFromAnEmptyListOrWithoutSelectionDoNothing) {
+    TwoListDialog* d = fresh("TfrmFiltruComInt");
+    d->removeButton()->click();  // the selected list is empty
+    while (d->dsDisponibile.recordCount() > 0) d->addButton()->click();
+    d->addButton()->click();  // nothing left
+    EXPECT_EQ(d->dsSelectate.recordCount(), count("select count(*) from com_int where com_int_sup ilike 'cercetare'"));
+
+    TwoListDialog* cont = fresh("TfrmFiltruCont");
+    cont->availableGrid()->view()->selectionModel()->clearSelection();
+    cont->addButton()->click();
+    EXPECT_EQ(cont->dsSelectate.recordCount(), 0);
+    EXPECT_TRUE(services->messages.isEmpty());
+}
+
+TEST_F(FilterDialogs, TheTwoOrderDialogsKeepTheirOwnRows) {
+    TwoListDialog* all = fresh("TfrmFiltruComenziInt");
+    add(all, {"CMD-2025-001"});
+    TwoListDialog* research = fresh("TfrmFiltruComInt");  // made (and requeried) after the other
+    add(research, {"CERC-001"});
+
+    all->openLists();
+    EXPECT_EQ(all->dsDisponibile.recordCount() + all->dsSelectate.recordCount(), count("select count(*) from com_int"));
+    EXPECT_EQ(keysOf(all->dsSelectate, {"com_int"}), QStringList({"CMD-2025-001"}));
+    EXPECT_EQ(ok(all), "'CMD-2025-001'");
+    research->openLists();
+    EXPECT_EQ(keysOf(research->dsDisponibile, {"com_int"}), QStringList({"CERC-002"}));
+    EXPECT_EQ(ok(research), "'CERC-001'");
+}
+
+TEST_F(FilterDialogs, TheDocumentGroupRequeryRebuildsTheLists) {
+    TwoListDialog* d = fresh("TfrmFiltruGrupeDocument");
+    add(d, {"Vechi"});
+    dmKvo->pgConn.exec("insert into gr_doc (gr_doc) values ('Nou')");
+    d->requeryButton()->click();
+    EXPECT_TRUE(keysOf(d->dsDisponibile, {"gr_doc"}).contains("Nou"));
+    EXPECT_EQ(d->dsSelectate.recordCount(), 0);
+    dmKvo->pgConn.exec("delete from gr_doc where gr_doc = 'Nou'");
+}
+
+TEST_F(FilterDialogs, ARegularTableOfTheSameNameIsNeverTouched) {
+    kvo::db::Connection& conn = dmKvo->pgConn;
+    conn.exec("create table public.temp_moneda (moneda varchar(3), discontinued boolean)");
+    conn.exec("create table public.temp_moneda_sel (moneda varchar(3), discontinued boolean)");
+    conn.exec("insert into public.temp_moneda values ('XXX', false)");
+    conn.exec("insert into public.temp_moneda_sel values ('YYY', false)");
+
+    TwoListDialog* d = fresh("TfrmFiltruMoneda");
+    add(d, {"EUR"});
+    // The session loses its temporary tables (as after a reconnect): showing
+    // makes them again, "Requery" drops only its own.
+    conn.exec("discard temp");
+    d->openLists();
+    EXPECT_EQ(d->dsDisponibile.recordCount(), count("select count(*) from moneda"));
+    add(d, {"GBP"});
+    d->requery();
+    EXPECT_EQ(ok(d), "");
+
+    EXPECT_EQ(count("select count(*) from public.temp_moneda where moneda = 'XXX'"), 1);
+    EXPECT_EQ(count("select count(*) from public.temp_moneda"), 1);
+    EXPECT_EQ(count("select count(*) from public.temp_moneda_sel where moneda = 'YYY'"), 1);
+    EXPECT_EQ(count("select count(*) from public.temp_moneda_sel"), 1);
+    conn.exec("drop table public.temp_moneda");
+    conn.exec("drop table public.temp_moneda_sel");
+}
+
+TEST_F(FilterDialogs, ShownModallyItClosesWithOkAndTheText) {
+    TwoListDialog* d = fresh("TfrmFiltruLoc");
+    QTimer::singleShot(0, [d] {
+        add(d, {"Productie"});
+        d->okButton()->click();
+    });
+    EXPECT_EQ(d->execute(), QDialog::Accepted);
+    EXPECT_EQ(d->result(), "'Productie'");
+    QTimer::singleShot(0, [d] { d->reject(); });
+    EXPECT_EQ(d->execute(), QDialog::Rejected);
+    EXPECT_EQ(d->result(), "'Productie'");
+}
