@@ -1,6 +1,7 @@
 #include "core/u_listReportScreen.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_filter_procedures.h"
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_globals.h"
 #include "core/u_reportContext.h"
@@ -93,8 +94,12 @@ ListReportScreen::ListReportScreen(QWidget* parent) : QDialog(parent) {
     ChCont = box(QStringLiteral("Selectie cont contabil"));
     chbLei = box(QStringLiteral("Convesie la lei "));
     chbxls = box(QStringLiteral("Export Excel"));
+    cha = box(QStringLiteral("Filtru articol"));
+    chgra = box(QStringLiteral("Filtru grupe articol"));
     chloc->hide();
     chc->hide();
+    cha->hide();
+    chgra->hide();
     lblExport = new QLabel(QStringLiteral("Asteptati, se exporta datele ..."), this);
     lblExport->setStyleSheet(QStringLiteral("color: red"));
     lblExport->hide();
@@ -104,7 +109,7 @@ ListReportScreen::ListReportScreen(QWidget* parent) : QDialog(parent) {
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid);
-    for (QCheckBox* c : {chp, chgrp, chloc, chc, ChCont, chbLei, chbxls}) v->addWidget(c);
+    for (QCheckBox* c : {chp, chgrp, chloc, chc, ChCont, cha, chgra, chbLei, chbxls}) v->addWidget(c);
     v->addWidget(lblExport);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -216,6 +221,7 @@ kvo::PeriodDates ListReportScreen::datesFor(const ListCode& row) const {
         p.data_incep_bal = d1;
         p.data_sf_bal = d2;
         break;
+    case DateFamily::UpToDate: p.data_sf = d1; break;
     }
     return p;
 }
@@ -236,6 +242,21 @@ bool ListReportScreen::callBuilder(const ListCode& row, const ReportQuery& q, co
         return dmKvo->CreateSqlComisionar(row.partnerKind, chc->isChecked(), q.view, q.select, q.where, q.order, ds,
                                           p.data_incep, p.data_sf, p.data_incep_f, p.data_sf_f, p.data_incep_bal,
                                           p.data_sf_bal);
+    case Builder::CreateSqlArticol:
+        return dmKvo->CreateSqlArticol(row.partnerKind, cha->isChecked(), chgra->isChecked(), q.view, q.select,
+                                       q.where, q.order, ds, p.data_incep, p.data_sf, p.data_incep_f, p.data_sf_f,
+                                       p.data_incep_bal, p.data_sf_bal);
+    case Builder::CreateSqlPartenerArticol:
+        return dmKvo->CreateSqlPartenerArticol(row.partnerKind, cha->isChecked(), chp->isChecked(), q.view, q.select,
+                                               q.where, q.order, ds, p.data_incep, p.data_sf, p.data_incep_f,
+                                               p.data_sf_f, p.data_incep_bal, p.data_sf_bal);
+    case Builder::CreateSqlArticolPg: {
+        const bool opened = ::CreateSqlArticolPg(row.partnerKind, cha->isChecked(), chgra->isChecked(), q.view,
+                                                 q.select, q.where, q.order, ds, p.data_incep, p.data_sf,
+                                                 p.data_incep_f, p.data_sf_f, p.data_incep_bal, p.data_sf_bal);
+        if (opened) QApplication::processEvents();  // the page comes after pending paints
+        return opened;
+    }
     case Builder::None: {
         ds.close();
         ds.setSql(q.select + QStringLiteral(" ") + q.where + QStringLiteral(" ") + q.order);
@@ -269,18 +290,19 @@ QString ListReportScreen::exportExcel(kvo::db::Query& ds, const std::function<bo
 }
 
 void ListReportScreen::commonRun(const ListCode& row, const QString& code) {
-    Q_UNUSED(code);
     const bool lei = chbLei->isChecked() && row.reportLei.has_value();
     const kvo::PeriodDates dates = datesFor(row);
-    if (chbxls->isChecked()) {
+    if (chbxls->isChecked() && row.excelVariant) {
         // the Excel lei query where the row has one, else the ordinary Excel query
         ReportQuery q = row.excel.value_or(row.report);
         if (chbLei->isChecked() && row.excelLei) q = *row.excelLei;
+        q.where = runWhere(row, q, code);
         kvo::db::Query& ds = dataset(q.dataset);
         exportExcel(ds, [&] { return callBuilder(row, q, dates); });
         return;
     }
-    const ReportQuery& q = lei ? *row.reportLei : row.report;
+    ReportQuery q = lei ? *row.reportLei : row.report;
+    q.where = runWhere(row, q, code);
     kvo::db::Query& ds = dataset(q.dataset);
     struct Close {
         kvo::db::Query& ds;
@@ -327,7 +349,7 @@ void ListReportScreen::runOk() {
     lblExport->hide();
     QApplication::restoreOverrideCursor();
     dseu_.close();
-    accept();
+    if (closeAfterRun) accept();
 }
 
 }  // namespace kvo::lists

@@ -44,6 +44,13 @@
 //   PaymentPeriod data_incep_f := edit 1, data_sf_f := edit 2
 //   Balance       data_sf = data_sf_f := edit 1 - 1 day, data_incep_bal :=
 //                 edit 1, data_sf_bal := edit 2
+//   UpToDate      data_incep := today, data_sf := edit 1 (stock at a date)
+//
+// The article builders (stock screens) read cha / chgra (and chp for the
+// partner-and-article builder); CreateSqlArticolPg runs on the dataset's own
+// connection (a dataset the screen pointed at pgConn). A screen whose list
+// boxes make its WHERE gives it through runWhere(); a modeless screen that
+// stays open after OK clears closeAfterRun.
 #include "core/u_periodGuard.h"
 #include "platform/db/query.h"
 
@@ -78,8 +85,16 @@ public:
     bool isEmpty() const { return text().trimmed().isEmpty(); }
 };
 
-enum class Builder { None, CreateSql, CreateSql1, CreateSqlComisionar };
-enum class DateFamily { AtDate, DocPeriod, PaymentPeriod, Balance };
+enum class Builder {
+    None,
+    CreateSql,
+    CreateSql1,
+    CreateSqlComisionar,
+    CreateSqlArticol,
+    CreateSqlPartenerArticol,
+    CreateSqlArticolPg
+};
+enum class DateFamily { AtDate, DocPeriod, PaymentPeriod, Balance, UpToDate };
 
 // One query of a code: view qualifier, SELECT ... FROM, WHERE, ORDER (a
 // GROUP BY goes with the ORDER part) and the dataset it opens.
@@ -109,6 +124,8 @@ struct ListCode {
     QString pageLei;
     bool leiParam = false;               // sets "ConversieLei" (lei marker or empty)
     bool rptFiltrat = true;
+    // false: the code has no workbook; with "Export Excel" ticked it prints.
+    bool excelVariant = true;
     // A special path: replaces the common run for this row.
     std::function<void(ListReportScreen&, const ListCode&, const QString& code)> hook;
 };
@@ -141,6 +158,8 @@ public:
     QCheckBox* ChCont = nullptr;   // "Selectie cont contabil"
     QCheckBox* chbLei = nullptr;   // "Convesie la lei "
     QCheckBox* chbxls = nullptr;   // "Export Excel"
+    QCheckBox* cha = nullptr;      // "Filtru articol" (hidden unless a screen shows it)
+    QCheckBox* chgra = nullptr;    // "Filtru grupe articol" (hidden unless a screen shows it)
     QLabel* lblExport = nullptr;   // "Asteptati, se exporta datele ..."
     QPushButton* BitBtn2 = nullptr;  // OK
     QPushButton* BitBtn3 = nullptr;  // Cancel
@@ -185,6 +204,8 @@ public:
     // Writes a period row and reads `read` in the same transaction (period
     // guard) on conKvo.
     void writePeriodAndRead(const kvo::PeriodRow& row, const std::function<void()>& read);
+    // false: OK leaves the screen open (modeless screens that stay up).
+    bool closeAfterRun = true;
     // The text of a date-edit caption for the refusal message.
     static QString emptyDateMessage(const QString& caption);
     // The "Versiunea" value: empty while versionDate is the zero date.
@@ -196,6 +217,12 @@ protected:
     virtual QList<DateBox*> requiredDates() const;
     // The run of a code that the table lacks (default: nothing).
     virtual void runUnlisted(const QString& code) { Q_UNUSED(code); }
+    // The WHERE a query of a row runs with (default: the query's own).
+    virtual QString runWhere(const ListCode& row, const ReportQuery& q, const QString& code) const {
+        Q_UNUSED(row);
+        Q_UNUSED(code);
+        return q.where;
+    }
 
 private:
     QList<ListCode> codes_;

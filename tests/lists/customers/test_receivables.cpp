@@ -13,6 +13,7 @@
 #include "core/u_selectionDialogs.h"
 
 #include "kvo_dm_fixture.h"
+#include "scripted_ticklists.h"
 #include "test_db.h"
 
 #include "platform/db/query.h"
@@ -51,33 +52,7 @@ public:
     kvo::ReportPeriod period() override { return {QDate(dataEnd.year(), dataEnd.month(), 1), dataEnd}; }
 };
 
-// Tick lists answered by a script: accept with the keys to tick, or cancel.
-struct Answer {
-    bool accept = true;
-    QStringList ticks;
-};
-class ScriptedDialogs : public kvo::ISelectionDialogs {
-public:
-    std::deque<Answer> script;
-    QStringList shown;
-    kvo::TickListOutcome showTickList(const kvo::TickListRequest& request) override {
-        shown << request.dialog;
-        const Answer a = script.empty() ? Answer{} : script.front();
-        if (!script.empty()) script.pop_front();
-        kvo::db::Connection& conn = *request.connection;
-        const kvo::TickListDescriptor& dialog = kvo::ticklist::descriptor(request.dialog);
-        kvo::ticklist::createWorkTable(conn, dialog, request.createSql);
-        kvo::TickListOutcome out;
-        if (!a.accept) return out;
-        for (const QString& k : a.ticks)
-            conn.exec(QStringLiteral("update ") + dialog.workTable + QStringLiteral(" set da_nu_listare = true where ") +
-                          dialog.keyColumn + QStringLiteral(" = :k"),
-                      {{QStringLiteral("k"), k}});
-        out.accepted = true;
-        out.literalList = kvo::ticklist::readLiteralList(conn, dialog);
-        return out;
-    }
-};
+using ScriptedDialogs = kvo::test::ScriptedTickLists;
 
 // The producer picker as the screen reaches it: accepts with a producer, or
 // is cancelled.

@@ -1,0 +1,166 @@
+// Stock lists benchmark: the movement list "LMiscR" (two warehouses, one
+// document type, an article restriction over a filled tick table) and the
+// balance "LBalV" (opening before the period, entries and exits in it,
+// closing) timed from the SQL text to the last fetched row, first over N
+// movement lines, then over 10N lines generated with the same shares
+// (receipts, deliveries and consumptions, two warehouses, 200 articles at 50
+// prices, 15 months), in the same run. The 10N times should stay within 11x
+// the N times (the views are one grouped pass over the lines). Needs the
+// demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh);
+// works on a copy. KVO_BENCH_STOCK_N sets N (default 40,000).
+#include "common/bench_util.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr const char* kDb = "kvo_bench_stoc";
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+const int kN = std::atoi(kvo::bench::env("KVO_BENCH_STOCK_N", "40000").c_str());
+
+using kvo::bench::conninfo;
+using kvo::bench::env;
+using kvo::bench::nowMs;
+using kvo::bench::run;
+
+void exec(PGconn* c, const std::string& sql) { run(c, sql.c_str()); }
+
+std::string value(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql, PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
+
+double timedRows(PGconn* c, const std::string& sql, int* rows) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    *rows = PQntuples(r);
+    PQclear(r);
+    return nowMs() - t0;
+}
+
+// `lines` movement lines: half receipts (10 lines a document), half exits
+// that each consume one receipt line 10 days later (two deliveries for one
+// consumption), the warehouses alternating by document.
+void buildMovements(PGconn* c, int lines) {
+    exec(c, "DELETE FROM doc WHERE nr_doc LIKE 'BN%' OR nr_doc LIKE 'BE%'");
+    const std::string docs = std::to_string(lines / 20);
+    exec(c, "INSERT INTO doc (data_doc, tip_doc, nr_doc, magazie_sursa, partener) "
+            "SELECT date '2024-01-01' + (d % 440), 'NIR', 'BN' || d, CASE WHEN d % 2 = 0 THEN 'M01' ELSE 'M02' END, "
+            "'Beta Construct SA' FROM generate_series(1, " + docs + ") d");
+    exec(c, "INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, conts_stoc, conta_stoc, "
+            "conts_coresp, conta_coresp) "
+            "SELECT date '2024-01-01' + (d % 440), 'NIR', 'BN' || d, k, 'BA' || ((d * 10 + k) % 200), 10 + k, "
+            "5 + ((d + k) % 50), '371', '371', '401', '401.01' "
+            "FROM generate_series(1, " + docs + ") d, generate_series(1, 10) k");
+    exec(c, "INSERT INTO doc (data_doc, tip_doc, nr_doc, magazie_sursa, partener, com_int) "
+            "SELECT date '2024-01-01' + (d % 440) + 10, CASE WHEN d % 3 = 0 THEN 'BC' ELSE 'AVZ' END, 'BE' || d, "
+            "CASE WHEN d % 2 = 0 THEN 'M01' ELSE 'M02' END, 'Alfa Distributie SRL', 'CMD-2025-001' "
+            "FROM generate_series(1, " + docs + ") d");
+    exec(c, "INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, conts_stoc, conta_stoc, "
+            "conts_coresp, conta_coresp) "
+            "SELECT date '2024-01-01' + (d % 440) + 10, CASE WHEN d % 3 = 0 THEN 'BC' ELSE 'AVZ' END, 'BE' || d, k, "
+            "'BA' || ((d * 10 + k) % 200), 5, 0, '371', '371', '607', '607' "
+            "FROM generate_series(1, " + docs + ") d, generate_series(1, 10) k");
+    exec(c, "INSERT INTO doc_poz_stoc (data_doc_i, tip_doc_i, nr_doc_i, scv_i, data_doc_e, tip_doc_e, nr_doc_e, scv_e, "
+            "cant) SELECT date '2024-01-01' + (d % 440), 'NIR', 'BN' || d, k, date '2024-01-01' + (d % 440) + 10, "
+            "CASE WHEN d % 3 = 0 THEN 'BC' ELSE 'AVZ' END, 'BE' || d, k, 5 "
+            "FROM generate_series(1, " + docs + ") d, generate_series(1, 10) k");
+    exec(c, "ANALYZE doc");
+    exec(c, "ANALYZE doc_poz");
+    exec(c, "ANALYZE doc_poz_stoc");
+}
+
+const std::string kMiscR =
+    "select magazie_sursa, den_magazie, data_doc, tip_doc, nr_doc, articol, cod_art, um, pret, cant, valoare_stoc, ie, "
+    "eu_punct_lucru, partener, com_int, loc, scv, gr_chelt_ven_postc, conts_db, conta_db, conts_cr, conta_cr, "
+    "data_incep, data_sf from view_stoc_misc "
+    "where (magazie_sursa='M01' or magazie_sursa='M02' ) and ( tip_doc='AVZ' ) "
+    "and articol in (select articol from temp_articol_listare where da_nu_listare) "
+    "order by magazie_sursa, tip_doc,data_doc, nr_doc, conts_cr, conta_cr, articol, pret";
+const std::string kBalV =
+    "select * from (select view_stoc_la_data_balanta_ampuc.*,den_magazie from view_stoc_la_data_balanta_ampuc "
+    "left join magazie on magazie = magazie_sursa) as a where true   "
+    "order by conts_stoc, conta_stoc,magazie_sursa,articol, um, pret";
+
+struct Times {
+    double miscR = 1e18, balV = 1e18;
+    int miscRRows = 0, balVRows = 0;
+};
+
+Times measure(PGconn* c, int lines) {
+    buildMovements(c, lines);
+    Times t;
+    for (int round = 0; round < kRounds; ++round) {
+        int rows = 0;
+        const double a = timedRows(c, kMiscR, &rows);
+        t.miscRRows = rows;
+        const double b = timedRows(c, kBalV, &rows);
+        t.balVRows = rows;
+        t.miscR = std::min(t.miscR, a);
+        t.balV = std::min(t.balV, b);
+    }
+    std::printf("  %8d lines: LMiscR %8.1f ms (%d rows), LBalV %8.1f ms (%d rows)\n", lines, t.miscR, t.miscRRows,
+                t.balV, t.balVRows);
+    return t;
+}
+
+}  // namespace
+
+int main() {
+    if (!kvo::bench::serverNamed()) return 1;
+    std::printf("%u hardware threads, PostgreSQL on %s:%s (loopback)\n", std::thread::hardware_concurrency(),
+                env("KVO_TEST_PGHOST", "127.0.0.1").c_str(), env("KVO_TEST_PGPORT", "5432").c_str());
+    {
+        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+        if (PQstatus(c) != CONNECTION_OK) {
+            std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+            return 1;
+        }
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_stoc WITH (FORCE)");
+        run(c, "CREATE DATABASE kvo_bench_stoc TEMPLATE kvo1");
+        PQfinish(c);
+    }
+    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        return 1;
+    }
+    // 200 articles, half of them ticked in the article tick list; the last
+    // quarter of the 15 months as the period (the rest is the opening)
+    run(c, "INSERT INTO articol (articol, cod_art, grupa_articol, um) "
+           "SELECT 'BA' || a, a::text, 'BIROTICA', 'buc' FROM generate_series(0, 199) a");
+    run(c, "CREATE TEMP TABLE temp_articol_listare AS SELECT articol, (cod_art ~ '^[0-9]+$' AND cod_art::int % 2 = 0) "
+           "AS da_nu_listare, grupa_articol, cod_art FROM articol");
+    run(c, "UPDATE data_list SET data_incep = '2025-01-01', data_sf = '2025-03-31'");
+
+    std::printf("\nN = %d movement lines, then 10N; best of %d rounds\n", kN, kRounds);
+    const Times n = measure(c, kN);
+    const Times n10 = measure(c, kN * 10);
+    std::printf("\nLMiscR 10N / N : %.2f (limit 11)\n", n10.miscR / n.miscR);
+    std::printf("LBalV  10N / N : %.2f (limit 11)\n", n10.balV / n.balV);
+    std::printf("doc_poz lines at 10N: %s\n", value(c, "SELECT count(*) FROM doc_poz").c_str());
+    PQfinish(c);
+    if (env("KVO_BENCH_KEEP") != "1") {
+        c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_stoc WITH (FORCE)");
+        PQfinish(c);
+    }
+    const bool ok = n10.miscR <= 11 * n.miscR && n10.balV <= 11 * n.balV;
+    std::printf("%s\n", ok ? "within the limit" : "OVER THE LIMIT");
+    return 0;
+}
