@@ -6,12 +6,18 @@
 # superuser (libpq connection string in KVO_PG_SUPERUSER_CONN); then the .sql
 # files of its folder run in name order as kvo, each in one transaction.
 # config_kvo is pointed at the same cluster for the shared general database.
+# kvo2, the second demo company of the group, gets kvo1's schema files (those
+# numbered below 900) and then its own. Last, the group's member companies
+# are connected to the management database (its foreign servers, user
+# mappings and member schemas, o_holding_conectare_firme) by the superuser,
+# at the address KVO_HOLDING_HOST (default: the superuser's own path to the
+# cluster, where the cluster trusts local roles) and port PGPORT.
 set -euo pipefail
 DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 PSQL=(psql -X -q -v ON_ERROR_STOP=1)
 export PGOPTIONS="${PGOPTIONS:-} -c client_min_messages=warning"
 
-for db in kvo_gen kvo_mgm kvo1; do
+for db in kvo_gen kvo_mgm kvo1 kvo2; do
   "${PSQL[@]}" -d postgres -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" >/dev/null
   "${PSQL[@]}" -d postgres -c "CREATE DATABASE \"$db\" OWNER kvo ENCODING 'UTF8' TEMPLATE template0" >/dev/null
   if [ -f "$DIR/$db/extensions" ]; then
@@ -25,7 +31,12 @@ for db in kvo_gen kvo_mgm kvo1; do
     done <"$DIR/$db/extensions"
   fi
   shopt -s nullglob
-  for f in "$DIR/$db"/*.sql; do
+  files=("$DIR/$db"/*.sql)
+  if [ "$db" = kvo2 ]; then
+    files=()
+    for f in "$DIR/kvo1"/[0-8]*.sql "$DIR/kvo2"/*.sql; do files+=("$f"); done
+  fi
+  for f in "${files[@]}"; do
     "${PSQL[@]}" -d "$db" -1 -f "$f" >/dev/null
   done
 done
@@ -35,4 +46,12 @@ if [ "$("${PSQL[@]}" -d kvo1 -At -c "select to_regclass('config_kvo') is not nul
 UPDATE config_kvo SET ip_kvo_gen = :'host', port_kvo_gen = :'port';
 SQL
 fi
-echo "Databases kvo1, kvo_mgm, kvo_gen loaded on ${PGHOST:-local}:${PGPORT:-5432}"
+if [ -n "${KVO_PG_SUPERUSER_CONN:-}" ] &&
+   [ "$("${PSQL[@]}" -d kvo_mgm -At -c "select to_regproc('o_holding_conectare_firme') is not null")" = t ]; then
+  holding_host="${KVO_HOLDING_HOST:-$(sed -n 's/.*host=\([^ ]*\).*/\1/p' <<<"$KVO_PG_SUPERUSER_CONN")}"
+  "${PSQL[@]}" -d "$KVO_PG_SUPERUSER_CONN dbname=kvo_mgm" -v host="${holding_host:-${PGHOST:-127.0.0.1}}" \
+    -v port="${PGPORT:-5432}" >/dev/null <<'SQL'
+SELECT o_holding_conectare_firme(:'host', :'port');
+SQL
+fi
+echo "Databases kvo1, kvo2, kvo_mgm, kvo_gen loaded on ${PGHOST:-local}:${PGPORT:-5432}"

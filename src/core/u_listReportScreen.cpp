@@ -332,6 +332,7 @@ void ListReportScreen::runOk() {
     try {
         if (dseu_.isActive()) dseu_.refresh();
         else dseu_.open();
+        beforeRun(code);
         if (const ListCode* row = codeRow(code)) {
             if (row->hook) row->hook(*this, *row, code);
             else commonRun(*row, code);

@@ -217,6 +217,9 @@ protected:
     virtual QList<DateBox*> requiredDates() const;
     // The run of a code that the table lacks (default: nothing).
     virtual void runUnlisted(const QString& code) { Q_UNUSED(code); }
+    // Runs before the code's row, after the company row was read (datasets
+    // that every page of the screen reads).
+    virtual void beforeRun(const QString& code) { Q_UNUSED(code); }
     // The WHERE a query of a row runs with (default: the query's own).
     virtual QString runWhere(const ListCode& row, const ReportQuery& q, const QString& code) const {
         Q_UNUSED(row);

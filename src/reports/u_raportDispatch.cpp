@@ -82,7 +82,7 @@ const QStringList kGarBlocate{
     "CLGarDeDeblocat"};
 const QStringList kIssuedSecond{
     "CLFEmCliD11R11", "CLFEmContCliD11R12", "CLFEmDJMCDD7R2", "CLFEmGrcCliD7R7", "CLFEmGrfCliD7R8",
-    "CLFEmGrfCliC", "CLFEmMAnLunaGrfR3", "CLFEmSubc", "CLFEmSubcC", "CLFEmCliC", "CLFEmIncas", "CLAdaosGestD",
+    "CLFEmGrfCliC", "CLFEmComandaGrcCR7", "CLFEmMAnLunaGrfR3", "CLFEmSubc", "CLFEmSubcC", "CLFEmCliC", "CLFEmIncas", "CLAdaosGestD",
     "CLAdaosProdusDDen", "CLAdaosProdusC", "CLAdaosGrCumPrC", "CLAdaosClientC", "CLAdaosGrProdusC",
     "CLAdaosGrPartGrProdC", "CLImpfAdComD28R9", "CLImpAdComGD28R10", "CLImpAdComC28R11", "CLSahMonContCliD7R3",
     "CLSahMonContC7R4", "CLSahMonContTVA", "CLSahContC7R5"};
@@ -92,7 +92,7 @@ const QStringList kSales{
     "CLVanzCsProdC25R12", "CLVanzCsProdD25R11", "CLVanzCsProdD25R14", "CLVanzFilatelice", "CLVanzFilateliceDet",
     "CLVanzFurnCodC30R3", "CLVanzFurnPretAC30R3", "CLVanzFurnProdC30R2", "CLVanzGrcC25R14", "CLVanzGrcCli24R12",
     "CLVanzGrpC25R7", "CLVanzJudLocCliC", "CLVanzPJMijTRCD24R8", "CLVanzProdC25R3", "CLVanzProdCliD",
-    "CLVanzProdSubventii", "CLVanzProodGrcD25R1", "CLVanzRabat", "CLVanzRabatC", "CLVanzTopCliC30R5",
+    "CLVanzProdSubventii", "CLVanzProodGrcD25R1", "CLVanzRabat", "CLVanzRabatC", "CLVanzSubventii", "CLVanzTopCliC30R5",
     "CLVanzTopCsProC30R10", "CLVanzTopCsProCl", "CLVanzTopFurnAdC30R7", "CLVanzTopFurnC30R6",
     "CLVanzTopMagC30R8", "CLVanzTopProd30R9"};
 const QStringList kClientiBalance{

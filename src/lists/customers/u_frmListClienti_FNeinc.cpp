@@ -4,6 +4,7 @@
 #include "core/u_frmAlegeTipizat.h"
 #include "core/u_globals.h"
 #include "core/u_reportContext.h"
+#include "core/u_reportParameterScreen.h"
 #include "core/u_screens.h"
 
 #include "platform/db/query.h"
@@ -162,12 +163,14 @@ ListCode row(QStringList codes, ReportQuery report, QString project, QString pag
     return r;
 }
 
-// The account dialog after the query (registry key "frmSelect_Conta"): it
-// filters the report's dataset by the chosen account; nothing when it is
+// The account dialog after the query (registry key "frmSelect_Conta"): its Ok
+// narrows the report's open dataset to the chosen account (a client-side
+// filter, for the codes whose page prints that dataset); nothing when it is
 // not part of the program.
-void showAccountDialog() {
-    if (!kvo::screens::isRegistered(QStringLiteral("frmSelect_Conta"))) return;
-    if (auto* d = kvo::screens::instance<QDialog>(QStringLiteral("frmSelect_Conta"))) d->exec();
+void showAccountDialog(kvo::db::Query& ds) {
+    kvo::AccountSelectionCaller caller;
+    caller.datasets = {&ds};
+    kvo::showAccountSelector(QStringLiteral("frmSelect_Conta"), caller);
 }
 
 // Report branch of the account and guarantee codes: the account dialog when
@@ -186,7 +189,7 @@ void accountRun(ListReportScreen& s, const ListCode& r, const QString& code) {
         }
     } close{ds};
     if (!s.callBuilder(r, r.report, s.datesFor(r))) return;
-    if (s.ChCont->isChecked()) showAccountDialog();
+    if (s.ChCont->isChecked()) showAccountDialog(ds);
     s.printPage(r.project, r.page, false, r);
 }
 

@@ -11,9 +11,10 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 #include "core/u_selectionDialogs.h"
+#include "masterdata/u_frmAccountSelectors.h"
 
 #include "kvo_dm_fixture.h"
-#include "scripted_ticklists.h"
+#include "list_screen_doubles.h"
 #include "test_db.h"
 
 #include "platform/db/query.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -38,21 +40,9 @@ namespace {
 
 const QDate kDate(2025, 3, 31);
 
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QDate dataEnd = kDate;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Clienti"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {QDate(dataEnd.year(), dataEnd.month(), 1), dataEnd}; }
-};
-
-using ScriptedDialogs = kvo::test::ScriptedTickLists;
+using kvo::test::Answer;
+using kvo::test::FakeChooser;
+using kvo::test::ScriptedDialogs;
 
 // The producer picker as the screen reaches it: accepts with a producer, or
 // is cancelled.
@@ -669,4 +659,43 @@ TEST_F(Receivables, AnErrorRestoresFolderCursorAndLabel) {
     EXPECT_TRUE(f->lblExport->isHidden());
     EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Pagina lipseste")});
     EXPECT_FALSE(f->dataset(QStringLiteral("dsview_doc_com_rest")).isActive());
+}
+
+TEST_F(Receivables, AccountDialogNarrowsTheReport) {
+    // "Selectie cont contabil": the dialog after the query restricts the
+    // printed rows to the chosen account; the next run prints them all
+    auto accountsPrinted = [&](const QString& code, bool tick) {
+        QStringList accounts;
+        services->onReportRun = [&](kvo::report::ReportProject& p, const QString&, kvo::report::Destination) {
+            kvo::db::Query* q = p.dataConnection(QStringLiteral("RvCon_dsview_doc_com_rest"));
+            if (!q) return;
+            q->first();
+            while (!q->eof()) {
+                accounts << q->field(QStringLiteral("conta_doc")).asString();
+                q->next();
+            }
+        };
+        f->ChCont->setChecked(tick);
+        if (tick)
+            QTimer::singleShot(0, [] {
+                auto* d = qobject_cast<TfrmSelect_Conta*>(QApplication::activeModalWidget());
+                if (!d) return;
+                d->dsconta_select.locate({"conts", "conta"}, {QString("4111"), QString("4111.02")});
+                d->btnOk->click();
+            });
+        run(code);
+        f->ChCont->setChecked(false);
+        accounts.removeDuplicates();
+        accounts.sort();
+        return accounts;
+    };
+    for (const QString& code : {QStringLiteral("CLFNeincCliDCont"), QStringLiteral("CLFNeincGar")}) {
+        SCOPED_TRACE(code.toStdString());
+        const QStringList all = accountsPrinted(code, false);
+        EXPECT_EQ(accountsPrinted(code, true), QStringList{QStringLiteral("4111.02")});
+        EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+        EXPECT_GT(all.size(), 1);
+        EXPECT_FALSE(f->dataset(QStringLiteral("dsview_doc_com_rest")).isFiltered());
+        EXPECT_EQ(accountsPrinted(code, false), all);
+    }
 }

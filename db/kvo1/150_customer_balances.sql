@@ -1,0 +1,131 @@
+-- Partner balances over a period (customers and suppliers): the partner
+-- ledger with its lei amounts, document group, new partner name and posting
+-- account; the ledger per posting account; the per-partner totals; and the
+-- advances received from customers or paid to suppliers.
+--
+-- The period comes from data_list: the opening balance counts what was
+-- issued and settled up to data_sf (the day before the period), the
+-- movements run from data_incep_bal to data_sf_bal, both ends included.
+
+-- The account an advance is posted to (419 customers, 409 suppliers).
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS conts_avans varchar(7);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS conta_avans varchar(25);
+
+-- The partner ledger (its first columns as the receivables screens read
+-- them; the settlements summed once per document).
+CREATE OR REPLACE VIEW view_partener_bal AS
+WITH l AS (SELECT * FROM data_list LIMIT 1),
+-- a settlement counts from the later of its own date and the document's (an
+-- advance settles an invoice when the invoice is issued)
+alloc AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf THEN f.val_com ELSE 0 END) AS inc_initial,
+           sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) >= l.data_incep_bal THEN f.val_com ELSE 0 END)
+               AS inc_perioada,
+           sum(f.val_com) AS inc_final
+      FROM doc_fin f
+      JOIN l ON greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf_bal
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
+b AS (
+    SELECT d.partener, d.moneda, coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs, d.tip_doc, d.nr_doc, d.data_doc,
+           d.data_doc AS data_sortare, d.nr_doc AS nr_sortare,
+           CASE WHEN d.data_doc <= l.data_sf THEN d.val_mon - coalesce(a.inc_initial, 0) ELSE 0 END AS sold_initial,
+           CASE WHEN d.data_doc BETWEEN l.data_incep_bal AND l.data_sf_bal THEN d.val_mon ELSE 0 END AS val_mon,
+           CASE WHEN t.urm_incasare THEN coalesce(a.inc_perioada, 0) ELSE 0 END AS incasare,
+           CASE WHEN t.urm_plata THEN coalesce(a.inc_perioada, 0) ELSE 0 END AS plata,
+           CASE WHEN d.data_doc <= l.data_sf_bal THEN d.val_mon - coalesce(a.inc_final, 0) ELSE 0 END AS sold_final,
+           CASE WHEN d.data_doc <= l.data_sf THEN d.val_mon ELSE 0 END AS val_fin_initial,
+           t.urm_incasare, t.urm_plata, l.data_sf, l.data_incep_bal, l.data_sf_bal,
+           d.gr_doc, coalesce(pc.partener_nou, d.partener) AS partener_nou,
+           d.conts_doc, d.conta_doc, d.partener_punct_lucru, d.eu_punct_lucru,
+           o_curs_la_data(d.moneda, l.data_sf_bal) AS curs_sf_bal
+      FROM doc d
+      JOIN l ON d.data_doc <= l.data_sf_bal
+      JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
+      LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
+      LEFT JOIN partener_conversie pc ON pc.partener_vechi = d.partener)
+SELECT partener, moneda, curs, tip_doc, nr_doc, data_doc, data_sortare, nr_sortare,
+       sold_initial, val_mon, incasare, plata, sold_final, val_fin_initial,
+       urm_incasare, urm_plata, data_sf, data_incep_bal, data_sf_bal,
+       gr_doc, partener_nou, conts_doc, conta_doc, partener_punct_lucru, eu_punct_lucru,
+       round(sold_initial * curs, 2) AS sold_initial_lei, round(val_mon * curs, 2) AS val_mon_lei,
+       round(incasare * curs, 2) AS incasare_lei, round(plata * curs, 2) AS plata_lei,
+       round(sold_final * curs, 2) AS sold_final_lei, round(sold_final * curs_sf_bal, 2) AS sold_final_reevaluat
+  FROM b;
+
+-- The ledger per posting account: the partner's group name (its new name
+-- where it was merged), its work point, and the document as its own
+-- commercial reference.
+CREATE OR REPLACE VIEW view_partener_bal_cont AS
+SELECT b.conts_doc, b.conta_doc, b.moneda, b.partener, b.partener_nou AS partener_grup,
+       b.partener_punct_lucru AS partenerpl, b.data_doc, b.tip_doc, b.nr_doc,
+       b.nr_doc AS nr_doc_com, b.data_doc AS data_doc_com, b.curs,
+       b.sold_initial, b.val_mon, b.incasare, b.plata, b.val_fin_initial, b.sold_final, b.sold_final_reevaluat,
+       b.sold_initial_lei, b.val_mon_lei, b.incasare_lei, b.plata_lei, b.sold_final_lei,
+       b.data_sortare, b.nr_sortare, b.data_incep_bal, b.data_sf_bal, b.urm_incasare, b.urm_plata,
+       b.eu_punct_lucru, b.gr_doc
+  FROM view_partener_bal b;
+
+-- Per partner and currency: the sums of the ledger.
+CREATE OR REPLACE VIEW view_partener_bal_incas AS
+SELECT moneda, partener, urm_incasare, urm_plata,
+       sum(sold_initial) AS sold_initial, sum(val_mon) AS val_mon, sum(incasare) AS incasare,
+       sum(plata) AS plata, sum(sold_final) AS sold_final, sum(val_fin_initial) AS val_fin_initial,
+       sum(sold_initial_lei) AS sold_initial_lei, sum(val_mon_lei) AS val_mon_lei,
+       sum(incasare_lei) AS incasare_lei, sum(plata_lei) AS plata_lei, sum(sold_final_lei) AS sold_final_lei,
+       data_incep_bal, data_sf_bal
+  FROM view_partener_bal
+ GROUP BY moneda, partener, urm_incasare, urm_plata, data_incep_bal, data_sf_bal;
+
+-- Advances: the part of a collection (customers) or payment (suppliers)
+-- that settled no invoice issued by its date. It is used up by the later
+-- invoices it is allocated to, on their dates. The opening balance is at
+-- data_sf, the advances and allocations run from data_incep_bal to
+-- data_sf_bal; sold_final = sold_initial + avans_perioada -
+-- repartizare_avans_perioada.
+CREATE OR REPLACE VIEW view_balanta_avans AS
+WITH l AS (SELECT * FROM data_list LIMIT 1),
+alloc AS (
+    SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin,
+           sum(CASE WHEN f.data_doc_com <= f.data_doc_fin THEN f.val_com ELSE 0 END) AS settled_at_once,
+           sum(CASE WHEN f.data_doc_com > f.data_doc_fin AND f.data_doc_com <= l.data_sf THEN f.val_com ELSE 0 END)
+               AS used_initial,
+           sum(CASE WHEN f.data_doc_com > f.data_doc_fin AND f.data_doc_com BETWEEN l.data_incep_bal AND l.data_sf_bal
+                    THEN f.val_com ELSE 0 END) AS used_perioada,
+           sum(CASE WHEN f.data_doc_com > f.data_doc_fin AND f.data_doc_com <= l.data_sf_bal THEN f.val_com ELSE 0 END)
+               AS used_final
+      FROM doc_fin f
+      JOIN l ON f.data_doc_fin <= l.data_sf_bal
+     GROUP BY f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin),
+a AS (
+    SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.conts_avans, d.conta_avans, d.moneda,
+           coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
+           d.val_mon - coalesce(x.settled_at_once, 0) AS avans,
+           coalesce(x.used_initial, 0) AS used_initial, coalesce(x.used_perioada, 0) AS used_perioada,
+           coalesce(x.used_final, 0) AS used_final,
+           CASE WHEN t.incasare_b OR t.incasare_c THEN 'Clienti' ELSE 'Furnizori' END::varchar(255) AS clientfurnizor,
+           d.eu_punct_lucru, d.com_int, l.data_sf AS data_sf_initial, l.data_incep_bal, l.data_sf_bal,
+           o_curs_la_data(d.moneda, l.data_sf_bal) AS curs_sf_bal
+      FROM doc d
+      JOIN l ON d.data_doc <= l.data_sf_bal
+      JOIN tip_doc t ON t.tip_doc = d.tip_doc AND NOT t.efect
+                    AND (t.incasare_b OR t.incasare_c OR t.plata_b OR t.plata_c)
+      LEFT JOIN alloc x ON x.data_doc_fin = d.data_doc AND x.tip_doc_fin = d.tip_doc AND x.nr_doc_fin = d.nr_doc),
+s AS (
+    SELECT a.*,
+           CASE WHEN data_doc <= data_sf_initial THEN avans - used_initial ELSE 0 END AS sold_initial,
+           CASE WHEN data_doc >= data_incep_bal THEN avans ELSE 0 END AS avans_perioada,
+           used_perioada AS repartizare_avans_perioada,
+           avans - used_final AS sold_final
+      FROM a
+     WHERE avans <> 0)
+SELECT data_doc, tip_doc, nr_doc, partener, conts_avans, conta_avans, moneda, curs,
+       sold_initial, avans_perioada, repartizare_avans_perioada, sold_final,
+       round(sold_final * curs_sf_bal, 2) AS sold_final_reevaluat,
+       round(avans_perioada * curs, 2) AS avans_perioada_lei,
+       round(repartizare_avans_perioada * curs, 2) AS repartizare_avans_perioada_lei,
+       round(sold_final * curs, 2) AS sold_final_lei, round(sold_initial * curs, 2) AS sold_initial_lei,
+       NULL::date AS data_doc_com, NULL::varchar(7) AS tip_doc_com, NULL::varchar(15) AS nr_doc_com,
+       clientfurnizor, eu_punct_lucru, com_int, NULL::date AS data_sf_comanda,
+       data_incep_bal AS data_incep, data_sf_bal AS data_sf
+  FROM s;

@@ -1,0 +1,32 @@
+-- Collections and payments by the date of the financial document, in
+-- data_incep_f .. data_sf_f of data_list: one row per financial document and
+-- the commercial document it settled, with that document's partner, group,
+-- account, warehouse, internal order, cost place and agent; and the same with
+-- the agent's commission on the goods part of the amount.
+
+CREATE OR REPLACE VIEW view_inc_pl_per AS
+WITH l AS (SELECT * FROM data_list LIMIT 1)
+SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, fd.moneda AS moneda_fin, fd.val_mon AS val_fin,
+       f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+       extract(year FROM f.data_doc_com)::integer AS an_doc_com, extract(month FROM f.data_doc_com)::integer AS luna_doc_com,
+       d.partener, p.gr_partener, d.moneda, d.val_mon, f.val_com, f.val_com_gar, (f.val_com_gar <> 0) AS da_nu_garantie,
+       d.conts_doc, d.conta_doc, d.magazie_sursa, d.com_int, d.loc, d.comisionar, d.data_scadenta,
+       (f.data_doc_fin - d.data_scadenta) AS nr_zile_intarziere, t.urm_incasare, t.urm_plata,
+       l.data_incep_f, l.data_sf_f
+  FROM doc_fin f
+  JOIN l ON f.data_doc_fin BETWEEN l.data_incep_f AND l.data_sf_f
+  JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc
+  LEFT JOIN doc fd ON fd.data_doc = f.data_doc_fin AND fd.tip_doc = f.tip_doc_fin AND fd.nr_doc = f.nr_doc_fin
+  LEFT JOIN partener p ON p.partener = d.partener;
+
+-- The goods part of a collected amount (the document's lines without VAT
+-- against its value) and the agent's commission rate (emitent).
+CREATE OR REPLACE VIEW view_inc_pl_per_comis AS
+WITH poz AS (SELECT data_doc, tip_doc, nr_doc, sum(cant * pret) AS val_marfa FROM doc_poz GROUP BY data_doc, tip_doc, nr_doc)
+SELECT v.*,
+       round(v.val_com * coalesce(poz.val_marfa / nullif(v.val_mon, 0), 1), 2) AS val_mon_marfa,
+       coalesce(e.proc_comisionar, 0) AS proc_comis
+  FROM view_inc_pl_per v
+  LEFT JOIN poz ON poz.data_doc = v.data_doc_com AND poz.tip_doc = v.tip_doc_com AND poz.nr_doc = v.nr_doc_com
+  LEFT JOIN emitent e ON e.emitent = v.comisionar;

@@ -1,0 +1,143 @@
+-- Payables: the supplier side of the receivables views (supplier advances,
+-- the payment flag on the horizontal bands and on the due-date reminder
+-- list with its instalments), the supplier contact persons and the
+-- signature rows of the printed lists.
+
+CREATE TABLE IF NOT EXISTS partener_contact (
+    partener             varchar(100) NOT NULL,
+    scv                  integer      NOT NULL,
+    persoana_contact     varchar(100),
+    PRIMARY KEY (partener, scv)
+);
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS scv integer;
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS functie varchar(20);
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS telefon varchar(50);
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS email_adr varchar(50);
+ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS discontinued boolean NOT NULL DEFAULT false;
+
+-- The signatures printed at the foot of a list, per report class.
+CREATE TABLE IF NOT EXISTS raport_semnatura (
+    den_raport    varchar(100) PRIMARY KEY,
+    nume_coloana1 varchar(100),
+    nume_prenume1 varchar(100),
+    nume_coloana2 varchar(100),
+    nume_prenume2 varchar(100),
+    nume_coloana3 varchar(100),
+    nume_prenume3 varchar(100)
+);
+
+INSERT INTO tip_doc (tip_doc, den_tip_doc, urm_incasare, urm_plata)
+VALUES ('FactFE', 'Factura furnizor extern', false, true),
+       ('AVZ_F', 'Aviz furnizor', false, true)
+ON CONFLICT (tip_doc) DO NOTHING;
+
+-- The open documents, with the value without the guarantee that the
+-- payables' lei lists convert.
+CREATE OR REPLACE VIEW view_doc_com_rest AS
+WITH per AS (SELECT data_sf, data_sf_f FROM data_list LIMIT 1),
+-- the month-end and revaluation rates, once per currency
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
+           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
+alloc AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
+                    THEN f.val_com ELSE 0 END) AS val_inc,
+           sum(CASE WHEN ef.data_incasare_efect > per.data_sf_f THEN f.val_com ELSE 0 END) AS val_previz,
+           sum(f.val_com_gar) AS val_inc_gar
+      FROM doc_fin f
+      JOIN per ON f.data_doc_fin <= per.data_sf_f
+      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
+                  WHERE data_incasare_efect IS NOT NULL) ef
+             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
+       coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
+       d.eu_punct_lucru, d.partener_punct_lucru,
+       d.val_mon, d.val_mon_gar,
+       d.data_scadenta, (per.data_sf_f - d.data_scadenta) AS nr_zile_scadenta_intirz,
+       d.data_scadenta_gar, (per.data_sf_f - d.data_scadenta_gar) AS nr_zile_scadenta_gar_intirz,
+       d.magazie_sursa, d.loc, d.com_int, d.comisionar, d.emitent, d.gr_doc,
+       d.conts_doc, d.conta_doc, d.conts_gar, d.conta_gar,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_inc_previz,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_pl_previz,
+       (d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) AS rest_mon_com,
+       (d.val_mon - coalesce(a.val_inc, 0)) AS rest_mon_com_fara_previz,
+       CASE WHEN d.val_mon_gar IS NULL THEN NULL
+            ELSE least(d.val_mon_gar - coalesce(a.val_inc_gar, 0),
+                       d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) END AS rest_mon_com_gar,
+       t.urm_incasare, t.urm_plata,
+       p.cod_cci, p.tara, p.localit, p.adr_judet AS judet, p.judet_ro AS zona, p.gr_partener, p.tip_dealer,
+       p.comisionar_default,
+       extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
+       'Lei'::varchar(3) AS moneda_reevaluare,
+       coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
+       coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
+       per.data_sf, per.data_sf_f,
+       (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar
+  FROM doc d
+  JOIN per ON d.data_doc <= per.data_sf
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
+  LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
+  LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
+  LEFT JOIN partener p ON p.partener = d.partener;
+
+-- The documents with the advances as negative remainders: collections not
+-- allocated to an invoice (customers) and payments not allocated to an
+-- invoice (suppliers), up to data_sf_bal.
+CREATE OR REPLACE VIEW view_doc_com_rest_cu_avans AS
+SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.moneda, v.curs, v.val_mon, v.val_mon_gar,
+       v.data_scadenta, v.nr_zile_scadenta_intirz, v.com_int, v.gr_partener, v.rest_mon_com,
+       v.rest_mon_com_fara_previz, v.rest_mon_com_gar, v.urm_incasare, v.data_sf, v.data_sf_f,
+       v.urm_plata, v.conts_doc, v.conta_doc
+  FROM view_doc_com_rest v
+UNION ALL
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, 1), -d.val_mon, NULL,
+       d.data_doc, 0, d.com_int, p.gr_partener,
+       -(d.val_mon - coalesce(f.alocat, 0)),
+       -(d.val_mon - coalesce(f.alocat, 0)),
+       NULL, t.incasare_b, l.data_sf, l.data_sf_f,
+       t.plata_b, d.conts_doc, d.conta_doc
+  FROM doc d
+  JOIN (SELECT * FROM data_list LIMIT 1) l ON d.data_doc <= l.data_sf_bal
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.incasare_b OR t.plata_b) AND NOT t.efect
+  LEFT JOIN LATERAL (SELECT sum(f.val_com) AS alocat FROM doc_fin f
+                      WHERE f.data_doc_fin = d.data_doc AND f.tip_doc_fin = d.tip_doc
+                        AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal) f ON true
+  LEFT JOIN partener p ON p.partener = d.partener;
+
+-- The bands as columns, with the payment flag of the supplier lists.
+CREATE OR REPLACE VIEW view_doc_com_rest_ps_orizontal AS
+SELECT conts_doc, conta_doc, partener, moneda, urm_incasare,
+       sum(CASE WHEN per_scad LIKE '0%' THEN rest_mon_com ELSE 0 END) AS rest_nescadent,
+       sum(CASE WHEN per_scad LIKE '1%' THEN rest_mon_com ELSE 0 END) AS rest_1_30,
+       sum(CASE WHEN per_scad LIKE '2%' THEN rest_mon_com ELSE 0 END) AS rest_31_60,
+       sum(CASE WHEN per_scad LIKE '3%' THEN rest_mon_com ELSE 0 END) AS rest_61_90,
+       sum(CASE WHEN per_scad LIKE '4%' THEN rest_mon_com ELSE 0 END) AS rest_peste_90,
+       sum(rest_mon_com) AS rest_mon_com,
+       data_sf, data_sf_f, urm_plata
+  FROM view_doc_com_rest_ps
+ WHERE abs(cast(rest_mon_com AS numeric(18, 2))) > 0.5
+ GROUP BY conts_doc, conta_doc, partener, moneda, urm_incasare, urm_plata, data_sf, data_sf_f;
+
+-- The due-date reminder list with its instalments: the document's own due
+-- date for the remainder without the guarantee, the guarantee's due date for
+-- the guarantee still open (a third instalment is not kept by the documents).
+CREATE OR REPLACE VIEW view_doc_com_rest_scadente_prompt AS
+SELECT moneda, partener, tip_doc, nr_doc, data_doc, data_scadenta, nr_zile_scadenta_intirz,
+       val_mon, rest_mon_com, urm_incasare, data_sf, data_sf_f,
+       com_int, urm_plata,
+       data_scadenta AS data_scadenta1,
+       nr_zile_scadenta_intirz AS nr_zile_intirziere1,
+       cast(rest_mon_com - coalesce(rest_mon_com_gar, 0) AS numeric(18, 2)) AS val_mon_scadenta1,
+       CASE WHEN coalesce(rest_mon_com_gar, 0) <> 0 THEN data_scadenta_gar END AS data_scadenta2,
+       CASE WHEN coalesce(rest_mon_com_gar, 0) <> 0 THEN nr_zile_scadenta_gar_intirz END AS nr_zile_intirziere2,
+       CASE WHEN coalesce(rest_mon_com_gar, 0) <> 0 THEN cast(rest_mon_com_gar AS numeric(18, 2)) END AS val_mon_scadenta2,
+       NULL::date AS data_scadenta3,
+       NULL::integer AS nr_zile_intirziere3,
+       NULL::numeric(18, 2) AS val_mon_scadenta3
+  FROM view_doc_com_rest
+ WHERE nr_zile_scadenta_intirz > 0 AND abs(cast(rest_mon_com AS numeric(18, 2))) > 0.5;

@@ -1,0 +1,21 @@
+-- Supplier payments: the settlements of the period with the commercial
+-- document's account (conts_doc_com, conta_doc_com), the payment's own
+-- account (conts_doc_fin, conta_doc_fin) and the period row's document dates.
+
+CREATE OR REPLACE VIEW view_inc_pl_per AS
+WITH l AS (SELECT * FROM data_list LIMIT 1)
+SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, fd.moneda AS moneda_fin, fd.val_mon AS val_fin,
+       f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+       extract(year FROM f.data_doc_com)::integer AS an_doc_com, extract(month FROM f.data_doc_com)::integer AS luna_doc_com,
+       d.partener, p.gr_partener, d.moneda, d.val_mon, f.val_com, f.val_com_gar, (f.val_com_gar <> 0) AS da_nu_garantie,
+       d.conts_doc, d.conta_doc, d.magazie_sursa, d.com_int, d.loc, d.comisionar, d.data_scadenta,
+       (f.data_doc_fin - d.data_scadenta) AS nr_zile_intarziere, t.urm_incasare, t.urm_plata,
+       l.data_incep_f, l.data_sf_f,
+       d.conts_doc AS conts_doc_com, d.conta_doc AS conta_doc_com, fd.conts_doc AS conts_doc_fin,
+       fd.conta_doc AS conta_doc_fin, l.data_incep, l.data_sf
+  FROM doc_fin f
+  JOIN l ON f.data_doc_fin BETWEEN l.data_incep_f AND l.data_sf_f
+  JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc
+  LEFT JOIN doc fd ON fd.data_doc = f.data_doc_fin AND fd.tip_doc = f.tip_doc_fin AND fd.nr_doc = f.nr_doc_fin
+  LEFT JOIN partener p ON p.partener = d.partener;

@@ -1,0 +1,84 @@
+#include "accounting/u_frmListeContabileLaData.h"
+
+#include "core/u_reportContext.h"
+#include "core/u_screens.h"
+#include "platform/db/errors.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+
+KVO_REGISTER_SCREEN(TfrmListeContabileLaData, frmListeContabileLaData, kvo::screens::Mode::Modal);
+
+namespace {
+const QString kDifCurs = QStringLiteral(
+    "select data_doc, tip_doc, nr_doc, partener, moneda, rest_mon_com,"
+    " coalesce(rest_mon_com,0) * (curs_sf_luna - curs_reevaluare) as diferenta_curs,"
+    " curs_reevaluare, curs_sf_luna, conts_doc, conta_doc, data_sf, data_sf_f,"
+    " cast(case when urm_incasare then 'Clienti' when urm_plata then 'Furnizori' end as varchar(10)) as provenienta"
+    " from view_doc_com_rest"
+    " where moneda<>'Lei' and coalesce(rest_mon_com,0) <> 0"
+    " and (conts_doc) in (select conts from conts where da_nu_disponibilitati)"
+    " order by provenienta, moneda, conts_doc, conta_doc, data_doc, tip_doc, nr_doc");
+}
+
+TfrmListeContabileLaData::TfrmListeContabileLaData(QWidget* parent) : LedgerReportScreen(parent) {
+    setObjectName(QStringLiteral("frmListeContabileLaData"));
+    setWindowTitle(QStringLiteral("Diferente de curs"));
+    Label1->hide();
+    cxDateEdit1->hide();
+    Label2->setText(QStringLiteral("La sfarsit luna"));
+    chcont->hide();
+    dsview_doc_com_rest.setConnection(dsdata_list.connection());
+    dsview_doc_com_rest.setSql(kDifCurs);
+    RvLDifCurs.setProjectFile(QStringLiteral("rpt_kvo\\RvLDifCurs.rav"));
+    RvLDifCurs.setDataConnection(QStringLiteral("RDSCEu"), &dseu);
+    RvLDifCurs.setDataConnection(QStringLiteral("RDSCData_list"), &dsdata_list);
+    RvLDifCurs.setDataConnection(QStringLiteral("RDSCview_doc_com_rest"), &dsview_doc_com_rest);
+}
+
+TfrmListeContabileLaData::~TfrmListeContabileLaData() = default;
+
+QString TfrmListeContabileLaData::sql() { return kDifCurs; }
+
+kvo::PeriodRow TfrmListeContabileLaData::periodOf(const QDate& d) {
+    kvo::PeriodRow row;
+    QDate end;
+    if (d.isValid()) end = QDate(d.year(), d.month(), 1).addMonths(1).startOfDay().addMSecs(-1).addDays(-1).date();
+    row.data_sf = end;
+    row.data_sf_f = end;
+    return row;
+}
+
+void TfrmListeContabileLaData::formShow() {
+    chbxls->setChecked(false);
+    lblExport->hide();
+    setPeriod(QDate(), dataCo());
+    dsaplicatie.close();
+    if (dseu.isActive()) dseu.refresh();
+    else dseu.open();
+}
+
+void TfrmListeContabileLaData::showEvent(QShowEvent* event) {
+    LedgerReportScreen::showEvent(event);
+    try {
+        formShow();
+    } catch (const kvo::db::DbError& e) {
+        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+    }
+}
+
+void TfrmListeContabileLaData::okAction() {
+    const QList<Code> all{{QStringLiteral("LDifCurs"), &dsview_doc_com_rest, kDifCurs, true, &RvLDifCurs,
+                           QStringLiteral("LDifCurs")}};
+    struct Close {
+        TfrmListeContabileLaData* s;
+        const QList<Code>& all;
+        ~Close() { s->closeAll(all); }
+    } close{this, all};
+    const QString code = kvo::currentReportCode();
+    const Code* c = findCode(all, code);
+    Code none;
+    none.code = code;
+    produce(periodOf(endDate()), c ? *c : none);
+}

@@ -1,0 +1,155 @@
+// The demo ledger as loaded: opening balances and every document balance
+// (debit = credit in lei, also per currency side), the currency lines carry
+// their amount and rate, the two employees' advances and settlements give
+// the expected open balances, and the marks the posting check looks at are
+// there (a line without a journal, one unprinted computer-issued invoice).
+#include "db_suite_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class LedgerDemo : public kvo::test::DbSuiteTest {
+protected:
+    std::string q(const std::string& sql) { return dbs->scalar(dbs->company(), sql); }
+};
+
+TEST_F(LedgerDemo, OpeningBalancesAndEveryDocumentBalance) {
+    EXPECT_EQ(q("SELECT sum(sold_db_lei) - sum(sold_cr_lei) FROM conta_sold WHERE data_sold = '2024-12-31'"), "0.00");
+    EXPECT_EQ(q("SELECT sum(sold_db_lei) FROM conta_sold WHERE data_sold = '2024-12-31'"), "798070.50");
+    // Every posting line names an existing analytic account on both sides.
+    EXPECT_EQ(q("SELECT count(*) FROM doc_contare c WHERE NOT EXISTS (SELECT 1 FROM conta a WHERE a.conts = c.conts_db AND a.conta = c.conta_db)"
+                " OR NOT EXISTS (SELECT 1 FROM conta a WHERE a.conts = c.conts_cr AND a.conta = c.conta_cr)"),
+              "0");
+    // Lei amounts: the currency amount times its rate, to the cent.
+    EXPECT_EQ(q("SELECT count(*) FROM doc_contare WHERE round(valoare_db * curs_db, 2) <> valoare_lei"
+                " OR round(valoare_cr * curs_cr, 2) <> valoare_lei"),
+              "0");
+    // The ledger spans three months and both currencies.
+    EXPECT_EQ(q("SELECT string_agg(DISTINCT to_char(data_doc, 'YYYY-MM'), ',') FROM doc_contare"), "2025-01,2025-02,2025-03");
+    EXPECT_EQ(q("SELECT sum(valoare_db) FROM doc_contare WHERE moneda_db = 'EUR'"), "2000.00");
+    EXPECT_EQ(q("SELECT sum(valoare_lei) FROM doc_contare"), "121403.99");
+}
+
+TEST_F(LedgerDemo, DebtorsAndPostingMarks) {
+    // Advances (542) less settlements per employee: Marin Andrei settled in
+    // full, D'Angelo Mihai still owes 150.00; Marin Andrei is owed 400.00 (462).
+    const auto rows = dbs->rows(dbs->company(),
+                                "SELECT deb_cred, conts, sum(CASE WHEN conts_db = x.conts THEN valoare_lei ELSE -valoare_lei END)"
+                                "  FROM doc_contare, (VALUES ('542'), ('462')) AS x(conts)"
+                                " WHERE deb_cred IS NOT NULL AND x.conts IN (conts_db, conts_cr)"
+                                " GROUP BY deb_cred, conts ORDER BY deb_cred, conts");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"D'Angelo Mihai", "542", "150.00"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Marin Andrei", "462", "-400.00"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"Marin Andrei", "542", "0.00"}));
+    EXPECT_EQ(q("SELECT string_agg(partener, ',' ORDER BY partener) FROM partener WHERE da_nu_deb_cred AND NOT discontinued"),
+              "D'Angelo Mihai,Marin Andrei");
+    EXPECT_EQ(q("SELECT string_agg(tip_doc || ' ' || nr_doc, ',') FROM doc_contare WHERE jurnal IS NULL"), "NotaC NC-4");
+    EXPECT_EQ(q("SELECT string_agg(nr_doc, ',') FROM doc WHERE tip_doc = 'FactCI' AND da_nu_contare"
+                " AND data_listare IS NULL AND data_anulare IS NULL"),
+              "CT-103");
+    EXPECT_EQ(q("SELECT count(*) FROM doc WHERE tip_doc = 'Decont' AND data_incep IS NOT NULL AND data_sf IS NOT NULL"), "2");
+}
+
+// The balance views read the period from data_list: a month sent as its
+// first day and the day before its last day still counts the last day.
+TEST_F(LedgerDemo, BalanceViewsCountTheWholeMonth) {
+    const std::string db = dbs->company();
+    dbs->exec(db, "INSERT INTO doc (data_doc, tip_doc, nr_doc) VALUES ('2024-02-29', 'NotaC', 'B-29'), ('2024-03-01', 'NotaC', 'B-01')");
+    dbs->exec(db, "INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei, conts_db, conta_db, valoare_db,"
+                  " conts_cr, conta_cr, valoare_cr, jurnal) VALUES"
+                  " ('2024-02-29', 'NotaC', 'B-29', 1, 10.01, '626', '01', 10.01, '5121', '5121.01', 10.01, 'DIVERSE'),"
+                  " ('2024-03-01', 'NotaC', 'B-01', 1, 5.00, '626', '01', 5.00, '5121', '5121.01', 5.00, 'DIVERSE')");
+    struct Case {
+        const char* incep;
+        const char* sf;
+        const char* conts;
+        const char* rulaj;  // debit turnover of 626 / account, lei
+        const char* ant;    // earlier turnovers of the year
+    };
+    const Case cases[] = {
+        {"2024-02-01", "2024-02-28", "626", "10.01", "0.00"},  // last moment of February minus one day
+        {"2024-02-01", "2024-02-29", "626", "10.01", "0.00"},
+        {"2024-03-01", "2024-03-30", "626", "5.00", "10.01"},
+        {"2025-03-01", "2025-03-30", "6811", "3583.33", "7166.66"},  // depreciation posted on 31 March
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.incep) + " .. " + c.sf);
+        const auto rows = dbs->rows(db, std::string("UPDATE data_list SET data_incep_bal = '") + c.incep +
+                                            "', data_incep = '" + c.incep + "', data_sf = '" + c.sf +
+                                            "'; SELECT rulaj_db_lei, total_rulaj_db_ant_lei, data_sf_bal FROM view_contab_bal_balanta_s"
+                                            " WHERE conts = '" + c.conts + "'");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], c.rulaj);
+        EXPECT_EQ(rows[0][1], c.ant);
+    }
+}
+
+// Every view of one month: debit and credit columns pair up (the ledger
+// balances), a synthetic equals the sum of its analytics, the per-work-point
+// balance sums to the company's (its final balances netted per point), and the closed months' stored balances are
+// the next month's earlier balances.
+TEST_F(LedgerDemo, BalancesOfAMonthAreConsistent) {
+    const std::string db = dbs->company();
+    const std::string period = "UPDATE data_list SET data_incep_bal = '2025-03-01', data_incep = '2025-03-01', data_sf = '2025-03-30'; ";
+    const auto pairs = dbs->rows(
+        db, period +
+                "SELECT sum(sold_db_init_lei) - sum(sold_cr_init_lei), sum(total_rulaj_db_ant_lei) - sum(total_rulaj_cr_ant_lei),"
+                " sum(rulaj_db_lei) - sum(rulaj_cr_lei), sum(total_sume_db_lei) - sum(total_sume_cr_lei),"
+                " sum(sold_db_lei) - sum(sold_cr_lei), sum(sold_db_lei_recalc) - sum(sold_cr_lei_recalc), sum(rulaj_db_lei)"
+                " FROM view_contab_bal_balanta_a_prez_sold");
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0], (std::vector<std::string>{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "10053.33"}));
+    const std::string differences =
+        "WITH a AS (SELECT conts, sum(sold_db_init_lei) si, sum(rulaj_db_lei) rd, sum(rulaj_cr_lei) rc, sum(total_sume_db_lei) td,"
+        " sum(sold_db_lei) sd, sum(sold_cr_lei) sc FROM view_contab_bal_balanta_a_listare GROUP BY conts),"
+        " w AS (SELECT conts, sum(sold_db_init_lei) si, sum(rulaj_db_lei) rd, sum(rulaj_cr_lei) rc, sum(total_sume_db_lei) td,"
+        " sum(sold_db_lei - sold_cr_lei) net FROM view_contab_bal_balanta_a_listare_com_int GROUP BY conts),"
+        " s AS (SELECT conts, sold_db_init_lei si, rulaj_db_lei rd, rulaj_cr_lei rc, total_sume_db_lei td, sold_db_lei sd,"
+        " sold_cr_lei sc FROM view_contab_bal_balanta_s)"
+        " SELECT (SELECT count(*) FROM (SELECT * FROM a EXCEPT SELECT * FROM s) x),"
+        " (SELECT count(*) FROM (SELECT * FROM s EXCEPT SELECT * FROM a) x),"
+        " (SELECT count(*) FROM (SELECT conts, si, rd, rc, td, sd - sc FROM a EXCEPT SELECT * FROM w) x),"
+        " (SELECT count(*) FROM view_contab_bal_balanta_a_prez_sold b JOIN conta_sold c ON c.data_sold = '2025-02-28'"
+        "   AND c.conts = b.conts AND c.conta = b.conta"
+        "  WHERE c.sold_db_lei - c.sold_cr_lei <> b.sold_db_init_lei - b.sold_cr_init_lei + b.total_rulaj_db_ant_lei - b.total_rulaj_cr_ant_lei)";
+    const auto diff = dbs->rows(db, period + differences + "");
+    ASSERT_EQ(diff.size(), 1u);
+    EXPECT_EQ(diff[0], (std::vector<std::string>{"0", "0", "0", "0"}));
+    // The EUR bank account in its currency: 5000 opening + 1000 collected.
+    const auto eur = dbs->rows(db, period +
+                                       "SELECT moneda, sold_db, sold_db_lei FROM view_contab_bal_balanta_a_listare WHERE conts = '5124'");
+    ASSERT_EQ(eur.size(), 1u);
+    EXPECT_EQ(eur[0], (std::vector<std::string>{"EUR", "6000.00", "29847.50"}));
+}
+
+// The group's balances: one row per member and account, each equal to the
+// member's own balance of the month; both period ends the screens send
+// (the last moment of the month, or that minus one day) give the whole month.
+TEST_F(LedgerDemo, HoldingRowsEqualEachMembersBalance) {
+    const std::string mgm = dbs->management();
+    const std::string own =
+        "SELECT conts, conta, sold_db_init_lei, rulaj_db_lei, rulaj_cr_lei, total_sume_db_lei, total_sume_cr_lei,"
+        " sold_db_lei, sold_cr_lei, sold_db_lei_recalc, sold_cr_lei_recalc FROM o_contab_bal_a('2025-03-01', '2025-03-30')"
+        " ORDER BY conts, conta";
+    const auto kvo1 = dbs->rows(dbs->company(), own);
+    const auto kvo2 = dbs->rows("kvo2", own);
+    ASSERT_FALSE(kvo1.empty());
+    ASSERT_FALSE(kvo2.empty());
+    for (const char* sf : {"2025-03-30 23:59:59.999", "2025-03-31 23:59:59.999"}) {
+        SCOPED_TRACE(sf);
+        const std::string holding = std::string("SELECT conts, conta, sold_db_init_lei, rulaj_db_lei, rulaj_cr_lei,"
+                                                " total_sume_db_lei, total_sume_cr_lei, sold_db_lei, sold_cr_lei,"
+                                                " sold_db_lei_recalc, sold_cr_lei_recalc"
+                                                " FROM o_holding_view_contab_bal_balanta_a_prez_sold('kvo1', '2025-03-01', '") +
+                                    sf + "') WHERE cod_cci = ";
+        EXPECT_EQ(dbs->rows(mgm, holding + "'RO12345678' ORDER BY conts, conta"), kvo1);
+        EXPECT_EQ(dbs->rows(mgm, holding + "'RO87654321' ORDER BY conts, conta"), kvo2);
+    }
+    // The synthetic holding: per member, the sums of its analytic rows.
+    EXPECT_EQ(dbs->scalar(mgm, "SELECT string_agg(firma || ':' || sold_db_lei, ',' ORDER BY firma)"
+                               " FROM o_holding_view_contab_bal_balanta_s('kvo1', '2025-03-01', '2025-03-31 23:59:59.999')"
+                               " WHERE conts = '411'"),
+              "KVO Demo SRL:17850.00,KVO Servicii SRL:2380.00");
+}
