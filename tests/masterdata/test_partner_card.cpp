@@ -188,6 +188,32 @@ TEST_F(PartnerCard, LookupsCopyIntoTheRowAndReadOnlyRefuses) {
     EXPECT_EQ(services.messages.size(), 1);
 }
 
+TEST_F(PartnerCard, WebPagesAreSettingsAndAMissingOneOpensNothing) {
+    dbs->exec(dbs->general(), "update servicii_web_anaf set base_url_serviciu_web = 'http://127.0.0.1:1/onrc' "
+                              "where serviciu_web = 'pagina_onrc'");
+    dbs->exec(dbs->general(), "delete from servicii_web_anaf where serviciu_web = 'pagina_split_tva'");
+    TfrmPartenerForma* card = cardOn("Corect CUI SRL");
+    struct Case {
+        const char* button;
+        QString opened;  // empty: nothing
+    };
+    const QList<Case> cases = {{"btnOnrc", "http://127.0.0.1:1/onrc"},
+                               {"btnSplitAplica", ""},
+                               {"btnTvaIncasareAnaf", "https://static.anaf.ro/static/10/Anaf/Informatii_R/RegistruTVA.htm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        services.clear();
+        card->findChild<QPushButton*>(c.button)->click();
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(services.shellCalls.isEmpty());
+        } else {
+            ASSERT_EQ(services.shellCalls.size(), 1);
+            EXPECT_EQ(services.shellCalls.first().file, c.opened);
+        }
+        EXPECT_TRUE(services.messages.isEmpty());
+    }
+}
+
 TEST_F(PartnerCard, CloseGuardAndThePanelsGoWithTheCard) {
     TfrmPartenerForma* card = cardOn("Corect CUI SRL");
     card->show();
