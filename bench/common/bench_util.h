@@ -114,6 +114,7 @@ inline double bareReadMs(PGconn* c, const QString& sql, const kvo::db::Params& p
     const double ms = nowMs() - t0;
     if (bytes == 0) std::fprintf(stderr, "bare read returned no data\n");
     return ms;
+}
 
 // Milliseconds a query takes with its rows fetched; the row count in *rows.
 inline double timedRows(PGconn* c, const std::string& sql, int* rows) {
