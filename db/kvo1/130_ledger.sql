@@ -102,6 +102,7 @@ CREATE TABLE doc_contare (
     deb_cred              varchar(100),
     eu_punct_lucru        varchar(50),
     eu_punct_lucru_coresp varchar(50),
+    nr_inv                numeric(19, 0),   -- the asset a cost line belongs to
     PRIMARY KEY (data_doc, tip_doc, nr_doc, scv),
     FOREIGN KEY (data_doc, tip_doc, nr_doc) REFERENCES doc (data_doc, tip_doc, nr_doc)
         ON UPDATE CASCADE ON DELETE CASCADE
@@ -109,6 +110,7 @@ CREATE TABLE doc_contare (
 CREATE INDEX doc_contare_data_idx ON doc_contare (data_doc);
 CREATE INDEX doc_contare_db_idx ON doc_contare (conts_db, conta_db, data_doc);
 CREATE INDEX doc_contare_cr_idx ON doc_contare (conts_cr, conta_cr, data_doc);
+CREATE INDEX doc_contare_nr_inv_idx ON doc_contare (nr_inv) WHERE nr_inv IS NOT NULL;
 CREATE INDEX doc_contare_deb_cred_idx ON doc_contare (deb_cred) WHERE deb_cred IS NOT NULL;
 
 -- ---------------------------------------------------------------- balances

@@ -147,7 +147,7 @@ SELECT dc.conts_db AS conts, dc.conta_db AS conta, dc.conts_cr AS conts_coresp, 
             WHEN acr.conts IS NOT NULL AND dc.moneda_cr <> coalesce(acr.moneda, 'Lei')
                 THEN 'Moneda ' || dc.moneda_cr || ' diferita de moneda contului credit ' || coalesce(acr.moneda, 'Lei')
        END::varchar(250) AS eroare3,
-       d.data_contare, dl.data_incep, dl.data_sf, dc.explicatie
+       d.data_contare, dl.data_incep, dl.data_sf, dc.explicatie, dc.nr_inv
   FROM data_list dl
   JOIN doc_contare dc ON dc.data_doc BETWEEN dl.data_incep AND o_contab_sf_perioada(dl.data_sf)
   JOIN doc d ON d.data_doc = dc.data_doc AND d.tip_doc = dc.tip_doc AND d.nr_doc = dc.nr_doc

@@ -24,11 +24,5 @@ INSERT INTO doc_faz (data_faz, nr_inv, ora_plecare, ora_sosire, sofer, nr_foaie_
     ('2025-03-03', 3, '08:00', '16:30', 'Popescu Maria', 'FP-101', 8.5, 212.00, 0, 212.00, 40.00, 22.00, 13.50, 14.00, 'KVO'),
     ('2025-03-04', 3, '09:00', '12:00', 'Popescu Maria', 'FP-102', 3.0,  64.00, 0,  64.00,  0.00, 18.00,  4.00,  4.20, 'KVO');
 
-INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, conts_db, conta_db, moneda_db,
-                         conts_cr, conta_cr, moneda_cr, jurnal, aplicatie, partener, loc, eu_punct_lucru, nr_inv) VALUES
-    ('2025-03-05', 'FactF', 'AUTO-77', 1, 'Combustibil Logan',  320.50, '6022', '01', 'RON', '401', '01', 'RON',
-     'Cumparari', 'Furnizori', 'Beta Construct SA', 'Administratie', 'Sediu Bucuresti', 3),
-    ('2025-03-05', 'FactF', 'AUTO-77', 2, 'TVA combustibil',     60.90, '4426', '01', 'RON', '401', '01', 'RON',
-     'Cumparari', 'Furnizori', 'Beta Construct SA', 'Administratie', 'Sediu Bucuresti', 3),
-    ('2025-03-18', 'FactF', 'SRV-12',  1, 'Revizie Logan',      850.00, '6112', '01', 'RON', '401', '01', 'RON',
-     'Cumparari', 'Furnizori', 'Beta Construct SA', 'Administratie', 'Sediu Bucuresti', 3);
+-- The car's cost postings come with the demo ledger (952_demo_asset_cost_postings.sql).
+

@@ -61,44 +61,4 @@ INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_do
     ('2025-05-28', 'P_Banca', 'JC-P01', '2025-05-26', 'FactFI', 'JC-107', 50.00)
 ON CONFLICT DO NOTHING;
 
--- Posting rows of the documents (one per debit/credit pair). The ledger's
--- schema owns this table; when it has not made it (a database without the
--- ledger), it is made here with the columns the research balance reads.
-CREATE TABLE IF NOT EXISTS doc_contare (
-    data_doc date        NOT NULL,
-    tip_doc  varchar(7)  NOT NULL,
-    nr_doc   varchar(15) NOT NULL,
-    scv      integer     NOT NULL,
-    PRIMARY KEY (data_doc, tip_doc, nr_doc, scv),
-    FOREIGN KEY (data_doc, tip_doc, nr_doc) REFERENCES doc (data_doc, tip_doc, nr_doc)
-        ON UPDATE CASCADE ON DELETE CASCADE
-);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS explicatie varchar(250);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_lei numeric(18, 2) NOT NULL DEFAULT 0;
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conts_db varchar(7);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conta_db varchar(25);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS moneda_db varchar(3);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_db numeric(18, 2);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conts_cr varchar(7);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS conta_cr varchar(25);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS moneda_cr varchar(3);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS valoare_cr numeric(18, 2);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS jurnal varchar(20);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS aplicatie varchar(50);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS curs_db numeric(18, 6);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS curs_cr numeric(18, 6);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS proc_tva numeric(9, 4);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS com_int varchar(25);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS loc varchar(50);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS activitate varchar(50);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS gr_chelt_ven_postc varchar(50);
-ALTER TABLE doc_contare ADD COLUMN IF NOT EXISTS partener varchar(100);
-
-INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, conts_db, conta_db, conts_cr,
-                         conta_cr, com_int, partener, aplicatie) VALUES
-    ('2025-02-10', 'FactFI', 'CR-001', 1, 'Analize laborator',  1000.00, '623',  '623.PROT', '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
-    ('2025-03-05', 'FactFI', 'CR-002', 1, 'Reactivi',            300.50, '6028', '6028',     '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
-    ('2025-03-05', 'FactFI', 'CR-002', 2, 'TVA reactivi',         57.10, '4426', '4426',     '401',  '401.01',  'CERC-001', 'Beta Construct SA', 'Furnizori'),
-    ('2025-03-20', 'P_Banca', 'CR-003', 1, 'Plata analize',     1000.00, '401',  '401.01',   '5121', '5121.01', 'CERC-002', 'Beta Construct SA', 'Trezorerie'),
-    ('2025-03-25', 'FactFI', 'CR-004', 1, 'Alta comanda',        999.99, '6028', '6028',     '401',  '401.01',  'CMD-2025-001', 'Beta Construct SA', 'Furnizori')
-ON CONFLICT DO NOTHING;
+-- Their posting rows come with the demo ledger (951_demo_research_postings.sql).
