@@ -32,11 +32,6 @@ ALTER TABLE articol ADD COLUMN IF NOT EXISTS furnizor varchar(100);
 ALTER TABLE articol ADD COLUMN IF NOT EXISTS proc_impozitare_adaos numeric(9, 4) NOT NULL DEFAULT 0;
 
 -- Partners' work points (delivery addresses).
-CREATE TABLE IF NOT EXISTS partener_punct_lucru (
-    partener             varchar(100) NOT NULL,
-    partener_punct_lucru varchar(50)  NOT NULL,
-    PRIMARY KEY (partener, partener_punct_lucru)
-);
 ALTER TABLE partener_punct_lucru ADD COLUMN IF NOT EXISTS adresa_punct_lucru varchar(100);
 
 -- Philatelic prices: per philatelic year and article, the year's retail

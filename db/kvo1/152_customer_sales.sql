@@ -78,22 +78,6 @@ SELECT v.data_doc, v.tip_doc, v.nr_doc, v.scv, v.partener, v.articol, v.cant, v.
  WHERE v.urm_incasare;
 
 -- The customer master lists.
-CREATE TABLE IF NOT EXISTS partener_banca (
-    partener      varchar(100) NOT NULL,
-    cont_banca    varchar(50)  NOT NULL,
-    banca         varchar(100),
-    da_nu_implicit boolean NOT NULL DEFAULT false,
-    PRIMARY KEY (partener, cont_banca)
-);
-CREATE TABLE IF NOT EXISTS partener_contact (
-    partener         varchar(100) NOT NULL,
-    persoana_contact varchar(100) NOT NULL,
-    telefon          varchar(30),
-    functie          varchar(50),
-    email_adr        varchar(100),
-    discontinued     boolean NOT NULL DEFAULT false,
-    PRIMARY KEY (partener, persoana_contact)
-);
 ALTER TABLE partener_punct_lucru ADD COLUMN IF NOT EXISTS cod_fiscal_partener_punct_lucru varchar(20);
 ALTER TABLE partener_punct_lucru ADD COLUMN IF NOT EXISTS localit_punct_lucru varchar(30);
 ALTER TABLE partener_punct_lucru ADD COLUMN IF NOT EXISTS telefon_pl varchar(30);

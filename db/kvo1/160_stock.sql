@@ -78,11 +78,6 @@ CREATE INDEX IF NOT EXISTS doc_poz_articol_idx ON doc_poz (articol);
 CREATE INDEX IF NOT EXISTS doc_poz_tip_doc_data_idx ON doc_poz (tip_doc, data_doc);
 
 -- Work points of partners; magazie_pl: the warehouse kept at that work point.
-CREATE TABLE IF NOT EXISTS partener_punct_lucru (
-    partener             varchar(100) NOT NULL,
-    partener_punct_lucru varchar(50)  NOT NULL,
-    PRIMARY KEY (partener, partener_punct_lucru)
-);
 ALTER TABLE partener_punct_lucru ADD COLUMN IF NOT EXISTS localit varchar(30);
 ALTER TABLE partener_punct_lucru ADD COLUMN IF NOT EXISTS adresa varchar(100);
 ALTER TABLE partener_punct_lucru ADD COLUMN IF NOT EXISTS magazie_pl varchar(5);

@@ -1,30 +1,7 @@
 -- Payables: the supplier side of the receivables views (supplier advances,
 -- the payment flag on the horizontal bands and on the due-date reminder
--- list with its instalments), the supplier contact persons and the
--- signature rows of the printed lists.
+-- list with its instalments).
 
-CREATE TABLE IF NOT EXISTS partener_contact (
-    partener             varchar(100) NOT NULL,
-    scv                  integer      NOT NULL,
-    persoana_contact     varchar(100),
-    PRIMARY KEY (partener, scv)
-);
-ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS scv integer;
-ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS functie varchar(20);
-ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS telefon varchar(50);
-ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS email_adr varchar(50);
-ALTER TABLE partener_contact ADD COLUMN IF NOT EXISTS discontinued boolean NOT NULL DEFAULT false;
-
--- The signatures printed at the foot of a list, per report class.
-CREATE TABLE IF NOT EXISTS raport_semnatura (
-    den_raport    varchar(100) PRIMARY KEY,
-    nume_coloana1 varchar(100),
-    nume_prenume1 varchar(100),
-    nume_coloana2 varchar(100),
-    nume_prenume2 varchar(100),
-    nume_coloana3 varchar(100),
-    nume_prenume3 varchar(100)
-);
 
 INSERT INTO tip_doc (tip_doc, den_tip_doc, urm_incasare, urm_plata)
 VALUES ('FactFE', 'Factura furnizor extern', false, true),

@@ -138,11 +138,11 @@ INSERT INTO partener_banca (partener, cont_banca, banca, da_nu_implicit) VALUES
     ('Alfa Distributie SRL', 'RO49AAAA1B31007593840000', 'Banca Transilvania', true),
     ('Gamma Service SRL',    'RO12BBBB1B31007593840001', 'BCR',                false)
 ON CONFLICT DO NOTHING;
-INSERT INTO partener_contact (partener, persoana_contact, telefon, functie, email_adr, discontinued) VALUES
-    ('Alfa Distributie SRL', 'Ana Pop',       '0721000001', 'Contabil',  'ana@alfa.ro',   false),
-    ('Alfa Distributie SRL', 'Dan Ionescu',   '0721000002', 'Director',  'dan@alfa.ro',   false),
-    ('Alfa Distributie SRL', 'Vechi Contact', '0721000003', 'Fost',      NULL,            true),
-    ('Gamma Service SRL',    'Ion Gamma',     '0721000004', 'Achizitii', 'ion@gamma.ro',  true)
+INSERT INTO partener_contact (partener, scv, persoana_contact, telefon, functie, email_adr, discontinued) VALUES
+    ('Alfa Distributie SRL', 21, 'Ana Pop',       '0721000001', 'Contabil',  'ana@alfa.ro',   false),
+    ('Alfa Distributie SRL', 22, 'Dan Ionescu',   '0721000002', 'Director',  'dan@alfa.ro',   false),
+    ('Alfa Distributie SRL', 23, 'Vechi Contact', '0721000003', 'Fost',      NULL,            true),
+    ('Gamma Service SRL',    21, 'Ion Gamma',     '0721000004', 'Achizitii', 'ion@gamma.ro',  true)
 ON CONFLICT DO NOTHING;
 INSERT INTO tip_doc (tip_doc, den_tip_doc) VALUES ('Contr_C', 'Contract client') ON CONFLICT (tip_doc) DO NOTHING;
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, operator) VALUES
