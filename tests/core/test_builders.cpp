@@ -27,8 +27,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 // The report view of these tests: six document lines that read the period
-// from data_list like the real report views.
+// from data_list like the real report views (in place of the sales view of
+// the company database).
 const char* kViewSql = R"SQL(
+drop view if exists view_doc_poz_cl;
 create view view_doc_poz_cl as
 select d.nr, d.partener, d.articol, d.comisionar, d.loc, d.tip_doc_factura, d.suma,
        data_list.data_incep, data_list.data_sf

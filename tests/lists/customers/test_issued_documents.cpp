@@ -216,3 +216,17 @@ TEST_F(IssuedDocuments, SubcontractingOnTheChosenAccount) {
     EXPECT_EQ(printed[0].values, QStringList{"S001|4111.02"});
     EXPECT_FALSE(f->dataset(QStringLiteral("dsdocSubc")).isFiltered());
 }
+
+TEST_F(IssuedDocuments, InterestNotificationShowsWhatTheServiceAnswered) {
+    services->reportAnswer = [](const kvo::test::FakeServices::ReportCall&) { return QByteArray("%PDF-1.4 notificare"); };
+    chooser.javaServiceText = QStringLiteral("rNotificareDobandaDC");
+    // the viewer could not open the file: its text is shown
+    services->shellCodes = {2};
+    run(QStringLiteral("Notificare Dobanda DC"));
+    ASSERT_EQ(services->reportCalls.size(), 1);
+    EXPECT_EQ(services->messages.size(), 1);
+    EXPECT_TRUE(printed.isEmpty());
+    // the period of the edits reached the service's row
+    EXPECT_TRUE(services->reportCalls[0].request.contains("2025-03-01"));
+    EXPECT_TRUE(services->reportCalls[0].request.contains("2025-03-31"));
+}
