@@ -42,6 +42,7 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
+using kvo::bench::timedRead;
 
 class Chooser : public kvo::IReportContext {
 public:
@@ -54,18 +55,6 @@ public:
     QString javaService() const override { return {}; }
     kvo::ReportPeriod period() override { return {}; }
 };
-
-double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr) {
-    const double t0 = nowMs();
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    if (rows) *rows = PQntuples(r);
-    PQclear(r);
-    return nowMs() - t0;
-}
 
 // 60,000 notes of six postings each over 2025, between 200 analytic accounts
 // (classes 4, 5, 6 and 7), with opening balances at the end of 2024.
