@@ -66,7 +66,9 @@ const QString kCmdCreareDesign = QStringLiteral(
 const QStringList kNelistateSql{
     QStringLiteral("select data_doc, tip_doc, nr_doc, partener, da_nu_emis_calculator, emitent, data_emitere,"
                    " da_nu_contare, data_listare, data_anulare"),
-    QStringLiteral("from doc where (data_doc between :data_incep and :data_sf) "), QStringLiteral("and tip_doc ='FactCI' and"),
+    // a month sent up to the day before its last day still ends on its last day
+    QStringLiteral("from doc where (data_doc between :data_incep and o_contab_sf_perioada(cast(:data_sf as date))) "),
+    QStringLiteral("and tip_doc ='FactCI' and"),
     QStringLiteral(" da_nu_contare and data_listare is null "), QStringLiteral("and data_anulare is null")};
 const QString kFondSql = QStringLiteral("select * from depozit_bancar_fond");
 const QString kNotaIfnSql = QStringLiteral("SELECT o_contab_notaIFN(:pdata_incep, :pdata_sf, :pemitent) as result");
