@@ -22,6 +22,7 @@
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
+#include "fake_chooser.h"
 #include "fake_services.h"
 #include "platform/db/query.h"
 
@@ -44,17 +45,6 @@ using kvo::bench::nowMs;
 using kvo::bench::run;
 using kvo::bench::timedRead;
 
-class Chooser : public kvo::IReportContext {
-public:
-    QString reportCode() const override { return QStringLiteral("ListRegJn"); }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Contabilitate"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
 
 // 60,000 notes of six postings each over 2025, between 200 analytic accounts
 // (classes 4, 5, 6 and 7), with opening balances at the end of 2024.
@@ -110,7 +100,7 @@ int main(int argc, char** argv) {
     dmKvo = new TdmKvo();
     dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
                             std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
-    Chooser chooser;
+    kvo::test::FakeChooser chooser(QStringLiteral("Contabilitate"), QStringLiteral("ListRegJn"));
     kvo::setReportContext(&chooser);
     kvo::test::FakeServices services;
     QTemporaryDir dir;
