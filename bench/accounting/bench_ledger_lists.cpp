@@ -22,6 +22,7 @@
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
+#include "fake_chooser.h"
 #include "fake_services.h"
 #include "platform/db/query.h"
 
@@ -42,30 +43,8 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
+using kvo::bench::timedRows;
 
-class Chooser : public kvo::IReportContext {
-public:
-    QString reportCode() const override { return QStringLiteral("ListRegJn"); }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Contabilitate"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
-
-double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr) {
-    const double t0 = nowMs();
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    if (rows) *rows = PQntuples(r);
-    PQclear(r);
-    return nowMs() - t0;
-}
 
 // 60,000 notes of six postings each over 2025, between 200 analytic accounts
 // (classes 4, 5, 6 and 7), with opening balances at the end of 2024.
@@ -121,7 +100,7 @@ int main(int argc, char** argv) {
     dmKvo = new TdmKvo();
     dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
                             std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
-    Chooser chooser;
+    kvo::test::FakeChooser chooser(QStringLiteral("Contabilitate"), QStringLiteral("ListRegJn"));
     kvo::setReportContext(&chooser);
     kvo::test::FakeServices services;
     QTemporaryDir dir;
@@ -158,21 +137,21 @@ int main(int argc, char** argv) {
         // 2. the account sheets of March against bare scans
         run(c, "BEGIN");
         run(c, march.c_str());
-        const double tSheets = timedRead(c, "SELECT * FROM view_contab_fisa_cont", &sheetRows);
+        const double tSheets = timedRows(c, "SELECT * FROM view_contab_fisa_cont", &sheetRows);
         run(c, "COMMIT");
         const double tSheetsBare =
-            timedRead(c, "SELECT conts_db, conta_db, conts_cr, conta_cr, data_doc, tip_doc, nr_doc, explicatie, valoare_lei"
+            timedRows(c, "SELECT conts_db, conta_db, conts_cr, conta_cr, data_doc, tip_doc, nr_doc, explicatie, valoare_lei"
                          " FROM doc_contare WHERE data_doc BETWEEN '2025-03-01' AND '2025-03-31'"
                          " UNION ALL SELECT conts_cr, conta_cr, conts_db, conta_db, data_doc, tip_doc, nr_doc, explicatie,"
                          " valoare_lei FROM doc_contare WHERE data_doc BETWEEN '2025-03-01' AND '2025-03-31'") +
-            timedRead(c, "SELECT conts_db, conta_db, sum(valoare_lei) FROM doc_contare"
+            timedRows(c, "SELECT conts_db, conta_db, sum(valoare_lei) FROM doc_contare"
                          " WHERE data_doc BETWEEN '2025-01-01' AND '2025-02-28' GROUP BY 1, 2");
         // 3. the general ledger of the year against a bare grouped scan
         run(c, "BEGIN");
         run(c, year.c_str());
-        const double tCm = timedRead(c, "SELECT * FROM view_contab_carte_mare", &cmRows);
+        const double tCm = timedRows(c, "SELECT * FROM view_contab_carte_mare", &cmRows);
         run(c, "COMMIT");
-        const double tCmBare = timedRead(c, "SELECT conts_db, conts_cr, extract(month FROM data_doc), sum(valoare_lei)"
+        const double tCmBare = timedRows(c, "SELECT conts_db, conts_cr, extract(month FROM data_doc), sum(valoare_lei)"
                                             " FROM doc_contare WHERE data_doc BETWEEN '2025-01-01' AND '2025-12-31'"
                                             " GROUP BY 1, 2, 3");
         std::printf("  round %d: journal OK %7.1f ms, bare %7.1f | sheets %7.1f, bare %7.1f | ledger %7.1f, bare %7.1f\n",

@@ -117,14 +117,14 @@ inline double bareReadMs(PGconn* c, const QString& sql, const kvo::db::Params& p
 }
 
 // Milliseconds a query takes with its rows fetched; the row count in *rows.
-inline double timedRows(PGconn* c, const std::string& sql, int* rows) {
+inline double timedRows(PGconn* c, const std::string& sql, int* rows = nullptr) {
     const double t0 = nowMs();
     PGresult* r = PQexec(c, sql.c_str());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
         std::exit(1);
     }
-    *rows = PQntuples(r);
+    if (rows) *rows = PQntuples(r);
     PQclear(r);
     return nowMs() - t0;
 }

@@ -45,7 +45,7 @@ using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
 
-double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr) {
+double timedRows(PGconn* c, const std::string& sql, int* rows = nullptr) {
     const double t0 = nowMs();
     PGresult* r = PQexec(c, sql.c_str());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         run(c, "BEGIN");
         t0 = nowMs();
         run(c, "UPDATE data_list SET data_incep = '2024-01-01', data_sf = '2024-12-31'");
-        timedRead(c, kSql);
+        timedRows(c, kSql);
         run(c, "COMMIT");
         const double tBare = nowMs() - t0;  // the same write, read and commit
         std::printf("  round %d: search %7.1f ms | bare read %7.1f ms\n", round + 1, tSearch, tBare);

@@ -41,6 +41,7 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
+using kvo::bench::timedRows;
 
 class Chooser : public kvo::IReportContext {
 public:
@@ -53,19 +54,6 @@ public:
     QString javaService() const override { return {}; }
     kvo::ReportPeriod period() override { return {}; }
 };
-
-// Milliseconds of one statement whose rows are fetched as text.
-double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr) {
-    const double t0 = nowMs();
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    if (rows) *rows = PQntuples(r);
-    PQclear(r);
-    return nowMs() - t0;
-}
 
 void buildRegister(PGconn* c) {
     for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc", "tavauto_doc_pl",
@@ -160,7 +148,7 @@ int main(int argc, char** argv) {
         }
         run(c, "BEGIN");
         run(c, ("UPDATE data_list SET " + kPeriod).c_str());
-        const double tBare = timedRead(c, kSql, &rows);
+        const double tBare = timedRows(c, kSql, &rows);
         run(c, "COMMIT");
         plain.close();
         plain.open();
@@ -168,8 +156,8 @@ int main(int argc, char** argv) {
         pages = project.renderToPdf(QStringLiteral("TaVurAmoGD"), dir.filePath(QStringLiteral("plain.pdf"))).pages;
         const double tRender = nowMs() - t0;
         // 2. the view alone against bare per-asset sums
-        const double tView = timedRead(c, "SELECT * FROM view_tavur_amo");
-        const double tSums = timedRead(c, "SELECT t.nr_inv, a.amo, v.adaug FROM tavur t"
+        const double tView = timedRows(c, "SELECT * FROM view_tavur_amo");
+        const double tSums = timedRows(c, "SELECT t.nr_inv, a.amo, v.adaug FROM tavur t"
                                           " LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS amo FROM tav_amo"
                                           " WHERE data_incep <= '2024-12-01' GROUP BY nr_inv) a ON a.nr_inv = t.nr_inv"
                                           " LEFT JOIN (SELECT nr_inv, sum(val_adaug) AS adaug FROM valad"

@@ -83,23 +83,27 @@ BEGIN
         SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
                NULL, NULL, c.valoare_cr, c.valoare_lei
           FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2),
-    acc AS (SELECT si.conts, si.conta FROM si UNION SELECT mv.conts, mv.conta FROM mv),
-    r AS (
-        SELECT a.conts, a.conta, '1'::varchar(1) AS sortare, $1 - 1 AS data_sold, NULL::date AS data_doc,
+    -- per account: the opening balance, the period's sums and the final balance
+    tot AS (
+        SELECT mv.conts, mv.conta, sum(coalesce(mv.db, 0) - coalesce(mv.cr, 0)) AS v,
+               sum(coalesce(mv.db_lei, 0) - coalesce(mv.cr_lei, 0)) AS v_lei
+          FROM mv GROUP BY mv.conts, mv.conta),
+    fin AS (
+        SELECT coalesce(t.conts, si.conts) AS conts, coalesce(t.conta, si.conta) AS conta,
+               coalesce(si.sold, 0) AS net0, coalesce(si.sold_lei, 0) AS net0_lei,
+               coalesce(si.sold, 0) + coalesce(t.v, 0) AS net, coalesce(si.sold_lei, 0) + coalesce(t.v_lei, 0) AS net_lei
+          FROM tot t FULL JOIN si ON si.conts = t.conts AND si.conta = t.conta),
+    f AS (
+        SELECT fin.conts, fin.conta, '1'::varchar(1) AS sortare, $1 - 1 AS data_sold, NULL::date AS data_doc,
                NULL::varchar(7) AS tip_doc, NULL::varchar(15) AS nr_doc, NULL::integer AS scv,
                'Sold initial'::varchar(250) AS explicatie, NULL::varchar(7) AS coresp, NULL::varchar(25) AS coresp_a,
-               coalesce(si.sold, 0) AS net0, coalesce(si.sold_lei, 0) AS net0_lei,
-               NULL::numeric AS db, NULL::numeric AS db_lei, NULL::numeric AS cr, NULL::numeric AS cr_lei
-          FROM acc a LEFT JOIN si ON si.conts = a.conts AND si.conta = a.conta
+               fin.net0, fin.net0_lei, NULL::numeric AS db, NULL::numeric AS db_lei, NULL::numeric AS cr,
+               NULL::numeric AS cr_lei, fin.net, fin.net_lei
+          FROM fin
         UNION ALL
         SELECT mv.conts, mv.conta, '2', NULL, mv.data_doc, mv.tip_doc, mv.nr_doc, mv.scv, mv.explicatie, mv.coresp,
-               mv.coresp_a, 0, 0, mv.db, mv.db_lei, mv.cr, mv.cr_lei
-          FROM mv),
-    fin AS (
-        SELECT r.conts, r.conta, sum(r.net0 + coalesce(r.db, 0) - coalesce(r.cr, 0)) AS net,
-               sum(r.net0_lei + coalesce(r.db_lei, 0) - coalesce(r.cr_lei, 0)) AS net_lei
-          FROM r GROUP BY r.conts, r.conta),
-    f AS (SELECT r.*, fin.net, fin.net_lei FROM r JOIN fin ON fin.conts = r.conts AND fin.conta = r.conta)
+               mv.coresp_a, 0, 0, mv.db, mv.db_lei, mv.cr, mv.cr_lei, fin.net, fin.net_lei
+          FROM mv JOIN fin ON fin.conts = mv.conts AND fin.conta = mv.conta)
     SELECT f.conts, f.conta, (f.conts || ' ' || f.conta)::varchar(33), a.den_conta, coalesce(a.moneda, 'Lei')::varchar(3),
            f.sortare, f.data_sold,
            extract(year FROM coalesce(f.data_doc, f.data_sold))::integer,

@@ -171,3 +171,7 @@ INSERT INTO raport (raport, den_raport, aplicatie, clasa, tabele, discontinued) 
     ('ListaBalA_Holding',       'Balanta analitica a grupului',                  'Contabilitate', 'Holding',   NULL,                    false),
     ('ListaBal_Holding',        'Balanta sintetica a grupului',                  'Contabilitate', 'Holding',   NULL,                    false)
 ON CONFLICT DO NOTHING;
+
+-- The period row is one row: its statistics say so, so that the planner
+-- costs the reports' joins with it as such.
+ANALYZE data_list;

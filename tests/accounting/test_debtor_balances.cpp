@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -269,6 +272,36 @@ TEST_F(DebtorBalances, ExcelPathAndThePrintedPage) {
     EXPECT_TRUE(text.contains("D'Angelo Mihai"));
     EXPECT_TRUE(text.contains("Avans deplasare Brasov"));
     EXPECT_TRUE(text.contains("1,500.00"));
+}
+
+// The menu's "Liste": a "Mijloace Fixe" catalogue row with a debtor code
+// opens the debtor balances (then the fixed-asset list, which the operator
+// closes); the balances print.
+TEST_F(DebtorBalances, AMijloaceFixeRowPrintsThroughTheChooser) {
+    chooser.code = "LBalD";
+    select({});
+    QStringList shown;
+    QTimer operatorAtTheScreens;
+    operatorAtTheScreens.setInterval(10);
+    QObject::connect(&operatorAtTheScreens, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || (!shown.isEmpty() && shown.last() == w->objectName())) return;
+        shown << w->objectName();
+        if (auto* s = qobject_cast<Screen*>(w)) {
+            s->setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
+            s->BitBtn1->click();
+        } else if (auto* d = qobject_cast<QDialog*>(w)) {
+            d->reject();
+        }
+    });
+    operatorAtTheScreens.start();
+    kvo::dispatch::runDispatch(kvo::dispatch::dispatchSteps("Mijloace Fixe", "Debitori", "LBalD"));
+    operatorAtTheScreens.stop();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), "frmBalanta_Debitori");
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].page, "Balanta_deb_cred_detaliata");
+    EXPECT_EQ(seen[0].rows, 12);
 }
 
 TEST(DebtorDispatch, AMijloaceFixeRowWithADebtorCodeOpensTheBalances) {

@@ -14,6 +14,7 @@
 #include "masterdata/u_frmAccountSelectors.h"
 #include "reports/u_raportDispatch.h"
 
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
@@ -174,19 +175,6 @@ TEST(LedgerListTables, OrderCondition) {
 
 namespace {
 
-// The chooser's current row as the screens read it.
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Contabilitate"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
 
 // One page the report engine ran: the project, the page, the rows of its
 // data connection and the page's text (rendered to PDF and read back).
@@ -264,7 +252,7 @@ protected:
         return out;
     }
 
-    inline static FakeChooser chooser;
+    inline static kvo::test::FakeChooser chooser{QStringLiteral("Contabilitate")};
     QList<Printed> printed;
 };
 

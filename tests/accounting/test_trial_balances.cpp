@@ -3,9 +3,11 @@
 // code printed on the demo ledger with its figures read back, the account
 // pattern and the language bound (a quote is data), the selections
 // confirmed in the run (not repeated, never from a hidden box), the posting
-// check, the Excel path read back, and a printed page read back as text.
+// check, the Excel path read back, a printed page read back as text, and
+// the chooser's dispatch opening the screen for its rows.
 #include "accounting/u_frmListeBalanteContabile.h"
 #include "masterdata/u_frmAccountSelectors.h"
+#include "reports/u_raportDispatch.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
@@ -513,4 +515,55 @@ TEST_F(TrialBalances, ExcelTextsAndAPrintedPageReadBack) {
     EXPECT_TRUE(text.contains("10,749.99"));       // 6811 closing balance
     EXPECT_TRUE(text.contains("Ionescu Elena"));
     EXPECT_TRUE(text.contains("Georgescu Dan"));
+}
+
+// The chooser's "Contabilitate" rows: the dispatch opens the screen modally,
+// the operator confirms, the balance prints or exports.
+TEST_F(TrialBalances, ThroughTheChoosersDispatch) {
+    QTemporaryDir dir;
+    struct Case {
+        QString code;
+        bool excel;
+        QString page;
+        int rows;
+    };
+    const QList<Case> cases{
+        {"ListaBalALei", false, "Balanta_A", 25},
+        {"ListaBal_Holding", false, "Balanta_S_Holding", 32},
+        {"ListaBalA_Holding", true, "", 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        chooser.code = c.code;
+        seen.clear();
+        services->clear();
+        services->fileAnswers = {dir.filePath(c.code)};
+        int confirmed = 0;
+        QTimer operatorAtTheScreen;
+        operatorAtTheScreen.setInterval(10);
+        QObject::connect(&operatorAtTheScreen, &QTimer::timeout, [&] {
+            auto* s = qobject_cast<Screen*>(QApplication::activeModalWidget());
+            if (!s) return;
+            operatorAtTheScreen.stop();
+            ++confirmed;
+            s->setPeriod(QDate(2025, 3, 20), QDate());
+            s->chbxls->setChecked(c.excel);
+            s->BitBtn1->click();
+        });
+        operatorAtTheScreen.start();
+        kvo::dispatch::runDispatch(kvo::dispatch::dispatchSteps("Contabilitate", "Balante", c.code));
+        EXPECT_EQ(confirmed, 1);
+        EXPECT_FALSE(screen()->isVisible());
+        if (c.excel) {
+            EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath(c.code) + ".xlsx"});
+            const QString sheet = kvo::test::sheetXml(dir.filePath(c.code + ".xlsx"));
+            EXPECT_TRUE(kvo::test::cellXml(sheet, QString("A%1").arg(c.rows + 1)).contains("A"));
+            EXPECT_TRUE(kvo::test::cellXml(sheet, QString("A%1").arg(c.rows + 2)).isEmpty());
+        } else {
+            EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join("|").toStdString();
+            ASSERT_EQ(seen.size(), 1);
+            EXPECT_EQ(seen[0].page, c.page);
+            EXPECT_EQ(seen[0].rows, c.rows);
+        }
+    }
 }
