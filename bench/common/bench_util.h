@@ -3,12 +3,15 @@
 // started (KVO_TEST_PGHOST / KVO_TEST_PGPORT, user "kvo"), wall-clock time
 // and peak memory of the process.
 #include "platform/db/connection.h"
+#include "platform/db/params.h"
+#include "platform/db/value.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 namespace kvo::bench {
@@ -71,6 +74,33 @@ inline long maxRssKb() {
 // Monotonic clock in milliseconds.
 inline double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A bare libpq read: the statement with its bound values (named
+// parameters, a null value sent as NULL), every row fetched; returns the
+// milliseconds and, when asked, the number of rows. Exits on an error.
+inline double bareReadMs(PGconn* c, const QString& sql, const kvo::db::Params& params, int* rows = nullptr) {
+    const kvo::db::RewrittenSql rw = kvo::db::rewriteNamedParams(sql);
+    std::vector<QByteArray> values;
+    std::vector<const char*> ptrs;
+    for (const QString& n : rw.names) values.push_back(params.value(n).toPgText());
+    for (int i = 0; i < int(values.size()); ++i)
+        ptrs.push_back(params.value(rw.names[i]).isNull() ? nullptr : values[size_t(i)].constData());
+    const QByteArray text = rw.sql.toUtf8();
+    const double t0 = nowMs();
+    PGresult* r = PQexecParams(c, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    size_t bytes = 0;
+    for (int i = 0; i < PQntuples(r); ++i)
+        for (int j = 0; j < PQnfields(r); ++j) bytes += size_t(PQgetlength(r, i, j));
+    if (rows) *rows = PQntuples(r);
+    PQclear(r);
+    const double ms = nowMs() - t0;
+    if (bytes == 0) std::fprintf(stderr, "bare read returned no data\n");
+    return ms;
 }
 
 }  // namespace kvo::bench

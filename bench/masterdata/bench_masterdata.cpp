@@ -12,7 +12,7 @@
 //     table, same run. Target: at most 1.5 times.
 // KVO_BENCH_DETAIL=1 also prints, per round, the click (which lets the window
 // paint) and the events left after it.
-#include "common/bench_util.h"
+#include "common/bench_dm.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmMenuTavur.h"
@@ -43,32 +43,6 @@ const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
 using kvo::bench::nowMs;
 using kvo::bench::run;
 
-// Bare libpq: the same statement with the same bound values, every row fetched.
-double bareRead(PGconn* c, const QString& sql, const kvo::db::Params& params) {
-    const kvo::db::RewrittenSql rw = kvo::db::rewriteNamedParams(sql);
-    std::vector<QByteArray> values;
-    std::vector<const char*> ptrs;
-    for (const QString& n : rw.names) {
-        const kvo::db::Value v = params.value(n);
-        values.push_back(v.isNull() ? QByteArray() : v.toPgText());
-    }
-    for (size_t i = 0; i < values.size(); ++i)
-        ptrs.push_back(params.value(rw.names[int(i)]).isNull() ? nullptr : values[i].constData());
-    const QByteArray text = rw.sql.toUtf8();
-    const double t0 = nowMs();
-    PGresult* r = PQexecParams(c, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    size_t bytes = 0;
-    for (int i = 0; i < PQntuples(r); ++i)
-        for (int j = 0; j < PQnfields(r); ++j) bytes += size_t(PQgetlength(r, i, j));
-    PQclear(r);
-    const double ms = nowMs() - t0;
-    if (bytes == 0) std::fprintf(stderr, "bare read returned no data\n");
-    return ms;
-}
 
 void benchSearch(PGconn* bare) {
     TfrmCom_int* f = frmCom_int();
@@ -102,7 +76,7 @@ void benchSearch(PGconn* bare) {
             if (getenv("KVO_BENCH_DETAIL")) std::printf("  click %.1f ms, then %.1f ms\n", tc - t0, nowMs() - tc);
             best = std::min(best, nowMs() - t0);
             rows = f->ds.recordCount();
-            bestBare = std::min(bestBare, bareRead(bare, sql, params));
+            bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, sql, params));
         }
         std::printf("Cauta, %-26s %6d rows: screen %8.1f ms, bare libpq %8.1f ms, ratio %.2f (target <= 1.3); "
                     "the statement alone through the data layer %.1f ms\n",
@@ -182,21 +156,7 @@ void benchImport(const QTemporaryDir& dir) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    {
-        PGconn* admin = PQconnectdb(kvo::bench::conninfo("postgres").c_str());
-        if (PQstatus(admin) != CONNECTION_OK) {
-            std::fprintf(stderr, "%s\n", PQerrorMessage(admin));
-            return 1;
-        }
-        run(admin, "DROP DATABASE IF EXISTS kvo_bench_md WITH (FORCE)");
-        run(admin, "CREATE DATABASE kvo_bench_md TEMPLATE kvo1");
-        PQfinish(admin);
-    }
-    PGconn* bare = PQconnectdb(kvo::bench::conninfo(kDb).c_str());
-    if (PQstatus(bare) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s\n", PQerrorMessage(bare));
-        return 1;
-    }
+    PGconn* bare = kvo::bench::freshCompanyCopy(kDb);
     // 100,000 orders: a third open (no end date), the rest ended in 2024.
     run(bare,
         "INSERT INTO com_int (com_int, den_comanda, data_incep, data_sf, tip_com_int, eu_punct_lucru, emitent_com_int) "
@@ -205,13 +165,7 @@ int main(int argc, char** argv) {
         "  FROM generate_series(1, 100000) g");
     run(bare, "ANALYZE com_int");
 
-    kvo::startup::applyCommandLine({QString::fromStdString(kvo::bench::env("KVO_TEST_PGHOST", "127.0.0.1")),
-                                    QString::fromLatin1(kDb), QStringLiteral("KVO"), QStringLiteral("wyd"),
-                                    QString::fromStdString(kvo::bench::env("KVO_TEST_PGPORT", "5432"))});
-    dmKvo = new TdmKvo();
-    kvo::startup::configureConnections(*dmKvo);
-    kvo::startup::readOperatorAndCompany(*dmKvo);
-    kvo::menu::readWorkingPeriod(*dmKvo);
+    kvo::bench::startDataModule(kDb);
 
     QTemporaryDir dir;
     benchImport(dir);  // first: its peak memory is not the search's

@@ -42,6 +42,7 @@
 // "tina/plugins", responses when it contains "/tina/". Password values of
 // the message's auth element are masked before the text is stored. An error
 // of the logging call aborts the SOAP call.
+#include "core/u_cuiLookups.h"
 #include "core/u_procShared.h"
 #include "platform/db/result.h"
 #include "platform/net/soap.h"
@@ -106,6 +107,11 @@ public:
                                        const ImportStep& pServerStep = {}, kvo::db::Connection* conn = nullptr) {
         return ::fncPreluareFisierTabDelimited(pNumeFisier, pDaNuDialog, pNumeTabelaTmp, pServerStep, conn);
     }
+
+    // ---- Ministry of Finance fiscal-code page (u_frmProcedures_mfin.cpp, see u_cuiMfin.h)
+    void CuiMfin(const QString& pCui, MfinResult& out);
+    // The result page asked for directly (host + "/infocodfiscal.html?captcha=null&cod=" + code).
+    void CuiMfinNew(const QString& pCui, MfinResult& out);
 
     // ---- Tina export (u_frmProcedures_tina.cpp)
     // Reports the collection or payment `data_doc`/`tip_doc`/`nr_doc` to Tina

@@ -224,6 +224,9 @@ void installActivationTranslation() {
     qApp->installEventFilter(new ActivationTranslator(qApp));
 }
 
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
 void showMessage(const QString& text, MessageKind kind) { kvo::services().message(text, kind, nullptr); }
 
 bool askQuestion(const QString& text) { return kvo::services().question(text, nullptr); }

@@ -178,6 +178,18 @@ void translateScreen(QWidget* screen);
 // activation of the marked screens.
 void installActivationTranslation();
 
+// ---------------------------------------------------------------- hourglass
+
+// The hourglass cursor for the lifetime of the object (restored on every
+// way out).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // ---------------------------------------------------------------- messages
 
 // Message boxes and questions go through the services object; these are the

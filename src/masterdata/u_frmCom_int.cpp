@@ -7,6 +7,7 @@
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 #include "masterdata/u_frmImportCurseAvioaneExcel.h"
+#include "masterdata/u_frmPartener.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
@@ -84,14 +85,14 @@ const QString kGridName = QStringLiteral("ComInt");
 
 // ---------------------------------------------------------------- columns
 
-NomLookup lk(const QStringList& cells, const QString& target, const QList<QPair<QString, QString>>& copies = {}) {
-    NomLookup l;
-    l.cells = cells;
-    l.target = target;
-    if (copies.isEmpty())
-        l.copies.append({cells.first(), QString()});
-    else
-        l.copies = copies;
+
+// The client of an order from the partner register, which is told where
+// it was opened from.
+NomLookup clientLookup() {
+    NomLookup l = lookup({"partener"}, "frmPartener", {{"partener", "partener"}});
+    l.prepare = [](kvo::masterdata::NomenclatureScreen&, QDialog& picker) {
+        if (auto* f = qobject_cast<TfrmPartener*>(&picker)) f->lblSourceForm->setText(QStringLiteral("client"));
+    };
     return l;
 }
 
@@ -154,13 +155,13 @@ NomenclatureDescriptor comIntDescriptor() {
     d.keyFields = {QStringLiteral("com_int")};
     d.columns = comIntColumns();
     d.quickFilter = {"com_int", "den_comanda", "eu_punct_lucru"};
-    d.lookups = {lk({"com_int_sup"}, "frmCom_int_sup", {{"com_int", "com_int_sup"}}),
-                 lk({"gr_com_int"}, "frmGr_com_int"),
-                 lk({"partener"}, "frmPartener", {{"partener", "partener"}}),
-                 lk({"conts_gest", "conta_gest"}, "frmConta", {{"conts", "conts_gest"}, {"conta", "conta_gest"}}),
-                 lk({"loc"}, "frmLoc"),
-                 lk({"moneda"}, "frmMoneda"),
-                 lk({"eu_punct_lucru"}, "frmEu_punct_lucru")};
+    d.lookups = {lookup({"com_int_sup"}, "frmCom_int_sup", {{"com_int", "com_int_sup"}}),
+                 lookup({"gr_com_int"}, "frmGr_com_int"),
+                 clientLookup(),
+                 lookup({"conts_gest", "conta_gest"}, "frmConta", {{"conts", "conts_gest"}, {"conta", "conta_gest"}}),
+                 lookup({"loc"}, "frmLoc"),
+                 lookup({"moneda"}, "frmMoneda"),
+                 lookup({"eu_punct_lucru"}, "frmEu_punct_lucru")};
     return d;
 }
 
@@ -209,12 +210,7 @@ NomenclatureDescriptor tipOpDescriptor() {
     return d;
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error); }
 
@@ -275,15 +271,8 @@ QString ComIntSearchScreen::searchSql(kvo::db::Params* params) const {
     // The column only from the chooser's own list.
     QString column = cbColoana->currentText();
     if (!searchColumns_.contains(column)) column = searchColumns_.first();
-    const QString text = edCauta->text();
-    QString pattern;
-    switch (cbPozitie->currentIndex()) {
-    case 1: pattern = QStringLiteral("%") + text + QStringLiteral("%"); break;
-    case 2: pattern = QStringLiteral("%") + text; break;
-    default: pattern = text + QStringLiteral("%"); break;
-    }
-    pattern = pattern.toLower();
-    params->set(QStringLiteral("pattern"), kvo::db::Value(pattern));
+    params->set(QStringLiteral("pattern"),
+                kvo::db::Value(kvo::masterdata::positionPattern(cbPozitie->currentIndex(), edCauta->text())));
     QString sql = kSqlComIntSelect + QStringLiteral(" where lower(com_int.") + column + QStringLiteral(") ilike :pattern");
     if (rbDeschise && rbDeschise->isChecked()) {
         sql += kSqlComIntDeschise;
@@ -299,13 +288,9 @@ QString ComIntSearchScreen::searchSql(kvo::db::Params* params) const {
 void ComIntSearchScreen::btnCautaClick() {
     WaitCursor wait;
     try {
-        openDataset();
-        ds.close();
         kvo::db::Params p;
-        ds.setSql(searchSql(&p));
-        ds.params().clear();
-        ds.params().merge(p);
-        ds.open();
+        const QString sql = searchSql(&p);
+        reopenWith(sql, p);
         afterSearch();
     } catch (const kvo::db::Abort&) {
     } catch (const kvo::db::DbError& e) {

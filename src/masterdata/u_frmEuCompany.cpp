@@ -50,9 +50,6 @@ const QString kSqlCifraUpdate = QStringLiteral(
     "da_nu_tva_la_incasare = :da_nu_tva_la_incasare, cifra_afaceri = :cifra_afaceri "
     "where data_schimbare_plafon = :old_data");
 const QString kSqlCifraDelete = QStringLiteral("delete from eu_cifra_afaceri where data_schimbare_plafon = :old_data");
-const QString kSqlAudit = QStringLiteral(
-    "insert into actiuni_baza_date (data_actiune, actiune, emitent, eu_punct_lucru, obs) "
-    "values (:data_actiune, cast(:actiune as varchar(50)), :emitent, :eu_punct_lucru, cast(:obs as varchar(50)))");
 const QString kSqlEmitent = QStringLiteral("select * from emitent order by emitent");
 
 const QString kActiuneModificare = QStringLiteral("adaugare/modificare in eu_cifra_afaceri");
@@ -62,16 +59,6 @@ const QString kMsgRandDisparut = QStringLiteral("Randul a fost modificat sau ste
 // ---------------------------------------------------------------- columns
 
 
-NomLookup lk(const QStringList& cells, const QString& target, const QList<QPair<QString, QString>>& copies = {}) {
-    NomLookup l;
-    l.cells = cells;
-    l.target = target;
-    if (copies.isEmpty())
-        l.copies.append({cells.first(), QString()});
-    else
-        l.copies = copies;
-    return l;
-}
 
 NomenclatureDescriptor base(const QString& className, const QString& caption, const QString& table, const QString& sql,
                             const QStringList& keys) {
@@ -108,12 +95,12 @@ NomenclatureDescriptor euPunctLucruDescriptor() {
                  look("eu_punct_lucru_procesare", 50),
                  col("ora_modificare_pret_punct_lucru", "OraModificarePretPunctLucru"),
                  inactiv()};
-    d.lookups = {lk({"localit"}, "frmLocalitate"),
-                 lk({"tip_punct_lucru"}, "frmTip_punct_lucru"),
-                 lk({"banca_pl"}, "frmEu_Banca", {{"banca", "banca_pl"}, {"cont_banca", "cont_banca_pl"}}),
-                 lk({"conts_decontari", "conta_decontari"}, "frmConta",
+    d.lookups = {lookup({"localit"}, "frmLocalitate"),
+                 lookup({"tip_punct_lucru"}, "frmTip_punct_lucru"),
+                 lookup({"banca_pl"}, "frmEu_Banca", {{"banca", "banca_pl"}, {"cont_banca", "cont_banca_pl"}}),
+                 lookup({"conts_decontari", "conta_decontari"}, "frmConta",
                     {{"conts", "conts_decontari"}, {"conta", "conta_decontari"}}),
-                 lk({"eu_punct_lucru_procesare"}, "frmEu_punct_lucru_lookup",
+                 lookup({"eu_punct_lucru_procesare"}, "frmEu_punct_lucru_lookup",
                     {{"eu_punct_lucru", "eu_punct_lucru_procesare"}})};
     return d;
 }
@@ -162,12 +149,12 @@ NomenclatureDescriptor euBancaDescriptor() {
                  inactiv()};
     d.quickFilter = {"banca", "cont_banca"};
     // The work-point cell is the screen's own (the operator's right decides).
-    d.lookups = {lk({"banca"}, "frmBanca"),
-                 lk({"moneda"}, "frmMoneda"),
-                 lk({"conts", "conta"}, "frmConta", {{"conts", "conts"}, {"conta", "conta"}}),
-                 lk({"jurnal"}, "frmJurnal"),
-                 lk({"tip_cont_banca"}, "frmTip_cont_banca"),
-                 lk({"partener_dividende"}, "frmPartener", {{"partener", "partener_dividende"}})};
+    d.lookups = {lookup({"banca"}, "frmBanca"),
+                 lookup({"moneda"}, "frmMoneda"),
+                 lookup({"conts", "conta"}, "frmConta", {{"conts", "conts"}, {"conta", "conta"}}),
+                 lookup({"jurnal"}, "frmJurnal"),
+                 lookup({"tip_cont_banca"}, "frmTip_cont_banca"),
+                 lookup({"partener_dividende"}, "frmPartener", {{"partener", "partener_dividende"}})};
     return d;
 }
 
@@ -411,17 +398,6 @@ QString auditNote(const QDate& day, bool tva, qint64 cifra) {
            (tva ? QStringLiteral("True") : QStringLiteral("False")) + QLatin1Char(' ') + QString::number(cifra);
 }
 
-void insertAudit(const QString& actiune, const QString& obs) {
-    kvo::db::Params p;
-    p.set(QStringLiteral("data_actiune"), kvo::db::Value(QDateTime::currentDateTime()));
-    p.set(QStringLiteral("actiune"), kvo::db::Value(actiune));
-    p.set(QStringLiteral("emitent"), kvo::db::Value(kvo::operatorCode));
-    p.set(QStringLiteral("eu_punct_lucru"), kvo::workPoint.isValid() && !kvo::workPoint.isNull()
-                                                ? kvo::db::Value(kvo::workPoint.toString())
-                                                : kvo::db::Value::null());
-    p.set(QStringLiteral("obs"), kvo::db::Value(obs));
-    dmKvo->pgConn.exec(kSqlAudit, p);
-}
 
 }  // namespace
 
@@ -447,7 +423,7 @@ void TfrmEuCifraAfaceri::saveWithAudit(kvo::db::Query& q) {
             p.set(QStringLiteral("old_data"), fData.oldValue());
             if (conn.exec(kSqlCifraUpdate, p) == 0) throw kvo::db::DbError(kMsgRandDisparut);
         }
-        insertAudit(kActiuneModificare, auditNote(day, tva, cifra.isNull() ? 0 : fCifra.asInt64()));
+        kvo::masterdata::writeAuditRow(kActiuneModificare, auditNote(day, tva, cifra.isNull() ? 0 : fCifra.asInt64()));
         tx.commit();
     }
     // Stored: leave the edit and read the rows back on the stored row.
@@ -464,7 +440,7 @@ void TfrmEuCifraAfaceri::deleteWithAudit(kvo::db::Query& q) {
     kvo::db::Connection& conn = dmKvo->pgConn;
     {
         kvo::db::Transaction tx(conn);
-        insertAudit(kActiuneStergere, auditNote(day, tva, cifra));
+        kvo::masterdata::writeAuditRow(kActiuneStergere, auditNote(day, tva, cifra));
         kvo::db::Params p;
         p.set(QStringLiteral("old_data"), kvo::db::Value(day));
         if (conn.exec(kSqlCifraDelete, p) == 0) throw kvo::db::DbError(kMsgRandDisparut);

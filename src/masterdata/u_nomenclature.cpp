@@ -159,6 +159,15 @@ void NomenclatureScreen::openDataset() {
     if (!ds.isActive()) ds.open();
 }
 
+void NomenclatureScreen::reopenWith(const QString& sql, const kvo::db::Params& params) {
+    openDataset();
+    ds.close();
+    ds.setSql(sql);
+    ds.params().clear();
+    ds.params().merge(params);
+    ds.open();
+}
+
 void NomenclatureScreen::refreshOnShow() {
     if (d_.focusBeforeOpen) focusOnShow();
     try {
@@ -292,7 +301,15 @@ std::optional<kvo::grid::PickedValues> NomenclatureScreen::pickFor(const QString
     if (!lk) return std::nullopt;
     QDialog* target = pickListScreen(lk->target);
     if (!target) return std::nullopt;  // a screen of a later part: nothing opens
+    struct After {
+        const NomLookup* lk;
+        QDialog* target;
+        ~After() {
+            if (lk->after) lk->after(*target);
+        }
+    } after{lk, target};
     try {
+        if (lk->prepare) lk->prepare(*this, *target);
         if (lk->openTargetFirst)
             if (auto* n = qobject_cast<NomenclatureScreen*>(target)) n->openDataset();
     } catch (const kvo::db::DbError& e) {
@@ -326,6 +343,29 @@ bool hasPickList(const QString& key) { return kvo::screens::isRegistered(key); }
 QDialog* pickListScreen(const QString& key) {
     if (!kvo::screens::isRegistered(key)) return nullptr;
     return qobject_cast<QDialog*>(kvo::screens::instance(key));
+}
+
+QString positionPattern(int position, const QString& text) {
+    switch (position) {
+    case 1: return (QStringLiteral("%") + text + QStringLiteral("%")).toLower();
+    case 2: return (QStringLiteral("%") + text).toLower();
+    default: return (text + QStringLiteral("%")).toLower();
+    }
+}
+
+void writeAuditRow(const QString& actiune, const QString& obs) {
+    static const QString sql = QStringLiteral(
+        "insert into actiuni_baza_date (data_actiune, actiune, emitent, eu_punct_lucru, obs) "
+        "values (:data_actiune, cast(:actiune as varchar(50)), :emitent, :eu_punct_lucru, cast(:obs as varchar(50)))");
+    kvo::db::Params p;
+    p.set(QStringLiteral("data_actiune"), kvo::db::Value(QDateTime::currentDateTime()));
+    p.set(QStringLiteral("actiune"), kvo::db::Value(actiune));
+    p.set(QStringLiteral("emitent"), kvo::db::Value(kvo::operatorCode));
+    p.set(QStringLiteral("eu_punct_lucru"), kvo::workPoint.isValid() && !kvo::workPoint.isNull()
+                                                ? kvo::db::Value(kvo::workPoint.toString())
+                                                : kvo::db::Value::null());
+    p.set(QStringLiteral("obs"), kvo::db::Value(obs));
+    dmKvo->pgConn.exec(sql, p);
 }
 
 QString pickedText(kvo::db::Query* picked, const QString& column) {

@@ -104,6 +104,8 @@ inline NomColumn hidden(const QString& field, const QString& caption = QString()
 inline NomColumn inactiv() { return col(QStringLiteral("discontinued"), QStringLiteral("Inactiv")); }
 }  // namespace nomcols
 
+class NomenclatureScreen;
+
 // A lookup cell: clicking any of `cells` opens the pick list `target` (its
 // key, "frmZona"); on OK
 // each (target column, own column) pair is copied; an empty own column means
@@ -113,7 +115,27 @@ struct NomLookup {
     QString target;
     QList<QPair<QString, QString>> copies;
     bool openTargetFirst = false;  // the target's dataset is opened before it is shown
+    // Run before the pick list is shown (its parameters, a narrower query)
+    // and after it closed, whatever the result (to undo what prepare did).
+    std::function<void(NomenclatureScreen& caller, QDialog& picker)> prepare;
+    std::function<void(QDialog& picker)> after;
 };
+
+namespace nomcols {
+// A lookup of `cells` in the pick list `target`; without copies the picked
+// row's column of the first cell's name goes into the clicked cell.
+inline NomLookup lookup(const QStringList& cells, const QString& target,
+                        const QList<QPair<QString, QString>>& copies = {}) {
+    NomLookup l;
+    l.cells = cells;
+    l.target = target;
+    if (copies.isEmpty())
+        l.copies.append({cells.first(), QString()});
+    else
+        l.copies = copies;
+    return l;
+}
+}  // namespace nomcols
 
 struct NomenclatureDescriptor {
     QString className;  // "TfrmJudet": registry key, object name
@@ -175,6 +197,8 @@ public:
     // Binds the dataset to its connection and opens it when it is closed
     // (what a caller does before showing when it needs the rows at once).
     void openDataset();
+    // Replaces the dataset's text and parameters and opens it (a search).
+    void reopenWith(const QString& sql, const kvo::db::Params& params);
     // What showing does: refresh or open (per the descriptor), then focus.
     // Errors reach the operator as the data layer's message. Screens loaded
     // by a search of their own override it.
@@ -250,6 +274,15 @@ struct PickCopy {
 // Returns true when the values were copied.
 bool runPickList(const QString& key, kvo::db::Query& caller, const QList<PickCopy>& copies,
                  const std::function<void(QDialog&)>& prepare = {});
+// The LIKE pattern of a search box: `text` at the start ("Inceput", index
+// 0), anywhere ("Mijloc", 1) or at the end ("Sfarsit", 2), lower-cased.
+QString positionPattern(int position, const QString& text);
+
+// One row of actiuni_baza_date on dmKvo->pgConn (in the caller's
+// transaction when there is one): now, the action, the operator and the
+// operator's work point, the note; action and note cut to 50 characters.
+void writeAuditRow(const QString& actiune, const QString& obs);
+
 // The text of a column of the picker's current row ("" without a row).
 QString pickedText(kvo::db::Query* picked, const QString& column);
 // The copying half, for callers that ran the picker themselves.

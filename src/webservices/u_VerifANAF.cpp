@@ -15,6 +15,11 @@ QByteArray verifAnafRequestBody(const QString& digits, const QDate& date) {
     return body.toUtf8();
 }
 
+kvo::net::Timeouts& verifAnafTimeouts() {
+    static kvo::net::Timeouts t = kvo::net::Timeouts::interactive();
+    return t;
+}
+
 void proc_VerifANAF(QString& errMsg, QString& response, const QString& cui) {
     errMsg.clear();
     response.clear();
@@ -37,6 +42,7 @@ void proc_VerifANAF(QString& errMsg, QString& response, const QString& cui) {
     req.url = kvo::vatPayerServiceUrl;
     req.contentType = "application/json";
     req.body = verifAnafRequestBody(digits, today);
+    req.timeouts = verifAnafTimeouts();
     const kvo::net::HttpResponse reply = kvo::net::send(req);
 
     if (reply.mediaType() != QLatin1String("application/json"))

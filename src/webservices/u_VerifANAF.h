@@ -17,10 +17,16 @@
 //     "EROARE - Raspuns ANAF = " followed by the answer text;
 //   - transport errors (no address, unreachable, certificate, time-out) are
 //     raised by the HTTP layer as kvo::net::HttpError.
-// The request uses the HTTP layer's default time-outs.
+// The request has its own time-outs (verifAnafTimeouts(): connect 10 s,
+// send and receive 30 s), so a service that accepts and then stays silent
+// ends in an HttpError instead of keeping the operator waiting.
+#include "platform/net/http.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+
+kvo::net::Timeouts& verifAnafTimeouts();
 
 void proc_VerifANAF(QString& errMsg, QString& response, const QString& cui);
 

@@ -302,7 +302,8 @@ TEST_F(Builders, ListsOfferTheRightCandidates) {
     ASSERT_EQ(dialogs.seen.size(), 2u);
     EXPECT_EQ(dialogs.seen[0].listed, QStringList({"EXPORT", "CLIENTI", "FURNIZORI"}));  // by their names
     EXPECT_EQ(dialogs.seen[1].listed,
-              QStringList({"Alfa Distributie SRL", "Alfa Logistic SRL", "Gamma Service SRL", "O'Neil SRL"}));
+              QStringList({"Alfa Distributie SRL", "Alfa Logistic SRL", "Corect CUI SRL", "Gamma Service SRL",
+                           "Gresit CUI SRL", "O'Neil SRL", "Popescu Ion PF", "Prefix Mic SRL"}));
 
     // The group codes take their groups from the conversion table.
     dialogs.seen.clear();

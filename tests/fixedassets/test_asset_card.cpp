@@ -22,6 +22,8 @@
 #include "kvo_dm_fixture.h"
 #include "test_connection.h"
 
+#include "modal_util.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -47,17 +49,7 @@ namespace {
 
 Decimal dec(const QString& s) { return Decimal::fromString(s); }
 
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using kvo::test::whenShown;
 
 const char* kInsertAsset =
     "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"

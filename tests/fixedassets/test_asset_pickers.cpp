@@ -13,6 +13,8 @@
 
 #include "kvo_dm_fixture.h"
 
+#include "modal_util.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,17 +34,7 @@ using kvo::fixedassets::AssetPickScreen;
 
 namespace {
 
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using kvo::test::whenShown;
 
 const QString kGuard = QStringLiteral("Apasati Commit sau RollBack..");
 

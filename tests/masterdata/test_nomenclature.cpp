@@ -20,6 +20,8 @@
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 
+#include "modal_util.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -72,18 +74,7 @@ QStringList loaded(Query& q, const QString& field) {
     return out;
 }
 
-// Runs `body` once the modal window `w` is shown (inside its modal loop).
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using kvo::test::whenShown;
 
 void pressKey(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -12,6 +12,8 @@
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 
+#include "modal_util.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,18 +27,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// Runs `body` once the modal window `w` is shown (inside its modal loop).
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using kvo::test::whenShown;
 
 QStringList accounts(kvo::db::Query& q) {
     QStringList out;

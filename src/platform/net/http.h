@@ -64,6 +64,8 @@ struct Timeouts {
 
     // The limits actually applied (defaults in place of values <= 0).
     Timeouts effective() const;
+    // For a lookup the operator waits for: connect 10 s, send and receive 30 s.
+    static Timeouts interactive() { return {10000, 30000, 30000}; }
 };
 
 struct HttpHeader {

@@ -1,0 +1,127 @@
+// Partner register (TfrmPartener) on a copy of the demo company database
+// (kvo_bench_part) with 50,000 partners, on KVO_TEST_PGHOST / KVO_TEST_PGPORT.
+// Each figure is the best of several rounds, against a bare libpq read of
+// the same rows (every row fetched), same run:
+//  1. the first load: the screen made and shown until the grid has painted
+//     its designed query (every partner), against the bare designed query;
+//  2. a search ("Mijloc", a text many names contain), against the bare
+//     search statement with its bound pattern;
+//  3. one keystroke of the local filter over the loaded rows, against a bare
+//     select of the rows it keeps.
+// Target: each at most 1.5 times.
+#include "common/bench_dm.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_frmMenuTavur.h"
+#include "core/u_globals.h"
+#include "core/u_screens.h"
+#include "core/u_startup.h"
+#include "masterdata/u_frmPartener.h"
+#include "platform/db/params.h"
+#include "platform/grid/db_grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
+#include <cstdio>
+#include <libpq-fe.h>
+
+namespace {
+
+constexpr const char* kDb = "kvo_bench_part";
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+
+using kvo::bench::nowMs;
+using kvo::bench::run;
+
+
+void report(const char* what, int rows, double screen, double bare) {
+    std::printf("%-34s %6d rows: screen %8.1f ms, bare libpq %8.1f ms, ratio %.2f (target <= 1.5)\n", what, rows, screen,
+                bare, screen / bare);
+}
+
+void benchFirstLoad(PGconn* bare) {
+    double best = 1e18, bestBare = 1e18;
+    int rows = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        kvo::screens::destroy(QStringLiteral("frmPartener"));
+        const double t0 = nowMs();
+        TfrmPartener* f = frmPartener();
+        f->show();
+        QApplication::processEvents();
+        best = std::min(best, nowMs() - t0);
+        rows = f->ds.recordCount();
+        f->hide();
+        bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, TfrmPartener::designedSql(), {}));
+    }
+    report("first load (every partner)", rows, best, bestBare);
+}
+
+void benchSearch(PGconn* bare) {
+    TfrmPartener* f = frmPartener();
+    f->show();
+    QApplication::processEvents();
+    f->cbColoana->setCurrentText(QStringLiteral("partener"));
+    f->cbPozitie->setCurrentText(QStringLiteral("Mijloc"));
+    f->rbActiv->setChecked(true);
+    f->edCauta->setText(QStringLiteral("ner 1"));
+    kvo::db::Params params;
+    const QString sql = f->searchSql(&params);
+    double best = 1e18, bestBare = 1e18;
+    int rows = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        const double t0 = nowMs();
+        f->btnCautaClick();
+        QApplication::processEvents();
+        best = std::min(best, nowMs() - t0);
+        rows = f->ds.recordCount();
+        bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, sql, params));
+    }
+    report("search \"Mijloc\" \"ner 1\"", rows, best, bestBare);
+
+    // The local filter over the loaded rows: one more letter each time.
+    double bestKey = 1e18, bestKeyBare = 1e18;
+    int kept = 0;
+    kvo::db::Params p;
+    p.set(QStringLiteral("pattern"), kvo::db::Value(QStringLiteral("%ner 12%")));
+    const QString keptSql = sql.section(QStringLiteral(" where "), 0, 0) +
+                            QStringLiteral(" where lower(partener) like lower(:pattern) and not discontinued order by partener");
+    for (int i = 0; i < kRounds; ++i) {
+        f->edFiltruPartener->setText(QStringLiteral("ner 1"));
+        QApplication::processEvents();
+        const double t0 = nowMs();
+        f->edFiltruPartener->setText(QStringLiteral("ner 12"));
+        QApplication::processEvents();
+        bestKey = std::min(bestKey, nowMs() - t0);
+        kept = f->ds.recordCount();
+        bestKeyBare = std::min(bestKeyBare, kvo::bench::bareReadMs(bare, keptSql, p));
+    }
+    report("local filter keystroke \"ner 12\"", kept, bestKey, bestKeyBare);
+    f->hide();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!kvo::bench::serverNamed()) return 1;
+    QApplication app(kvo::bench::offscreen(argc), argv);
+    PGconn* bare = kvo::bench::freshCompanyCopy(kDb);
+    run(bare,
+        "INSERT INTO partener (partener, cod_cci, discontinued, da_nu_client, adr_localitate, adr_judet, tara, "
+        "                      email_adr, telefon, partener_id_ext, data_ins) "
+        "SELECT 'Partener ' || g || ' ' || substr(md5(g::text), 1, 8), 'RO' || (1000000 + g), g % 10 = 0, true, "
+        "       'Localitate ' || (g % 300), 'Judet ' || (g % 41), 'RO', 'p' || g || '@firma.ro', '07' || lpad(g::text, 8, '0'), "
+        "       g, date '2020-01-01' + (g % 1500) "
+        "  FROM generate_series(1, 50000) g");
+    run(bare, "ANALYZE partener");
+
+    kvo::bench::startDataModule(kDb);
+
+    benchFirstLoad(bare);
+    benchSearch(bare);
+
+    PQfinish(bare);
+    return 0;
+}
