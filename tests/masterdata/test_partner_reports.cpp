@@ -7,6 +7,8 @@
 #include "masterdata/u_frmEntitatiPublice.h"
 #include "masterdata/u_frmIsoTara.h"
 #include "masterdata/u_frmPartenerExportDate.h"
+#include "masterdata/u_frmPartener.h"
+#include "masterdata/u_frmPartenerForma.h"
 #include "masterdata/u_frmPartnerLists.h"
 
 #include "core/u_dmKvo.h"
@@ -18,6 +20,7 @@
 #include "platform/grid/xlsx_reader.h"
 
 #include "kvo_dm_fixture.h"
+#include "modal_util.h"
 #include "qstring_print.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +243,10 @@ TEST_F(PartnerReports, ExportListsActivePartnersOncePerBankAccount) {
     EXPECT_FALSE(accounts.contains("RO49RNCB0000000000000004"));
     EXPECT_EQ(accounts[partners.indexOf("Alfa Distributie SRL")], "RO49BTRL0000000000000001");
     EXPECT_EQ(accounts[partners.indexOf("O'Neil SRL")], "");
-    EXPECT_EQ(partners.size(), value("select count(*) from partener where not discontinued").toInt() + 1);
+    // Every active partner once per account, or once without one.
+    EXPECT_EQ(partners.size(), value("select count(*) from partener p left join partener_banca b "
+                                     "on b.partener = p.partener where not p.discontinued")
+                                   .toInt());
 
     // Cancelled: nothing written, nothing said.
     services->clear();
@@ -286,4 +292,55 @@ TEST_F(PartnerReports, IsoCountriesArePickedByName) {
     EXPECT_EQ(s->grid()->columnCaption("cod_tara"), "CodTara");
     ASSERT_TRUE(s->dsIsoTara.locate("tara", kvo::db::Value(QString("Germania"))));
     EXPECT_EQ(kvo::masterdata::pickedText(s->pickedRow(), "cod_tara"), "DE");
+}
+
+TEST_F(PartnerReports, TheRegisterAndTheCardOpenTheScreens) {
+    TfrmPartener* r = frmPartener();
+    r->show();
+    r->btnQueryClick();
+    ASSERT_TRUE(r->ds.locate("partener", kvo::db::Value(QStringLiteral("Gamma Service SRL"))));
+    struct Case {
+        QString entry, key;
+        int rows;
+    };
+    for (const Case& c : {Case{"RestDeIncasatCurent", "frmRestIncPlCrt", 3}, Case{"FisaClient", "frmFisaClientS", 5},
+                          Case{"ProduseVandute", "frmProduseVandute", 2}}) {
+        auto* s = kvo::screens::instance<kvo::masterdata::PartnerListScreen>(c.key);
+        ASSERT_NE(s, nullptr);
+        int rows = -1;
+        kvo::test::whenShown(s, [s, &rows] {
+            rows = s->ds.recordCount();
+            s->reject();
+        });
+        r->runMenuEntry(c.entry);
+        EXPECT_EQ(rows, c.rows) << c.entry.toStdString();
+    }
+    r->runMenuEntry("Corectare da_nu_persoana_juridica");
+    EXPECT_TRUE(frmCorectareDaNuPersoanaJuridica()->isVisible());
+    frmCorectareDaNuPersoanaJuridica()->hide();
+    r->btnExportDate->click();
+    EXPECT_TRUE(frmPartenerExportDate()->isVisible());
+    frmPartenerExportDate()->hide();
+    r->hide();
+
+    // The card: the ISO country goes into adr_cod_iso_tara; the public entities show.
+    TfrmPartenerForma* card = frmPartenerForma();
+    card->openOn(QStringLiteral("Gamma Service SRL"), false);
+    TfrmIsoTara* iso = frmIsoTara();
+    kvo::test::whenShown(iso, [iso] {
+        iso->dsIsoTara.locate("tara", kvo::db::Value(QStringLiteral("Austria")));
+        iso->okButton()->click();
+    });
+    card->runFieldLookup(QStringLiteral("adr_cod_iso_tara"));
+    EXPECT_EQ(card->ds.field("adr_cod_iso_tara").asString(), "AT");
+    card->ds.cancelEdit();
+    TfrmEntitatiPublice* ep = frmEntitatiPublice();
+    QString heading;
+    kvo::test::whenShown(ep, [ep, &heading] {
+        heading = ep->heading()->text();
+        ep->reject();
+    });
+    card->openSubScreen(QStringLiteral("btnEntitatiPublice"));
+    EXPECT_EQ(heading, "Entitati publice la data 15.02.2025");
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join("|").toStdString();
 }
