@@ -54,6 +54,7 @@ TfrmCorectareDaNuPersoanaJuridica::TfrmCorectareDaNuPersoanaJuridica(QWidget* pa
 }
 
 TfrmCorectareDaNuPersoanaJuridica::~TfrmCorectareDaNuPersoanaJuridica() {
+    ui_->cxGrid1->setDataset(nullptr);  // before the list goes
     dsCorectie.close();
     delete ui_;
 }

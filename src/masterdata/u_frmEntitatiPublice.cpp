@@ -62,6 +62,7 @@ TfrmEntitatiPublice::TfrmEntitatiPublice(QWidget* parent) : QDialog(parent), ui_
 }
 
 TfrmEntitatiPublice::~TfrmEntitatiPublice() {
+    ui_->cxGrid1->setDataset(nullptr);  // before the list goes
     dsEntitati.close();
     delete ui_;
 }

@@ -35,6 +35,7 @@ TfrmIsoTara::TfrmIsoTara(QWidget* parent) : QDialog(parent), ui_(new Ui::TfrmIso
 }
 
 TfrmIsoTara::~TfrmIsoTara() {
+    ui_->cxGrid1->setDataset(nullptr);  // before the list goes
     dsIsoTara.close();
     delete ui_;
 }

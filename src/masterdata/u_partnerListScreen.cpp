@@ -65,6 +65,7 @@ PartnerListScreen::PartnerListScreen(const PartnerListDescriptor& descriptor, QW
 }
 
 PartnerListScreen::~PartnerListScreen() {
+    ui_->cxGrid1->setDataset(nullptr);  // before the list goes
     ds.close();
     delete ui_;
 }
