@@ -74,6 +74,7 @@ TfrmComF_select::TfrmComF_select(QWidget* parent) : TickListDialog(weeksDescript
 }
 
 TfrmComF_select::~TfrmComF_select() {
+    grid()->setDataset(nullptr);  // before the base's list goes
     dsComF.close();
     dsEu.close();
 }

@@ -38,6 +38,7 @@ TfrmSelect_Producator::TfrmSelect_Producator(QWidget* parent)
 }
 
 TfrmSelect_Producator::~TfrmSelect_Producator() {
+    ui_->cxGrid1->setDataset(nullptr);  // before the list goes
     dsproducator_select.close();
     dsproducator_select.setParent(nullptr);  // a member, not a child to delete
     delete ui_;

@@ -112,6 +112,9 @@ TwoListDialog::TwoListDialog(const TwoListDescriptor& descriptor, QWidget* paren
 }
 
 TwoListDialog::~TwoListDialog() {
+    // The grids let go of the lists before the lists go.
+    ui_->gridDisponibile->setDataset(nullptr);
+    ui_->gridSelectate->setDataset(nullptr);
     dsDisponibile.close();
     dsSelectate.close();
     delete ui_;

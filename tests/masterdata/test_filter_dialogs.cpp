@@ -6,6 +6,7 @@
 #include "masterdata/u_frmTwoList.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_screens.h"
 
 #include "platform/grid/db_grid.h"
 #include "platform/grid/grid_view.h"
@@ -258,4 +259,15 @@ TEST_F(FilterDialogs, ShownModallyItClosesWithOkAndTheText) {
     QTimer::singleShot(0, [d] { d->reject(); });
     EXPECT_EQ(d->execute(), QDialog::Rejected);
     EXPECT_EQ(d->result(), "'Productie'");
+}
+
+TEST_F(FilterDialogs, ADialogDestroyedWithItsListsOpenGoesQuietly) {
+    TwoListDialog* d = fresh("TfrmFiltruMoneda");
+    add(d, {"EUR"});
+    kvo::screens::destroy(QStringLiteral("frmFiltruMoneda"));
+    // Made again: a new creation, every row available.
+    d = kvo::masterdata::frmFiltruMoneda();
+    d->openLists();
+    EXPECT_EQ(d->dsSelectate.recordCount(), 0);
+    EXPECT_EQ(d->dsDisponibile.recordCount(), count("select count(*) from moneda"));
 }

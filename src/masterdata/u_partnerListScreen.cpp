@@ -1,0 +1,110 @@
+#include "masterdata/u_partnerListScreen.h"
+
+#include "ui_u_partnerListScreen.h"
+
+#include "core/u_deschide.h"
+#include "core/u_dmKvo.h"
+#include "core/u_frm_Export_Grid.h"
+#include "core/u_screens.h"
+
+#include "platform/db/errors.h"
+#include "platform/grid/db_grid.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace kvo::masterdata {
+
+PartnerListScreen::PartnerListScreen(const PartnerListDescriptor& descriptor, QWidget* parent)
+    : QDialog(parent), d_(descriptor), ui_(new Ui::PartnerListScreen) {
+    ui_->setupUi(this);
+    setObjectName(d_.formName());
+    setWindowTitle(d_.formName());
+    setModal(true);
+    ui_->panelTop->setVisible(false);
+
+    QList<kvo::grid::GridColumn> columns;
+    for (const QString& name : d_.columns) {
+        kvo::grid::GridColumn c(name);
+        c.readOnly = true;
+        if (d_.decimals.contains(name)) c.displayFormat = QStringLiteral("#,##0.00");
+        columns << c;
+    }
+    for (const QString& name : d_.hidden) {
+        kvo::grid::GridColumn c(name);
+        c.readOnly = true;
+        c.visible = false;
+        columns << c;
+    }
+    ds.setReadOnly(true);
+    ds.setSql(d_.sql);
+    kvo::grid::DbGrid* g = ui_->cxGrid1;
+    g->setColumns(columns);
+    g->setReadOnly(true);
+    g->setMultiSelect(true);
+    g->setIncrementalSearch(true);
+    g->setFooterVisible(true);
+    g->setGroupFootersVisible(true);
+    for (const QString& f : d_.sums) {
+        g->addFooterSummary(f, kvo::grid::SummaryKind::Sum, QStringLiteral("#,##0.00"));
+        g->addGroupSummary(f, kvo::grid::SummaryKind::Sum, QStringLiteral("#,##0.00"));
+    }
+    g->setDataset(&ds);
+
+    const auto guarded = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const kvo::db::DbError& e) {
+            kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+        }
+    };
+    connect(ui_->btnExportGrid, &QPushButton::clicked, this, [this, guarded] { guarded([this] { exportGrid(); }); });
+    connect(ui_->btnDeschide, &QPushButton::clicked, this, [this] { deschide(); });
+    connect(ui_->btnPrint, &QPushButton::clicked, this, [this] { print(); });
+    kvo::screens::translateOnActivate(this);
+}
+
+PartnerListScreen::~PartnerListScreen() {
+    ui_->cxGrid1->setDataset(nullptr);  // before the list goes
+    ds.close();
+    delete ui_;
+}
+
+kvo::grid::DbGrid* PartnerListScreen::grid() const { return ui_->cxGrid1; }
+QLabel* PartnerListScreen::exportedFile() const { return ui_->lblFisier; }
+QPushButton* PartnerListScreen::exportButton() const { return ui_->btnExportGrid; }
+QPushButton* PartnerListScreen::openButton() const { return ui_->btnDeschide; }
+QPushButton* PartnerListScreen::printButton() const { return ui_->btnPrint; }
+QWidget* PartnerListScreen::topPanel() const {
+    ui_->panelTop->setVisible(true);
+    return ui_->panelTop;
+}
+
+void PartnerListScreen::openFor(const QString& partner) {
+    partner_ = partner;
+    kvo::db::Connection& conn = dmKvo->pgConn;
+    ds.close();
+    ds.setConnection(&conn);
+    if (!d_.prepareSql.isEmpty()) conn.exec(d_.prepareSql, {{QStringLiteral("ppartener"), partner}});
+    if (d_.sql.join(QLatin1Char('\n')).contains(QStringLiteral(":ppartener")))
+        ds.setParam(QStringLiteral("ppartener"), partner);
+    ds.open();
+}
+
+void PartnerListScreen::reopen() { openFor(partner_); }
+
+int PartnerListScreen::showFor(const QString& partner) {
+    openFor(partner);
+    return exec();
+}
+
+void PartnerListScreen::exportGrid() {
+    const QString written = Tfrm_Export_Grid::run(ui_->cxGrid1);
+    if (!written.isEmpty()) ui_->lblFisier->setText(written);
+}
+
+void PartnerListScreen::deschide() { kvo::Deschide(ui_->lblFisier->text()); }
+
+void PartnerListScreen::print() { ui_->cxGrid1->printWithDialog(printTitle()); }
+
+}  // namespace kvo::masterdata
