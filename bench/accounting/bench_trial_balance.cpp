@@ -30,6 +30,8 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
+using kvo::bench::timedRows;
+using kvo::bench::queryValue;
 
 PGconn* connect(const char* db) {
     PGconn* c = PQconnectdb(conninfo(db).c_str());
@@ -38,29 +40,6 @@ PGconn* connect(const char* db) {
         std::exit(1);
     }
     return c;
-}
-
-std::string value(PGconn* c, const std::string& sql) {
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return v;
-}
-
-double timedRows(PGconn* c, const std::string& sql, int* rows) {
-    const double t0 = nowMs();
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    *rows = PQntuples(r);
-    PQclear(r);
-    return nowMs() - t0;
 }
 
 // 400 analytic accounts under 40 synthetic ones, with opening balances.
@@ -136,7 +115,7 @@ int main() {
         const int total = size == 0 ? kN : 10 * kN;
         for (PGconn* c : {kvo1, kvo2}) addPostings(c, size == 0 ? 0 : kN, total);
         std::printf("\nLedger of %s postings per company (%s in kvo1)\n", size == 0 ? "N" : "10N",
-                    value(kvo1, "SELECT count(*) FROM doc_contare").c_str());
+                    queryValue(kvo1, "SELECT count(*) FROM doc_contare").c_str());
         for (int round = 0; round < kRounds; ++round) {
             for (size_t q = 0; q < queries.size(); ++q) {
                 int rows = 0;
