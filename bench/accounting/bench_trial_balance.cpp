@@ -30,8 +30,18 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
-using kvo::bench::timedRows;
-using kvo::bench::queryValue;
+using kvo::bench::timedRead;
+
+std::string queryValue(PGconn* c, const std::string& sql) {
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
 
 PGconn* connect(const char* db) {
     PGconn* c = PQconnectdb(conninfo(db).c_str());
@@ -119,7 +129,7 @@ int main() {
         for (int round = 0; round < kRounds; ++round) {
             for (size_t q = 0; q < queries.size(); ++q) {
                 int rows = 0;
-                const double ms = timedRows(queries[q].first, queries[q].second, &rows);
+                const double ms = timedRead(queries[q].first, queries[q].second, &rows);
                 timings[q].ms[size] = std::min(timings[q].ms[size], ms);
                 timings[q].rows[size] = rows;
             }

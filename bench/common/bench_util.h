@@ -61,37 +61,9 @@ inline void run(PGconn* c, const char* sql) {
     PQclear(r);
 }
 
-// Monotonic clock in milliseconds.
-inline double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// First column of the first row of a query ("" when no row); ends the
-// program on failure.
-inline std::string queryValue(PGconn* c, const std::string& sql) {
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return v;
-}
-
-// Milliseconds a query takes with all its rows fetched; the row count in
-// *rows. Ends the program on failure.
-inline double timedRows(PGconn* c, const std::string& sql, int* rows) {
-    const double t0 = nowMs();
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    *rows = PQntuples(r);
-    PQclear(r);
-    return nowMs() - t0;
-}
+// Milliseconds of one statement whose rows are fetched as text (the row
+// count in `rows` when given); ends the program on failure.
+inline double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr);
 
 // Peak resident memory of this process so far, in KiB.
 inline long maxRssKb() {
@@ -100,5 +72,21 @@ inline long maxRssKb() {
     return u.ru_maxrss;
 }
 
+// Monotonic clock in milliseconds.
+inline double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+inline double timedRead(PGconn* c, const std::string& sql, int* rows) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    if (rows) *rows = PQntuples(r);
+    PQclear(r);
+    return nowMs() - t0;
+}
 
 }  // namespace kvo::bench

@@ -25,8 +25,30 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
-using kvo::bench::timedRows;
-using kvo::bench::queryValue;
+
+std::string value(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql, PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
+
+// Milliseconds a query takes with its rows fetched; the row count in *rows.
+double timedRows(PGconn* c, const std::string& sql, int* rows) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    *rows = PQntuples(r);
+    PQclear(r);
+    return nowMs() - t0;
+}
 
 void buildData(PGconn* c) {
     run(c, "UPDATE data_list SET data_sf = '2025-03-31', data_sf_f = '2025-03-31'");
@@ -72,8 +94,8 @@ int main() {
         return 1;
     }
     buildData(c);
-    std::printf("\nInvoices: %d; documents: %s, allocations: %s\n", kDocs, queryValue(c, "SELECT count(*) FROM doc").c_str(),
-                queryValue(c, "SELECT count(*) FROM doc_fin").c_str());
+    std::printf("\nInvoices: %d; documents: %s, allocations: %s\n", kDocs, value(c, "SELECT count(*) FROM doc").c_str(),
+                value(c, "SELECT count(*) FROM doc_fin").c_str());
 
     const std::string viewSql = "SELECT * FROM view_doc_com_rest_ps";
     const std::string plainSql =
