@@ -8,6 +8,8 @@
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
 
 #include "core/u_dmKvo.h"
+#include "reports/u_frmRaport.h"
+#include "reports/u_raportDispatch.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 
@@ -25,8 +27,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -61,6 +65,7 @@ protected:
     static void TearDownTestSuite() {
         kvo::screens::destroy(QStringLiteral("frmListeFurnizori_PerCom"));
         kvo::screens::destroy(QStringLiteral("frmList_Jurnale_Vanzari"));
+        kvo::screens::destroy(QStringLiteral("frmRaport"));
         kvo::report::setReportBaseDirectory(QString());
         DmSuiteTest::TearDownTestSuite();
     }
@@ -460,4 +465,39 @@ TEST_F(VatJournals, WorkbooksReadBack) {
     EXPECT_EQ(kvo::grid::readXlsxActiveSheet(vz + ".xlsx").rows.size(), 1 + 5);
     f->chbxls->setChecked(false);
     v->chbxls->setChecked(false);
+}
+
+TEST_F(VatJournals, FromTheChooserThePurchasesAndSalesJournalsPrintAndExport) {
+    using kvo::dispatch::dispatchSteps;
+    EXPECT_EQ(dispatchSteps("Furnizori", "", "FurnJurnalCump4R")[0].key, QStringLiteral("frmListeFurnizori_PerCom"));
+    EXPECT_EQ(dispatchSteps("Furnizori", "", "AIC-LIC")[0].key, QStringLiteral("frmListeFurnizori_PerCom"));
+    EXPECT_EQ(dispatchSteps("Clienti", "", "CLJurnVMag11R10")[0].key, QStringLiteral("frmList_Jurnale_Vanzari"));
+    EXPECT_EQ(dispatchSteps("Furnizori", "", "FurnJurnalCumpX")[0].text, QStringLiteral("Functie in curs de elaborare...."));
+    // the chooser's row, the screen shown modally, its OK
+    auto runFromChooser = [&](const QString& app, const QString& code, kvo::lists::ListReportScreen* s, const QDate& d1,
+                              const QDate& d2) {
+        frmRaport()->openFor(app, "Liste " + app);
+        frmRaport()->setActiveOnly(false);
+        frmRaport()->setClassIndex(0);
+        ASSERT_TRUE(frmRaport()->dsRaport.locate("raport", code));
+        QTimer::singleShot(0, [s, d1, d2] {
+            s->cxDateEdit1->setDate(d1);
+            s->cxDateEdit2->setDate(d2);
+            s->BitBtn2->click();
+        });
+        kvo::screens::runAction(TfrmRaport::kOkAction, *frmRaport());
+    };
+    runFromChooser("Furnizori", "FurnJurnalCump4R", f, kMay1, kMay31);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    EXPECT_EQ(printed[0].page, QStringLiteral("FurnJurnCump2008"));
+    EXPECT_GT(printed[0].rows, 0);
+    v->chbxls->setChecked(true);
+    const QString name = tmp.filePath(QStringLiteral("din_chooser"));
+    services->fileAnswers = {name};
+    runFromChooser("Clienti", "CLJurnVData", v, kJun1, kJun30);
+    v->chbxls->setChecked(false);
+    EXPECT_EQ(services->texts(), QStringList{"Exportat in " + name + ".xlsx"});
+    EXPECT_EQ(kvo::grid::readXlsxActiveSheet(name + ".xlsx").rows.size(), 1 + 5);
+    EXPECT_FALSE(v->isVisible());
+    kvo::setReportContext(&chooser);
 }
