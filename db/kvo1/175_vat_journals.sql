@@ -1,0 +1,415 @@
+-- Purchase and sales VAT journals and the purchase lists of a period.
+--
+-- Each journal is computed once per document over every date
+-- (view_jurnal_cump2007_doc, view_jurnal_vinz2007_doc); the period views
+-- take the rows of data_list's data_incep .. data_sf (both days included),
+-- and the group journals of the management database read the same
+-- all-dates views of each member company through its foreign tables.
+-- A base is classified by the rate row of cota_tva in force on the
+-- document's day.
+
+-- The standard rate before 2010-07-01 and from 2010-07-01 (the other bounds
+-- are the purchase journals' rows).
+INSERT INTO cota_tva (data_valabilitate, proc_tva, categorie_tva) VALUES
+    ('2000-01-01', 19, 'mare'), ('2000-01-01', 9, 'mica'), ('2008-12-01', 5, 'mai_mica'),
+    ('2010-07-01', 24, 'mare'), ('2010-07-01', 9, 'mica'), ('2010-07-01', 5, 'mai_mica'),
+    ('2025-08-01', 21, 'mare'), ('2025-08-01', 11, 'mica')
+ON CONFLICT DO NOTHING;
+
+-- The sales journal a document type goes to ('Intern', 'Intracomunitar',
+-- 'Export'); null for documents that are not sales invoices.
+ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS tip_jurnal_vanz varchar(30);
+-- The invoice a document is based on (the lei invoice of a foreign-currency
+-- customer invoice names it).
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS tip_doc_baza varchar(7);
+-- The goods and VAT parts of a document's value.
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon_marfa numeric(18, 2);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon_tva numeric(18, 2);
+
+-- ---------------------------------------------------------------- purchases
+
+-- One row per purchase line of any date: base and VAT in lei (the VAT of the
+-- rounded base), the bucket of its rate on the document's day.
+CREATE OR REPLACE VIEW view_jurnal_cump_poz_doc AS
+SELECT d.data_doc, d.tip_doc, d.nr_doc, p.scv,
+       d.eu_punct_lucru,
+       t.tip_jurnal_cump AS tip_jurnal_c,
+       d.partener, d.com_int, d.da_nu_tva_la_incasare,
+       coalesce(p.tip_tratare_tva, 'NORMAL') AS tip_tratare_tva,
+       p.proc_tva,
+       round(p.cant * p.pret * coalesce(d.curs, 1), 2) AS baza,
+       round(round(p.cant * p.pret * coalesce(d.curs, 1), 2) * p.proc_tva / 100, 2) AS tva,
+       c.categorie_tva,
+       d.loc, d.partener_punct_lucru, p.conts
+  FROM doc d
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_cump IS NOT NULL
+  JOIN doc_poz p ON p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
+  LEFT JOIN LATERAL (
+      SELECT ct.categorie_tva
+        FROM cota_tva ct
+       WHERE ct.proc_tva = p.proc_tva AND ct.data_valabilitate <= d.data_doc
+       ORDER BY ct.data_valabilitate DESC
+       LIMIT 1) c ON true
+ WHERE d.data_anulare IS NULL;
+
+-- The lines of the report period (the same columns as before).
+CREATE OR REPLACE VIEW view_jurnal_cump_poz AS
+SELECT v.data_doc, v.tip_doc, v.nr_doc, v.scv, v.eu_punct_lucru, v.tip_jurnal_c, v.partener, v.com_int,
+       v.da_nu_tva_la_incasare, v.tip_tratare_tva, v.proc_tva, v.baza, v.tva, v.categorie_tva,
+       data_list.data_incep, data_list.data_sf
+  FROM data_list
+  JOIN view_jurnal_cump_poz_doc v ON v.data_doc BETWEEN data_list.data_incep AND data_list.data_sf;
+
+-- One row per purchase document of any date with the journal's amounts
+-- (see the buckets of view_jurnal_cump2007), the acquisition kind (goods or
+-- services), the purpose (resale: stock accounts 371, else own needs), the
+-- rate group (highest rate of the document), the special scheme (margin,
+-- 'REGSPEC') and the art. 150 purchases (reverse charge from abroad).
+CREATE OR REPLACE VIEW view_jurnal_cump2007_doc AS
+SELECT l.eu_punct_lucru, l.tip_jurnal_c, l.data_doc, l.tip_doc, l.nr_doc, l.partener, pa.cod_cci,
+       l.com_int, l.da_nu_tva_la_incasare,
+       sum(l.baza + CASE WHEN l.tip_jurnal_c IN ('Intern', 'Import') AND l.tip_tratare_tva <> 'TAXINV'
+                         THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
+       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mare' THEN l.baza ELSE 0 END)::numeric(18, 2) AS val_baza_mare,
+       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mare' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
+       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mica' THEN l.baza ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
+       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mica' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
+       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mai_mica' THEN l.baza ELSE 0 END)::numeric(18, 2)
+           AS val_baza_mai_mica,
+       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mai_mica' THEN l.tva ELSE 0 END)::numeric(18, 2)
+           AS val_tva_mai_mica,
+       sum(CASE WHEN l.tip_jurnal_c = 'Import' AND l.neimpozabil THEN l.baza ELSE 0 END)::numeric(18, 2)
+           AS val_neimp_tara_import,
+       sum(CASE WHEN l.tip_jurnal_c = 'Intern' AND l.neimpozabil THEN l.baza ELSE 0 END)::numeric(18, 2)
+           AS neimpozabile,
+       sum(CASE WHEN l.tip_jurnal_c = 'Intracomunitar' AND NOT l.intra_neimp THEN l.baza ELSE 0 END)::numeric(18, 2)
+           AS val_baza_intracomunitara,
+       sum(CASE WHEN l.tip_jurnal_c = 'Intracomunitar' AND NOT l.intra_neimp THEN l.tva ELSE 0 END)::numeric(18, 2)
+           AS val_tva_intracomunitara,
+       sum(CASE WHEN l.tip_jurnal_c = 'Intracomunitar' AND l.intra_neimp THEN l.baza ELSE 0 END)::numeric(18, 2)
+           AS val_neimp_intracomunitara,
+       sum(CASE WHEN l.tip_jurnal_c = 'IntracomunitarServicii' THEN l.baza ELSE 0 END)::numeric(18, 2)
+           AS val_baza_intracomunitara_servicii,
+       sum(CASE WHEN l.tip_jurnal_c = 'IntracomunitarServicii' THEN l.tva ELSE 0 END)::numeric(18, 2)
+           AS val_tva_intracomunitara_servicii,
+       sum(CASE WHEN l.tip_jurnal_c IN ('Intern', 'Import') AND l.tip_tratare_tva = 'TAXINV' THEN l.baza ELSE 0 END)
+           ::numeric(18, 2) AS val_baza_taxa_inversa,
+       sum(CASE WHEN l.tip_jurnal_c IN ('Intern', 'Import') AND l.tip_tratare_tva = 'TAXINV' THEN l.tva ELSE 0 END)
+           ::numeric(18, 2) AS val_tva_taxa_inversa,
+       max(l.loc)::varchar(50) AS loc, max(l.partener_punct_lucru)::varchar(50) AS partener_punct_lucru,
+       max(l.proc_tva)::numeric(9, 4) AS gr_proc_tva,
+       (CASE WHEN l.tip_jurnal_c = 'IntracomunitarServicii' THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20)
+           AS tip_achizitie,
+       (CASE WHEN bool_or(coalesce(l.conts, '') LIKE '371%') THEN 'Revanzare' ELSE 'Nevoi proprii' END)::varchar(20)
+           AS tip_jurnal_nevoi,
+       sum(CASE WHEN l.tip_tratare_tva = 'REGSPEC' THEN l.baza ELSE 0 END)::numeric(18, 2) AS val_baza_regim_special,
+       sum(CASE WHEN l.tip_tratare_tva = 'REGSPEC' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_tva_regim_special,
+       sum(CASE WHEN l.tip_jurnal_c IN ('Import', 'IntracomunitarServicii') AND l.tip_tratare_tva = 'TAXINV'
+                THEN l.baza ELSE 0 END)::numeric(18, 2) AS val_baza_art_150,
+       sum(CASE WHEN l.tip_jurnal_c IN ('Import', 'IntracomunitarServicii') AND l.tip_tratare_tva = 'TAXINV'
+                THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_tva_art_150
+  FROM (SELECT v.*,
+               v.tip_jurnal_c IN ('Intern', 'Import') AND v.tip_tratare_tva NOT IN ('SCUTIT', 'TAXINV', 'REGSPEC')
+                   AND v.categorie_tva IS NOT NULL AS taxabil,
+               v.tip_jurnal_c IN ('Intern', 'Import') AND v.tip_tratare_tva NOT IN ('TAXINV', 'REGSPEC')
+                   AND (v.tip_tratare_tva = 'SCUTIT' OR v.categorie_tva IS NULL) AS neimpozabil,
+               v.tip_tratare_tva = 'SCUTIT' OR v.proc_tva = 0 AS intra_neimp
+          FROM view_jurnal_cump_poz_doc v) l
+  LEFT JOIN partener pa ON pa.partener = l.partener
+ GROUP BY l.eu_punct_lucru, l.tip_jurnal_c, l.data_doc, l.tip_doc, l.nr_doc, l.partener, pa.cod_cci,
+          l.com_int, l.da_nu_tva_la_incasare;
+
+-- The purchase journal of the report period: the columns it had first, then
+-- those of the printed journal and its workbook.
+CREATE OR REPLACE VIEW view_jurnal_cump2007 AS
+SELECT j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.cod_cci,
+       j.com_int, j.da_nu_tva_la_incasare, dl.data_incep, dl.data_sf,
+       j.val_doc, j.val_baza_mare, j.val_tva_mare, j.val_baza_mica, j.val_tva_mica, j.val_baza_mai_mica,
+       j.val_tva_mai_mica, j.val_neimp_tara_import, j.neimpozabile, j.val_baza_intracomunitara,
+       j.val_tva_intracomunitara, j.val_neimp_intracomunitara, j.val_baza_intracomunitara_servicii,
+       j.val_tva_intracomunitara_servicii, j.val_baza_taxa_inversa, j.val_tva_taxa_inversa,
+       j.loc, j.partener_punct_lucru, j.gr_proc_tva, j.tip_achizitie, j.tip_jurnal_nevoi,
+       j.val_baza_regim_special, j.val_tva_regim_special, j.val_baza_art_150, j.val_tva_art_150,
+       dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
+  FROM data_list dl
+  JOIN view_jurnal_cump2007_doc j ON j.data_doc BETWEEN dl.data_incep AND dl.data_sf;
+
+-- The journal before 2007: the same documents and amounts.
+CREATE OR REPLACE VIEW view_jurnal_cump AS
+SELECT * FROM view_jurnal_cump2007;
+
+-- The journal of VAT on payment (and its summary): every purchase document
+-- of the period as in the journal, and for the documents with VAT at payment
+-- ('Deductibile') one row per payment of the period with the VAT that
+-- payment makes deductible (the document's VAT in the ratio paid / value).
+-- Account 4428 (VAT not yet deductible) per such document, on its first
+-- row: opening at data_sf_f (the day before the period), the VAT of the
+-- documents of the period (debit), the VAT made deductible by the period's
+-- payments (credit), closing.
+CREATE OR REPLACE VIEW view_jurnal_cump_plati AS
+WITH dl AS (SELECT * FROM data_list LIMIT 1),
+docs AS (
+    SELECT j.*,
+           (j.val_tva_mare + j.val_tva_mica + j.val_tva_mai_mica) AS tva_doc,
+           coalesce((SELECT sum(f.val_com) FROM doc_fin f, dl
+                      WHERE f.data_doc_com = j.data_doc AND f.tip_doc_com = j.tip_doc AND f.nr_doc_com = j.nr_doc
+                        AND f.data_doc_fin <= dl.data_sf_f), 0) AS platit_inainte
+      FROM view_jurnal_cump2007_doc j, dl
+     WHERE j.data_doc <= dl.data_sf),
+plati AS (
+    SELECT d.data_doc, d.tip_doc, d.nr_doc, f.data_doc_fin, f.nr_doc_fin, f.val_com
+      FROM docs d
+      JOIN doc_fin f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+      JOIN dl ON f.data_doc_fin BETWEEN dl.data_incep AND dl.data_sf
+     WHERE d.da_nu_tva_la_incasare),
+r AS (
+    -- the documents of the period (cash-accounting ones without a payment too)
+    SELECT d.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin, NULL::numeric AS val_platita
+      FROM docs d, dl
+     WHERE d.data_doc >= dl.data_incep
+       AND NOT (d.da_nu_tva_la_incasare AND EXISTS (SELECT 1 FROM plati p WHERE p.data_doc = d.data_doc
+                                                      AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc))
+    UNION ALL
+    SELECT d.*, p.data_doc_fin, p.nr_doc_fin, p.val_com
+      FROM plati p
+      JOIN docs d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc),
+k AS (
+    SELECT r.*,
+           row_number() OVER (PARTITION BY r.data_doc, r.tip_doc, r.nr_doc ORDER BY r.nr_doc_fin NULLS FIRST) AS rn,
+           CASE WHEN r.val_doc = 0 THEN 0
+                ELSE round(r.tva_doc * coalesce(r.val_platita, 0) / r.val_doc, 2) END AS tva_platita,
+           CASE WHEN r.val_doc = 0 THEN 0
+                ELSE round(r.tva_doc * least(r.platit_inainte, r.val_doc) / r.val_doc, 2) END AS tva_platita_inainte,
+           coalesce((SELECT sum(p.val_com) FROM plati p WHERE p.data_doc = r.data_doc AND p.tip_doc = r.tip_doc
+                        AND p.nr_doc = r.nr_doc), 0) AS platit_perioada
+      FROM r)
+SELECT k.eu_punct_lucru,
+       (CASE WHEN k.da_nu_tva_la_incasare THEN 'Deductibile' ELSE k.tip_jurnal_c END)::varchar(30) AS tip_jurnal_c,
+       k.tip_jurnal_c AS tip_jurnal_doc,
+       k.data_doc, k.tip_doc, k.nr_doc, k.partener, k.cod_cci, k.com_int, k.da_nu_tva_la_incasare,
+       k.val_doc, k.val_baza_mare, k.val_tva_mare, k.val_baza_mica, k.val_tva_mica, k.val_baza_mai_mica,
+       k.val_tva_mai_mica, k.val_neimp_tara_import, k.neimpozabile, k.val_baza_intracomunitara,
+       k.val_tva_intracomunitara, k.val_neimp_intracomunitara, k.val_baza_intracomunitara_servicii,
+       k.val_tva_intracomunitara_servicii, k.val_baza_taxa_inversa, k.val_tva_taxa_inversa,
+       k.loc, k.partener_punct_lucru, k.gr_proc_tva, k.tip_achizitie, k.tip_jurnal_nevoi,
+       k.val_baza_regim_special, k.val_tva_regim_special, k.val_baza_art_150, k.val_tva_art_150,
+       (CASE WHEN k.da_nu_tva_la_incasare THEN 'La plata' ELSE 'La factura' END)::varchar(20) AS tip_deductibilitate,
+       k.data_doc_fin, k.nr_doc_fin, k.val_platita::numeric(18, 2) AS val_platita,
+       (CASE WHEN k.da_nu_tva_la_incasare THEN k.tva_platita ELSE k.tva_doc END)::numeric(18, 2) AS val_tva_deductibila,
+       (CASE WHEN k.da_nu_tva_la_incasare AND k.rn = 1 AND k.data_doc < dl.data_incep
+             THEN k.tva_doc - k.tva_platita_inainte ELSE 0 END)::numeric(18, 2) AS sold_initial_4428,
+       (CASE WHEN k.da_nu_tva_la_incasare AND k.rn = 1 AND k.data_doc >= dl.data_incep
+             THEN k.tva_doc ELSE 0 END)::numeric(18, 2) AS rulaj_db_4428,
+       (CASE WHEN k.da_nu_tva_la_incasare THEN k.tva_platita ELSE 0 END)::numeric(18, 2) AS rulaj_cr_4428,
+       (CASE WHEN k.da_nu_tva_la_incasare AND k.rn = 1
+             THEN k.tva_doc - k.tva_platita_inainte
+                  - CASE WHEN k.val_doc = 0 THEN 0 ELSE round(k.tva_doc * k.platit_perioada / k.val_doc, 2) END
+             ELSE 0 END)::numeric(18, 2) AS sold_final_4428,
+       dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
+  FROM k, dl;
+
+-- Purchase lines: the supplier documents' accounts (document, line), order
+-- and payment mark of view_doc_poz.
+CREATE OR REPLACE VIEW view_doc_poz AS
+WITH l AS (SELECT * FROM data_list LIMIT 1)
+SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda, d.conts_doc, d.conta_doc,
+       dp.conts_venit, dp.conta_venit, d.eu_punct_lucru, dp.proc_tva, dp.cant, dp.pret,
+       round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) AS val_poz_lei,
+       round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) * dp.proc_tva / 100, 2)
+           AS val_poz_tva_lei,
+       t.urm_incasare, l.data_incep AS data_incep_list, l.data_sf AS data_sf_list,
+       a.cod_art, a.grupa_articol, a.pret_vanz_lei, dp.da_nu_subventie, lo.judet, p.localit, p.gr_partener,
+       d.comisionar, d.magazie_sursa, d.loc, d.transport_mijloc, d.tip_doc_factura,
+       round(dp.cant * dp.pret, 2) AS val_poz,
+       round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) * (1 + dp.proc_tva / 100), 2)
+           AS val_poz_tot,
+       dp.proc_discount_aplicat, dp.pret_corect,
+       t.urm_plata, dp.conts, dp.conta, d.com_int AS com_int_doc
+  FROM doc d
+  JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
+  JOIN doc_poz dp ON dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
+  LEFT JOIN articol a ON a.articol = dp.articol
+  LEFT JOIN partener p ON p.partener = d.partener
+  LEFT JOIN localit lo ON lo.localit = p.localit
+ WHERE d.data_anulare IS NULL;
+
+-- The purchase lines with their VAT (the ledger sheets of the VAT accounts).
+CREATE OR REPLACE VIEW view_doc_poz_tva AS
+SELECT v.*, (v.val_poz_lei + v.val_poz_tva_lei)::numeric(18, 2) AS val_poz_cu_tva_lei
+  FROM view_doc_poz v;
+
+-- Supplier documents of the period with each payment made on them up to the
+-- end of the period (one row per payment; a document without one has a row
+-- with no payment).
+CREATE OR REPLACE VIEW view_fact_plati AS
+WITH l AS (SELECT * FROM data_list LIMIT 1)
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda AS moneda_com, d.val_mon, d.data_scadenta,
+       d.conts_doc, d.conta_doc, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin,
+       coalesce(f.val_com, 0)::numeric(18, 2) AS val_platit,
+       (d.val_mon - coalesce(sum(f.val_com) OVER (PARTITION BY d.data_doc, d.tip_doc, d.nr_doc), 0))::numeric(18, 2)
+           AS rest_plata,
+       t.urm_plata, l.data_incep AS data_incep_list, l.data_sf AS data_sf_list
+  FROM doc d
+  JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.urm_plata
+  LEFT JOIN doc_fin f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+                     AND f.data_doc_fin <= l.data_sf
+ WHERE d.data_anulare IS NULL;
+
+-- Purchases per day of the period (value, VAT, documents).
+CREATE OR REPLACE VIEW view_zentrola AS
+SELECT v.data_doc, sum(v.val_poz_lei)::numeric(18, 2) AS val_poz_lei, sum(v.val_poz_tva_lei)::numeric(18, 2)
+           AS val_poz_tva_lei,
+       sum(v.val_poz_tot)::numeric(18, 2) AS val_poz_tot, count(DISTINCT (v.tip_doc, v.nr_doc)) AS nr_documente,
+       v.data_incep_list, v.data_sf_list
+  FROM view_doc_poz v
+ WHERE v.urm_plata
+ GROUP BY v.data_doc, v.data_incep_list, v.data_sf_list;
+
+-- Purchases per document of the period.
+CREATE OR REPLACE VIEW view_zentrola_det AS
+SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, sum(v.val_poz_lei)::numeric(18, 2) AS val_poz_lei,
+       sum(v.val_poz_tva_lei)::numeric(18, 2) AS val_poz_tva_lei, sum(v.val_poz_tot)::numeric(18, 2) AS val_poz_tot,
+       v.data_incep_list, v.data_sf_list
+  FROM view_doc_poz v
+ WHERE v.urm_plata
+ GROUP BY v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.data_incep_list, v.data_sf_list;
+
+-- Intra-community acquisitions ('A', goods; 'AS', services) and deliveries
+-- ('L') of the period, per document, with the partner's fiscal code.
+CREATE OR REPLACE VIEW view_AIC_LIC AS
+WITH l AS (SELECT * FROM data_list LIMIT 1)
+SELECT (CASE t.tip_jurnal_cump WHEN 'Intracomunitar' THEN 'A' ELSE 'AS' END)::varchar(2) AS tipTranzactie,
+       pa.cod_cci AS codFiscal, d.partener, d.data_doc, d.tip_doc, d.nr_doc,
+       sum(round(p.cant * p.pret * coalesce(d.curs, 1), 2))::numeric(18, 2) AS baza,
+       l.data_incep AS data_incep_list, l.data_sf AS data_sf_list
+  FROM doc d
+  JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_cump IN ('Intracomunitar', 'IntracomunitarServicii')
+  JOIN doc_poz p ON p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
+  LEFT JOIN partener pa ON pa.partener = d.partener
+ WHERE d.data_anulare IS NULL
+ GROUP BY 1, 2, d.partener, d.data_doc, d.tip_doc, d.nr_doc, l.data_incep, l.data_sf
+UNION ALL
+SELECT 'L', pa.cod_cci, d.partener, d.data_doc, d.tip_doc, d.nr_doc,
+       sum(round(p.cant * p.pret * coalesce(d.curs, 1), 2))::numeric(18, 2),
+       l.data_incep, l.data_sf
+  FROM doc d
+  JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_vanz = 'Intracomunitar'
+  JOIN doc_poz p ON p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
+  LEFT JOIN partener pa ON pa.partener = d.partener
+ WHERE d.data_anulare IS NULL
+ GROUP BY pa.cod_cci, d.partener, d.data_doc, d.tip_doc, d.nr_doc, l.data_incep, l.data_sf;
+
+-- Supplier postings of the period (credit of the supplier accounts 40x)
+-- with their checks: eroare1 no partner, eroare2 no document of that key,
+-- eroare3 a partner that is not a supplier.
+CREATE OR REPLACE VIEW view_contab_furn AS
+WITH l AS (SELECT * FROM data_list LIMIT 1)
+SELECT c.conts_cr AS conts_doc, c.conta_cr AS conta_doc, c.conts_db AS conts_coresp, c.conta_db AS conta_coresp,
+       c.partener, c.data_doc, c.tip_doc, c.nr_doc, c.valoare_lei,
+       (CASE WHEN c.partener IS NULL THEN 'Fara partener' END)::varchar(50) AS eroare1,
+       (CASE WHEN d.nr_doc IS NULL THEN 'Fara document' END)::varchar(50) AS eroare2,
+       (CASE WHEN c.partener IS NOT NULL AND NOT coalesce(pa.da_nu_furnizor, false) THEN 'Nu este furnizor' END)
+           ::varchar(50) AS eroare3,
+       l.data_incep AS data_incep_list, l.data_sf AS data_sf_list
+  FROM doc_contare c
+  JOIN l ON c.data_doc BETWEEN l.data_incep AND l.data_sf
+  LEFT JOIN doc d ON d.data_doc = c.data_doc AND d.tip_doc = c.tip_doc AND d.nr_doc = c.nr_doc
+  LEFT JOIN partener pa ON pa.partener = c.partener
+ WHERE c.conts_cr LIKE '40%';
+
+-- ---------------------------------------------------------------- sales
+
+-- One row per sales invoice of any date (types with tip_jurnal_vanz, not
+-- cancelled), amounts in lei at the document's rate: bases and VAT at the
+-- standard (1), reduced (2) and second reduced (3) rate in force on the
+-- document's day, reverse charge, special scheme ('REGSPEC'), intra-
+-- community deliveries (12), exports (13), exempt with deduction ('SCUTIT',
+-- 14), not taxable (a rate not in force); gr_proc_tva the highest rate.
+CREATE OR REPLACE VIEW view_jurnal_vinz2007_doc AS
+WITH p AS (
+    SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa,
+           d.da_nu_tva_la_incasare, t.tip_jurnal_vanz, coalesce(dp.tip_tratare_tva, 'NORMAL') AS tt, dp.proc_tva,
+           round(dp.cant * dp.pret * r.curs, 2) AS baza,
+           round(round(dp.cant * dp.pret * r.curs, 2) * dp.proc_tva / 100, 2) AS tva,
+           c.categorie_tva
+      FROM doc d
+      JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_vanz IS NOT NULL
+      JOIN doc_poz dp ON dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
+      -- the document's rate, else the last one published up to its day (the
+      -- group journals read this view from another database: no function)
+      CROSS JOIN LATERAL (
+          SELECT coalesce(d.curs, (SELECT cu.curs_bnr::numeric FROM curs cu WHERE cu.moneda = d.moneda
+                                      AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs) r
+      LEFT JOIN LATERAL (
+          SELECT ct.categorie_tva FROM cota_tva ct
+           WHERE ct.proc_tva = dp.proc_tva AND ct.data_valabilitate <= d.data_doc
+           ORDER BY ct.data_valabilitate DESC LIMIT 1) c ON true
+     WHERE d.data_anulare IS NULL),
+q AS (
+    SELECT p.*, p.tip_jurnal_vanz = 'Intern' AND p.tt = 'NORMAL' AND p.categorie_tva IS NOT NULL AS taxabil FROM p)
+SELECT q.data_doc, q.tip_doc, q.nr_doc, q.partener, pa.cod_cci,
+       sum(q.baza + CASE WHEN q.taxabil OR q.tt = 'REGSPEC' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
+       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mare' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza1,
+       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mare' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_tva1,
+       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mica' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza2,
+       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mica' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_tva2,
+       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mai_mica' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza3,
+       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mai_mica' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_tva3,
+       sum(CASE WHEN q.tt = 'TAXINV' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
+       sum(CASE WHEN q.tt = 'REGSPEC' THEN q.baza + q.tva ELSE 0 END)::numeric(18, 2) AS val_regim_special,
+       sum(CASE WHEN q.tt = 'REGSPEC' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza_regim_special,
+       sum(CASE WHEN q.tt = 'REGSPEC' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_tva_regim_special,
+       sum(CASE WHEN q.tip_jurnal_vanz = 'Intracomunitar' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_coloana12,
+       sum(CASE WHEN q.tip_jurnal_vanz = 'Export' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_coloana13,
+       sum(CASE WHEN q.tip_jurnal_vanz = 'Intern' AND q.tt = 'SCUTIT' THEN q.baza ELSE 0 END)::numeric(18, 2)
+           AS val_coloana14,
+       0::numeric(18, 2) AS val_coloana15, 0::numeric(18, 2) AS val_coloana16, 0::numeric(18, 2) AS val_coloana17,
+       sum(CASE WHEN q.tip_jurnal_vanz = 'Intern' AND q.tt = 'NORMAL' AND q.categorie_tva IS NULL THEN q.baza ELSE 0 END)
+           ::numeric(18, 2) AS neimpozabile,
+       max(q.proc_tva)::numeric(9, 4) AS gr_proc_tva,
+       q.eu_punct_lucru, q.partener_punct_lucru, q.magazie_sursa, q.da_nu_tva_la_incasare
+  FROM q
+  LEFT JOIN partener pa ON pa.partener = q.partener
+ GROUP BY q.data_doc, q.tip_doc, q.nr_doc, q.partener, pa.cod_cci, q.eu_punct_lucru, q.partener_punct_lucru,
+          q.magazie_sursa, q.da_nu_tva_la_incasare;
+
+-- The sales journal of the report period.
+CREATE OR REPLACE VIEW view_jurnal_vinz2007 AS
+SELECT j.*, dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
+  FROM data_list dl
+  JOIN view_jurnal_vinz2007_doc j ON j.data_doc BETWEEN dl.data_incep AND dl.data_sf;
+
+-- The journal before 2007: the same invoices and amounts.
+CREATE OR REPLACE VIEW view_jurnal_vinz AS
+SELECT * FROM view_jurnal_vinz2007;
+
+-- The journal of VAT on collection: the invoices of the period, and for
+-- those with VAT on collection one row per collection of the period
+-- (nr_doc_fin) with the VAT that collection makes due (the invoice's VAT in
+-- the ratio collected / value).
+CREATE OR REPLACE VIEW view_jurnal_vinz_incas AS
+WITH dl AS (SELECT * FROM data_list LIMIT 1),
+inc AS (
+    SELECT j.data_doc, j.tip_doc, j.nr_doc, f.data_doc_fin, f.nr_doc_fin, f.val_com
+      FROM view_jurnal_vinz2007_doc j
+      JOIN doc_fin f ON f.data_doc_com = j.data_doc AND f.tip_doc_com = j.tip_doc AND f.nr_doc_com = j.nr_doc
+      JOIN dl ON f.data_doc_fin BETWEEN dl.data_incep AND dl.data_sf
+     WHERE j.da_nu_tva_la_incasare)
+SELECT j.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin, 0::numeric(18, 2) AS val_incasata,
+       (CASE WHEN j.da_nu_tva_la_incasare THEN 0 ELSE j.val_tva1 + j.val_tva2 + j.val_tva3 END)::numeric(18, 2)
+           AS val_tva_exigibila,
+       dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
+  FROM view_jurnal_vinz2007_doc j, dl
+ WHERE j.data_doc BETWEEN dl.data_incep AND dl.data_sf
+UNION ALL
+SELECT j.*, i.data_doc_fin, i.nr_doc_fin, i.val_com,
+       (CASE WHEN j.val_doc = 0 THEN 0
+             ELSE round((j.val_tva1 + j.val_tva2 + j.val_tva3) * i.val_com / j.val_doc, 2) END)::numeric(18, 2),
+       dl.data_incep, dl.data_sf
+  FROM inc i
+  JOIN view_jurnal_vinz2007_doc j ON j.data_doc = i.data_doc AND j.tip_doc = i.tip_doc AND j.nr_doc = i.nr_doc,
+       dl;

@@ -1,0 +1,50 @@
+#pragma once
+// TfrmListeFurnizori_PerCom: the purchases of a period of commercial
+// documents: entries by account, article, supplier or internal order,
+// supplier ledger sheets, intra-community acquisitions, the top suppliers,
+// the supplier invoices of the period, and the purchase VAT journals (by
+// work point, by cost place, consignment, summary, VAT on payment with its
+// summary, the group journal over the member companies). One ListCode row
+// per code; see core/u_listReportScreen.h for the run.
+//
+// Every run: the standard-rate caption "tvamare" (the rate in force at the
+// start date, from cota_tva), the checks of the VAT-on-payment journals,
+// the period written through the period guard, the work-point filter. The
+// journals choose their view and page by the start date (before 2007 the
+// old view; from 2008-05-01 the 2008 pages).
+#include "core/u_listReportScreen.h"
+
+class QListWidget;
+
+class TfrmListeFurnizori_PerCom : public kvo::lists::ListReportScreen {
+    Q_OBJECT
+public:
+    explicit TfrmListeFurnizori_PerCom(QWidget* parent = nullptr);
+
+    QLabel* lblPunctLucru = nullptr;      // "Filtru Punct Lucru"
+    QListWidget* lstPunct_lucru = nullptr;
+
+    // " ( eu_punct_lucru='A' or eu_punct_lucru='B' )", " true" for none;
+    // each name an escaped literal.
+    static QString workPointFilter(const QStringList& names);
+    QString selectedWorkPointFilter() const;
+    // "Cota de N%": the standard rate in force at `start` (cota_tva).
+    static QString tvaMareCaption(const QDate& start);
+    // The message that stops a VAT-on-payment journal (empty: it runs).
+    static QString paymentJournalCheck(const QString& code, const QDate& start, const QDate& end);
+    // The group journal's bounds: the first day of the start's month; the
+    // last moment of the end's month minus one day.
+    static QDateTime holdingStart(const QDate& start);
+    static QDateTime holdingEnd(const QDate& end);
+    // Refills the work-point list (nothing selected).
+    void refillWorkPoints();
+
+    bool stopped = false;  // the prologue refused this run
+
+protected:
+    QString runWhere(const kvo::lists::ListCode& row, const kvo::lists::ReportQuery& q,
+                     const QString& code) const override;
+    void beforeRun(const QString& code) override;
+};
+
+TfrmListeFurnizori_PerCom* frmListeFurnizori_PerCom();
