@@ -3,7 +3,7 @@
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
-#include "lists/suppliers_stock/u_frmListeFurnizori_PerFin.h"
+#include "lists/suppliers_stock/u_supplierListRules.h"
 
 #include "platform/db/query.h"
 #include "platform/db/quoting.h"
@@ -385,7 +385,7 @@ TfrmListeFurnizori_PerCom::TfrmListeFurnizori_PerCom(QWidget* parent) : ListRepo
         {{}, [](ListReportScreen& s, const QString& code) {
              // the open accounting month at every showing
              if (kvo::workingPeriodStart.isValid()) {
-                 const auto [start, end] = TfrmListeFurnizori_PerFin::defaultPeriod(kvo::workingPeriodStart.date());
+                 const auto [start, end] = kvo::lists::workingMonth(kvo::workingPeriodStart.date());
                  s.cxDateEdit1->setDate(start);
                  s.cxDateEdit2->setDate(end);
              }
