@@ -15,7 +15,7 @@ SELECT '2025-01-25', 'CtrLeas', 'LS-2', n, ('2025-02-01'::date + (n - 1) * inter
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, operator)
 VALUES ('2025-03-10', 'AVZ_F', 'AV01', 'Beta Construct SA', 'Lei', 1, 250.00, 'KVO');
 INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts, conta, com_int)
-VALUES ('2025-03-10', 'AVZ_F', 'AV01', 1, 'Hartie A4', 10, 25, 19, '408', '408', 'CI-01');
+VALUES ('2025-03-10', 'AVZ_F', 'AV01', 1, 'Hartie A4', 10, 25, 19, '408', '408.01', 'CI-01');
 
 INSERT INTO raport (raport, den_raport, aplicatie, clasa, discontinued) VALUES
     ('FurnSold408',      'Avize furnizori nefacturate (408) la data', 'Furnizori', 'Liste la data', false),

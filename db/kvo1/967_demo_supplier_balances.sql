@@ -6,7 +6,7 @@
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, operator)
 VALUES ('2025-02-20', 'AVZ_F', 'AV02', 'Șoim Transport SRL', 'Lei', 1, 400.00, 'KVO');
 INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts, conta)
-VALUES ('2025-02-20', 'AVZ_F', 'AV02', 1, 'Hartie A4', 16, 25, 19, '408', '408');
+VALUES ('2025-02-20', 'AVZ_F', 'AV02', 1, 'Hartie A4', 16, 25, 19, '408', '408.01');
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, conts_doc, conta_doc,
                  data_doc_baza, nr_doc_baza, operator)
 VALUES ('2025-03-15', 'FactFI', 'F106', 'Șoim Transport SRL', 'Lei', 1, 476.00, '2025-04-14', '401', '401.01',

@@ -285,12 +285,12 @@ TEST_F(LedgerLists, EveryPeriodCodePrintsTheDemoFigures) {
         {"DecontTurismRegulaSpec", a1, a30, "DecontTurismRegulaSpec", 3, "23,555.00"},
         {"DecontTurismC", a1, a30, "DecontTurismC", 6, "Grecia"},
         {"ChVenTurismPer", a1, a30, "ChVenTurismPer", 6, "Venituri in Avans"},
-        {"ReportingVCCcAct", QDate(2025, 1, 1), QDate(2025, 12, 31), "ReportingVCCcAct", 5, "Anul 2025"},
+        {"ReportingVCCcAct", QDate(2025, 1, 1), QDate(2025, 12, 31), "ReportingVCCcAct", 6, "Anul 2025"},
         {"ComisionEmitenti", a1, a30, "ComisionEmitenti", 5, "168.00"},
         {"SoldChVen", a1, a30, "LSoldChVen", 6, "26,565.00"},
         {"SoldChVenCentralizat", a1, a30, "LSoldChVenC", 3, "TUR-INT"},
         {"SoldChVenCont", a1, a30, "LSoldChVenCont", 6, "471.01"},
-        {"SoldDocAnticipateCont", a1, a30, "LSoldChVenCont", 2, "NR-801"},
+        {"SoldDocAnticipateCont", a1, a30, "LSoldChVenCont", 3, "NR-801"},
         {"LBalChVenAnticipate", QDate(2025, 5, 1), QDate(2025, 5, 31), "LBalChVenAnticipate", 6, "3,000.00"},
     };
     for (const Case& c : cases) {
@@ -420,7 +420,9 @@ TEST_F(LedgerLists, ShowRules) {
     chooser.code = "DecontTurismSup";
     ASSERT_TRUE(per()->formShow());
     EXPECT_EQ(per()->cxGrid1->dataset(), &per()->dscom_int_sup);
-    EXPECT_EQ(per()->dscom_int_sup.recordCount(), 2);  // TUR-CIRC by the end of each of its orders
+    // TUR-CIRC by the end of each of its orders, and the superior orders of
+    // the research and post-calculation demo orders
+    EXPECT_EQ(per()->dscom_int_sup.recordCount(), 6);
     chooser.code = "ReportingVCCcAct";
     ASSERT_TRUE(per()->formShow());
     EXPECT_EQ(per()->startDate(), QDate(QDate::currentDate().year(), 1, 1));
@@ -564,7 +566,7 @@ TEST_F(LedgerLists, BalancesByAccountWithTheTickList) {
     const Case cases[] = {
         {"SoldChVenCont", false, "", 6},
         {"SoldChVenCont", true, "471", 3},
-        {"SoldDocAnticipateCont", true, "408", 1},
+        {"SoldDocAnticipateCont", true, "408", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.code + " " + c.ticked).toStdString());
@@ -712,6 +714,9 @@ TEST_F(LedgerChooser, GeneralLedgerAgreesWithTheTrialBalance) {
     EXPECT_EQ(QString::asprintf("%.2f", ledgerDb), all);
 
     // a closed year: up to 30 December, and the ledger still covers 31 December
+    printed.clear();
+    throughChooser("ListCM", [](kvo::ReportParameterScreen* s) { s->cxDateEdit1->setDate(QDate(2024, 6, 1)); });
+    const double before = ledgerDb;  // the demo postings of 2024
     dbs->exec(dbs->company(), "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-12-31', 'NotaC', 'Y-31');"
                               " insert into doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei, conts_db, conta_db,"
                               " valoare_db, conts_cr, conta_cr, valoare_cr, jurnal) values"
@@ -720,7 +725,7 @@ TEST_F(LedgerChooser, GeneralLedgerAgreesWithTheTrialBalance) {
     throughChooser("ListCM", [](kvo::ReportParameterScreen* s) { s->cxDateEdit1->setDate(QDate(2024, 6, 1)); });
     dbs->exec(dbs->company(), "delete from doc where nr_doc = 'Y-31'");
     EXPECT_EQ(period().section(' ', 0, 1), "2024-01-01 2024-12-30");
-    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb), "12.34");
+    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb - before), "12.34");
 }
 
 // The special accounts of March 2025 (the screen's default period) and the

@@ -136,9 +136,9 @@ TEST_F(AssetAnalyses, PapersListBothEndDaysOfTheirWindow) {
 
 TEST_F(AssetAnalyses, VehicleCostsOfThePeriodAndTheLogs) {
     auto* c = shown(frmCheltuieliCuAuto());
-    c->proposeDates(QDate(2025, 3, 15));
+    c->proposeDates(QDate(2025, 6, 15));
     ASSERT_TRUE(c->cauta());
-    EXPECT_EQ(db->value("SELECT data_incep || ' ' || data_sf FROM data_list"), "2025-02-28 2025-03-31");
+    EXPECT_EQ(db->value("SELECT data_incep || ' ' || data_sf FROM data_list"), "2025-05-31 2025-06-30");
     EXPECT_EQ(column(c->dsAnaliza, "conts"), (QStringList{"6022", "6112"}));  // not the VAT line
     EXPECT_EQ(column(c->dsAnaliza, "valoare_lei"), (QStringList{"320.50", "850.00"}));
 

@@ -503,7 +503,7 @@ TEST_F(RaportNou, PrintOfTheHiddenEmptyStartAndOfTheJournals) {
 TEST_F(RaportNou, PrintOfAResearchCodeFillsTheResearchTablesFirst) {
     dbs->exec(dbs->company(), "delete from abal_cercetare_det; delete from abalanta_cercetare_final");
     select(QStringLiteral("rCoBal_Cercetare"));
-    period(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    period(QDate(2024, 9, 1), QDate(2024, 9, 30));
     box(Chooser::comanda)->setText(QStringLiteral("'CERC-001'"));
     std::string seen;
     service.setRequestHook([&](const kvo::fake::RecordedRequest&) {
@@ -513,12 +513,12 @@ TEST_F(RaportNou, PrintOfAResearchCodeFillsTheResearchTablesFirst) {
     f->Print();
     const auto r = onlyRequest();
     EXPECT_EQ(element(r, QStringLiteral("whereClause")), QStringLiteral("where (com_int) in ('CERC-001')"));
-    // the service saw the balance of March: the February analysis opens the 623 balance
+    // the service saw the balance of September: the August analysis opens the 623 balance
     EXPECT_EQ(seen, "401:0.00/357.60 4426:57.10/0.00 5121:0.00/1000.00 6028:300.50/0.00 623:1000.00/0.00");
     EXPECT_EQ(dbs->scalar(dbs->company(), "select count(*) from abal_cercetare_det"), "3");
 
     // "ExportExcel" of a research code refills them with the dates shown now
-    period(QDate(2025, 2, 1), QDate(2025, 2, 28));
+    period(QDate(2024, 8, 1), QDate(2024, 8, 31));
     f->ExportExcel();
     EXPECT_EQ(dbs->scalar(dbs->company(), "select string_agg(nr_doc, ',') from abal_cercetare_det"), "CR-001");
 }

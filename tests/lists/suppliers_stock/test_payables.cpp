@@ -410,7 +410,7 @@ TEST_F(Payables, ListsAtADate) {
     l->formShow();
     l->cxDateEdit1->setDate(QDate(2025, 3, 31));
     l->runOk();
-    EXPECT_EQ(rows, QStringList{QStringLiteral("AV01/408")});
+    EXPECT_EQ(rows, QStringList{QStringLiteral("AV01/408.01")});
     // the workbook of the leasing list; the date is written first
     l->chbxls->setChecked(true);
     const QString name = tmp.filePath(QStringLiteral("leasing"));
