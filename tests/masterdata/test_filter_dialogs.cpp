@@ -146,7 +146,8 @@ TEST_F(FilterDialogs, CaptionsSortAndSelectionModeFollowTheRow) {
     EXPECT_EQ(cont->selectedLabel()->text(), " Conturi Contabile Selectate ");
     EXPECT_TRUE(cont->availableGrid()->isMultiSelect());
     ASSERT_GE(cont->dsDisponibile.recordCount(), 3);
-    EXPECT_EQ(keysOf(cont->dsDisponibile, {"conts", "conta"}).mid(0, 2), QStringList({"212/01", "2131/01"}));
+    // sorted by the account: the ledger's capital accounts come first
+    EXPECT_EQ(keysOf(cont->dsDisponibile, {"conts", "conta"}).mid(0, 2), QStringList({"1012/01", "117/01"}));
     TwoListDialog* mag = fresh("TfrmFiltruMagazii");
     EXPECT_EQ(mag->availableLabel()->text(), "Magazii Disponibile ");
     EXPECT_FALSE(mag->availableGrid()->isMultiSelect());

@@ -60,6 +60,14 @@ protected:
         services->fileAnswers.clear();
         // The report period the revaluation reads (March 2025), lei at 1.
         dmKvo->pgConn.exec("update data_list set data_sf = '2025-03-31', moneda_raportare = 'Lei', curs_raportare = 1");
+        // Gamma Service SRL with its receivables only (the invoices R005,
+        // R006, R013 and their collection RB2): the other lists' demo
+        // documents of this partner are left out of these figures.
+        const QString others = "(select data_doc, tip_doc, nr_doc from doc where partener = 'Gamma Service SRL' "
+                               "and nr_doc not in ('R005', 'R006', 'R013', 'RB2'))";
+        dmKvo->pgConn.exec("delete from doc_fin where (data_doc_com, tip_doc_com, nr_doc_com) in " + others +
+                           " or (data_doc_fin, tip_doc_fin, nr_doc_fin) in " + others);
+        dmKvo->pgConn.exec("delete from doc where (data_doc, tip_doc, nr_doc) in " + others);
     }
     static QString value(const QString& sql) { return dmKvo->pgConn.scalar(sql).toString(); }
 };
@@ -236,7 +244,7 @@ TEST_F(PartnerReports, ExportListsActivePartnersOncePerBankAccount) {
         partners << sheet.rows[i].cells.value(p);
         accounts << sheet.rows[i].cells.value(iban);
     }
-    EXPECT_EQ(partners.count("Alfa Distributie SRL"), 2);
+    EXPECT_EQ(partners.count("Alfa Distributie SRL"), 3);  // three accounts, one of the customer lists
     EXPECT_EQ(partners.count("Beta Construct SA"), 1);
     EXPECT_EQ(partners.count("O'Neil SRL"), 1);
     EXPECT_EQ(partners.count("Delta Vechi SRL"), 0);

@@ -5,6 +5,7 @@
 // its parameters, the rows it rendered and, for the data connection named in
 // `connection`, the `fields` asked of each row ("a|b|c", amounts to the
 // cent).
+#include "core/u_dmKvo.h"
 #include "core/u_listReportScreen.h"
 
 #include "kvo_dm_fixture.h"
@@ -42,6 +43,9 @@ protected:
         DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
+        // The DSV exchange's delivery note is not one of these lists' sales.
+        dmKvo->conKvo.exec(QStringLiteral("delete from doc_poz where tip_doc = 'AvizCI' and nr_doc = '2001'"));
+        dmKvo->conKvo.exec(QStringLiteral("delete from doc where tip_doc = 'AvizCI' and nr_doc = '2001'"));
         services->clear();
         services->fileAnswers.clear();
         services->selection = &dialogs;

@@ -102,7 +102,9 @@ TEST_F(CustomerSmallLists, CustomerMasterLists) {
     const QStringList c = printed[0].values;
     EXPECT_TRUE(c.contains("Alfa Distributie SRL|Ana Pop|Depozit Otopeni"));
     EXPECT_TRUE(c.contains("Alfa Distributie SRL|Dan Ionescu|Depozit Otopeni"));
-    EXPECT_EQ(c.filter(QStringLiteral("Alfa Distributie SRL|")).size(), 2);
+    const int points = dmKvo->conKvo.scalar(QStringLiteral(
+        "select count(*) from partener_punct_lucru where partener = 'Alfa Distributie SRL'")).toInt();
+    EXPECT_EQ(c.filter(QStringLiteral("Alfa Distributie SRL|")).size(), 2 * points);  // each contact at each point
     EXPECT_TRUE(c.filter(QStringLiteral("Gamma Service SRL|")).isEmpty());
     EXPECT_EQ(c.filter(QStringLiteral("Alfa Logistic SRL|")), QStringList{"Alfa Logistic SRL||"});
     // the latest open contract

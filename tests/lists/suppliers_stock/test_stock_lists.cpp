@@ -325,7 +325,7 @@ TEST_F(StockLists, BalanceToTheCentRetailValuesAndCodeOrder) {
     QStringList codes;
     for (const auto& r : printed[0].rows)
         if (r["conts_stoc"] == QLatin1String("371")) codes << r["cod_art"];
-    EXPECT_EQ(codes.join(','), QStringLiteral(",ART003,ART004,ART005,ART005,9,10"));
+    EXPECT_EQ(codes.join(QLatin1Char(',')), QStringLiteral(",ART003,ART004*,ART005,ART005,9,10"));  // ART004* a philatelic code
     // toner: 6 left at 238.333 -> 1429.998 shown to the cent; paper at 22: 40 x 35.70
     for (const auto& r : printed[0].rows) {
         if (r["articol"] == QLatin1String("Toner negru")) {
