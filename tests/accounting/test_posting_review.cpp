@@ -8,6 +8,7 @@
 #include "accounting/u_frmContare_Doc.h"
 #include "accounting/u_frmContare_modif.h"
 #include "accounting/u_frmDepozit_bancar_curs_verif.h"
+#include "masterdata/u_nomenclature.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
@@ -241,5 +242,23 @@ TEST_F(PostingReview, EditorOpensTheCurrentDocumentAndItsPickersFillItsFields) {
     EXPECT_EQ(editor->dsDoc_contare.recordCount(), 2);
     EXPECT_EQ(editor->dsdoc.field("partener").asString(), "Alfa Distributie SRL");
     EXPECT_EQ(TfrmContare_modif::headerButtons().size(), 11);
+
+    // "..." by "Loc": the places list; the picked place goes into the
+    // header, which stays in edit until the operator posts
+    QTimer operatorAtThePicker;
+    operatorAtThePicker.setInterval(10);
+    QObject::connect(&operatorAtThePicker, &QTimer::timeout, [&] {
+        auto* picker = qobject_cast<kvo::masterdata::NomenclatureScreen*>(QApplication::activeModalWidget());
+        if (!picker) return;
+        operatorAtThePicker.stop();
+        ASSERT_TRUE(picker->ds.locate("loc", QString("Productie")));
+        picker->okButton()->click();
+    });
+    operatorAtThePicker.start();
+    EXPECT_TRUE(editor->pickHeader("Loc"));
+    EXPECT_EQ(editor->dsdoc.field("loc").asString(), "Productie");
+    EXPECT_TRUE(editor->dsdoc.isModified());
+    editor->dsdoc.post();
+    EXPECT_EQ(scalar("select loc from doc where nr_doc = 'CT-103'"), "Productie");
     editor->hide();
 }
