@@ -257,8 +257,14 @@ TEST_F(PostingReview, EditorOpensTheCurrentDocumentAndItsPickersFillItsFields) {
     operatorAtThePicker.start();
     EXPECT_TRUE(editor->pickHeader("Loc"));
     EXPECT_EQ(editor->dsdoc.field("loc").asString(), "Productie");
+    EXPECT_EQ(editor->box("loc")->text(), "Productie");
     EXPECT_TRUE(editor->dsdoc.isModified());
+    // a box typed into; the key and the partner are shown only
+    EXPECT_TRUE(editor->box("partener")->isReadOnly());
+    EXPECT_EQ(editor->box("data_doc")->text(), "31.03.2025");
+    editor->box("nr_nir_client")->setText("NIR-7");
+    emit editor->box("nr_nir_client")->editingFinished();
     editor->dsdoc.post();
-    EXPECT_EQ(scalar("select loc from doc where nr_doc = 'CT-103'"), "Productie");
+    EXPECT_EQ(scalar("select loc || ' ' || nr_nir_client from doc where nr_doc = 'CT-103'"), "Productie NIR-7");
     editor->hide();
 }
