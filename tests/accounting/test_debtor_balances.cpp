@@ -14,6 +14,7 @@
 
 #include "fake_report_context.h"
 #include "kvo_dm_fixture.h"
+#include "modal_answerer.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
 
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -269,25 +269,17 @@ TEST_F(DebtorBalances, ExcelPathAndThePrintedPage) {
 TEST_F(DebtorBalances, AMijloaceFixeRowPrintsThroughTheChooser) {
     chooser.code = "LBalD";
     select({});
-    QStringList shown;
-    QTimer operatorAtTheScreens;
-    operatorAtTheScreens.setInterval(10);
-    QObject::connect(&operatorAtTheScreens, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || (!shown.isEmpty() && shown.last() == w->objectName())) return;
-        shown << w->objectName();
-        if (auto* s = qobject_cast<Screen*>(w)) {
+    kvo::test::ModalAnswerer op([](QWidget& w) {
+        if (auto* s = qobject_cast<Screen*>(&w)) {
             s->setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
             s->BitBtn1->click();
-        } else if (auto* d = qobject_cast<QDialog*>(w)) {
+        } else if (auto* d = qobject_cast<QDialog*>(&w)) {
             d->reject();
         }
     });
-    operatorAtTheScreens.start();
     kvo::dispatch::runDispatch(kvo::dispatch::dispatchSteps("Mijloace Fixe", "Debitori", "LBalD"));
-    operatorAtTheScreens.stop();
-    ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), "frmBalanta_Debitori");
+    ASSERT_FALSE(op.shown.isEmpty());
+    EXPECT_EQ(op.shown.first(), "frmBalanta_Debitori");
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].page, "Balanta_deb_cred_detaliata");
     EXPECT_EQ(seen[0].rows, 12);

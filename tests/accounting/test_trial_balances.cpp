@@ -16,6 +16,7 @@
 
 #include "fake_report_context.h"
 #include "kvo_dm_fixture.h"
+#include "modal_answerer.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
 
@@ -527,21 +528,15 @@ TEST_F(TrialBalances, ThroughTheChoosersDispatch) {
         seen.clear();
         services->clear();
         services->fileAnswers = {dir.filePath(c.code)};
-        int confirmed = 0;
-        QTimer operatorAtTheScreen;
-        operatorAtTheScreen.setInterval(10);
-        QObject::connect(&operatorAtTheScreen, &QTimer::timeout, [&] {
-            auto* s = qobject_cast<Screen*>(QApplication::activeModalWidget());
-            if (!s) return;
-            operatorAtTheScreen.stop();
-            ++confirmed;
+        kvo::test::ModalAnswerer op([&](QWidget& w) {
+            auto* s = qobject_cast<Screen*>(&w);
+            ASSERT_NE(s, nullptr);
             s->setPeriod(QDate(2025, 3, 20), QDate());
             s->chbxls->setChecked(c.excel);
             s->BitBtn1->click();
         });
-        operatorAtTheScreen.start();
         kvo::dispatch::runDispatch(kvo::dispatch::dispatchSteps("Contabilitate", "Balante", c.code));
-        EXPECT_EQ(confirmed, 1);
+        EXPECT_EQ(op.shown, QStringList{"frmListeBalanteContabile"});
         EXPECT_FALSE(screen()->isVisible());
         if (c.excel) {
             EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath(c.code) + ".xlsx"});
