@@ -14,6 +14,7 @@
 
 #include "fake_report_context.h"
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
 #include "modal_answerer.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
@@ -31,7 +32,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <ostream>
 
@@ -252,10 +252,7 @@ TEST_F(DebtorBalances, ExcelPathAndThePrintedPage) {
     pdfFile = dir.filePath("d.pdf");
     run("LBalD");
     pdfFile.clear();
-    QProcess p;
-    p.start("pdftotext", {"-layout", dir.filePath("d.pdf"), "-"});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = kvo::test::pdfText(dir.filePath("d.pdf"));
     EXPECT_TRUE(text.contains("Balanta detaliata a debitorilor si creditorilor")) << text.toStdString();
     EXPECT_TRUE(text.contains("01.01.2025"));
     EXPECT_TRUE(text.contains("D'Angelo Mihai"));

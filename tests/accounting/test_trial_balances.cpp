@@ -16,6 +16,7 @@
 
 #include "fake_report_context.h"
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
 #include "modal_answerer.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
@@ -34,7 +35,6 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -494,10 +494,7 @@ TEST_F(TrialBalances, ExcelTextsAndAPrintedPageReadBack) {
     pdfFile = dir.filePath("s.pdf");
     run("ListaBal");
     pdfFile.clear();
-    QProcess p;
-    p.start("pdftotext", {"-layout", dir.filePath("s.pdf"), "-"});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = kvo::test::pdfText(dir.filePath("s.pdf"));
     EXPECT_TRUE(text.contains("Balanta de verificare sintetica")) << text.toStdString();
     EXPECT_TRUE(text.contains("KVO Demo SRL"));
     EXPECT_TRUE(text.contains("03.2025"));
