@@ -10,7 +10,7 @@
 //
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
 // (scripts/bench.sh); it writes into kvo1 and kvo2 of that throwaway cluster.
-// KVO_BENCH_N sets N (default 50000), KVO_BENCH_ROUNDS the rounds (5).
+// KVO_BENCH_N sets N (default 50000), KVO_BENCH_ROUNDS the rounds (7).
 #include "common/bench_util.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@
 namespace {
 
 const int kN = std::atoi(kvo::bench::env("KVO_BENCH_N", "50000").c_str());
-const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "7").c_str());
 
 using kvo::bench::conninfo;
 using kvo::bench::env;

@@ -12,9 +12,10 @@
 -- o_contab_bal_a computes it set-based: the opening rows by their date, the
 -- postings of the year grouped once per side (debit accounts, credit
 -- accounts), by account (and work point when asked). The views below read
--- the period from data_list (its one row read as values, so the planner
--- knows it is one row); the management database's holding functions run the
--- same query over each member's tables.
+-- the period from data_list (as a one-row subquery, so that the planner
+-- knows it is one row and the function is expanded into the view's query);
+-- the management database's holding functions run the same query over each
+-- member's tables.
 
 -- The last day of the month of pdata: where a period of whole months ends.
 CREATE OR REPLACE FUNCTION o_contab_sf_luna(pdata date) RETURNS date
@@ -179,7 +180,8 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM o_contab_bal_a((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1)) b;
+  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+ CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf) b;
 
 -- The balance in lei (accounts of every currency).
 CREATE OR REPLACE VIEW view_contab_bal_balanta_a_prez_sold AS
@@ -188,7 +190,8 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM o_contab_bal_a((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1)) b;
+  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+ CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_a_listare_com_int AS
 SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.conta, b.den_conta, b.moneda,
@@ -199,7 +202,8 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.conta, b.de
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM o_contab_bal_a((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1), true) b;
+  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+ CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf, true) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_s AS
 SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.den_conts,
@@ -207,7 +211,8 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.den_conts,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM o_contab_bal_s((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1)) b;
+  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+ CROSS JOIN LATERAL o_contab_bal_s(d.data_incep_bal, d.data_sf) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_s_com_int AS
 SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.den_conts,
@@ -215,4 +220,5 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.den_conts,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM o_contab_bal_s((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1), true) b;
+  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+ CROSS JOIN LATERAL o_contab_bal_s(d.data_incep_bal, d.data_sf, true) b;

@@ -49,8 +49,11 @@ BEGIN
         srv := 'srv_' || f.schema_bd;
         EXECUTE format('DROP SCHEMA IF EXISTS %I CASCADE', f.schema_bd);
         EXECUTE format('DROP SERVER IF EXISTS %I CASCADE', srv);
-        EXECUTE format('CREATE SERVER %I FOREIGN DATA WRAPPER postgres_fdw OPTIONS (host %L, port %L, dbname %L, keep_connections %L)',
-                       srv, f.host_bd, f.port_bd, f.schema_bd, 'off');
+        -- The holding reads whole results (grouped on the member's server):
+        -- the member plans its cursors for all their rows, not for the first.
+        EXECUTE format('CREATE SERVER %I FOREIGN DATA WRAPPER postgres_fdw OPTIONS (host %L, port %L, dbname %L, '
+                       'keep_connections %L, options %L)',
+                       srv, f.host_bd, f.port_bd, f.schema_bd, 'off', '-c cursor_tuple_fraction=1');
         EXECUTE format('CREATE USER MAPPING FOR %I SERVER %I OPTIONS (user %L, password_required %L)',
                        proprietar, srv, proprietar, 'false');
         EXECUTE format('ALTER SERVER %I OWNER TO %I', srv, proprietar);

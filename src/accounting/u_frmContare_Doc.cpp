@@ -41,10 +41,7 @@ const QString kDetailSql = QStringLiteral(
     " cd.capitol_bugetar as cont_db_ext, cbd.den_capitol_bugetar as den_cont_db_ext,"
     " cc.capitol_bugetar as cont_cr_ext, cbc.den_capitol_bugetar as den_cont_cr_ext,"
     " articol.grupa_articol,"
-    " coalesce((select den_conta_lang from conta_lang where lang = 'engleza' and conta_lang.conts = view_contab_det.conts"
-    " and conta_lang.conta = view_contab_det.conta), '') || '=' ||"
-    " coalesce((select den_conta_lang from conta_lang where lang = 'engleza' and conta_lang.conts ="
-    " view_contab_det.conts_coresp and conta_lang.conta = view_contab_det.conta_coresp), '') || ' -' ||"
+    " coalesce(ld.den_conta_lang, '') || '=' || coalesce(lc.den_conta_lang, '') || ' -' ||"
     " view_contab_det.tip_doc || ' ' || view_contab_det.nr_doc || '/' || to_char(view_contab_det.data_doc, 'DD.MM.YYYY')"
     " || ' ' || coalesce(view_contab_det.partener, '') as traducere_engleza"
     " from view_contab_det"
@@ -58,6 +55,10 @@ const QString kDetailSql = QStringLiteral(
     " left join conta cc on cc.conts = view_contab_det.conts_coresp and cc.conta = view_contab_det.conta_coresp"
     " left join capitol_bugetar cbd on cbd.capitol_bugetar = cd.capitol_bugetar"
     " left join capitol_bugetar cbc on cbc.capitol_bugetar = cc.capitol_bugetar"
+    " left join conta_lang ld on ld.lang = 'engleza' and ld.conts = view_contab_det.conts"
+    " and ld.conta = view_contab_det.conta"
+    " left join conta_lang lc on lc.lang = 'engleza' and lc.conts = view_contab_det.conts_coresp"
+    " and lc.conta = view_contab_det.conta_coresp"
     " order by conts, conta, conts_coresp, conta_coresp, data_doc, tip_doc, nr_doc, scv");
 const QString kCmdCreareDesign = QStringLiteral(
     "update data_list set data_incep=:data_incep,data_sf=:data_sf;\n"

@@ -5,10 +5,13 @@
 #include "masterdata/u_nomenclature.h"
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
+#include "platform/grid/db_navigator.h"
 #include "platform/grid/grid_view.h"
 
 #include "ui_u_frmContare_modif.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -89,6 +92,9 @@ bool linePick(const QString& field, QString* picker, QList<PickCopy>* copies) {
     return true;
 }
 
+// Header fields the editor shows but does not change.
+const QStringList kShownOnly{"data_doc", "tip_doc", "nr_doc", "partener", "reprezentind", "emitent", "moneda"};
+
 void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error); }
 
 }  // namespace
@@ -96,7 +102,6 @@ void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.messag
 TfrmContare_modif::TfrmContare_modif(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmContare_modif) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmContare_modif"));
-    gridDoc = ui->gridDoc;
     gridPoz = ui->gridPoz;
     gridContare = ui->gridContare;
 
@@ -112,20 +117,33 @@ TfrmContare_modif::TfrmContare_modif(QWidget* parent) : QDialog(parent), ui(new 
     dsDoc_contare.setKeyFields({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"), QStringLiteral("scv")});
 
     // the header: the key, partner, text, issuer and currency are shown only
-    QList<GridColumn> docCols;
-    for (const char* f : {"data_doc", "tip_doc", "nr_doc", "conts_doc", "conta_doc", "da_nu_contare", "partener", "com_int",
-                          "reprezentind", "loc", "gr_chelt_ven_postc", "conts_doc_tva", "conta_doc_tva", "conts_gar",
-                          "conta_gar", "conts_direct_coresp", "conta_direct_coresp", "da_nu_direct", "conts_gar_tva",
-                          "conta_gar_tva", "emitent", "conts_avans", "conta_avans", "moneda", "activitate",
-                          "tip_tratare_tva", "nr_nir_client"}) {
-        GridColumn c{QLatin1String(f)};
-        if (c.field == QLatin1String("da_nu_contare")) c.caption = QStringLiteral("D/N Contare");
-        if (c.field == QLatin1String("da_nu_direct")) c.caption = QStringLiteral("D/N Direct");
-        c.readOnly = QStringList{"data_doc", "tip_doc", "nr_doc", "partener", "reprezentind", "emitent", "moneda"}.contains(c.field);
-        docCols << c;
+    navDoc = ui->navDoc;
+    navDoc->setVisibleButtons(kvo::grid::DbNavigator::Navigation | kvo::grid::DbNavigator::Edit |
+                              kvo::grid::DbNavigator::Post | kvo::grid::DbNavigator::Cancel |
+                              kvo::grid::DbNavigator::Refresh);
+    navDoc->setDataset(&dsdoc);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (!e->objectName().startsWith(QLatin1String("ed_"))) continue;
+        const QString field = e->objectName().mid(3);
+        boxes_.insert(field, e);
+        e->setReadOnly(kShownOnly.contains(field));
+        connect(e, &QLineEdit::editingFinished, this, [this, field] { boxEdited(field); });
     }
-    gridDoc->setColumns(docCols);
-    gridDoc->setDataset(&dsdoc);
+    for (QCheckBox* c : findChildren<QCheckBox*>()) {
+        if (!c->objectName().startsWith(QLatin1String("chk_"))) continue;
+        const QString field = c->objectName().mid(4);
+        checks_.insert(field, c);
+        connect(c, &QCheckBox::toggled, this, [this, field](bool on) {
+            if (showing_ || !dsdoc.isActive() || dsdoc.isEmpty()) return;
+            if (dsdoc.field(field).asBool() == on) return;
+            dsdoc.edit();
+            dsdoc.field(field).setValue(on);
+        });
+    }
+    dsdoc.onAfterOpen = [this](kvo::db::Query&) { showHeader(); };
+    dsdoc.onAfterScroll = [this](kvo::db::Query&) { showHeader(); };
+    dsdoc.onFieldChanged = [this](kvo::db::Query&, const kvo::db::Field&) { showHeader(); };
+    dsdoc.onAfterPost = [this](kvo::db::Query&) { showHeader(); };
 
     QList<GridColumn> pozCols;
     for (const char* f : {"scv", "articol", "cant", "pret", "val_mon", "conts", "conta", "conts_venit", "conta_venit",
@@ -175,7 +193,12 @@ TfrmContare_modif::TfrmContare_modif(QWidget* parent) : QDialog(parent), ui(new 
 }
 
 TfrmContare_modif::~TfrmContare_modif() {
-    for (kvo::grid::DbGrid* g : {gridDoc, gridPoz, gridContare}) g->setDataset(nullptr);
+    dsdoc.onAfterOpen = nullptr;
+    dsdoc.onAfterScroll = nullptr;
+    dsdoc.onFieldChanged = nullptr;
+    dsdoc.onAfterPost = nullptr;
+    navDoc->setDataset(nullptr);
+    for (kvo::grid::DbGrid* g : {gridPoz, gridContare}) g->setDataset(nullptr);
     delete ui;
 }
 
@@ -207,6 +230,37 @@ void TfrmContare_modif::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     try {
         reopen();
+    } catch (const kvo::db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+QLineEdit* TfrmContare_modif::box(const QString& field) const { return boxes_.value(field); }
+
+void TfrmContare_modif::showHeader() {
+    showing_ = true;
+    const bool row = dsdoc.isActive() && !dsdoc.isEmpty();
+    for (auto it = boxes_.constBegin(); it != boxes_.constEnd(); ++it) {
+        QString text;
+        if (row) {
+            const kvo::db::Field f = dsdoc.field(it.key());
+            text = f.type() == kvo::db::Type::Date && !f.isNull() ? f.asDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                                                  : f.asString();
+        }
+        if (it.value()->text() != text) it.value()->setText(text);
+    }
+    for (auto it = checks_.constBegin(); it != checks_.constEnd(); ++it)
+        it.value()->setChecked(row && dsdoc.field(it.key()).asBool());
+    showing_ = false;
+}
+
+void TfrmContare_modif::boxEdited(const QString& field) {
+    if (showing_ || kShownOnly.contains(field) || !dsdoc.isActive() || dsdoc.isEmpty()) return;
+    const QString text = boxes_.value(field)->text();
+    if (text == dsdoc.field(field).asString()) return;
+    try {
+        dsdoc.edit();
+        dsdoc.field(field).setValue(text.isEmpty() ? kvo::db::Value::null() : kvo::db::Value(text));
     } catch (const kvo::db::DbError& e) {
         showDbError(e);
     }

@@ -14,6 +14,8 @@
 
 #include "fake_report_context.h"
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "modal_answerer.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
 
@@ -27,11 +29,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <ostream>
 
@@ -252,10 +252,7 @@ TEST_F(DebtorBalances, ExcelPathAndThePrintedPage) {
     pdfFile = dir.filePath("d.pdf");
     run("LBalD");
     pdfFile.clear();
-    QProcess p;
-    p.start("pdftotext", {"-layout", dir.filePath("d.pdf"), "-"});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = kvo::test::pdfText(dir.filePath("d.pdf"));
     EXPECT_TRUE(text.contains("Balanta detaliata a debitorilor si creditorilor")) << text.toStdString();
     EXPECT_TRUE(text.contains("01.01.2025"));
     EXPECT_TRUE(text.contains("D'Angelo Mihai"));
@@ -269,25 +266,17 @@ TEST_F(DebtorBalances, ExcelPathAndThePrintedPage) {
 TEST_F(DebtorBalances, AMijloaceFixeRowPrintsThroughTheChooser) {
     chooser.code = "LBalD";
     select({});
-    QStringList shown;
-    QTimer operatorAtTheScreens;
-    operatorAtTheScreens.setInterval(10);
-    QObject::connect(&operatorAtTheScreens, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || (!shown.isEmpty() && shown.last() == w->objectName())) return;
-        shown << w->objectName();
-        if (auto* s = qobject_cast<Screen*>(w)) {
+    kvo::test::ModalAnswerer op([](QWidget& w) {
+        if (auto* s = qobject_cast<Screen*>(&w)) {
             s->setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
             s->BitBtn1->click();
-        } else if (auto* d = qobject_cast<QDialog*>(w)) {
+        } else if (auto* d = qobject_cast<QDialog*>(&w)) {
             d->reject();
         }
     });
-    operatorAtTheScreens.start();
     kvo::dispatch::runDispatch(kvo::dispatch::dispatchSteps("Mijloace Fixe", "Debitori", "LBalD"));
-    operatorAtTheScreens.stop();
-    ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), "frmBalanta_Debitori");
+    ASSERT_FALSE(op.shown.isEmpty());
+    EXPECT_EQ(op.shown.first(), "frmBalanta_Debitori");
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].page, "Balanta_deb_cred_detaliata");
     EXPECT_EQ(seen[0].rows, 12);

@@ -8,12 +8,14 @@
 #include "accounting/u_frmContare_Doc.h"
 #include "accounting/u_frmContare_modif.h"
 #include "accounting/u_frmDepozit_bancar_curs_verif.h"
+#include "masterdata/u_nomenclature.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 
 #include "kvo_dm_fixture.h"
+#include "modal_answerer.h"
 #include "test_db.h"
 
 #include "platform/db/query.h"
@@ -27,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -196,20 +197,17 @@ TEST_F(PostingReview, DepositRatesCheckedOnlyWhenDepositsExist) {
               " insert into depozit_bancar (depozit, fond, moneda, suma, proc_dobanda, data_constituire, data_scadenta)"
               " values ('D1', 'Rezerva', 'EUR', 10000, 3.65, '2025-02-15', '2025-03-15')");
     QStringList missing;
-    // read and close the check once it is shown (the search may process
-    // events before it shows the dialog)
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<TfrmDepozit_bancar_curs_verif*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        poll.stop();
-        for (dlg->dsCursLipsa.first(); !dlg->dsCursLipsa.eof(); dlg->dsCursLipsa.next())
-            missing << dlg->dsCursLipsa.field("data_curs").asDate().toString(Qt::ISODate);
-        dlg->reject();
-    });
-    poll.start();
-    ASSERT_TRUE(search(QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    {
+        // the check dialog: read and closed
+        kvo::test::ModalAnswerer op([&](QWidget& w) {
+            auto* dlg = qobject_cast<TfrmDepozit_bancar_curs_verif*>(&w);
+            ASSERT_NE(dlg, nullptr);
+            for (dlg->dsCursLipsa.first(); !dlg->dsCursLipsa.eof(); dlg->dsCursLipsa.next())
+                missing << dlg->dsCursLipsa.field("data_curs").asDate().toString(Qt::ISODate);
+            dlg->reject();
+        });
+        ASSERT_TRUE(search(QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    }
     EXPECT_EQ(missing, QStringList({"2025-03-01", "2025-03-15"}));  // 31 March has its rate
     // interest history: 14 days of February, 15 of March
     EXPECT_EQ(dbs->rows(dbs->company(), "select luna, zile, dobanda from depozit_bancar_ist_dob order by luna"),
@@ -241,5 +239,25 @@ TEST_F(PostingReview, EditorOpensTheCurrentDocumentAndItsPickersFillItsFields) {
     EXPECT_EQ(editor->dsDoc_contare.recordCount(), 2);
     EXPECT_EQ(editor->dsdoc.field("partener").asString(), "Alfa Distributie SRL");
     EXPECT_EQ(TfrmContare_modif::headerButtons().size(), 11);
+
+    // "..." by "Loc": the places list; the picked place goes into the
+    // header, which stays in edit until the operator posts
+    kvo::test::ModalAnswerer op([](QWidget& w) {
+        auto* picker = qobject_cast<kvo::masterdata::NomenclatureScreen*>(&w);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->ds.locate("loc", QString("Productie")));
+        picker->okButton()->click();
+    });
+    EXPECT_TRUE(editor->pickHeader("Loc"));
+    EXPECT_EQ(editor->dsdoc.field("loc").asString(), "Productie");
+    EXPECT_EQ(editor->box("loc")->text(), "Productie");
+    EXPECT_TRUE(editor->dsdoc.isModified());
+    // a box typed into; the key and the partner are shown only
+    EXPECT_TRUE(editor->box("partener")->isReadOnly());
+    EXPECT_EQ(editor->box("data_doc")->text(), "31.03.2025");
+    editor->box("nr_nir_client")->setText("NIR-7");
+    emit editor->box("nr_nir_client")->editingFinished();
+    editor->dsdoc.post();
+    EXPECT_EQ(scalar("select loc || ' ' || nr_nir_client from doc where nr_doc = 'CT-103'"), "Productie NIR-7");
     editor->hide();
 }

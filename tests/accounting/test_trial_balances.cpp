@@ -16,6 +16,8 @@
 
 #include "fake_report_context.h"
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "modal_answerer.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
 
@@ -33,7 +35,6 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -493,10 +494,7 @@ TEST_F(TrialBalances, ExcelTextsAndAPrintedPageReadBack) {
     pdfFile = dir.filePath("s.pdf");
     run("ListaBal");
     pdfFile.clear();
-    QProcess p;
-    p.start("pdftotext", {"-layout", dir.filePath("s.pdf"), "-"});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = kvo::test::pdfText(dir.filePath("s.pdf"));
     EXPECT_TRUE(text.contains("Balanta de verificare sintetica")) << text.toStdString();
     EXPECT_TRUE(text.contains("KVO Demo SRL"));
     EXPECT_TRUE(text.contains("03.2025"));
@@ -527,21 +525,15 @@ TEST_F(TrialBalances, ThroughTheChoosersDispatch) {
         seen.clear();
         services->clear();
         services->fileAnswers = {dir.filePath(c.code)};
-        int confirmed = 0;
-        QTimer operatorAtTheScreen;
-        operatorAtTheScreen.setInterval(10);
-        QObject::connect(&operatorAtTheScreen, &QTimer::timeout, [&] {
-            auto* s = qobject_cast<Screen*>(QApplication::activeModalWidget());
-            if (!s) return;
-            operatorAtTheScreen.stop();
-            ++confirmed;
+        kvo::test::ModalAnswerer op([&](QWidget& w) {
+            auto* s = qobject_cast<Screen*>(&w);
+            ASSERT_NE(s, nullptr);
             s->setPeriod(QDate(2025, 3, 20), QDate());
             s->chbxls->setChecked(c.excel);
             s->BitBtn1->click();
         });
-        operatorAtTheScreen.start();
         kvo::dispatch::runDispatch(kvo::dispatch::dispatchSteps("Contabilitate", "Balante", c.code));
-        EXPECT_EQ(confirmed, 1);
+        EXPECT_EQ(op.shown, QStringList{"frmListeBalanteContabile"});
         EXPECT_FALSE(screen()->isVisible());
         if (c.excel) {
             EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath(c.code) + ".xlsx"});
