@@ -61,6 +61,10 @@ inline void run(PGconn* c, const char* sql) {
     PQclear(r);
 }
 
+// Milliseconds of one statement whose rows are fetched as text (the row
+// count in `rows` when given); ends the program on failure.
+inline double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr);
+
 // Peak resident memory of this process so far, in KiB.
 inline long maxRssKb() {
     rusage u{};
@@ -71,6 +75,18 @@ inline long maxRssKb() {
 // Monotonic clock in milliseconds.
 inline double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+inline double timedRead(PGconn* c, const std::string& sql, int* rows) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    if (rows) *rows = PQntuples(r);
+    PQclear(r);
+    return nowMs() - t0;
 }
 
 }  // namespace kvo::bench

@@ -41,6 +41,7 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
+using kvo::bench::timedRead;
 
 class Chooser : public kvo::IReportContext {
 public:
@@ -53,19 +54,6 @@ public:
     QString javaService() const override { return {}; }
     kvo::ReportPeriod period() override { return {}; }
 };
-
-// Milliseconds of one statement whose rows are fetched as text.
-double timedRead(PGconn* c, const std::string& sql, int* rows = nullptr) {
-    const double t0 = nowMs();
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    if (rows) *rows = PQntuples(r);
-    PQclear(r);
-    return nowMs() - t0;
-}
 
 void buildRegister(PGconn* c) {
     for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc", "tavauto_doc_pl",

@@ -9,11 +9,12 @@
 -- one day (the day before the last day), and the month's last day still
 -- counts.
 --
--- o_contab_bal_a computes it in one pass: the opening rows by their date
--- (index), the postings of the year in one scan, each row giving its debit
--- and its credit side, grouped by account (and work point when asked). The
--- views below read the period from data_list; the management database's
--- holding functions run the same query over each member's tables.
+-- o_contab_bal_a computes it set-based: the opening rows by their date, the
+-- postings of the year grouped once per side (debit accounts, credit
+-- accounts), by account (and work point when asked). The views below read
+-- the period from data_list (its one row read as values, so the planner
+-- knows it is one row); the management database's holding functions run the
+-- same query over each member's tables.
 
 -- The last day of the month of pdata: where a period of whole months ends.
 CREATE OR REPLACE FUNCTION o_contab_sf_luna(pdata date) RETURNS date
@@ -80,35 +81,39 @@ init AS (
       FROM conta_sold s, p
      WHERE s.data_sold = p.ys - 1
      GROUP BY 1, 2, 3),
-rul AS (
-    SELECT m.conts, m.conta, m.pl,
-           sum(m.db) FILTER (WHERE m.data_doc < p.d0) AS db_ant,
-           sum(m.cr) FILTER (WHERE m.data_doc < p.d0) AS cr_ant,
-           sum(m.db) FILTER (WHERE m.data_doc >= p.d0) AS db,
-           sum(m.cr) FILTER (WHERE m.data_doc >= p.d0) AS cr,
-           sum(m.db_lei) FILTER (WHERE m.data_doc < p.d0) AS db_ant_lei,
-           sum(m.cr_lei) FILTER (WHERE m.data_doc < p.d0) AS cr_ant_lei,
-           sum(m.db_lei) FILTER (WHERE m.data_doc >= p.d0) AS db_lei,
-           sum(m.cr_lei) FILTER (WHERE m.data_doc >= p.d0) AS cr_lei
+-- each side of the postings grouped on its own (one grouped scan a side)
+rdb AS (
+    SELECT c.conts_db AS conts, c.conta_db AS conta, CASE WHEN ppe_punct_lucru THEN c.eu_punct_lucru END AS pl,
+           sum(c.valoare_db) FILTER (WHERE c.data_doc < p.d0) AS ant,
+           sum(c.valoare_db) FILTER (WHERE c.data_doc >= p.d0) AS cur,
+           sum(c.valoare_lei) FILTER (WHERE c.data_doc < p.d0) AS ant_lei,
+           sum(c.valoare_lei) FILTER (WHERE c.data_doc >= p.d0) AS cur_lei
       FROM p, doc_contare c
-     CROSS JOIN LATERAL (VALUES
-           (c.conts_db, c.conta_db, CASE WHEN ppe_punct_lucru THEN c.eu_punct_lucru END, c.data_doc,
-            c.valoare_db, 0.00, c.valoare_lei, 0.00),
-           (c.conts_cr, c.conta_cr, CASE WHEN ppe_punct_lucru THEN coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru) END,
-            c.data_doc, 0.00, c.valoare_cr, 0.00, c.valoare_lei))
-           AS m(conts, conta, pl, data_doc, db, cr, db_lei, cr_lei)
      WHERE c.data_doc BETWEEN p.ys AND p.d1
      GROUP BY 1, 2, 3),
+rcr AS (
+    SELECT c.conts_cr AS conts, c.conta_cr AS conta,
+           CASE WHEN ppe_punct_lucru THEN coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru) END AS pl,
+           sum(c.valoare_cr) FILTER (WHERE c.data_doc < p.d0) AS ant,
+           sum(c.valoare_cr) FILTER (WHERE c.data_doc >= p.d0) AS cur,
+           sum(c.valoare_lei) FILTER (WHERE c.data_doc < p.d0) AS ant_lei,
+           sum(c.valoare_lei) FILTER (WHERE c.data_doc >= p.d0) AS cur_lei
+      FROM p, doc_contare c
+     WHERE c.data_doc BETWEEN p.ys AND p.d1
+     GROUP BY 1, 2, 3),
+k AS (SELECT conts, conta, pl FROM init UNION SELECT conts, conta, pl FROM rdb UNION SELECT conts, conta, pl FROM rcr),
 s AS (
-    SELECT coalesce(i.conts, r.conts) AS conts, coalesce(i.conta, r.conta) AS conta, coalesce(i.pl, r.pl) AS pl,
+    SELECT k.conts, k.conta, k.pl,
            coalesce(i.db, 0.00) AS si_db, coalesce(i.cr, 0.00) AS si_cr,
-           coalesce(r.db_ant, 0.00) AS ra_db, coalesce(r.cr_ant, 0.00) AS ra_cr,
-           coalesce(r.db, 0.00) AS r_db, coalesce(r.cr, 0.00) AS r_cr,
+           coalesce(d.ant, 0.00) AS ra_db, coalesce(c.ant, 0.00) AS ra_cr,
+           coalesce(d.cur, 0.00) AS r_db, coalesce(c.cur, 0.00) AS r_cr,
            coalesce(i.db_lei, 0.00) AS si_db_lei, coalesce(i.cr_lei, 0.00) AS si_cr_lei,
-           coalesce(r.db_ant_lei, 0.00) AS ra_db_lei, coalesce(r.cr_ant_lei, 0.00) AS ra_cr_lei,
-           coalesce(r.db_lei, 0.00) AS r_db_lei, coalesce(r.cr_lei, 0.00) AS r_cr_lei
-      FROM init i
-      FULL JOIN rul r ON r.conts = i.conts AND r.conta = i.conta AND r.pl IS NOT DISTINCT FROM i.pl),
+           coalesce(d.ant_lei, 0.00) AS ra_db_lei, coalesce(c.ant_lei, 0.00) AS ra_cr_lei,
+           coalesce(d.cur_lei, 0.00) AS r_db_lei, coalesce(c.cur_lei, 0.00) AS r_cr_lei
+      FROM k
+      LEFT JOIN init i ON i.conts = k.conts AND i.conta = k.conta AND i.pl IS NOT DISTINCT FROM k.pl
+      LEFT JOIN rdb d ON d.conts = k.conts AND d.conta = k.conta AND d.pl IS NOT DISTINCT FROM k.pl
+      LEFT JOIN rcr c ON c.conts = k.conts AND c.conta = k.conta AND c.pl IS NOT DISTINCT FROM k.pl),
 t AS (
     SELECT s.*, s.ra_db + s.r_db AS tr_db, s.ra_cr + s.r_cr AS tr_cr,
            s.ra_db_lei + s.r_db_lei AS tr_db_lei, s.ra_cr_lei + s.r_cr_lei AS tr_cr_lei,
@@ -174,7 +179,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM data_list d CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf) b;
+  FROM o_contab_bal_a((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1)) b;
 
 -- The balance in lei (accounts of every currency).
 CREATE OR REPLACE VIEW view_contab_bal_balanta_a_prez_sold AS
@@ -183,7 +188,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM data_list d CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf) b;
+  FROM o_contab_bal_a((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1)) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_a_listare_com_int AS
 SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.conta, b.den_conta, b.moneda,
@@ -194,7 +199,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.conta, b.de
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM data_list d CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf, true) b;
+  FROM o_contab_bal_a((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1), true) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_s AS
 SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.den_conts,
@@ -202,7 +207,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.den_conts,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM data_list d CROSS JOIN LATERAL o_contab_bal_s(d.data_incep_bal, d.data_sf) b;
+  FROM o_contab_bal_s((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1)) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_s_com_int AS
 SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.den_conts,
@@ -210,4 +215,4 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.den_conts,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM data_list d CROSS JOIN LATERAL o_contab_bal_s(d.data_incep_bal, d.data_sf, true) b;
+  FROM o_contab_bal_s((SELECT data_incep_bal FROM data_list LIMIT 1), (SELECT data_sf FROM data_list LIMIT 1), true) b;

@@ -94,7 +94,7 @@ BEGIN
            round(d.suma * d.proc_dobanda / 100 * z.zile / 365, 2),
            round(round(d.suma * d.proc_dobanda / 100 * z.zile / 365, 2)
                  * CASE WHEN d.moneda IN ('Lei', 'RON') THEN 1
-                        ELSE coalesce((SELECT c.curs_bnr FROM curs c WHERE c.moneda = d.moneda
+                        ELSE coalesce((SELECT c.curs_bnr::numeric FROM curs c WHERE c.moneda = d.moneda
                                           AND c.data_curs = (m.luna + interval '1 month - 1 day')::date), 0) END, 2)
       FROM depozit_bancar d
      CROSS JOIN LATERAL (SELECT coalesce(d.data_inchidere, d.data_scadenta,
@@ -148,7 +148,7 @@ SELECT dc.conts_db AS conts, dc.conta_db AS conta, dc.conts_cr AS conts_coresp, 
                 THEN 'Moneda ' || dc.moneda_cr || ' diferita de moneda contului credit ' || coalesce(acr.moneda, 'Lei')
        END::varchar(250) AS eroare3,
        d.data_contare, dl.data_incep, dl.data_sf, dc.explicatie
-  FROM data_list dl
+  FROM (SELECT data_incep, data_sf FROM data_list LIMIT 1) dl
   JOIN doc_contare dc ON dc.data_doc BETWEEN dl.data_incep AND o_contab_sf_perioada(dl.data_sf)
   JOIN doc d ON d.data_doc = dc.data_doc AND d.tip_doc = dc.tip_doc AND d.nr_doc = dc.nr_doc
   LEFT JOIN doc_poz p ON p.data_doc = dc.data_doc AND p.tip_doc = dc.tip_doc AND p.nr_doc = dc.nr_doc AND p.scv = dc.scv

@@ -55,79 +55,76 @@ CREATE TABLE IF NOT EXISTS conta_spec (
     PRIMARY KEY (data_doc, tip_doc, nr_doc, scv)
 );
 
--- The special accounts over the period of data_list (data_incep .. data_sf,
--- both included): the balance before the period, the period's debits and
--- credits in lei and the final balance, shown on the side it lies on.
+-- The special accounts over a period (both ends included): per account,
+-- currency and partner, the balance before the period (debit minus credit)
+-- and the period's debits and credits, in the currency and in lei.
+CREATE OR REPLACE FUNCTION o_conta_spec_rulaj(pdata_incep date, pdata_sf date)
+RETURNS TABLE (conts varchar(7), conta varchar(25), moneda varchar(3), partener varchar(100),
+               sold_init numeric, sold_init_lei numeric, rulaj_db numeric, rulaj_cr numeric,
+               rulaj_db_lei numeric, rulaj_cr_lei numeric)
+LANGUAGE sql STABLE AS $$
+SELECT c.conts, c.conta, c.moneda, c.partener,
+       sum(CASE WHEN c.data_doc < pdata_incep THEN coalesce(c.val_db, 0) - coalesce(c.val_cr, 0) ELSE 0 END),
+       sum(CASE WHEN c.data_doc < pdata_incep THEN (coalesce(c.val_db, 0) - coalesce(c.val_cr, 0)) * c.curs ELSE 0 END),
+       sum(CASE WHEN c.data_doc >= pdata_incep THEN coalesce(c.val_db, 0) ELSE 0 END),
+       sum(CASE WHEN c.data_doc >= pdata_incep THEN coalesce(c.val_cr, 0) ELSE 0 END),
+       sum(CASE WHEN c.data_doc >= pdata_incep THEN coalesce(c.val_db, 0) * c.curs ELSE 0 END),
+       sum(CASE WHEN c.data_doc >= pdata_incep THEN coalesce(c.val_cr, 0) * c.curs ELSE 0 END)
+  FROM conta_spec c
+ WHERE c.data_doc <= pdata_sf
+ GROUP BY c.conts, c.conta, c.moneda, c.partener
+$$;
+
+-- The balances of the special accounts over the period of data_list: the
+-- balance before the period, the period's debits and credits in lei and the
+-- final balance, each shown on the side it lies on; per account, per
+-- currency and account, per account and partner (sortare: the partner, for
+-- the order within the account).
 CREATE OR REPLACE VIEW view_contab_balanta_spec AS
-WITH per AS (SELECT data_incep, data_sf FROM data_list LIMIT 1),
-s AS (
-    SELECT c.conts, c.conta,
-           sum(CASE WHEN c.data_doc < per.data_incep THEN coalesce(c.val_db, 0) * c.curs - coalesce(c.val_cr, 0) * c.curs
-                    ELSE 0 END) AS sold_init_lei,
-           sum(CASE WHEN c.data_doc >= per.data_incep THEN coalesce(c.val_db, 0) * c.curs ELSE 0 END) AS rulaj_db_lei,
-           sum(CASE WHEN c.data_doc >= per.data_incep THEN coalesce(c.val_cr, 0) * c.curs ELSE 0 END) AS rulaj_cr_lei
-      FROM conta_spec c JOIN per ON c.data_doc <= per.data_sf
-     GROUP BY c.conts, c.conta)
+WITH s AS (
+    SELECT r.conts, r.conta, sum(r.sold_init_lei) AS si, sum(r.rulaj_db_lei) AS rd, sum(r.rulaj_cr_lei) AS rc,
+           min(d.data_incep) AS data_incep, min(d.data_sf) AS data_sf
+      FROM data_list d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
+     GROUP BY r.conts, r.conta)
 SELECT s.conts, s.conta, a.den_conta,
-       cast(greatest(s.sold_init_lei, 0) AS numeric(18, 2)) AS sold_init_db_lei,
-       cast(greatest(-s.sold_init_lei, 0) AS numeric(18, 2)) AS sold_init_cr_lei,
-       cast(s.rulaj_db_lei AS numeric(18, 2)) AS rulaj_db_lei,
-       cast(s.rulaj_cr_lei AS numeric(18, 2)) AS rulaj_cr_lei,
-       cast(greatest(s.sold_init_lei, 0) + s.rulaj_db_lei AS numeric(18, 2)) AS total_sume_db_lei,
-       cast(greatest(-s.sold_init_lei, 0) + s.rulaj_cr_lei AS numeric(18, 2)) AS total_sume_cr_lei,
-       cast(greatest(s.sold_init_lei + s.rulaj_db_lei - s.rulaj_cr_lei, 0) AS numeric(18, 2)) AS sold_final_db_lei,
-       cast(greatest(-(s.sold_init_lei + s.rulaj_db_lei - s.rulaj_cr_lei), 0) AS numeric(18, 2)) AS sold_final_cr_lei,
-       per.data_incep, per.data_sf
-  FROM s CROSS JOIN per
-  LEFT JOIN conta a ON a.conts = s.conts AND a.conta = s.conta;
+       greatest(s.si, 0)::numeric(18, 2) AS sold_init_db_lei, greatest(-s.si, 0)::numeric(18, 2) AS sold_init_cr_lei,
+       s.rd::numeric(18, 2) AS rulaj_db_lei, s.rc::numeric(18, 2) AS rulaj_cr_lei,
+       (greatest(s.si, 0) + s.rd)::numeric(18, 2) AS total_sume_db_lei,
+       (greatest(-s.si, 0) + s.rc)::numeric(18, 2) AS total_sume_cr_lei,
+       greatest(s.si + s.rd - s.rc, 0)::numeric(18, 2) AS sold_final_db_lei,
+       greatest(-(s.si + s.rd - s.rc), 0)::numeric(18, 2) AS sold_final_cr_lei,
+       s.data_incep, s.data_sf
+  FROM s LEFT JOIN conta a ON a.conts = s.conts AND a.conta = s.conta;
 
--- The same per currency, in the currency and in lei.
 CREATE OR REPLACE VIEW view_contab_balanta_moneda_spec AS
-WITH per AS (SELECT data_incep, data_sf FROM data_list LIMIT 1),
-s AS (
-    SELECT c.conts, c.conta, c.moneda,
-           sum(CASE WHEN c.data_doc < per.data_incep THEN coalesce(c.val_db, 0) - coalesce(c.val_cr, 0) ELSE 0 END) AS sold_init,
-           sum(CASE WHEN c.data_doc < per.data_incep THEN (coalesce(c.val_db, 0) - coalesce(c.val_cr, 0)) * c.curs
-                    ELSE 0 END) AS sold_init_lei,
-           sum(CASE WHEN c.data_doc >= per.data_incep THEN coalesce(c.val_db, 0) ELSE 0 END) AS rulaj_db,
-           sum(CASE WHEN c.data_doc >= per.data_incep THEN coalesce(c.val_cr, 0) ELSE 0 END) AS rulaj_cr,
-           sum(CASE WHEN c.data_doc >= per.data_incep THEN coalesce(c.val_db, 0) * c.curs ELSE 0 END) AS rulaj_db_lei,
-           sum(CASE WHEN c.data_doc >= per.data_incep THEN coalesce(c.val_cr, 0) * c.curs ELSE 0 END) AS rulaj_cr_lei
-      FROM conta_spec c JOIN per ON c.data_doc <= per.data_sf
-     GROUP BY c.conts, c.conta, c.moneda)
+WITH s AS (
+    SELECT r.conts, r.conta, r.moneda, sum(r.sold_init) AS si, sum(r.sold_init_lei) AS si_lei,
+           sum(r.rulaj_db) AS rd, sum(r.rulaj_cr) AS rc, sum(r.rulaj_db_lei) AS rd_lei, sum(r.rulaj_cr_lei) AS rc_lei,
+           min(d.data_incep) AS data_incep, min(d.data_sf) AS data_sf
+      FROM data_list d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
+     GROUP BY r.conts, r.conta, r.moneda)
 SELECT s.moneda, s.conts, s.conta, a.den_conta,
-       cast(s.sold_init AS numeric(18, 2)) AS sold_init,
-       cast(s.sold_init_lei AS numeric(18, 2)) AS sold_init_lei,
-       cast(s.rulaj_db AS numeric(18, 2)) AS rulaj_db, cast(s.rulaj_cr AS numeric(18, 2)) AS rulaj_cr,
-       cast(s.rulaj_db_lei AS numeric(18, 2)) AS rulaj_db_lei, cast(s.rulaj_cr_lei AS numeric(18, 2)) AS rulaj_cr_lei,
-       cast(s.sold_init + s.rulaj_db - s.rulaj_cr AS numeric(18, 2)) AS sold_final,
-       cast(s.sold_init_lei + s.rulaj_db_lei - s.rulaj_cr_lei AS numeric(18, 2)) AS sold_final_lei,
-       per.data_incep, per.data_sf
-  FROM s CROSS JOIN per
-  LEFT JOIN conta a ON a.conts = s.conts AND a.conta = s.conta;
+       s.si::numeric(18, 2) AS sold_init, s.si_lei::numeric(18, 2) AS sold_init_lei,
+       s.rd::numeric(18, 2) AS rulaj_db, s.rc::numeric(18, 2) AS rulaj_cr,
+       s.rd_lei::numeric(18, 2) AS rulaj_db_lei, s.rc_lei::numeric(18, 2) AS rulaj_cr_lei,
+       (s.si + s.rd - s.rc)::numeric(18, 2) AS sold_final,
+       (s.si_lei + s.rd_lei - s.rc_lei)::numeric(18, 2) AS sold_final_lei,
+       s.data_incep, s.data_sf
+  FROM s LEFT JOIN conta a ON a.conts = s.conts AND a.conta = s.conta;
 
--- The partner balance of the special accounts: one row per account and
--- partner (sortare: the partner, for the order within the account).
 CREATE OR REPLACE VIEW view_balanta_partener_conta_spec AS
-WITH per AS (SELECT data_incep, data_sf FROM data_list LIMIT 1),
-s AS (
-    SELECT c.conts, c.conta, c.partener,
-           sum(CASE WHEN c.data_doc < per.data_incep THEN (coalesce(c.val_db, 0) - coalesce(c.val_cr, 0)) * c.curs
-                    ELSE 0 END) AS sold_init_lei,
-           sum(CASE WHEN c.data_doc >= per.data_incep THEN coalesce(c.val_db, 0) * c.curs ELSE 0 END) AS rulaj_db_lei,
-           sum(CASE WHEN c.data_doc >= per.data_incep THEN coalesce(c.val_cr, 0) * c.curs ELSE 0 END) AS rulaj_cr_lei
-      FROM conta_spec c JOIN per ON c.data_doc <= per.data_sf
-     GROUP BY c.conts, c.conta, c.partener)
-SELECT s.conts, s.conta, a.den_conta, s.partener, cast(coalesce(s.partener, '') AS varchar(100)) AS sortare,
-       cast(greatest(s.sold_init_lei, 0) AS numeric(18, 2)) AS sold_init_db_lei,
-       cast(greatest(-s.sold_init_lei, 0) AS numeric(18, 2)) AS sold_init_cr_lei,
-       cast(s.rulaj_db_lei AS numeric(18, 2)) AS rulaj_db_lei,
-       cast(s.rulaj_cr_lei AS numeric(18, 2)) AS rulaj_cr_lei,
-       cast(greatest(s.sold_init_lei + s.rulaj_db_lei - s.rulaj_cr_lei, 0) AS numeric(18, 2)) AS sold_final_db_lei,
-       cast(greatest(-(s.sold_init_lei + s.rulaj_db_lei - s.rulaj_cr_lei), 0) AS numeric(18, 2)) AS sold_final_cr_lei,
-       per.data_incep, per.data_sf
-  FROM s CROSS JOIN per
-  LEFT JOIN conta a ON a.conts = s.conts AND a.conta = s.conta;
+WITH s AS (
+    SELECT r.conts, r.conta, r.partener, sum(r.sold_init_lei) AS si, sum(r.rulaj_db_lei) AS rd,
+           sum(r.rulaj_cr_lei) AS rc, min(d.data_incep) AS data_incep, min(d.data_sf) AS data_sf
+      FROM data_list d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
+     GROUP BY r.conts, r.conta, r.partener)
+SELECT s.conts, s.conta, a.den_conta, s.partener, coalesce(s.partener, '')::varchar(100) AS sortare,
+       greatest(s.si, 0)::numeric(18, 2) AS sold_init_db_lei, greatest(-s.si, 0)::numeric(18, 2) AS sold_init_cr_lei,
+       s.rd::numeric(18, 2) AS rulaj_db_lei, s.rc::numeric(18, 2) AS rulaj_cr_lei,
+       greatest(s.si + s.rd - s.rc, 0)::numeric(18, 2) AS sold_final_db_lei,
+       greatest(-(s.si + s.rd - s.rc), 0)::numeric(18, 2) AS sold_final_cr_lei,
+       s.data_incep, s.data_sf
+  FROM s LEFT JOIN conta a ON a.conts = s.conts AND a.conta = s.conta;
 
 -- The account sheet of the special accounts: an opening row per account
 -- (sortare '1', dated the day before the period) and the period's postings

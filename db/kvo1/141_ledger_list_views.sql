@@ -32,14 +32,14 @@ RETURNS TABLE (conts varchar(7), conta varchar(25), sold numeric(18, 2), sold_le
 LANGUAGE sql STABLE AS $$
 WITH p AS (SELECT date_trunc('year', pdata + 1)::date AS ys),
 m AS (
-    SELECT s.conts, s.conta, s.sold_db - s.sold_cr AS v, s.sold_db_lei - s.sold_cr_lei AS v_lei
-      FROM conta_sold s, p WHERE s.data_sold = p.ys - 1
+    SELECT s.conts, s.conta, sum(s.sold_db - s.sold_cr) AS v, sum(s.sold_db_lei - s.sold_cr_lei) AS v_lei
+      FROM conta_sold s, p WHERE s.data_sold = p.ys - 1 GROUP BY 1, 2
     UNION ALL
-    SELECT c.conts_db, c.conta_db, c.valoare_db, c.valoare_lei
-      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata
+    SELECT c.conts_db, c.conta_db, sum(c.valoare_db), sum(c.valoare_lei)
+      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata GROUP BY 1, 2
     UNION ALL
-    SELECT c.conts_cr, c.conta_cr, -c.valoare_cr, -c.valoare_lei
-      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata)
+    SELECT c.conts_cr, c.conta_cr, -sum(c.valoare_cr), -sum(c.valoare_lei)
+      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata GROUP BY 1, 2)
 SELECT m.conts, m.conta, sum(m.v)::numeric(18, 2), sum(m.v_lei)::numeric(18, 2)
   FROM m GROUP BY m.conts, m.conta
 $$;
@@ -55,58 +55,77 @@ SELECT c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
   FROM doc_contare c
   JOIN data_list d ON c.data_doc BETWEEN d.data_incep AND d.data_sf;
 
--- The analytic account sheets of the balance period (data_incep_bal ..
--- data_sf_bal): per account an opening row (sortare '1', data_sold the day
--- before the period) and the postings (sortare '2'), each with the
--- correspondent account; every row carries the account's final balance.
+-- The analytic account sheets of a period: per account an opening row
+-- (sortare '1', data_sold the day before the period) and the postings
+-- (sortare '2'), each with the correspondent account; every row carries the
+-- account's final balance. A function, so that each run is planned with the
+-- period's own dates (a month or a year of postings).
+CREATE OR REPLACE FUNCTION o_contab_fisa_cont(pdata_incep date, pdata_sf date)
+RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), den_conta varchar(100), moneda varchar(3),
+               sortare varchar(1), data_sold date, an integer, luna integer, data_doc date, tip_doc varchar(7),
+               nr_doc varchar(15), scv integer, explicatie varchar(250), conts_coresp varchar(7),
+               conta_coresp varchar(25), sold_db numeric(18, 2), sold_cr numeric(18, 2), sold_db_lei numeric(18, 2),
+               sold_cr_lei numeric(18, 2), valoare_db numeric(18, 2), valoare_db_lei numeric(18, 2),
+               valoare_cr numeric(18, 2), valoare_cr_lei numeric(18, 2), sold_final_db_lei numeric(18, 2),
+               sold_final_cr_lei numeric(18, 2), sold_final_db numeric(18, 2), sold_final_cr numeric(18, 2))
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    -- planned with the period's own dates on every run
+    RETURN QUERY EXECUTE $q$
+    WITH si AS (SELECT s.conts, s.conta, s.sold, s.sold_lei FROM o_contab_sold_la($1 - 1) s
+                 WHERE s.sold <> 0 OR s.sold_lei <> 0),
+    mv AS (
+        SELECT c.conts_db AS conts, c.conta_db AS conta, c.conts_cr AS coresp, c.conta_cr AS coresp_a, c.data_doc,
+               c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+               c.valoare_db AS db, c.valoare_lei AS db_lei, NULL::numeric AS cr, NULL::numeric AS cr_lei
+          FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2
+        UNION ALL
+        SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+               NULL, NULL, c.valoare_cr, c.valoare_lei
+          FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2),
+    -- per account: the opening balance, the period's sums and the final balance
+    tot AS (
+        SELECT mv.conts, mv.conta, sum(coalesce(mv.db, 0) - coalesce(mv.cr, 0)) AS v,
+               sum(coalesce(mv.db_lei, 0) - coalesce(mv.cr_lei, 0)) AS v_lei
+          FROM mv GROUP BY mv.conts, mv.conta),
+    fin AS (
+        SELECT coalesce(t.conts, si.conts) AS conts, coalesce(t.conta, si.conta) AS conta,
+               coalesce(si.sold, 0) AS net0, coalesce(si.sold_lei, 0) AS net0_lei,
+               coalesce(si.sold, 0) + coalesce(t.v, 0) AS net, coalesce(si.sold_lei, 0) + coalesce(t.v_lei, 0) AS net_lei
+          FROM tot t FULL JOIN si ON si.conts = t.conts AND si.conta = t.conta),
+    f AS (
+        SELECT fin.conts, fin.conta, '1'::varchar(1) AS sortare, $1 - 1 AS data_sold, NULL::date AS data_doc,
+               NULL::varchar(7) AS tip_doc, NULL::varchar(15) AS nr_doc, NULL::integer AS scv,
+               'Sold initial'::varchar(250) AS explicatie, NULL::varchar(7) AS coresp, NULL::varchar(25) AS coresp_a,
+               fin.net0, fin.net0_lei, NULL::numeric AS db, NULL::numeric AS db_lei, NULL::numeric AS cr,
+               NULL::numeric AS cr_lei, fin.net, fin.net_lei
+          FROM fin
+        UNION ALL
+        SELECT mv.conts, mv.conta, '2', NULL, mv.data_doc, mv.tip_doc, mv.nr_doc, mv.scv, mv.explicatie, mv.coresp,
+               mv.coresp_a, 0, 0, mv.db, mv.db_lei, mv.cr, mv.cr_lei, fin.net, fin.net_lei
+          FROM mv JOIN fin ON fin.conts = mv.conts AND fin.conta = mv.conta)
+    SELECT f.conts, f.conta, (f.conts || ' ' || f.conta)::varchar(33), a.den_conta, coalesce(a.moneda, 'Lei')::varchar(3),
+           f.sortare, f.data_sold,
+           extract(year FROM coalesce(f.data_doc, f.data_sold))::integer,
+           extract(month FROM coalesce(f.data_doc, f.data_sold))::integer,
+           f.data_doc, f.tip_doc, f.nr_doc, f.scv, f.explicatie, f.coresp, f.coresp_a,
+           CASE WHEN f.sortare = '1' THEN greatest(f.net0, 0) END::numeric(18, 2),
+           CASE WHEN f.sortare = '1' THEN greatest(-f.net0, 0) END::numeric(18, 2),
+           CASE WHEN f.sortare = '1' THEN greatest(f.net0_lei, 0) END::numeric(18, 2),
+           CASE WHEN f.sortare = '1' THEN greatest(-f.net0_lei, 0) END::numeric(18, 2),
+           nullif(f.db, 0)::numeric(18, 2), nullif(f.db_lei, 0)::numeric(18, 2),
+           nullif(f.cr, 0)::numeric(18, 2), nullif(f.cr_lei, 0)::numeric(18, 2),
+           greatest(f.net_lei, 0)::numeric(18, 2), greatest(-f.net_lei, 0)::numeric(18, 2),
+           greatest(f.net, 0)::numeric(18, 2), greatest(-f.net, 0)::numeric(18, 2)
+      FROM f LEFT JOIN conta a ON a.conts = f.conts AND a.conta = f.conta$q$
+    USING pdata_incep, pdata_sf;
+END
+$$;
+
+-- The sheets of the balance period of data_list (data_incep_bal .. data_sf_bal).
 CREATE OR REPLACE VIEW view_contab_fisa_cont AS
-WITH per AS (SELECT data_incep_bal, data_sf_bal FROM data_list LIMIT 1),
-si AS (SELECT s.* FROM per CROSS JOIN LATERAL o_contab_sold_la(per.data_incep_bal - 1) s),
-mv AS (SELECT m.* FROM view_contab_miscari m JOIN per ON m.data_doc BETWEEN per.data_incep_bal AND per.data_sf_bal),
-acc AS (
-    SELECT conts, conta FROM si WHERE sold <> 0 OR sold_lei <> 0
-    UNION SELECT conts, conta FROM mv),
-fin AS (
-    SELECT acc.conts, acc.conta,
-           coalesce(si.sold, 0) + coalesce(r.db, 0) - coalesce(r.cr, 0) AS net,
-           coalesce(si.sold_lei, 0) + coalesce(r.db_lei, 0) - coalesce(r.cr_lei, 0) AS net_lei,
-           coalesce(si.sold, 0) AS si, coalesce(si.sold_lei, 0) AS si_lei
-      FROM acc
-      LEFT JOIN si ON si.conts = acc.conts AND si.conta = acc.conta
-      LEFT JOIN (SELECT conts, conta, sum(rulaj_db) db, sum(rulaj_cr) cr, sum(rulaj_db_lei) db_lei, sum(rulaj_cr_lei) cr_lei
-                   FROM mv GROUP BY conts, conta) r ON r.conts = acc.conts AND r.conta = acc.conta),
-rows AS (
-    SELECT f.conts, f.conta, '1'::varchar(1) AS sortare, per.data_incep_bal - 1 AS data_sold,
-           NULL::date AS data_doc, NULL::varchar(7) AS tip_doc, NULL::varchar(15) AS nr_doc, NULL::integer AS scv,
-           'Sold initial'::varchar(250) AS explicatie, NULL::varchar(7) AS conts_coresp, NULL::varchar(25) AS conta_coresp,
-           greatest(f.si, 0) AS sold_db, greatest(-f.si, 0) AS sold_cr,
-           greatest(f.si_lei, 0) AS sold_db_lei, greatest(-f.si_lei, 0) AS sold_cr_lei,
-           NULL::numeric AS valoare_db, NULL::numeric AS valoare_db_lei, NULL::numeric AS valoare_cr,
-           NULL::numeric AS valoare_cr_lei,
-           extract(year FROM per.data_incep_bal - 1)::integer AS an, extract(month FROM per.data_incep_bal - 1)::integer AS luna
-      FROM fin f CROSS JOIN per
-    UNION ALL
-    SELECT m.conts, m.conta, '2', NULL, m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie, m.conts_coresp, m.conta_coresp,
-           NULL, NULL, NULL, NULL,
-           nullif(m.rulaj_db, 0), nullif(m.rulaj_db_lei, 0), nullif(m.rulaj_cr, 0), nullif(m.rulaj_cr_lei, 0),
-           extract(year FROM m.data_doc)::integer, extract(month FROM m.data_doc)::integer
-      FROM mv m)
-SELECT r.conts, r.conta, (r.conts || ' ' || r.conta)::varchar(33) AS cont_analitic, a.den_conta,
-       coalesce(a.moneda, 'Lei')::varchar(3) AS moneda, r.sortare, r.data_sold, r.an, r.luna,
-       r.data_doc, r.tip_doc, r.nr_doc, r.scv, r.explicatie, r.conts_coresp, r.conta_coresp,
-       r.sold_db::numeric(18, 2) AS sold_db, r.sold_cr::numeric(18, 2) AS sold_cr,
-       r.sold_db_lei::numeric(18, 2) AS sold_db_lei, r.sold_cr_lei::numeric(18, 2) AS sold_cr_lei,
-       r.valoare_db::numeric(18, 2) AS valoare_db, r.valoare_db_lei::numeric(18, 2) AS valoare_db_lei,
-       r.valoare_cr::numeric(18, 2) AS valoare_cr, r.valoare_cr_lei::numeric(18, 2) AS valoare_cr_lei,
-       greatest(f.net_lei, 0)::numeric(18, 2) AS sold_final_db_lei,
-       greatest(-f.net_lei, 0)::numeric(18, 2) AS sold_final_cr_lei,
-       greatest(f.net, 0)::numeric(18, 2) AS sold_final_db,
-       greatest(-f.net, 0)::numeric(18, 2) AS sold_final_cr,
-       per.data_incep_bal, per.data_sf_bal
-  FROM rows r
- CROSS JOIN per
-  JOIN fin f ON f.conts = r.conts AND f.conta = r.conta
-  LEFT JOIN conta a ON a.conts = r.conts AND a.conta = r.conta;
+SELECT f.*, d.data_incep_bal, d.data_sf_bal
+  FROM data_list d CROSS JOIN LATERAL o_contab_fisa_cont(d.data_incep_bal, d.data_sf_bal) f;
 
 -- The chess-board sheets: the balances on the day before the period
 -- (data_incep) and the period's movements by correspondent account.
@@ -170,25 +189,36 @@ SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
   JOIN data_list d ON m.data_doc BETWEEN d.data_incep AND d.data_sf
  WHERE m.conts LIKE '6%' OR m.conts LIKE '7%';
 
--- The general ledger from data_incep to the end of the month of data_sf:
--- per synthetic account, month and correspondent synthetic account, with the
--- account's balance on the day before data_incep.
+-- The general ledger of a period: per synthetic account, month and
+-- correspondent synthetic account, with the account's balance on the day
+-- before the period.
+CREATE OR REPLACE FUNCTION o_contab_carte_mare(pdata_incep date, pdata_sf date)
+RETURNS TABLE (conts varchar(7), den_conts varchar(100), an integer, luna integer, conts_coresp varchar(7),
+               rulaj_db_lei numeric(18, 2), rulaj_cr_lei numeric(18, 2), sold_init_db_lei numeric(18, 2),
+               sold_init_cr_lei numeric(18, 2))
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN QUERY
+    WITH si AS (SELECT s.conts, sum(s.sold_lei) AS net FROM o_contab_sold_la(pdata_incep - 1) s GROUP BY s.conts),
+    -- each side by day first (the cheap grouping), then by month
+    d AS (
+        SELECT c.conts_db AS conts, c.conts_cr AS coresp, c.data_doc, sum(c.valoare_lei) AS vdb, 0::numeric AS vcr
+          FROM doc_contare c WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf GROUP BY 1, 2, 3
+        UNION ALL
+        SELECT c.conts_cr, c.conts_db, c.data_doc, 0::numeric, sum(c.valoare_lei)
+          FROM doc_contare c WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf GROUP BY 1, 2, 3),
+    mv AS (SELECT d.conts, d.coresp, date_trunc('month', d.data_doc) AS m, sum(d.vdb) AS vdb, sum(d.vcr) AS vcr
+             FROM d GROUP BY 1, 2, 3)
+    SELECT mv.conts, k.den_conts, extract(year FROM mv.m)::integer, extract(month FROM mv.m)::integer, mv.coresp,
+           mv.vdb::numeric(18, 2), mv.vcr::numeric(18, 2),
+           greatest(coalesce(si.net, 0), 0)::numeric(18, 2), greatest(-coalesce(si.net, 0), 0)::numeric(18, 2)
+      FROM mv
+      LEFT JOIN si ON si.conts = mv.conts
+      LEFT JOIN conts k ON k.conts = mv.conts;
+END
+$$;
+
+-- The general ledger from data_incep to the end of the month of data_sf.
 CREATE OR REPLACE VIEW view_contab_carte_mare AS
-WITH per AS (SELECT data_incep, o_contab_sf_luna(data_sf) AS data_sf FROM data_list LIMIT 1),
-si AS (
-    SELECT s.conts, sum(s.sold_lei) AS net
-      FROM per CROSS JOIN LATERAL o_contab_sold_la(per.data_incep - 1) s GROUP BY s.conts),
-mv AS (
-    SELECT m.conts, m.conts_coresp, extract(year FROM m.data_doc)::integer AS an,
-           extract(month FROM m.data_doc)::integer AS luna,
-           sum(m.rulaj_db_lei) AS db, sum(m.rulaj_cr_lei) AS cr
-      FROM view_contab_miscari m JOIN per ON m.data_doc BETWEEN per.data_incep AND per.data_sf
-     GROUP BY 1, 2, 3, 4)
-SELECT mv.conts, k.den_conts, mv.an, mv.luna, mv.conts_coresp,
-       mv.db::numeric(18, 2) AS rulaj_db_lei, mv.cr::numeric(18, 2) AS rulaj_cr_lei,
-       greatest(coalesce(si.net, 0), 0)::numeric(18, 2) AS sold_init_db_lei,
-       greatest(-coalesce(si.net, 0), 0)::numeric(18, 2) AS sold_init_cr_lei,
-       per.data_incep, per.data_sf
-  FROM mv CROSS JOIN per
-  LEFT JOIN si ON si.conts = mv.conts
-  LEFT JOIN conts k ON k.conts = mv.conts;
+SELECT c.*, d.data_incep, o_contab_sf_luna(d.data_sf) AS data_sf
+  FROM data_list d CROSS JOIN LATERAL o_contab_carte_mare(d.data_incep, o_contab_sf_luna(d.data_sf)) c;

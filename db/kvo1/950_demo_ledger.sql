@@ -156,3 +156,22 @@ ON CONFLICT DO NOTHING;
 INSERT INTO raport_semnatura (den_raport, nume_coloana1, nume_prenume1, nume_coloana2, nume_prenume2) VALUES
     ('Balante', 'Intocmit', 'Ionescu Elena', 'Director economic', 'Georgescu Dan')
 ON CONFLICT DO NOTHING;
+
+-- ---------------------------------------------------------------- catalogue
+-- The debtor balances from this application's own "Liste", the other trial
+-- balances and the group's balances from the accounting catalogue.
+INSERT INTO raport (raport, den_raport, aplicatie, clasa, tabele, discontinued) VALUES
+    ('LBalD',                   'Balanta debitori si creditori - detaliat',      'Mijloace Fixe', 'Debitori',  'view_balanta_deb_cred', false),
+    ('LSoldDeb',                'Solduri debitori si creditori',                 'Contabilitate', 'Debitori',  'view_balanta_deb_cred', false),
+    ('Ldecont',                 'Rulaj deconturi',                               'Contabilitate', 'Debitori',  'view_deb_cred_rulaj',   false),
+    ('ListaBalALei',            'Balanta analitica in lei',                      'Contabilitate', 'Balante',   'view_contab_bal',       false),
+    ('ListBalAValuta',          'Balanta analitica in valuta',                   'Contabilitate', 'Balante',   'view_contab_bal',       false),
+    ('ListBalAValutaObiective', 'Balanta analitica pe puncte de lucru',          'Contabilitate', 'Balante',   'view_contab_bal',       false),
+    ('ListaBalGr',              'Balanta sintetica pe grupe',                    'Contabilitate', 'Balante',   'view_contab_bal',       false),
+    ('ListaBalA_Holding',       'Balanta analitica a grupului',                  'Contabilitate', 'Holding',   NULL,                    false),
+    ('ListaBal_Holding',        'Balanta sintetica a grupului',                  'Contabilitate', 'Holding',   NULL,                    false)
+ON CONFLICT DO NOTHING;
+
+-- The period row is one row: its statistics say so, so that the planner
+-- costs the reports' joins with it as such.
+ANALYZE data_list;

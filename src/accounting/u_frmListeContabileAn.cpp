@@ -2,7 +2,6 @@
 
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
-#include "platform/db/errors.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -53,15 +52,6 @@ void TfrmListeContabileAn::formShow() {
     chcont->setVisible(true);
 }
 
-void TfrmListeContabileAn::showEvent(QShowEvent* event) {
-    LedgerReportScreen::showEvent(event);
-    try {
-        formShow();
-    } catch (const kvo::db::DbError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    }
-}
-
 void TfrmListeContabileAn::okAction() {
     const QString code = kvo::currentReportCode();
     struct Close {
@@ -84,10 +74,12 @@ void TfrmListeContabileAn::okAction() {
     produce(periodOf(startDate(), dataCo()), c, [&] {
         if (!c.dataset) return;
         if (chcont->isChecked()) {
-            kvo::AccountSelectionCaller caller;
-            caller.datasets = {&dsview_contab_carte_mare};
-            caller.print = [this](const QString& page) { Rv_Carte_Mare.executeReport(page); };
-            kvo::showAccountSelector(QStringLiteral("frmConts_select"), caller);
+            // the general ledger prints: the selector has no Excel path here
+            kvo::showAccountSelector(QStringLiteral("frmConts_select"),
+                                     kvo::accounting::selectorCaller(this, {&dsview_contab_carte_mare},
+                                                                     [this](const QString& page) {
+                                                                         Rv_Carte_Mare.executeReport(page);
+                                                                     }));
         } else {
             Rv_Carte_Mare.executeReport(c.page);
         }

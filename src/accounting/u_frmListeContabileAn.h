@@ -21,10 +21,9 @@ public:
     static kvo::PeriodRow periodOf(const QDate& chosen, const QDate& dataCo);
     static QString sql();
 
-    void formShow();
+    void formShow() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void okAction() override;
 };
 

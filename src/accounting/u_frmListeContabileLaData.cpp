@@ -2,7 +2,6 @@
 
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
-#include "platform/db/errors.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -57,15 +56,6 @@ void TfrmListeContabileLaData::formShow() {
     dsaplicatie.close();
     if (dseu.isActive()) dseu.refresh();
     else dseu.open();
-}
-
-void TfrmListeContabileLaData::showEvent(QShowEvent* event) {
-    LedgerReportScreen::showEvent(event);
-    try {
-        formShow();
-    } catch (const kvo::db::DbError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    }
 }
 
 void TfrmListeContabileLaData::okAction() {

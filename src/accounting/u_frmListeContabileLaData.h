@@ -19,10 +19,9 @@ public:
     static kvo::PeriodRow periodOf(const QDate& d);
     static QString sql();
 
-    void formShow();
+    void formShow() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void okAction() override;
 };
 

@@ -1,7 +1,7 @@
 #include "accounting/u_frmListeContabilePer_nou.h"
 
 #include "core/u_dmKvo.h"
-#include "core/u_frmDataSourceToExcel.h"
+#include "accounting/u_ledgerReportScreen.h"
 #include "core/u_globals.h"
 #include "core/u_periodGuard.h"
 #include "core/u_reportContext.h"
@@ -272,27 +272,7 @@ QString withCondition(const QString& tpl, const QString& p, const QString& key =
     return tpl.left(at) + p + tpl.mid(at + key.size());
 }
 
-// The zero date of the suite shows an empty date; an invalid date shows it.
-const QDate kZeroDate(1899, 12, 30);
-
-QDateEdit* dateEditor(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kZeroDate);
-    e->setDate(kZeroDate);
-    return e;
-}
-
-QDate dateOf(const QDateEdit* e) {
-    const QDate d = e->date();
-    return d == kZeroDate ? QDate() : d;
-}
-
-void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : kZeroDate); }
-
-QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
+QDate dayOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
 
 kvo::db::Value orNull(const QDate& d) { return d.isValid() ? kvo::db::Value(d) : kvo::db::Value::null(); }
 kvo::db::Value orNull(const QDateTime& d) { return d.isValid() ? kvo::db::Value(d) : kvo::db::Value::null(); }
@@ -313,10 +293,10 @@ TfrmListeContabilePer_nou::TfrmListeContabilePer_nou(QWidget* parent) : kvo::Rep
 
     Label5 = new QLabel(QStringLiteral("Data Incep Ant "), this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    cxDateEdit3 = dateEditor(this, "cxDateEdit3");
+    cxDateEdit3 = newDateEditor(this, "cxDateEdit3");
     Label6 = new QLabel(QStringLiteral("Data Sf Ant   "), this);
     Label6->setObjectName(QStringLiteral("Label6"));
-    cxDateEdit4 = dateEditor(this, "cxDateEdit4");
+    cxDateEdit4 = newDateEditor(this, "cxDateEdit4");
     lblComanda = new QLabel(QStringLiteral("Selectati comanda"), this);
     lblComanda->setObjectName(QStringLiteral("lblComanda"));
     cxGrid1 = new kvo::grid::DbGrid(this);
@@ -543,12 +523,12 @@ QStringList TfrmListeContabilePer_nou::selectedOrders() const {
 
 bool TfrmListeContabilePer_nou::formShow() {
     const QString code = kvo::currentReportCode();
-    setDate(cxDateEdit1, dateOf(kvo::ledgerStartDate));
-    setDate(cxDateEdit2, dateOf(kvo::workingPeriodEnd));
+    setDateOf(cxDateEdit1, dayOf(kvo::ledgerStartDate));
+    setDateOf(cxDateEdit2, dayOf(kvo::workingPeriodEnd));
     if (code == QLatin1String("ComisionEmitenti")) {
         const QDate today = QDate::currentDate();
-        setDate(cxDateEdit2, today);
-        setDate(cxDateEdit1, today.addDays(-30));
+        setDateOf(cxDateEdit2, today);
+        setDateOf(cxDateEdit1, today.addDays(-30));
     }
     ChbIntern->setVisible(code == QLatin1String("DecontTurismVC"));
     chbxls->setVisible(true);
@@ -582,8 +562,8 @@ bool TfrmListeContabilePer_nou::formShow() {
     Label2->setVisible(true);
     cxDateEdit2->setVisible(true);
     if (four) {
-        setDate(cxDateEdit3, dateOf(kvo::ledgerStartDate));
-        setDate(cxDateEdit4, dateOf(kvo::workingPeriodEnd));
+        setDateOf(cxDateEdit3, dayOf(kvo::ledgerStartDate));
+        setDateOf(cxDateEdit4, dayOf(kvo::workingPeriodEnd));
     }
     if (is(code, {"SoldChVen", "SoldChVenCont", "SoldChVenCentralizat"})) {
         Label1->setVisible(false);
@@ -591,8 +571,8 @@ bool TfrmListeContabilePer_nou::formShow() {
     }
     if (code == QLatin1String("ReportingVCCcAct")) {
         const int year = QDate::currentDate().year();
-        setDate(cxDateEdit1, QDate(year, 1, 1));
-        setDate(cxDateEdit2, QDate(year, 12, 31));
+        setDateOf(cxDateEdit1, QDate(year, 1, 1));
+        setDateOf(cxDateEdit2, QDate(year, 12, 31));
     }
     return true;
 }
@@ -606,6 +586,12 @@ void TfrmListeContabilePer_nou::showEvent(QShowEvent* event) {
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
     }
     if (!ok) QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+void TfrmListeContabilePer_nou::done(int result) {
+    dsview_contab_fisa_cont.close();
+    dseu.close();
+    kvo::ReportParameterScreen::done(result);
 }
 
 kvo::report::ReportProject* TfrmListeContabilePer_nou::projectOf(const QString& code) {
@@ -680,21 +666,14 @@ QString TfrmListeContabilePer_nou::soldChVenWhere(const QString& code) {
 
 void TfrmListeContabilePer_nou::accountSheets(const QString& code) {
     kvo::report::ReportProject& project = *projectOf(code);
-    kvo::AccountSelectionCaller caller;
-    if (is(code, {"FiseAnalitice", "FiseAnaliticeFSPg"})) caller.datasets = {&dsview_contab_fisa_cont};
-    else if (code == QLatin1String("FiseSahCentralizate")) caller.datasets = {&dssah_incep, &dssahrulaj};
-    else caller.datasets = {&dssah_incep, &dsview_contab_rulaj_reg_per};
-    caller.exportChecked = [this] { return chbxls->isChecked(); };
-    caller.print = [&project](const QString& page) { project.executeReport(page); };
-    caller.exportDataset = [this](kvo::db::Query& d) {
-        // the selector stays open for another selection: the rows stay
-        kvo::ExcelExportOptions o;
-        o.parent = this;
-        o.waitLabel = lblExport;
-        o.closeDataset = false;
-        kvo::exportDatasetToExcel(d, o);
-    };
-    kvo::showAccountSelector(QStringLiteral("frmConta_select"), caller);
+    QList<kvo::db::Query*> datasets;
+    if (is(code, {"FiseAnalitice", "FiseAnaliticeFSPg"})) datasets = {&dsview_contab_fisa_cont};
+    else if (code == QLatin1String("FiseSahCentralizate")) datasets = {&dssah_incep, &dssahrulaj};
+    else datasets = {&dssah_incep, &dsview_contab_rulaj_reg_per};
+    kvo::showAccountSelector(QStringLiteral("frmConta_select"),
+                             kvo::accounting::selectorCaller(this, datasets, [&project](const QString& page) {
+                                 project.executeReport(page);
+                             }));
 }
 
 void TfrmListeContabilePer_nou::okAction() {

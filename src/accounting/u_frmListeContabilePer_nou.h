@@ -117,6 +117,9 @@ public:
     // The commission query (pdata_incep, pdata_sf).
     static QString commissionSql();
 
+    // Closing the screen closes the account sheets and the company row.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void okAction() override;

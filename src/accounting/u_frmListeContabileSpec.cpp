@@ -1,9 +1,7 @@
 #include "accounting/u_frmListeContabileSpec.h"
 
-#include "core/u_frmDataSourceToExcel.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
-#include "platform/db/errors.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -125,15 +123,6 @@ void TfrmListeContabileSpec::formShow() {
     chcont->setVisible(kvo::currentReportCode() == QLatin1String("ListFisaContSpec"));
 }
 
-void TfrmListeContabileSpec::showEvent(QShowEvent* event) {
-    LedgerReportScreen::showEvent(event);
-    try {
-        formShow();
-    } catch (const kvo::db::DbError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    }
-}
-
 void TfrmListeContabileSpec::okAction() {
     const QList<Code> all = codes();
     struct Close {
@@ -152,18 +141,10 @@ void TfrmListeContabileSpec::okAction() {
     std::function<void()> output;
     if (c && code == QLatin1String("ListFisaContSpec") && chcont->isVisible() && chcont->isChecked()) {
         output = [this] {
-            kvo::AccountSelectionCaller caller;
-            caller.datasets = {&dsview_conta_spec_fisa_cont};
-            caller.exportChecked = [this] { return chbxls->isChecked(); };
-            caller.print = [this](const QString& page) { Rv_conta_spec.executeReport(page); };
-            caller.exportDataset = [this](kvo::db::Query& d) {
-                kvo::ExcelExportOptions o;
-                o.parent = this;
-                o.waitLabel = lblExport;
-                o.closeDataset = false;
-                kvo::exportDatasetToExcel(d, o);
-            };
-            kvo::showAccountSelector(QStringLiteral("frmConta_spec_select"), caller);
+            kvo::showAccountSelector(QStringLiteral("frmConta_spec_select"),
+                                     kvo::accounting::selectorCaller(this, {&dsview_conta_spec_fisa_cont}, [this](const QString& page) {
+                                         Rv_conta_spec.executeReport(page);
+                                     }));
         };
     }
     produce(periodOf(startDate(), endDate()), c ? *c : none, output);

@@ -30,10 +30,9 @@ public:
     // The sales realisation per agent.
     static QString realizSql();
 
-    void formShow();
+    void formShow() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void okAction() override;
 };
 

@@ -1,6 +1,9 @@
 #include "accounting/u_ledgerReportScreen.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_frmDataSourceToExcel.h"
+#include "core/u_screens.h"
+#include "platform/db/errors.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,6 +29,15 @@ QDate LedgerReportScreen::dataCo() {
     else dsaplicatie.open();
     if (dsaplicatie.isEmpty()) return QDate();
     return dsaplicatie.field(QStringLiteral("data_co")).asDate();
+}
+
+void LedgerReportScreen::showEvent(QShowEvent* event) {
+    kvo::ReportParameterScreen::showEvent(event);
+    try {
+        formShow();
+    } catch (const kvo::db::DbError& e) {
+        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+    }
 }
 
 const LedgerReportScreen::Code* LedgerReportScreen::findCode(const QList<Code>& codes, const QString& code) const {
@@ -59,6 +71,22 @@ void LedgerReportScreen::produce(const kvo::PeriodRow& period, const Code& code,
     } else if (code.project) {
         code.project->executeReport(code.page);
     }
+}
+
+kvo::AccountSelectionCaller selectorCaller(kvo::ReportParameterScreen* screen, const QList<kvo::db::Query*>& datasets,
+                                           const std::function<void(const QString& page)>& print) {
+    kvo::AccountSelectionCaller caller;
+    caller.datasets = datasets;
+    caller.exportChecked = [screen] { return screen->chbxls->isChecked(); };
+    caller.print = print;
+    caller.exportDataset = [screen](kvo::db::Query& d) {
+        kvo::ExcelExportOptions o;
+        o.parent = screen;
+        o.waitLabel = screen->lblExport;
+        o.closeDataset = false;
+        kvo::exportDatasetToExcel(d, o);
+    };
+    return caller;
 }
 
 }  // namespace kvo::accounting

@@ -42,16 +42,27 @@ public:
     // The first day of the open accounting month (invalid when null).
     QDate dataCo();
 
+    // The show rules of the member (dates, visibilities), run on every showing.
+    virtual void formShow() = 0;
+
     // The run of one code: `period` written and the rows read in one
     // transaction; `output` (when set) replaces the plain export-or-print.
     void produce(const kvo::PeriodRow& period, const Code& code,
                  const std::function<void()>& output = nullptr);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     // The member's codes; the run of an unknown code writes the period only.
     const Code* findCode(const QList<Code>& codes, const QString& code) const;
     // Closes the codes' datasets, the period row and the company row.
     void closeAll(const QList<Code>& codes);
 };
+
+// What a report screen hands to an account selector: the datasets it
+// filters, the screen's "Export Excel" box, the page run of `print` and the
+// screen's Excel path keeping the rows (the selector stays open for another
+// selection).
+kvo::AccountSelectionCaller selectorCaller(kvo::ReportParameterScreen* screen, const QList<kvo::db::Query*>& datasets,
+                                           const std::function<void(const QString& page)>& print);
 
 }  // namespace kvo::accounting

@@ -41,16 +41,6 @@ struct KeepWorkingFolder {
     ~KeepWorkingFolder() { QDir::setCurrent(dir); }
 };
 
-QDateEdit* dateEditor(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kZeroDate);
-    e->setDate(kZeroDate);
-    return e;
-}
-
 QListWidget* selectionList(QWidget* parent, const char* name) {
     auto* l = new QListWidget(parent);
     l->setObjectName(QLatin1String(name));
@@ -67,10 +57,10 @@ ReportParameterScreen::~ReportParameterScreen() = default;
 void ReportParameterScreen::buildLayout() {
     Label1 = new QLabel(QStringLiteral("Data Inceput"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    cxDateEdit1 = dateEditor(this, "cxDateEdit1");
+    cxDateEdit1 = newDateEditor(this, "cxDateEdit1");
     Label2 = new QLabel(QStringLiteral("Data Sfarsit"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    cxDateEdit2 = dateEditor(this, "cxDateEdit2");
+    cxDateEdit2 = newDateEditor(this, "cxDateEdit2");
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
     lstFiltru = selectionList(this, "lstFiltru");
@@ -123,19 +113,32 @@ void ReportParameterScreen::buildLayout() {
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QDate ReportParameterScreen::startDate() const {
-    const QDate d = cxDateEdit1->date();
+QDateEdit* ReportParameterScreen::newDateEditor(QWidget* parent, const char* name) {
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    e->setMinimumDate(kZeroDate);
+    e->setDate(kZeroDate);
+    return e;
+}
+
+QDate ReportParameterScreen::dateOf(const QDateEdit* editor) {
+    const QDate d = editor->date();
     return d == kZeroDate ? QDate() : d;
 }
 
-QDate ReportParameterScreen::endDate() const {
-    const QDate d = cxDateEdit2->date();
-    return d == kZeroDate ? QDate() : d;
+void ReportParameterScreen::setDateOf(QDateEdit* editor, const QDate& date) {
+    editor->setDate(date.isValid() ? date : kZeroDate);
 }
+
+QDate ReportParameterScreen::startDate() const { return dateOf(cxDateEdit1); }
+
+QDate ReportParameterScreen::endDate() const { return dateOf(cxDateEdit2); }
 
 void ReportParameterScreen::setPeriod(const QDate& start, const QDate& end) {
-    cxDateEdit1->setDate(start.isValid() ? start : kZeroDate);
-    cxDateEdit2->setDate(end.isValid() ? end : kZeroDate);
+    setDateOf(cxDateEdit1, start);
+    setDateOf(cxDateEdit2, end);
 }
 
 QString ReportParameterScreen::listFragment(const QString& column, const QStringList& selected) {

@@ -67,6 +67,11 @@ public:
     QDate startDate() const;
     QDate endDate() const;
     void setPeriod(const QDate& start, const QDate& end);
+    // A date editor of these screens (dd.MM.yyyy, the zero date as its
+    // empty value), and its date read and set the same way.
+    static QDateEdit* newDateEditor(QWidget* parent, const char* name);
+    static QDate dateOf(const QDateEdit* editor);
+    static void setDateOf(QDateEdit* editor, const QDate& date);
 
     // The chooser presets the default period before it shows the screen;
     // each screen knows where its default comes from.

@@ -120,7 +120,9 @@ MultiSelectDescriptor contsDescriptor() {
     d.termFields = {QStringLiteral("conts")};
     d.ok = [](TfrmMultiSelect& dlg, const QString& condition) {
         const QString code = kvo::currentReportCode();
-        if (code == QLatin1String("ListaBal") || code == QLatin1String("ListaBalGr")) dlg.storeAndClose(condition);
+        if (code == QLatin1String("ListaBal") || code == QLatin1String("ListaBalGr") ||
+            code == QLatin1String("ListaBalSpecial") || code == QLatin1String("ListaBalGrSpecial"))
+            dlg.storeAndClose(condition);
         else if (code == QLatin1String("ListCM")) {
             // the general ledger prints; it has no Excel path here
             kvo::AccountSelectionCaller printOnly = dlg.caller();

@@ -14,6 +14,7 @@
 #include "masterdata/u_frmAccountSelectors.h"
 #include "reports/u_raportDispatch.h"
 
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
@@ -174,19 +175,6 @@ TEST(LedgerListTables, OrderCondition) {
 
 namespace {
 
-// The chooser's current row as the screens read it.
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Contabilitate"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
 
 // One page the report engine ran: the project, the page, the rows of its
 // data connection and the page's text (rendered to PDF and read back).
@@ -264,7 +252,7 @@ protected:
         return out;
     }
 
-    inline static FakeChooser chooser;
+    inline static kvo::test::FakeChooser chooser{QStringLiteral("Contabilitate")};
     QList<Printed> printed;
 };
 
@@ -564,28 +552,39 @@ TEST_F(LedgerLists, PlainRunAfterASelection) {
 }
 
 // The balances by account: the tick list cancelled lists every account,
-// accepted with 471 ticked lists 471 only.
+// accepted with one account ticked lists that account only; the 408/418
+// balances offer their own accounts.
 TEST_F(LedgerLists, BalancesByAccountWithTheTickList) {
     struct Case {
+        QString code;
         bool accept;
+        QString ticked;
         int rows;
     };
-    for (const Case& c : {Case{false, 6}, Case{true, 3}}) {
-        SCOPED_TRACE(c.accept);
+    const Case cases[] = {
+        {"SoldChVenCont", false, "", 6},
+        {"SoldChVenCont", true, "471", 3},
+        {"SoldDocAnticipateCont", true, "408", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.code + " " + c.ticked).toStdString());
         printed.clear();
-        chooser.code = "SoldChVenCont";
+        chooser.code = c.code;
         ASSERT_TRUE(per()->formShow());
         per()->chcont->setChecked(true);
         per()->setPeriod(QDate(2025, 4, 1), QDate(2025, 4, 30));
         const bool accept = c.accept;
-        QTimer::singleShot(0, [accept] {
+        const QString ticked = c.ticked;
+        QTimer::singleShot(0, [accept, ticked] {
             auto* d = qobject_cast<TfrmContsConta_Select*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             if (!accept) {
                 d->reject();
                 return;
             }
-            dmKvo->conKvo.exec("update temp_cont_listare set da_nu_listare = true where conts = '471'");
+            // the list offers the accounts of the balance it restricts
+            EXPECT_EQ(d->dsTemp_cont_list.recordCount(), 2);
+            dmKvo->conKvo.exec("update temp_cont_listare set da_nu_listare = true where conts = :c", {{"c", ticked}});
             d->acceptaClick();
         });
         per()->runOk();
@@ -603,6 +602,17 @@ TEST_F(LedgerLists, PeriodWrittenAndMonthEnds) {
     runPer("LBalChVenAnticipate", QDate(2024, 3, 1), QDate(2024, 3, 31));
     EXPECT_EQ(period().split(' ').mid(0, 2), (QStringList{"2024-03-01", "2024-02-29"}));
     EXPECT_EQ(period().split(' ').last(), "2024-03-31");
+
+    // the expense/revenue statement against a comparison period
+    printed.clear();
+    runPer("ContabLChVen", QDate(2025, 3, 1), QDate(2025, 3, 31), QDate(2025, 2, 1), QDate(2025, 2, 28));
+    EXPECT_EQ(period().split(' ').mid(0, 2), (QStringList{"2025-03-01", "2025-03-31"}));
+    EXPECT_EQ(period().split(' ').mid(3, 2), (QStringList{"2025-02-01", "2025-02-28"}));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].page, "CheltVen");
+    // salaries in February only; 704 5,000.00 in March, 4,977.00 in February
+    EXPECT_TRUE(printed[0].text.contains("8,000.00")) << printed[0].text.toStdString();
+    EXPECT_TRUE(printed[0].text.contains("4,977.00"));
 
     // the group's journal of March holds the postings of 31 March of both members
     printed.clear();
@@ -676,6 +686,30 @@ TEST_F(LedgerChooser, GeneralLedgerAgreesWithTheTrialBalance) {
 
     runPer("ListRegJn", QDate(2025, 1, 1), QDate(2025, 2, 28));
     EXPECT_EQ(QString::asprintf("%.2f", journal), balance.section(' ', 0, 0));
+
+    // the synthetic-account selector: 411 only, then a plain run lists every account again
+    const QString all = QString::asprintf("%.2f", ledgerDb);
+    printed.clear();
+    QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<TfrmConts_select*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto* view = d->grid->view();
+            view->selectionModel()->clearSelection();
+            ASSERT_TRUE(d->dsSelect.locate("conts", kvo::db::Value("411")));
+            view->selectionModel()->select(view->model()->index(d->dsSelect.currentPosition(), 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            d->btnOk->click();
+            d->close();
+        });
+    });
+    throughChooser("ListCM", [](kvo::ReportParameterScreen* s) { s->chcont->setChecked(true); });
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb),
+              scalar("select sum(rulaj_db_lei) from o_contab_bal_a('2025-01-01', '2025-02-28') where conts = '411'"));
+    printed.clear();
+    throughChooser("ListCM", [](kvo::ReportParameterScreen* s) { s->chcont->setChecked(false); });
+    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb), all);
 
     // a closed year: up to 30 December, and the ledger still covers 31 December
     dbs->exec(dbs->company(), "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-12-31', 'NotaC', 'Y-31');"
@@ -786,4 +820,35 @@ TEST_F(LedgerChooser, ExchangeDifferences) {
     throughChooser("LDifCurs", [](kvo::ReportParameterScreen* s) { s->chbxls->setChecked(true); });
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath("dif") + ".xlsx"});
+}
+
+// The period lists through the chooser's dispatch: the journal of March prints,
+// the account sheets export.
+TEST_F(LedgerChooser, PeriodListsThroughTheChooser) {
+    const auto march = [](kvo::ReportParameterScreen* s) {
+        s->setPeriod(QDate(2025, 3, 1), QDate(2025, 3, 31));
+        s->chbxls->setChecked(false);
+    };
+    throughChooser("ListRegJn", march);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].page, "Registru_Jurnal_Lei");
+    EXPECT_TRUE(printed[0].text.contains("10,053.33"));
+
+    QTemporaryDir dir;
+    printed.clear();
+    services->clear();
+    services->fileAnswers = {dir.filePath("fise")};
+    throughChooser("FiseAnalitice", [&](kvo::ReportParameterScreen* s) {
+        march(s);
+        s->chbxls->setChecked(true);
+    });
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(services->texts(), QStringList{"Exportat in " + dir.filePath("fise") + ".xlsx"});
+    // the workbook's sheet: the opening rows and the postings of March, with the final balance of 411.01
+    const QString sheet = kvo::test::sheetXml(dir.filePath("fise.xlsx")) +
+                          kvo::test::unzipMember(dir.filePath("fise.xlsx"), "xl/sharedStrings.xml");
+    EXPECT_TRUE(sheet.contains("17850")) << sheet.left(300).toStdString();
+    EXPECT_TRUE(sheet.contains("Servicii martie"));
+    frmListeContabilePer_nou()->chbxls->setChecked(false);
 }

@@ -106,8 +106,8 @@ TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {
     };
     const std::vector<Case> cases = {
         {"TfrmPartener_select", "partener", {"da_nu_listare", "partener", "gr_partener", "cod_cci", "localit"},
-         {"Alfa Distributie SRL", "Alfa Logistic SRL", "Beta Construct SA", "Euro Import GmbH", "Gamma Service SRL",
-          "O'Neil SRL", "Șoim Transport SRL"}},
+         {"Alfa Distributie SRL", "Alfa Logistic SRL", "Beta Construct SA", "D'Angelo Mihai", "Euro Import GmbH",
+          "Gamma Service SRL", "Marin Andrei", "O'Neil SRL", "Șoim Transport SRL"}},
         {"TfrmGrupe_partener_select", "gr_partener", {"da_nu_listare", "gr_partener", "grupa_partener"},
          {"EXPORT", "CLIENTI", "FURNIZORI"}},
         {"TfrmMag_select", "magazie", {"magazie", "da_nu_listare"}, {"M01", "M02", "M99"}},
@@ -198,7 +198,7 @@ TEST_F(TickLists, QuickFilterAndMultipleSelection) {
     p->filterBox()->setText(QStringLiteral("o'n"));
     EXPECT_EQ(shown(p, "partener"), QStringList({"O'Neil SRL"}));
     p->filterBox()->setText(QString());
-    EXPECT_EQ(shown(p, "partener").size(), 7);
+    EXPECT_EQ(shown(p, "partener").size(), 9);
 
     // "Selectie multipla": every partner starting with the text, any case,
     // then only the ticked rows are listed.
@@ -211,7 +211,7 @@ TEST_F(TickLists, QuickFilterAndMultipleSelection) {
     p->resetStatements();
     p->prepare();
     p->multipleSelectionButton()->click();
-    EXPECT_EQ(shown(p, "partener").size(), 7);
+    EXPECT_EQ(shown(p, "partener").size(), 9);
     p->reject();
 
     // Article dialog: the chooser switches between name and code.

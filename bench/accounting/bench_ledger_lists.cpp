@@ -1,0 +1,188 @@
+// The period ledger lists on a ledger of 360,000 postings (2025, 30,000 a
+// month, 200 analytic accounts), same run:
+//  1. the journal register "ListRegJn" of March through the screen's OK to
+//     .xlsx (the period written through the guard, the view read in its
+//     transaction, the workbook written) against a bare libpq read of the
+//     month's postings plus the writer on the same rows; target: at most 1.3
+//     times;
+//  2. the analytic account sheets of March (view_contab_fisa_cont: opening
+//     balances, both sides of every posting, final balances, 30 columns a
+//     row) against a bare scan of the same sides (9 columns) and a bare sum
+//     of the year's earlier postings; target: at most 6 times;
+//  3. the general ledger of the year (view_contab_carte_mare: both sides of
+//     every posting by month and correspondent account, the opening
+//     balances) against a bare grouped scan of one side of the year's
+//     postings; target: at most 3.5 times.
+// Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
+// KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+#include "common/bench_util.h"
+
+#include "accounting/u_frmListeContabilePer_nou.h"
+#include "core/u_dmKvo.h"
+#include "core/u_frmDataSourceToExcel.h"
+#include "core/u_reportContext.h"
+#include "core/u_screens.h"
+#include "fake_chooser.h"
+#include "fake_services.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kDb = "kvo_bench_ledger";
+constexpr int kPostings = 360000;
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "3").c_str());
+
+using kvo::bench::conninfo;
+using kvo::bench::env;
+using kvo::bench::nowMs;
+using kvo::bench::run;
+using kvo::bench::timedRead;
+
+
+// 60,000 notes of six postings each over 2025, between 200 analytic accounts
+// (classes 4, 5, 6 and 7), with opening balances at the end of 2024.
+void buildLedger(PGconn* c) {
+    run(c, "DELETE FROM doc_contare");
+    run(c, "DELETE FROM conta_sold");
+    run(c, "INSERT INTO conts (conts, den_conts, tip_conts, prez_sold_bal, clasa_conts)"
+           " SELECT s, 'Cont ' || s, 'Bifunctional', 'B', 'Bilant'"
+           "   FROM unnest(ARRAY['4011','4111','5125','6028','7048']) s ON CONFLICT DO NOTHING");
+    run(c, "INSERT INTO conta (conts, conta, moneda, den_conta)"
+           " SELECT s, s || '.' || lpad(g::text, 3, '0'), 'Lei', 'Analitic ' || g"
+           "   FROM unnest(ARRAY['4011','4111','5125','6028','7048']) s CROSS JOIN generate_series(1, 40) g"
+           " ON CONFLICT DO NOTHING");
+    run(c, "INSERT INTO conta_sold (data_sold, conts, conta, sold_db, sold_db_lei, sold_db_recalc, sold_db_lei_recalc)"
+           " SELECT '2024-12-31', conts, conta, 1000, 1000, 1000, 1000 FROM conta WHERE conts IN ('4111','5125')"
+           "   AND conta LIKE conts || '.%'");
+    run(c, ("INSERT INTO doc (data_doc, tip_doc, nr_doc)"
+            " SELECT (date '2025-01-01' + (g % 12) * interval '1 month')::date + (g % 28), 'NotaB', 'B-' || g"
+            "   FROM generate_series(1, " + std::to_string(kPostings / 6) + ") g").c_str());
+    run(c, "INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, conts_db, conta_db, valoare_db,"
+           " conts_cr, conta_cr, valoare_cr, jurnal)"
+           " SELECT d.data_doc, d.tip_doc, d.nr_doc, k, 'Inregistrare ' || k, v, a.conts, a.conts || '.' || lpad(x::text, 3, '0'),"
+           "        v, b.conts, b.conts || '.' || lpad(y::text, 3, '0'), v, 'DIVERSE'"
+           "   FROM doc d CROSS JOIN generate_series(1, 6) k"
+           "  CROSS JOIN LATERAL (SELECT (1 + (hashtext(d.nr_doc) & 1023) % 40) AS x, (1 + (k * 7) % 40) AS y,"
+           "                             round(((hashtext(d.nr_doc || k) & 65535) / 100.0)::numeric, 2) AS v) r"
+           "  CROSS JOIN LATERAL (SELECT (ARRAY['4111','6028','5125','4011','6028','5125'])[k] AS conts) a"
+           "  CROSS JOIN LATERAL (SELECT (ARRAY['7048','4011','4111','5125','5125','7048'])[k] AS conts) b"
+           "  WHERE d.tip_doc = 'NotaB'");
+    run(c, "VACUUM ANALYZE");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!kvo::bench::serverNamed()) return 1;
+    QApplication app(kvo::bench::offscreen(argc), argv);
+    {
+        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_ledger WITH (FORCE)");
+        run(c, "CREATE DATABASE kvo_bench_ledger TEMPLATE kvo1");
+        PQfinish(c);
+    }
+    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        return 1;
+    }
+    const double tb = nowMs();
+    buildLedger(c);
+    std::printf("Ledger: %d postings over 2025, built in %.1f s\n", kPostings, (nowMs() - tb) / 1000.0);
+
+    dmKvo = new TdmKvo();
+    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
+                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
+    kvo::test::FakeChooser chooser(QStringLiteral("Contabilitate"), QStringLiteral("ListRegJn"));
+    kvo::setReportContext(&chooser);
+    kvo::test::FakeServices services;
+    QTemporaryDir dir;
+    TfrmListeContabilePer_nou* screen = frmListeContabilePer_nou();
+    screen->setPeriod(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    screen->chbxls->setChecked(true);
+
+    const std::string march = "UPDATE data_list SET data_incep = '2025-03-01', data_sf = '2025-03-31',"
+                              " data_incep_bal = '2025-03-01', data_sf_bal = '2025-03-31'";
+    const std::string year = "UPDATE data_list SET data_incep = '2025-01-01', data_sf = '2025-12-30'";
+    const std::string journal = TfrmListeContabilePer_nou::sqlOf(QStringLiteral("ListRegJn")).toStdString();
+    double bestOk = 1e30, bestBare = 1e30, bestSheets = 1e30, bestSheetsBare = 1e30, bestCm = 1e30, bestCmBare = 1e30;
+    int rows = 0, sheetRows = 0, cmRows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // 1. the journal's Excel path, and its baseline
+        services.clear();
+        services.fileAnswers = {dir.filePath(QStringLiteral("jurnal"))};
+        double t0 = nowMs();
+        screen->runOk();
+        const double tOk = nowMs() - t0;
+        if (services.texts().isEmpty() || !services.texts().last().startsWith(QStringLiteral("Exportat in"))) {
+            std::fprintf(stderr, "export failed\n");
+            return 1;
+        }
+        kvo::db::Query same(&dmKvo->conKvo, QString::fromStdString(
+                                                "select * from doc_contare where data_doc between '2025-03-01' and '2025-03-31'"
+                                                " order by data_doc, tip_doc, nr_doc, scv"));
+        t0 = nowMs();
+        same.open();
+        rows = same.recordCount();
+        kvo::writeDatasetToXlsx(same, dir.filePath(QStringLiteral("bare.xlsx")));
+        const double tBare = nowMs() - t0;
+        same.close();
+        // 2. the account sheets of March against bare scans
+        run(c, "BEGIN");
+        run(c, march.c_str());
+        const double tSheets = timedRead(c, "SELECT * FROM view_contab_fisa_cont", &sheetRows);
+        run(c, "COMMIT");
+        const double tSheetsBare =
+            timedRead(c, "SELECT conts_db, conta_db, conts_cr, conta_cr, data_doc, tip_doc, nr_doc, explicatie, valoare_lei"
+                         " FROM doc_contare WHERE data_doc BETWEEN '2025-03-01' AND '2025-03-31'"
+                         " UNION ALL SELECT conts_cr, conta_cr, conts_db, conta_db, data_doc, tip_doc, nr_doc, explicatie,"
+                         " valoare_lei FROM doc_contare WHERE data_doc BETWEEN '2025-03-01' AND '2025-03-31'") +
+            timedRead(c, "SELECT conts_db, conta_db, sum(valoare_lei) FROM doc_contare"
+                         " WHERE data_doc BETWEEN '2025-01-01' AND '2025-02-28' GROUP BY 1, 2");
+        // 3. the general ledger of the year against a bare grouped scan
+        run(c, "BEGIN");
+        run(c, year.c_str());
+        const double tCm = timedRead(c, "SELECT * FROM view_contab_carte_mare", &cmRows);
+        run(c, "COMMIT");
+        const double tCmBare = timedRead(c, "SELECT conts_db, conts_cr, extract(month FROM data_doc), sum(valoare_lei)"
+                                            " FROM doc_contare WHERE data_doc BETWEEN '2025-01-01' AND '2025-12-31'"
+                                            " GROUP BY 1, 2, 3");
+        std::printf("  round %d: journal OK %7.1f ms, bare %7.1f | sheets %7.1f, bare %7.1f | ledger %7.1f, bare %7.1f\n",
+                    round + 1, tOk, tBare, tSheets, tSheetsBare, tCm, tCmBare);
+        bestOk = std::min(bestOk, tOk);
+        bestBare = std::min(bestBare, tBare);
+        bestSheets = std::min(bestSheets, tSheets);
+        bestSheetsBare = std::min(bestSheetsBare, tSheetsBare);
+        bestCm = std::min(bestCm, tCm);
+        bestCmBare = std::min(bestCmBare, tCmBare);
+    }
+    std::printf("\nbest of %d:\n", kRounds);
+    std::printf("  \"ListRegJn\" March to .xlsx (%d rows): %8.1f ms\n", rows, bestOk);
+    std::printf("  bare read + writer                  : %8.1f ms\n", bestBare);
+    std::printf("  ratio                               : %.2f (target <= 1.3)\n", bestOk / bestBare);
+    std::printf("  view_contab_fisa_cont March (%d rows): %8.1f ms\n", sheetRows, bestSheets);
+    std::printf("  bare sides + earlier sums           : %8.1f ms\n", bestSheetsBare);
+    std::printf("  ratio                               : %.2f (target <= 6)\n", bestSheets / bestSheetsBare);
+    std::printf("  view_contab_carte_mare 2025 (%d rows): %8.1f ms\n", cmRows, bestCm);
+    std::printf("  bare grouped scan                   : %8.1f ms\n", bestCmBare);
+    std::printf("  ratio                               : %.2f (target <= 3.5)\n", bestCm / bestCmBare);
+
+    kvo::screens::destroy(QStringLiteral("frmListeContabilePer_nou"));
+    kvo::setReportContext(nullptr);
+    delete dmKvo;
+    dmKvo = nullptr;
+    PQfinish(c);
+    if (env("KVO_BENCH_KEEP") != "1") {
+        c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_ledger WITH (FORCE)");
+        PQfinish(c);
+    }
+    return 0;
+}
