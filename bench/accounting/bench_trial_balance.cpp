@@ -30,17 +30,9 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
+using kvo::bench::timedRead;
 
-PGconn* connect(const char* db) {
-    PGconn* c = PQconnectdb(conninfo(db).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect to %s: %s", db, PQerrorMessage(c));
-        std::exit(1);
-    }
-    return c;
-}
-
-std::string value(PGconn* c, const std::string& sql) {
+std::string queryValue(PGconn* c, const std::string& sql) {
     PGresult* r = PQexec(c, sql.c_str());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
@@ -51,16 +43,13 @@ std::string value(PGconn* c, const std::string& sql) {
     return v;
 }
 
-double timedRows(PGconn* c, const std::string& sql, int* rows) {
-    const double t0 = nowMs();
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+PGconn* connect(const char* db) {
+    PGconn* c = PQconnectdb(conninfo(db).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect to %s: %s", db, PQerrorMessage(c));
         std::exit(1);
     }
-    *rows = PQntuples(r);
-    PQclear(r);
-    return nowMs() - t0;
+    return c;
 }
 
 // 400 analytic accounts under 40 synthetic ones, with opening balances.
@@ -136,11 +125,11 @@ int main() {
         const int total = size == 0 ? kN : 10 * kN;
         for (PGconn* c : {kvo1, kvo2}) addPostings(c, size == 0 ? 0 : kN, total);
         std::printf("\nLedger of %s postings per company (%s in kvo1)\n", size == 0 ? "N" : "10N",
-                    value(kvo1, "SELECT count(*) FROM doc_contare").c_str());
+                    queryValue(kvo1, "SELECT count(*) FROM doc_contare").c_str());
         for (int round = 0; round < kRounds; ++round) {
             for (size_t q = 0; q < queries.size(); ++q) {
                 int rows = 0;
-                const double ms = timedRows(queries[q].first, queries[q].second, &rows);
+                const double ms = timedRead(queries[q].first, queries[q].second, &rows);
                 timings[q].ms[size] = std::min(timings[q].ms[size], ms);
                 timings[q].rows[size] = rows;
             }

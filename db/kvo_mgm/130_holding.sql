@@ -165,7 +165,8 @@ RETURNS TABLE (
     sold_db_lei            numeric(18, 2),
     sold_cr_lei            numeric(18, 2),
     sold_db_lei_recalc     numeric(18, 2),
-    sold_cr_lei_recalc     numeric(18, 2))
+    sold_cr_lei_recalc     numeric(18, 2),
+    den_conts              varchar(100))
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     f record;
@@ -180,7 +181,7 @@ BEGIN
                b.sold_db_init_lei, b.sold_cr_init_lei, b.total_rulaj_db_ant_lei, b.total_rulaj_cr_ant_lei,
                b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
                b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
-               b.sold_db_lei_recalc, b.sold_cr_lei_recalc
+               b.sold_db_lei_recalc, b.sold_cr_lei_recalc, b.den_conts
           FROM o_holding_bal_a_firma(f.schema_bd, data_incep::date, data_sf::date) b;
     END LOOP;
 END
@@ -211,25 +212,14 @@ RETURNS TABLE (
     sold_cr_lei            numeric(18, 2),
     sold_db_lei_recalc     numeric(18, 2),
     sold_cr_lei_recalc     numeric(18, 2))
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-    f record;
-BEGIN
-    IF data_incep IS NULL OR data_sf IS NULL THEN
-        RAISE EXCEPTION 'Perioada balantei holding nu este completa.';
-    END IF;
-    FOR f IN SELECT g.firma, g.cod_cci, g.schema_bd FROM firme_grup g WHERE NOT g.discontinued
-              ORDER BY g.ordine, g.firma LOOP
-        RETURN QUERY
-        SELECT f.firma, f.cod_cci, b.data_incep_bal, b.data_sf_bal, b.conts, max(b.den_conts)::varchar(100),
-               sum(b.sold_db_init_lei), sum(b.sold_cr_init_lei), sum(b.total_rulaj_db_ant_lei), sum(b.total_rulaj_cr_ant_lei),
-               sum(b.rulaj_db_lei), sum(b.rulaj_cr_lei), sum(b.total_rulaj_db_lei), sum(b.total_rulaj_cr_lei),
-               sum(b.total_sume_db_lei), sum(b.total_sume_cr_lei), sum(b.sold_db_lei), sum(b.sold_cr_lei),
-               sum(b.sold_db_lei_recalc), sum(b.sold_cr_lei_recalc)
-          FROM o_holding_bal_a_firma(f.schema_bd, data_incep::date, data_sf::date) b
-         GROUP BY b.data_incep_bal, b.data_sf_bal, b.conts;
-    END LOOP;
-END
+LANGUAGE sql STABLE AS $$
+SELECT a.firma, a.cod_cci, a.data_incep_bal, a.data_sf_bal, a.conts, max(a.den_conts)::varchar(100),
+       sum(a.sold_db_init_lei), sum(a.sold_cr_init_lei), sum(a.total_rulaj_db_ant_lei), sum(a.total_rulaj_cr_ant_lei),
+       sum(a.rulaj_db_lei), sum(a.rulaj_cr_lei), sum(a.total_rulaj_db_lei), sum(a.total_rulaj_cr_lei),
+       sum(a.total_sume_db_lei), sum(a.total_sume_cr_lei), sum(a.sold_db_lei), sum(a.sold_cr_lei),
+       sum(a.sold_db_lei_recalc), sum(a.sold_cr_lei_recalc)
+  FROM o_holding_view_contab_bal_balanta_a_prez_sold(gl_schema, data_incep, data_sf) a
+ GROUP BY a.firma, a.cod_cci, a.data_incep_bal, a.data_sf_bal, a.conts
 $$;
 
 -- The second company of the demo group.

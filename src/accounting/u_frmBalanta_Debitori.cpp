@@ -1,5 +1,6 @@
 #include "accounting/u_frmBalanta_Debitori.h"
 
+#include "accounting/u_codeTable.h"
 #include "core/u_dmKvo.h"
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_globals.h"
@@ -71,11 +72,7 @@ const QList<CodeRow>& codeTable() {
     return t;
 }
 
-const CodeRow* findCode(const QString& code) {
-    for (const CodeRow& r : codeTable())
-        if (r.code == code) return &r;
-    return nullptr;
-}
+const CodeRow* findCode(const QString& code) { return kvo::accounting::findCodeRow(codeTable(), code); }
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -130,11 +127,7 @@ TfrmBalanta_Debitori::TfrmBalanta_Debitori(QWidget* parent) : kvo::ReportParamet
 
 TfrmBalanta_Debitori::~TfrmBalanta_Debitori() = default;
 
-QStringList TfrmBalanta_Debitori::codes() {
-    QStringList out;
-    for (const CodeRow& r : codeTable()) out << r.code;
-    return out;
-}
+QStringList TfrmBalanta_Debitori::codes() { return kvo::accounting::codesOf(codeTable()); }
 
 QString TfrmBalanta_Debitori::pageOf(const QString& code) {
     const CodeRow* r = findCode(code);

@@ -1,6 +1,7 @@
 #include "accounting/u_frmListeBalanteContabile.h"
 
 #include "accounting/u_frmContare_Doc.h"
+#include "accounting/u_codeTable.h"
 #include "core/u_dmKvo.h"
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_globals.h"
@@ -164,11 +165,7 @@ const QList<CodeRow>& codeTable() {
     return t;
 }
 
-const CodeRow* findCode(const QString& code) {
-    for (const CodeRow& r : codeTable())
-        if (r.code == code) return &r;
-    return nullptr;
-}
+const CodeRow* findCode(const QString& code) { return kvo::accounting::findCodeRow(codeTable(), code); }
 
 const QStringList kAccountBoxCodes{"ListaBalA",      "ListaBalASoldAnt",     "ListaBalARulajeAnt", "ListaBalALei",
                                    "ListBalAValuta", "ListBalAValutaCS",     "ListBalAValuta_TWLD",
@@ -272,11 +269,7 @@ TfrmListeBalanteContabile::~TfrmListeBalanteContabile() = default;
 
 // ---------------------------------------------------------------- static tables
 
-QStringList TfrmListeBalanteContabile::codes() {
-    QStringList out;
-    for (const CodeRow& r : codeTable()) out << r.code;
-    return out;
-}
+QStringList TfrmListeBalanteContabile::codes() { return kvo::accounting::codesOf(codeTable()); }
 
 Kind TfrmListeBalanteContabile::kindOf(const QString& code) {
     const CodeRow* r = findCode(code);

@@ -12,6 +12,7 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 
+#include "fake_report_context.h"
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
@@ -40,18 +41,6 @@ using Screen = TfrmBalanta_Debitori;
 
 namespace {
 
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return QStringLiteral("Debitori"); }
-    QString reportApplication() const override { return QStringLiteral("Mijloace Fixe"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
 
 struct Seen {
     QString page;
@@ -141,7 +130,7 @@ protected:
         screen()->runOk();
     }
 
-    inline static FakeChooser chooser;
+    inline static kvo::test::FakeReportContext chooser{"Mijloace Fixe", "Debitori"};
     QList<Seen> seen;
     QString pdfFile;
 };

@@ -2,7 +2,8 @@
 // with their error columns and the unprinted-invoice warning, the text
 // filter and "Filtru Erori" (a line without a journal is kept), a failing
 // search shown to the operator, the default accounts in one transaction,
-// the customer's own adjustment by fiscal code, the deposits' rate check,
+// the customer's own adjustment by fiscal code, the deposits' rate check and
+// the interest note of a non-bank financial institution,
 // and the editor's pickers.
 #include "accounting/u_frmContare_Doc.h"
 #include "accounting/u_frmContare_modif.h"
@@ -218,6 +219,16 @@ TEST_F(PostingReview, DepositRatesCheckedOnlyWhenDepositsExist) {
                               " ('2025-03-15', 'EUR', 4.98)");
     ASSERT_TRUE(search(QDate(2025, 3, 1), QDate(2025, 3, 31)));
     EXPECT_TRUE(services.messages.isEmpty()) << services.texts().join("|").toStdString();
+    // a non-bank financial institution: the month's interest posted as a note
+    // (15.00 EUR at the rate of 31 March, 4.9763)
+    dbs->exec(dbs->company(), "update eu set tip_contabilitate = 'Ordin BNR 27/2011'");
+    ASSERT_TRUE(search(QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    EXPECT_EQ(dbs->rows(dbs->company(), "select data_doc, conts_db, moneda_db, valoare_db, conts_cr, valoare_lei from doc_contare"
+                                        " where tip_doc = 'NotaC' and nr_doc = 'IFN-202503'"),
+              (std::vector<std::vector<std::string>>{{"2025-03-31", "5124", "EUR", "15.00", "766", "74.64"}}));
+    // run again: the note is replaced, not doubled
+    ASSERT_TRUE(search(QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    EXPECT_EQ(scalar("select count(*) from doc_contare where nr_doc = 'IFN-202503'"), "1");
 }
 
 TEST_F(PostingReview, EditorOpensTheCurrentDocumentAndItsPickersFillItsFields) {

@@ -14,6 +14,7 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 
+#include "fake_report_context.h"
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
@@ -45,18 +46,6 @@ using PageRun = Screen::PageRun;
 
 namespace {
 
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return QStringLiteral("Balante"); }
-    QString reportApplication() const override { return QStringLiteral("Contabilitate"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
 
 // What the report engine saw of one page.
 struct Seen {
@@ -237,7 +226,7 @@ protected:
     }
     std::string scalar(const std::string& sql) { return dbs->scalar(dbs->company(), sql); }
 
-    inline static FakeChooser chooser;
+    inline static kvo::test::FakeReportContext chooser{"Contabilitate", "Balante"};
     QList<Seen> seen;
     QString pdfFile;
 };
