@@ -420,7 +420,8 @@ TEST_F(LedgerLists, ShowRules) {
     chooser.code = "DecontTurismSup";
     ASSERT_TRUE(per()->formShow());
     EXPECT_EQ(per()->cxGrid1->dataset(), &per()->dscom_int_sup);
-    EXPECT_EQ(per()->dscom_int_sup.recordCount(), 2);  // TUR-CIRC by the end of each of its orders
+    // TUR-CIRC and PC-PROIECTE (post-calculation demo) by the end of each of their orders
+    EXPECT_EQ(per()->dscom_int_sup.recordCount(), 4);
     chooser.code = "ReportingVCCcAct";
     ASSERT_TRUE(per()->formShow());
     EXPECT_EQ(per()->startDate(), QDate(QDate::currentDate().year(), 1, 1));
@@ -720,7 +721,9 @@ TEST_F(LedgerChooser, GeneralLedgerAgreesWithTheTrialBalance) {
     throughChooser("ListCM", [](kvo::ReportParameterScreen* s) { s->cxDateEdit1->setDate(QDate(2024, 6, 1)); });
     dbs->exec(dbs->company(), "delete from doc where nr_doc = 'Y-31'");
     EXPECT_EQ(period().section(' ', 0, 1), "2024-01-01 2024-12-30");
-    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb), "12.34");
+    // the row of 31 December and the post-calculation demo of November 2024
+    EXPECT_EQ(QString::asprintf("%.2f", ledgerDb),
+              scalar("select sum(valoare_lei) + 12.34 from doc_contare where data_doc between '2024-01-01' and '2024-12-31'"));
 }
 
 // The special accounts of March 2025 (the screen's default period) and the

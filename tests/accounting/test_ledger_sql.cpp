@@ -25,10 +25,12 @@ TEST_F(LedgerDemo, OpeningBalancesAndEveryDocumentBalance) {
     EXPECT_EQ(q("SELECT count(*) FROM doc_contare WHERE round(valoare_db * curs_db, 2) <> valoare_lei"
                 " OR round(valoare_cr * curs_cr, 2) <> valoare_lei"),
               "0");
-    // The ledger spans three months and both currencies.
-    EXPECT_EQ(q("SELECT string_agg(DISTINCT to_char(data_doc, 'YYYY-MM'), ',') FROM doc_contare"), "2025-01,2025-02,2025-03");
+    // The ledger of 2025 spans three months and both currencies (the
+    // post-calculation demo posts in November 2024, before its opening).
+    EXPECT_EQ(q("SELECT string_agg(DISTINCT to_char(data_doc, 'YYYY-MM'), ',') FROM doc_contare WHERE data_doc >= '2025-01-01'"),
+              "2025-01,2025-02,2025-03");
     EXPECT_EQ(q("SELECT sum(valoare_db) FROM doc_contare WHERE moneda_db = 'EUR'"), "2000.00");
-    EXPECT_EQ(q("SELECT sum(valoare_lei) FROM doc_contare"), "121403.99");
+    EXPECT_EQ(q("SELECT sum(valoare_lei) FROM doc_contare WHERE data_doc >= '2025-01-01'"), "121403.99");
 }
 
 TEST_F(LedgerDemo, DebtorsAndPostingMarks) {
