@@ -7,7 +7,6 @@
 #include "core/u_frmGridStyle.h"
 #include "core/u_frm_Export_Grid.h"
 #include "core/u_globals.h"
-#include "fixedassets/u_frmpostc_modif_tavur.h"
 #include "masterdata/u_nomenclature.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -301,8 +300,10 @@ void Tfrmpostc_rulaj::openRowEditor() {
                        dspostcalcul_rulaj.field(QStringLiteral("scv")).asInt());
         m->exec();
     } else {
-        Tfrmpostc_modif_tavur* t = frmpostc_modif_tavur();
-        t->setAsset(nrInv.asString());
+        // the asset editor of the fixed assets, by its registry key
+        auto* t = qobject_cast<QDialog*>(kvo::screens::instance(QStringLiteral("frmpostc_modif_tavur")));
+        if (!t) return;
+        QMetaObject::invokeMethod(t, "setAsset", Q_ARG(QString, nrInv.asString()));
         t->exec();
     }
 }

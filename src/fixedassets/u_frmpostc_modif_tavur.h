@@ -49,7 +49,7 @@ public:
     kvo::grid::DbGrid* cxGrid1 = nullptr;
 
     // Binds the asset number (given as text) of both queries.
-    void setAsset(const QString& nrInv);
+    Q_INVOKABLE void setAsset(const QString& nrInv);
     // The show: both queries closed, the asset opened, then its rows.
     void reopen();
 
