@@ -39,10 +39,7 @@ const QString kSqlComF = QStringLiteral(
     "order by week, furnizor, data_doc, tip_doc, nr_doc");
 const QString kSqlEu = QStringLiteral("select  * from eu");
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using kvo::screens::WaitCursor;
 
 }  // namespace
 

@@ -21,10 +21,7 @@ const QString kSqlUpdate = QStringLiteral("update partener set da_nu_persoana_ju
 const QString kIntrebare = QStringLiteral("Sigur doriti updatarea da_nu_persoana_juridica la randurile selectate?");
 const QString kReusit = QStringLiteral("S-a updatat da_nu_persoana_juridica pentru partenerii selectati!");
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using kvo::screens::WaitCursor;
 
 }  // namespace
 

@@ -129,10 +129,7 @@ void TfrmRestIncPlCrt::cauta() {
         kvo::screens::showMessage(kMesajCurs, kvo::screens::MessageKind::Warning);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    kvo::screens::WaitCursor wait;
     kvo::PeriodRow row;
     row.moneda_raportare = moneda;
     row.curs_raportare = curs;

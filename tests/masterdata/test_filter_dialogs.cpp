@@ -148,6 +148,12 @@ TEST_F(FilterDialogs, CaptionsSortAndSelectionModeFollowTheRow) {
     ASSERT_GE(cont->dsDisponibile.recordCount(), 3);
     // sorted by the account: the ledger's capital accounts come first
     EXPECT_EQ(keysOf(cont->dsDisponibile, {"conts", "conta"}).mid(0, 2), QStringList({"1012/01", "117/01"}));
+    // The filter row keeps the rows that start with the typed text, any case.
+    TwoListDialog* part = fresh("TfrmFiltruPartener");
+    EXPECT_TRUE(part->availableGrid()->isFilterRowVisible());
+    part->availableGrid()->setFilterRowText("partener", "alfa");
+    EXPECT_EQ(keysOf(part->dsDisponibile, {"partener"}), QStringList({"Alfa Distributie SRL", "Alfa Logistic SRL"}));
+    part->availableGrid()->setFilterRowText("partener", "");
     TwoListDialog* mag = fresh("TfrmFiltruMagazii");
     EXPECT_EQ(mag->availableLabel()->text(), "Magazii Disponibile ");
     EXPECT_FALSE(mag->availableGrid()->isMultiSelect());

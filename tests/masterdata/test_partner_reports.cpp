@@ -13,6 +13,7 @@
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
+#include "core/u_periodGuard.h"
 
 #include "platform/db/decimal.h"
 #include "platform/grid/db_grid.h"
@@ -59,7 +60,11 @@ protected:
         services->questionAnswers.clear();
         services->fileAnswers.clear();
         // The report period the revaluation reads (March 2025), lei at 1.
-        dmKvo->pgConn.exec("update data_list set data_sf = '2025-03-31', moneda_raportare = 'Lei', curs_raportare = 1");
+        kvo::PeriodRow row;
+        row.data_sf = QDate(2025, 3, 31);
+        row.moneda_raportare = QStringLiteral("Lei");
+        row.curs_raportare = 1.0;
+        dmKvo->periodGuard().write(dmKvo->pgConn, row);
         // Gamma Service SRL with its receivables only (the invoices R005,
         // R006, R013 and their collection RB2): the other lists' demo
         // documents of this partner are left out of these figures.
