@@ -135,7 +135,8 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
        'Lei'::varchar(3) AS moneda_reevaluare,
        coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
        coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
-       per.data_sf, per.data_sf_f
+       per.data_sf, per.data_sf_f,
+       (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar
   FROM doc d
   JOIN per ON d.data_doc <= per.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)

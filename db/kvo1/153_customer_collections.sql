@@ -12,7 +12,9 @@ SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, fd.moneda AS moneda_fin, fd.
        d.partener, p.gr_partener, d.moneda, d.val_mon, f.val_com, f.val_com_gar, (f.val_com_gar <> 0) AS da_nu_garantie,
        d.conts_doc, d.conta_doc, d.magazie_sursa, d.com_int, d.loc, d.comisionar, d.data_scadenta,
        (f.data_doc_fin - d.data_scadenta) AS nr_zile_intarziere, t.urm_incasare, t.urm_plata,
-       l.data_incep_f, l.data_sf_f
+       l.data_incep_f, l.data_sf_f,
+       d.conts_doc AS conts_doc_com, d.conta_doc AS conta_doc_com, fd.conts_doc AS conts_doc_fin,
+       fd.conta_doc AS conta_doc_fin, l.data_incep, l.data_sf
   FROM doc_fin f
   JOIN l ON f.data_doc_fin BETWEEN l.data_incep_f AND l.data_sf_f
   JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
