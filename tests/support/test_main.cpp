@@ -5,8 +5,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// A failure outside any test (a suite's set-up or tear-down, the global
+// environment) ends the program at once with a failing exit code: gtest would
+// otherwise report the suite's tests as skipped, and ctest counts a skipped
+// test as passed.
+class SuiteFailureIsFatal : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { inTest_ = true; }
+    void OnTestEnd(const ::testing::TestInfo&) override { inTest_ = false; }
+    // (gtest holds its own lock here: the listener keeps track of the running test itself)
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (!result.failed() || inTest_) return;
+        std::fprintf(stderr, "%s:%d: failure outside any test: %s\n", result.file_name() ? result.file_name() : "?",
+                     result.line_number(), result.message());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+
+private:
+    bool inTest_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -18,5 +45,6 @@ int main(int argc, char** argv) {
         }
     KvoApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SuiteFailureIsFatal);
     return RUN_ALL_TESTS();
 }
