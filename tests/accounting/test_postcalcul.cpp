@@ -17,7 +17,9 @@
 #include "masterdata/u_nomenclature.h"
 #include "reports/u_raportDispatch.h"
 
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "qstring_print.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
 
@@ -37,26 +39,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
 using Per = TfrmList_postcalcul_per;
-
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Postcalcul"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
 
 struct Printed {
     QString page;
@@ -244,7 +231,7 @@ protected:
         kvo::accounting::regeneratePostcalcul(dmKvo->conKvo, kvo::accounting::postcalculMonth(day));
     }
 
-    inline static FakeChooser chooser;
+    inline static kvo::test::FakeChooser chooser{QStringLiteral("Postcalcul")};
     QList<Printed> printed;
 };
 
