@@ -6,6 +6,8 @@
 // as text, workbooks read back), the run screen with its two editors and the
 // error list.
 #include "accounting/u_frmList_postcalcul_per.h"
+#include "accounting/u_frmPostc_erori.h"
+#include "accounting/u_frmPostc_modif.h"
 #include "accounting/u_frmpostc_rulaj.h"
 
 #include "core/u_dmKvo.h"
