@@ -12,6 +12,7 @@
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
+#include "core/u_periodGuard.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 #include "fixedassets/u_frmpostc_modif_tavur.h"
@@ -247,6 +248,21 @@ TEST_F(Postcalcul, FailedRegenerationKeepsThePreviousRowsAndPeriod) {
     exec("alter table postcalcul_rulaj drop constraint t_refuza");
     EXPECT_EQ(scalar("select count(*) || ' ' || min(data_incep) || ' ' || sum(valoare_lei) from postcalcul_rulaj"),
               "14 2024-11-01 32842.86");
+    EXPECT_EQ(scalar("select data_incep || ' ' || data_sf from data_list"), "2024-11-01 2024-11-30");
+    // another operator's regeneration in progress (its transaction holds the
+    // period row's lock): ours waits, then refuses and changes nothing
+    {
+        kvo::db::Connection other(dmKvo->conKvo.settings());
+        other.begin();
+        other.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(kvo::PeriodGuard::kLockKey));
+        other.exec(QStringLiteral("lock table postcalcul_rulaj in exclusive mode"));
+        const int wait = dmKvo->periodGuard().waitMs();
+        dmKvo->periodGuard().setWaitMs(200);
+        EXPECT_THROW(regenerate(QDate(2024, 10, 5)), kvo::PeriodBusyError);
+        dmKvo->periodGuard().setWaitMs(wait);
+        other.rollback();
+    }
+    EXPECT_EQ(scalar("select count(*) || ' ' || min(data_incep) from postcalcul_rulaj"), "14 2024-11-01");
     EXPECT_EQ(scalar("select data_incep || ' ' || data_sf from data_list"), "2024-11-01 2024-11-30");
     // and the same through the run screen: the error is shown, the rows stay
     Tfrmpostc_rulaj* run = frmpostc_rulaj();
