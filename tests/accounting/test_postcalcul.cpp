@@ -22,12 +22,13 @@
 
 #include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "printed_pages.h"
 #include "qstring_print.h"
 #include "test_db.h"
+#include "when_shown.h"
 #include "xlsx_readback.h"
 
 #include "platform/db/query.h"
-#include "platform/report/project.h"
 #include "platform/report/report.h"
 
 #include <gtest/gtest.h>
@@ -38,41 +39,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 
 namespace {
 
 using Per = TfrmList_postcalcul_per;
 
-struct Printed {
-    QString page;
-    int rows = -1;
-    QString text;
-};
-
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Runs `body` once `w` is the active modal window.
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using Printed = kvo::test::PrintedPage;
+using kvo::test::whenShown;
 
 const QDate kNov1(2024, 11, 1), kNov30(2024, 11, 30);
 
@@ -184,16 +160,7 @@ protected:
         services->fileAnswers.clear();
         printed.clear();
         services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            Printed r;
-            r.page = page;
-            auto def = kvo::report::loadProject(p.resolvedPath())->page(page);
-            if (def)
-                if (kvo::db::Query* q = p.dataConnection(def->connection)) r.rows = q->isActive() ? q->recordCount() : -2;
-            QTemporaryDir dir;
-            const QString file = dir.filePath(QStringLiteral("p.pdf"));
-            p.renderToPdf(page, file);
-            r.text = pdfText(file);
-            printed << r;
+            printed << kvo::test::recordPage(p, page);
         };
         per()->chbxls->setChecked(false);
     }
