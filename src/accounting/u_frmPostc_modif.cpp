@@ -152,6 +152,7 @@ void TfrmPostc_modif::setDocument(const QDate& dataDoc, const QString& tipDoc, c
         q->setParam(QStringLiteral("nr_doc"), nrDoc);
     }
     dsdoc_poz_det_postc.setParam(QStringLiteral("scv"), scv);
+    scv_ = scv;
 }
 
 void TfrmPostc_modif::reopen() {
@@ -161,6 +162,8 @@ void TfrmPostc_modif::reopen() {
         else
             q->open();
     }
+    // the line of the clicked row, whose details show
+    dsdoc_poz.locate(QStringLiteral("scv"), kvo::db::Value(scv_));
 }
 
 void TfrmPostc_modif::showEvent(QShowEvent* e) {

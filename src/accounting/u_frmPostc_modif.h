@@ -55,6 +55,7 @@ protected:
 
 private:
     Ui::TfrmPostc_modif* ui_;
+    int scv_ = 0;
 };
 
 TfrmPostc_modif* frmPostc_modif();

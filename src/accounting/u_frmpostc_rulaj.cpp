@@ -84,8 +84,9 @@ void regeneratePostcalcul(kvo::db::Connection& conn, const kvo::PeriodRow& perio
                           const std::function<void()>& read) {
     dmKvo->periodGuard().writeAndRead(conn, period, [&] {
         conn.exec(kSqlLock);
-        conn.exec(kSqlDelete);
-        conn.exec(kSqlInsert);
+        // the long statements keep the event loop turning (the busy bar paints)
+        conn.execAsync(kSqlDelete);
+        conn.execAsync(kSqlInsert);
         if (read) read();
     });
 }

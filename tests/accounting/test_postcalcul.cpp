@@ -584,5 +584,16 @@ TEST_F(Postcalcul, RunScreenRowsErrorsAndEditors) {
     EXPECT_TRUE(services->texts().contains("Apasati Commit sau RollBack.."));
     EXPECT_FALSE(doc->isVisible());
     EXPECT_EQ(scalar("select com_int || ' ' || loc from doc_poz where nr_doc = 'PCF-1'"), "PC-101 Productie");
+
+    // the clicked line of a document with several lines is the current one
+    ASSERT_TRUE(run->dspostcalcul_rulaj.locate(QStringList{"nr_doc", "scv"},
+                                               {kvo::db::Value(QStringLiteral("PCC-1")), kvo::db::Value(3)}));
+    QString current;
+    whenShown(doc, [&] {
+        current = QString::number(doc->dsdoc_poz.recordCount()) + " " + doc->dsdoc_poz.field("articol").asString();
+        doc->close();
+    });
+    run->openRowEditor();
+    EXPECT_EQ(current, "3 Transport");
     run->close();
 }
