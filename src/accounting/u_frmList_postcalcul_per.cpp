@@ -6,13 +6,10 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 #include "platform/db/errors.h"
-#include "platform/grid/xlsx_writer.h"
-#include "platform/report/report_error.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -477,20 +474,8 @@ void TfrmList_postcalcul_per::output(Query& ds, const QString& page) {
 
 void TfrmList_postcalcul_per::okClick() {
     const bool detail = groupOf(kvo::currentReportCode()) == Group::Detail;
-    const QString folder = QDir::currentPath();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        okAction();
-    } catch (const kvo::db::DbError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    } catch (const kvo::report::ReportError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    } catch (const kvo::grid::XlsxError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    }
+    runOkAction();
     closeAll();
-    QApplication::restoreOverrideCursor();
-    QDir::setCurrent(folder);
     if (detail) close();
 }
 

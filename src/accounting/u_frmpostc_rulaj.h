@@ -15,18 +15,13 @@
 //    row opens the editor of its document or, for an asset's row, the
 //    asset's cost-allocation editor. The post-calculation reports create it
 //    only to use its two datasets.
-//  - TfrmPostc_modif: the order, place, expense group and object of one
-//    document's header, lines, posting rows and line details. An order
-//    picked also writes the order's place. Closing is refused with
-//    "Apasati Commit sau RollBack.." while any of the four holds unsaved
-//    edits.
-//  - TfrmPostc_erori: the lines view_postc_erori finds at fault.
+// The document editor (TfrmPostc_modif) and the error list (TfrmPostc_erori)
+// have their own units.
 #include "core/u_periodGuard.h"
 #include "core/u_screens.h"
 #include "platform/db/query.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -34,7 +29,6 @@
 class QDateEdit;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace kvo::db {
@@ -56,6 +50,10 @@ void regeneratePostcalcul(kvo::db::Connection& conn, const kvo::PeriodRow& perio
                           const std::function<void()>& read = {});
 
 }  // namespace kvo::accounting
+
+namespace Ui {
+class Tfrmpostc_rulaj;
+}
 
 class Tfrmpostc_rulaj : public QWidget {
     Q_OBJECT
@@ -92,52 +90,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-};
 
-class TfrmPostc_modif : public QDialog, public kvo::screens::CommitGuard {
-    Q_OBJECT
-public:
-    explicit TfrmPostc_modif(QWidget* parent = nullptr);
-    ~TfrmPostc_modif() override;
-
-    kvo::db::Query dsdoc, dsdoc_poz, dsdoc_contare, dsdoc_poz_det_postc;  // pgConnGrid
-
-    QLineEdit *DataDoc = nullptr, *TipDoc = nullptr, *NrDoc = nullptr, *Partener = nullptr, *Explicatie = nullptr;
-    QLineEdit *ComInt = nullptr, *Loc = nullptr, *GrChelt = nullptr, *NrObiect = nullptr;
-    kvo::grid::DbNavigator* navDoc = nullptr;
-    kvo::grid::DbGrid *gridPoz = nullptr, *gridContare = nullptr, *gridDet = nullptr;
-
-    // The document key (and the line of the details) of the clicked row.
-    void setDocument(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc, int scv);
-    // The show: each dataset refreshed when open, opened otherwise.
-    void reopen();
-
-    // A pick into `target` (one of the four datasets) for one of the four
-    // dimension fields; true when the picker's row was copied.
-    bool pick(kvo::db::Query& target, const QString& field);
-
-    bool closeQuery() override;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
-};
-
-class TfrmPostc_erori : public QWidget {
-    Q_OBJECT
-public:
-    explicit TfrmPostc_erori(QWidget* parent = nullptr);
-    ~TfrmPostc_erori() override;
-
-    kvo::db::Query dsview_postc_erori;  // pgConn, read-only
-    kvo::grid::DbGrid* cxGrid1 = nullptr;
-    QLabel* lblFisier = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
+private:
+    Ui::Tfrmpostc_rulaj* ui_;
 };
 
 Tfrmpostc_rulaj* frmpostc_rulaj();
-TfrmPostc_modif* frmPostc_modif();
-TfrmPostc_erori* frmPostc_erori();

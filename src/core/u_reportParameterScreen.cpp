@@ -172,20 +172,22 @@ void ReportParameterScreen::fillList(QListWidget* list, kvo::db::Connection& con
 }
 
 void ReportParameterScreen::runOk() {
-    {
-        KeepWorkingFolder folder;
-        WaitCursor wait;
-        try {
-            okAction();
-        } catch (const kvo::db::DbError& e) {
-            kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-        } catch (const kvo::report::ReportError& e) {
-            kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-        } catch (const kvo::grid::XlsxError& e) {
-            kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-        }
-    }
+    runOkAction();
     accept();
+}
+
+void ReportParameterScreen::runOkAction() {
+    KeepWorkingFolder folder;
+    WaitCursor wait;
+    try {
+        okAction();
+    } catch (const kvo::db::DbError& e) {
+        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+    } catch (const kvo::report::ReportError& e) {
+        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+    } catch (const kvo::grid::XlsxError& e) {
+        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+    }
 }
 
 QString ReportParameterScreen::exportToExcel(kvo::db::Query& dataset) {

@@ -89,6 +89,9 @@ public:
 
     // The OK skeleton (see above).
     void runOk();
+    // Steps 1 to 3 of the skeleton, without closing (the modeless screens
+    // that stay open for another report).
+    void runOkAction();
 
     // The Excel path of the screen on an open dataset: save dialog, the
     // workbook, "Exportat in <name>"; the dataset is closed afterwards.

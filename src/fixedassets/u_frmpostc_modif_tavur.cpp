@@ -8,14 +8,11 @@
 #include "platform/grid/db_navigator.h"
 #include "platform/grid/grid_column.h"
 #include "platform/grid/grid_view.h"
+#include "ui_u_frmpostc_modif_tavur.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 KVO_REGISTER_SCREEN(Tfrmpostc_modif_tavur, frmpostc_modif_tavur, kvo::screens::Mode::Modal);
 
@@ -55,9 +52,8 @@ void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.messag
 
 }  // namespace
 
-Tfrmpostc_modif_tavur::Tfrmpostc_modif_tavur(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmpostc_modif_tavur"));
-    setWindowTitle(QStringLiteral("frmpostc_modif_tavur"));
+Tfrmpostc_modif_tavur::Tfrmpostc_modif_tavur(QWidget* parent)
+    : QDialog(parent), ui_(new Ui::Tfrmpostc_modif_tavur) {
     kvo::db::Connection* conn = dmKvo ? &dmKvo->pgConnGrid : nullptr;
     dstavur.setConnection(conn);
     dstavur.setSql(kSqlTavur);
@@ -69,41 +65,32 @@ Tfrmpostc_modif_tavur::Tfrmpostc_modif_tavur(QWidget* parent) : QDialog(parent) 
     dstav_postc.setKeyFields({"nr_inv", "data_aplicare", "loc", "gr_chelt_ven_postc", "com_int"});
     dstav_postc.setMaster(&dstavur, {{QStringLiteral("nr_inv"), QStringLiteral("nr_inv")}});
 
-    auto line = [this](const char* name, bool readOnly) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    NrINV = line("NrINV", true);
-    DenTAV = line("DenTAV", true);
-    ComINT = line("ComINT", false);
-    LocChelt = line("LocChelt", false);
-    GrChelt = line("GrChelt", false);
+    ui_->setupUi(this);
+    setObjectName(QStringLiteral("frmpostc_modif_tavur"));
+    NrINV = ui_->NrINV;
+    DenTAV = ui_->DenTAV;
+    ComINT = ui_->ComINT;
+    LocChelt = ui_->LocChelt;
+    GrChelt = ui_->GrChelt;
+    btnComINT = ui_->btnComINT;
+    btnLocChelt = ui_->btnLocChelt;
+    btnGrChelt = ui_->btnGrChelt;
+    navTavur = ui_->navTavur;
+    cxGrid1 = ui_->cxGrid1;
+
     auto* edits = new kvo::FieldEdits(dstavur, this);
     edits->bind(NrINV, QStringLiteral("nr_inv"));
     edits->bind(DenTAV, QStringLiteral("den_tav"));
     edits->bind(ComINT, QStringLiteral("com_int"));
     edits->bind(LocChelt, QStringLiteral("loc_chelt_postcalc"));
     edits->bind(GrChelt, QStringLiteral("gr_chelt_ven_postc"));
-
-    auto button = [this](const char* control) {
-        auto* b = new QPushButton(QStringLiteral("..."), this);
-        b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(control));
-        b->setMaximumWidth(28);
-        connect(b, &QPushButton::clicked, this, [this, control] { pickHeader(QString::fromLatin1(control)); });
-        return b;
-    };
-    btnComINT = button("ComINT");
-    btnLocChelt = button("LocChelt");
-    btnGrChelt = button("GrChelt");
-
-    navTavur = new kvo::grid::DbNavigator(this);
-    navTavur->setObjectName(QStringLiteral("navTavur"));
+    for (const HeaderPick& p : kHeaderPicks) {
+        auto* b = findChild<QPushButton*>(QStringLiteral("btn") + QString::fromLatin1(p.control));
+        const QString control = QString::fromLatin1(p.control);
+        connect(b, &QPushButton::clicked, this, [this, control] { pickHeader(control); });
+    }
     navTavur->setDataset(&dstavur);
 
-    cxGrid1 = new DbGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setColumns({GridColumn(QStringLiteral("data_aplicare"), QStringLiteral("data_aplicare")),
                          GridColumn(QStringLiteral("loc"), QStringLiteral("loc"), ColumnKind::Lookup),
                          GridColumn(QStringLiteral("gr_chelt_ven_postc"), QStringLiteral("gr_chelt_ven_postc"),
@@ -114,23 +101,6 @@ Tfrmpostc_modif_tavur::Tfrmpostc_modif_tavur(QWidget* parent) : QDialog(parent) 
     cxGrid1->setNavigatorVisible(true);
     cxGrid1->setAppendAllowed(true);
     connect(cxGrid1, &DbGrid::lookupRequested, this, [this](const QString& f) { pickRow(f); });
-
-    auto* form = new QGridLayout;
-    auto row = [&](int r, const char* caption, QLineEdit* e, QPushButton* b) {
-        form->addWidget(new QLabel(QString::fromLatin1(caption), this), r, 0);
-        form->addWidget(e, r, 1);
-        if (b) form->addWidget(b, r, 2);
-    };
-    row(0, "Nr. inventar", NrINV, nullptr);
-    row(1, "Denumire", DenTAV, nullptr);
-    row(2, "Comanda", ComINT, btnComINT);
-    row(3, "Loc cheltuiala", LocChelt, btnLocChelt);
-    row(4, "Grupa ch/ven", GrChelt, btnGrChelt);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addWidget(navTavur);
-    main->addWidget(cxGrid1, 1);
-    resize(760, 480);
     kvo::screens::translateOnActivate(this);
 }
 
@@ -139,6 +109,7 @@ Tfrmpostc_modif_tavur::~Tfrmpostc_modif_tavur() {
     navTavur->setDataset(nullptr);
     dstav_postc.close();
     dstavur.close();
+    delete ui_;
 }
 
 void Tfrmpostc_modif_tavur::setAsset(const QString& nrInv) {

@@ -16,7 +16,6 @@
 #include "platform/db/query.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QString>
 
 class QLineEdit;
@@ -26,6 +25,10 @@ namespace kvo::grid {
 class DbGrid;
 class DbNavigator;
 }  // namespace kvo::grid
+
+namespace Ui {
+class Tfrmpostc_modif_tavur;
+}
 
 class Tfrmpostc_modif_tavur : public QDialog, public kvo::screens::CommitGuard {
     Q_OBJECT
@@ -66,9 +69,7 @@ protected:
     void reject() override;
 
 private:
-    void refreshEdits();
-    void editTyped(const QString& field, const QString& text);
-    QHash<QString, QLineEdit*> edits_;
+    Ui::Tfrmpostc_modif_tavur* ui_;
 };
 
 Tfrmpostc_modif_tavur* frmpostc_modif_tavur();

@@ -6,10 +6,13 @@
 // as text, workbooks read back), the run screen with its two editors and the
 // error list.
 #include "accounting/u_frmList_postcalcul_per.h"
+#include "accounting/u_frmPostc_erori.h"
+#include "accounting/u_frmPostc_modif.h"
 #include "accounting/u_frmpostc_rulaj.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
+#include "core/u_periodGuard.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 #include "fixedassets/u_frmpostc_modif_tavur.h"
@@ -17,12 +20,15 @@
 #include "masterdata/u_nomenclature.h"
 #include "reports/u_raportDispatch.h"
 
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "printed_pages.h"
+#include "qstring_print.h"
 #include "test_db.h"
+#include "when_shown.h"
 #include "xlsx_readback.h"
 
 #include "platform/db/query.h"
-#include "platform/report/project.h"
 #include "platform/report/report.h"
 
 #include <gtest/gtest.h>
@@ -33,56 +39,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
 using Per = TfrmList_postcalcul_per;
 
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Postcalcul"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
-
-struct Printed {
-    QString page;
-    int rows = -1;
-    QString text;
-};
-
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Runs `body` once `w` is the active modal window.
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using Printed = kvo::test::PrintedPage;
+using kvo::test::whenShown;
 
 const QDate kNov1(2024, 11, 1), kNov30(2024, 11, 30);
 
@@ -194,16 +160,7 @@ protected:
         services->fileAnswers.clear();
         printed.clear();
         services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            Printed r;
-            r.page = page;
-            auto def = kvo::report::loadProject(p.resolvedPath())->page(page);
-            if (def)
-                if (kvo::db::Query* q = p.dataConnection(def->connection)) r.rows = q->isActive() ? q->recordCount() : -2;
-            QTemporaryDir dir;
-            const QString file = dir.filePath(QStringLiteral("p.pdf"));
-            p.renderToPdf(page, file);
-            r.text = pdfText(file);
-            printed << r;
+            printed << kvo::test::recordPage(p, page);
         };
         per()->chbxls->setChecked(false);
     }
@@ -244,7 +201,7 @@ protected:
         kvo::accounting::regeneratePostcalcul(dmKvo->conKvo, kvo::accounting::postcalculMonth(day));
     }
 
-    inline static FakeChooser chooser;
+    inline static kvo::test::FakeChooser chooser{QStringLiteral("Postcalcul")};
     QList<Printed> printed;
 };
 
@@ -258,6 +215,21 @@ TEST_F(Postcalcul, FailedRegenerationKeepsThePreviousRowsAndPeriod) {
     exec("alter table postcalcul_rulaj drop constraint t_refuza");
     EXPECT_EQ(scalar("select count(*) || ' ' || min(data_incep) || ' ' || sum(valoare_lei) from postcalcul_rulaj"),
               "14 2024-11-01 32842.86");
+    EXPECT_EQ(scalar("select data_incep || ' ' || data_sf from data_list"), "2024-11-01 2024-11-30");
+    // another operator's regeneration in progress (its transaction holds the
+    // period row's lock): ours waits, then refuses and changes nothing
+    {
+        kvo::db::Connection other(dmKvo->conKvo.settings());
+        other.begin();
+        other.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(kvo::PeriodGuard::kLockKey));
+        other.exec(QStringLiteral("lock table postcalcul_rulaj in exclusive mode"));
+        const int wait = dmKvo->periodGuard().waitMs();
+        dmKvo->periodGuard().setWaitMs(200);
+        EXPECT_THROW(regenerate(QDate(2024, 10, 5)), kvo::PeriodBusyError);
+        dmKvo->periodGuard().setWaitMs(wait);
+        other.rollback();
+    }
+    EXPECT_EQ(scalar("select count(*) || ' ' || min(data_incep) from postcalcul_rulaj"), "14 2024-11-01");
     EXPECT_EQ(scalar("select data_incep || ' ' || data_sf from data_list"), "2024-11-01 2024-11-30");
     // and the same through the run screen: the error is shown, the rows stay
     Tfrmpostc_rulaj* run = frmpostc_rulaj();
@@ -612,5 +584,16 @@ TEST_F(Postcalcul, RunScreenRowsErrorsAndEditors) {
     EXPECT_TRUE(services->texts().contains("Apasati Commit sau RollBack.."));
     EXPECT_FALSE(doc->isVisible());
     EXPECT_EQ(scalar("select com_int || ' ' || loc from doc_poz where nr_doc = 'PCF-1'"), "PC-101 Productie");
+
+    // the clicked line of a document with several lines is the current one
+    ASSERT_TRUE(run->dspostcalcul_rulaj.locate(QStringList{"nr_doc", "scv"},
+                                               {kvo::db::Value(QStringLiteral("PCC-1")), kvo::db::Value(3)}));
+    QString current;
+    whenShown(doc, [&] {
+        current = QString::number(doc->dsdoc_poz.recordCount()) + " " + doc->dsdoc_poz.field("articol").asString();
+        doc->close();
+    });
+    run->openRowEditor();
+    EXPECT_EQ(current, "3 Transport");
     run->close();
 }

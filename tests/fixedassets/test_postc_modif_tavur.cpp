@@ -9,6 +9,7 @@
 
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
+#include "when_shown.h"
 
 #include "platform/db/query.h"
 
@@ -16,24 +17,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 #include <functional>
 
 namespace {
 
 using kvo::db::DatasetState;
 
-void whenShown(QWidget* w, std::function<void()> body) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, body] {
-        if (QApplication::activeModalWidget() != w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        body();
-    });
-    timer->start();
-}
+using kvo::test::whenShown;
 
 // Accepts the pick list on its row whose `column` is `value` (or cancels it when `value` is empty).
 void answerPicker(const QString& key, const QString& column, const QString& value) {
