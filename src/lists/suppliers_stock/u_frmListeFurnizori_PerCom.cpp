@@ -212,26 +212,12 @@ void paymentJournal(ListReportScreen& s, const ListCode& r, const QString& code)
 void holdingJournal(ListReportScreen& s, const ListCode& r) {
     const QDate start = s.cxDateEdit1->date();
     kvo::db::Query& ds = s.dataset(DS_HOLDING);
-    ds.close();
-    ds.setSql(kSqlHolding);
-    ds.setParam(QStringLiteral("gl_schema"), kvo::databaseName);
-    ds.setParam(QStringLiteral("data_incep"), TfrmListeFurnizori_PerCom::holdingStart(start));
-    ds.setParam(QStringLiteral("data_sf"), TfrmListeFurnizori_PerCom::holdingEnd(s.cxDateEdit2->date()));
-    if (s.chbxls->isChecked()) {
-        s.exportExcel(ds, [&] {
-            ds.open();
-            return true;
-        });
-        return;
-    }
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
-    ds.open();
-    s.printPage(kProject, start >= k2008 ? QStringLiteral("FurnJurnCump2008_Holding")
-                                         : QStringLiteral("FurnJurnCump2007_Holding"),
-                false, r);
+    TfrmListeFurnizori_PerCom::prepareHolding(ds, kSqlHolding, start, s.cxDateEdit2->date());
+    s.printOrExport(ds, [&] { ds.open(); }, [&] {
+        s.printPage(kProject, start >= k2008 ? QStringLiteral("FurnJurnCump2008_Holding")
+                                             : QStringLiteral("FurnJurnCump2007_Holding"),
+                    false, r);
+    });
 }
 
 // The codes with a workbook: report and Excel queries of their own.
@@ -250,7 +236,7 @@ QList<ListCode> purchaseCodes() {
                      q(kSelPoz, kWhPoz, " order by partener,conts_doc,conta_doc,articol,data_doc,tip_doc,nr_doc", DS_POZ)));
     t << guarded(row("FurnIntrCD10R3", q(kSelPoz, kWhPoz, " order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc", DS_POZ)));
     t << guarded(row("FurnIntrCC10R4", q(kSelPoz, kWhPoz, "order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc", DS_POZ)));
-    for (const QString code : {QStringLiteral("FurnIntrComD"), QStringLiteral("FurnIntrComC")})
+    for (const QString& code : {QStringLiteral("FurnIntrComD"), QStringLiteral("FurnIntrComC")})
         t << guarded(row(code, q(kSelPoz, "where conts ilike '6%' and case when urm_plata then true end ",
                                  "order by com_int_doc,partener,data_doc,tip_doc,nr_doc,articol", DS_POZ)));
     t << guarded(row("FurnIntrZile", q("select * from view_zentrola", QString(), " order by data_doc", "dsview_zentrola")));
@@ -295,10 +281,10 @@ QList<ListCode> purchaseCodes() {
                              "conts_doc,conta_doc,partener ",
                              "dsdoc")));
     // ---- the purchase VAT journals
-    for (const QString code : {QStringLiteral("FurnJurnalCump4R1"), QStringLiteral("FurnJurnalCumpConsignatie"),
+    for (const QString& code : {QStringLiteral("FurnJurnalCump4R1"), QStringLiteral("FurnJurnalCumpConsignatie"),
                                QStringLiteral("FurnJurnalCump4R"), QStringLiteral("FurnJurnalCump4R1Loc")})
         t << guarded(row(code, q(kSel2007, "where " + kF, QString(), DS_J2007)), periodJournal);
-    for (const QString code : {QStringLiteral("FurnJurnalCumpTVALaPlata"), QStringLiteral("CentralizatorJurnalCump")})
+    for (const QString& code : {QStringLiteral("FurnJurnalCumpTVALaPlata"), QStringLiteral("CentralizatorJurnalCump")})
         t << guarded(row(code, q(kSelPlati, "where " + kF, QString(), DS_PLATI)), paymentJournal);
     {
         ListCode r = row("FurnJurnCump_Holding", q(kSqlHolding, QString(), QString(), DS_HOLDING));
@@ -352,6 +338,15 @@ QDateTime TfrmListeFurnizori_PerCom::holdingStart(const QDate& start) {
 
 QDateTime TfrmListeFurnizori_PerCom::holdingEnd(const QDate& end) {
     return QDate(end.year(), end.month(), 1).addMonths(1).startOfDay().addMSecs(-1).addDays(-1);
+}
+
+void TfrmListeFurnizori_PerCom::prepareHolding(kvo::db::Query& ds, const QString& sql, const QDate& start,
+                                               const QDate& end) {
+    ds.close();
+    ds.setSql(sql);
+    ds.setParam(QStringLiteral("gl_schema"), kvo::databaseName);
+    ds.setParam(QStringLiteral("data_incep"), holdingStart(start));
+    ds.setParam(QStringLiteral("data_sf"), holdingEnd(end));
 }
 
 void TfrmListeFurnizori_PerCom::refillWorkPoints() {

@@ -36,6 +36,9 @@ public:
     // last moment of the end's month minus one day.
     static QDateTime holdingStart(const QDate& start);
     static QDateTime holdingEnd(const QDate& end);
+    // Sets a group journal's query on the management database: `sql` with
+    // gl_schema (the company database) and the bounds above.
+    static void prepareHolding(kvo::db::Query& ds, const QString& sql, const QDate& start, const QDate& end);
     // Refills the work-point list (nothing selected).
     void refillWorkPoints();
 

@@ -4,6 +4,7 @@
 // the VAT-on-payment and sales journals with their messages, the journals'
 // bases and VAT per rate and account 4428 to the cent, the group journals
 // (a month with its last day), the printed text and the workbooks.
+#include "lists/suppliers_stock/u_frmDoc_TVA_la_incasare.h"
 #include "lists/suppliers_stock/u_frmList_Jurnale_Vanzari.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
 
@@ -66,6 +67,7 @@ protected:
         kvo::screens::destroy(QStringLiteral("frmListeFurnizori_PerCom"));
         kvo::screens::destroy(QStringLiteral("frmList_Jurnale_Vanzari"));
         kvo::screens::destroy(QStringLiteral("frmRaport"));
+        kvo::screens::destroy(QStringLiteral("frmDoc_TVA_la_incasare"));
         kvo::report::setReportBaseDirectory(QString());
         DmSuiteTest::TearDownTestSuite();
     }
@@ -337,7 +339,20 @@ TEST_F(VatJournals, SalesJournalChecks) {
     exec(QStringLiteral("update data_list set data_incep = '2001-01-01'"));
     services->clear();
     services->defaultAnswer = false;
+    // first, for information, the invoices of March without VAT on collection
+    int warned = -1;
+    QTimer::singleShot(0, [&warned] {
+        if (auto* w = qobject_cast<TfrmDoc_TVA_la_incasare*>(QApplication::activeModalWidget())) {
+            warned = w->dsdocTVA_la_incasare.recordCount();
+            w->reject();
+        }
+    });
     run(v, incas, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    EXPECT_EQ(warned, std::stoi(dbs->scalar(dbs->company(),
+                                            "select count(*) from doc where tip_doc = 'FactCI' and data_doc between "
+                                            "'2025-03-01' and '2025-03-31' and not da_nu_tva_la_incasare and "
+                                            "data_anulare is null")));
+    EXPECT_GT(warned, 0);
     ASSERT_EQ(services->questions.size(), 1);
     EXPECT_EQ(services->questions[0].text, QStringLiteral("Exista Documente Nelistate... Continuati?"));
     EXPECT_TRUE(printed.empty());
