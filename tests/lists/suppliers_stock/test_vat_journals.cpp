@@ -17,6 +17,7 @@
 #include "kvo_dm_fixture.h"
 #include "list_screen_doubles.h"
 #include "qstring_print.h"
+#include "test_connection.h"
 #include "test_db.h"
 
 #include "platform/db/query.h"
@@ -77,6 +78,7 @@ protected:
         kvo::setReportContext(&chooser);
         printed.clear();
         services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+            if (beforeRender) beforeRender();
             Printed out;
             out.page = page;
             out.tvamare = p.param(QStringLiteral("tvamare"));
@@ -107,6 +109,7 @@ protected:
         for (QCheckBox* c : {f->chp, f->chgrp, f->chbxls, v->chbxls}) c->setChecked(false);
         watch.clear();
         readText = false;
+        beforeRender = {};
     }
     void TearDown() override {
         kvo::setReportContext(nullptr);
@@ -137,6 +140,7 @@ protected:
     std::vector<Printed> printed;
     std::map<QString, QStringList> watch;  // connection -> columns kept per row
     bool readText = false;
+    std::function<void()> beforeRender;  // another operator, while the page is made
     QTemporaryDir tmp;
     PerCom* f = nullptr;
     Vanzari* v = nullptr;
@@ -515,4 +519,33 @@ TEST_F(VatJournals, FromTheChooserThePurchasesAndSalesJournalsPrintAndExport) {
     EXPECT_EQ(kvo::grid::readXlsxActiveSheet(name + ".xlsx").rows.size(), 1 + 5);
     EXPECT_FALSE(v->isVisible());
     kvo::setReportContext(&chooser);
+}
+
+TEST_F(VatJournals, TwoOperatorsPrintTheirOwnPeriods) {
+    // while this operator's June journal is being printed, another one
+    // writes May for his own report: the page keeps June, rows and heading
+    kvo::db::Connection other;
+    other.setSettings(kvo::test::settingsFor(dbs->company()));
+    other.open();
+    beforeRender = [&other] {
+        kvo::PeriodRow may;
+        may.data_incep = QDate(2025, 5, 1);
+        may.data_sf = QDate(2025, 5, 31);
+        dmKvo->periodGuard().write(other, may);
+    };
+    readText = true;
+    watch = {{"RvCon_dsview_jurnal_vinz2007", {"data_doc"}}};
+    run(v, QStringLiteral("CLJurnVData"), kJun1, kJun30);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    EXPECT_EQ(printed[0].byDoc.size(), 5u);
+    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 2025-06-01 - 2025-06-30"))) << printed[0].text.toStdString();
+    EXPECT_EQ(dataList()[0], QStringLiteral("2025-05-01"));  // the other operator's row
+    // and the purchases screen the same way
+    watch = {{"RvCon_dsview_doc_poz", {"data_doc"}}};
+    printed.clear();
+    run(f, QStringLiteral("FurnIntrCD10R3"), kJun1, kJun30);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].byDoc.count("JC-301"), 1u);
+    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 2025-06-01 - 2025-06-30"))) << printed[0].text.toStdString();
+    other.close();
 }
