@@ -179,9 +179,9 @@ void paymentJournal(ListReportScreen& s, const ListCode& r, const QString& code)
     kvo::db::Query& ds = s.dataset(DS_PLATI);
     const bool summary = code == QLatin1String("CentralizatorJurnalCump");
     if (s.chbxls->isChecked() && !summary) {
-        ReportQuery x = q(kSelPlati, "where " + kF,
-                          " order by  tip_jurnal_c, da_nu_tva_la_incasare, data_doc, nr_doc,nr_doc_fin desc", DS_PLATI);
-        x.where = self(s).selectedWorkPointFilter().prepend(QStringLiteral("where "));
+        const ReportQuery x = q(kSelPlati, "where " + self(s).selectedWorkPointFilter(),
+                                " order by  tip_jurnal_c, da_nu_tva_la_incasare, data_doc, nr_doc,nr_doc_fin desc",
+                                DS_PLATI);
         s.exportExcel(ds, [&] { return s.callBuilder(r, x, dates); });
         return;
     }
