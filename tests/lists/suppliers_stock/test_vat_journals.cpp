@@ -88,7 +88,8 @@ protected:
                 for (q->first(); !q->eof(); q->next()) {
                     QStringList v;
                     for (const QString& c : cols) v << q->field(c).asString();
-                    QString key = q->field(QStringLiteral("nr_doc")).asString();
+                    const bool byDoc = q->fieldIndex(QStringLiteral("nr_doc")) >= 0;
+                    QString key = q->field(byDoc ? QStringLiteral("nr_doc") : QStringLiteral("partener")).asString();
                     if (q->fieldIndex(QStringLiteral("nr_doc_fin")) >= 0)
                         key += "/" + q->field(QStringLiteral("nr_doc_fin")).asString();
                     out.byDoc[key] = v;
@@ -548,4 +549,28 @@ TEST_F(VatJournals, TwoOperatorsPrintTheirOwnPeriods) {
     EXPECT_EQ(printed[0].byDoc.count("JC-301"), 1u);
     EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 2025-06-01 - 2025-06-30"))) << printed[0].text.toStdString();
     other.close();
+}
+
+TEST_F(VatJournals, TopSuppliersWithAPartnerRestriction) {
+    // the restriction is qualified by the view; a cancelled tick list prints nothing
+    f->chp->setChecked(true);
+    dialogs.script = {{true, {QStringLiteral("O'Neil SRL")}}, {false, {}}};
+    watch = {{"RvCon_dsTop_cumparari", {"partener", "val_sum"}}};
+    run(f, QStringLiteral("FurnTopCumpC"), kMay1, kMay31);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    EXPECT_TRUE(f->dataset(QStringLiteral("dsTop_cumparari")).sql().contains(QStringLiteral("case when view_doc_poz.partener in (")))
+        << f->dataset(QStringLiteral("dsTop_cumparari")).sql().toStdString();
+    EXPECT_EQ(printed[0].rows, 1);
+    EXPECT_EQ(printed[0].byDoc["O'Neil SRL"], (QStringList{"O'Neil SRL", "200.00"}));
+    printed.clear();
+    services->clear();
+    run(f, QStringLiteral("FurnTopCumpC"), kMay1, kMay31);
+    f->chp->setChecked(false);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(services->messages.isEmpty());
+    // without it: every supplier of May, the dataset closed after the page
+    run(f, QStringLiteral("FurnTopCumpC"), kMay1, kMay31);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, 2);
+    EXPECT_FALSE(f->dataset(QStringLiteral("dsTop_cumparari")).isActive());
 }
