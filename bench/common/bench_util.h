@@ -4,6 +4,7 @@
 // and peak memory of the process.
 #include "platform/db/connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,54 @@ inline double timedRows(PGconn* c, const std::string& sql, int* rows) {
     *rows = PQntuples(r);
     PQclear(r);
     return nowMs() - t0;
+}
+
+// A fresh copy of the demo company database named `db` (dropped first when
+// it exists), connected; ends the program when the server refuses.
+inline PGconn* freshCompanyCopy(const char* db) {
+    PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        std::exit(1);
+    }
+    run(c, (std::string("DROP DATABASE IF EXISTS ") + db + " WITH (FORCE)").c_str());
+    run(c, (std::string("CREATE DATABASE ") + db + " TEMPLATE kvo1").c_str());
+    PQfinish(c);
+    c = PQconnectdb(conninfo(db).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        std::exit(1);
+    }
+    return c;
+}
+
+// Drops the copy `db` unless KVO_BENCH_KEEP is 1.
+inline void dropCopy(const char* db) {
+    if (env("KVO_BENCH_KEEP") == "1") return;
+    PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+    run(c, (std::string("DROP DATABASE IF EXISTS ") + db + " WITH (FORCE)").c_str());
+    PQfinish(c);
+}
+
+// A measured query and its baseline, read alternately, best of `rounds`.
+struct QueryPair {
+    const char* name;
+    std::string measured, baseline;
+};
+inline void compareQueries(PGconn* c, const QueryPair& p, int rounds, const char* baselineName) {
+    double best = 1e18, bestBase = 1e18;
+    int rows = 0, baseRows = 0;
+    std::printf("\n%s\n", p.name);
+    for (int round = 0; round < rounds; ++round) {
+        const double t = timedRows(c, p.measured, &rows);
+        const double tb = timedRows(c, p.baseline, &baseRows);
+        std::printf("  round %d: view %8.1f ms (%d rows), %s %8.1f ms (%d rows)\n", round + 1, t, rows, baselineName, tb,
+                    baseRows);
+        best = std::min(best, t);
+        bestBase = std::min(bestBase, tb);
+    }
+    std::printf("%s, best of %d: %8.1f ms; %s: %8.1f ms; ratio %.2f\n", p.name, rounds, best, baselineName, bestBase,
+                best / bestBase);
 }
 
 }  // namespace kvo::bench

@@ -10,7 +10,6 @@
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -22,10 +21,8 @@ namespace {
 constexpr const char* kDb = "kvo_bench_vat";
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
 
-using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::run;
-using kvo::bench::timedRows;
 using kvo::bench::value;
 
 void buildData(PGconn* c) {
@@ -46,11 +43,6 @@ void buildData(PGconn* c) {
     run(c, "VACUUM ANALYZE");
 }
 
-struct Pair {
-    const char* name;
-    std::string view, plain;
-};
-
 std::string plainSum(const char* tip) {
     return std::string("SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.eu_punct_lucru, "
                        "       sum(round(p.cant * p.pret, 2)) AS baza, sum(round(round(p.cant * p.pret, 2) * p.proc_tva / 100, 2)) AS tva "
@@ -65,49 +57,17 @@ int main() {
     if (!kvo::bench::serverNamed()) return 1;
     std::printf("%u hardware threads, PostgreSQL on %s:%s (loopback)\n", std::thread::hardware_concurrency(),
                 env("KVO_TEST_PGHOST", "127.0.0.1").c_str(), env("KVO_TEST_PGPORT", "5432").c_str());
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        if (PQstatus(c) != CONNECTION_OK) {
-            std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-            return 1;
-        }
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_vat WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_vat TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
+    PGconn* c = kvo::bench::freshCompanyCopy(kDb);
     buildData(c);
     std::printf("\nDocuments: %s, lines: %s\n", value(c, "SELECT count(*) FROM doc").c_str(),
                 value(c, "SELECT count(*) FROM doc_poz").c_str());
 
-    const Pair pairs[] = {
+    const kvo::bench::QueryPair pairs[] = {
         {"view_jurnal_cump2007 (June 2024)", "SELECT * FROM view_jurnal_cump2007", plainSum("FactFI")},
         {"view_jurnal_vinz2007 (June 2024)", "SELECT * FROM view_jurnal_vinz2007", plainSum("FactCI")},
     };
-    for (const Pair& p : pairs) {
-        double bestView = 1e18, bestPlain = 1e18;
-        int viewRows = 0, plainRows = 0;
-        std::printf("\n%s\n", p.name);
-        for (int round = 0; round < kRounds; ++round) {
-            const double tv = timedRows(c, p.view, &viewRows);
-            const double tp = timedRows(c, p.plain, &plainRows);
-            std::printf("  round %d: view %8.1f ms (%d rows), plain %8.1f ms (%d rows)\n", round + 1, tv, viewRows, tp,
-                        plainRows);
-            bestView = std::min(bestView, tv);
-            bestPlain = std::min(bestPlain, tp);
-        }
-        std::printf("%s, best of %d: %8.1f ms; plain sum: %8.1f ms; ratio %.2f\n", p.name, kRounds, bestView, bestPlain,
-                    bestView / bestPlain);
-    }
+    for (const auto& p : pairs) kvo::bench::compareQueries(c, p, kRounds, "plain sum");
     PQfinish(c);
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_vat WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     return 0;
 }
