@@ -574,3 +574,14 @@ TEST_F(VatJournals, TopSuppliersWithAPartnerRestriction) {
     EXPECT_EQ(printed[0].rows, 2);
     EXPECT_FALSE(f->dataset(QStringLiteral("dsTop_cumparari")).isActive());
 }
+
+TEST_F(VatJournals, SalesJournalOfVatOnCollection) {
+    // July 2025: half of V-501 (1190.00, VAT 190.00 on collection) collected
+    watch = {{"RvCon_dsview_jurnal_vinz_incas", {"val_incasata", "val_tva_exigibila"}}};
+    run(v, QStringLiteral("CLJurnVTVALaIncasare"), QDate(2025, 7, 1), QDate(2025, 7, 31));
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].page, QStringLiteral("CLJurnVIncas"));
+    EXPECT_EQ(printed[0].byDoc["V-501/V-B01"], (QStringList{"595.00", "95.00"}));
+    EXPECT_EQ(dataList(), (QStringList{"2025-07-01", "2025-07-31", "2025-06-30"}));
+}
