@@ -133,11 +133,7 @@ TfrmList_Jurnale_Vanzari::TfrmList_Jurnale_Vanzari(QWidget* parent) : ListReport
     auto* bl = new QHBoxLayout(box);
     bl->addWidget(rbA4);
     bl->addWidget(rbA3);
-    lblPunctLucru = new QLabel(QStringLiteral("Filtru Punct Lucru"), this);
-    lstPunct_lucru = new QListWidget(this);
-    lstPunct_lucru->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstPunct_lucru->setToolTip(QStringLiteral("Pt selectare multipla tineti apasat tasta CTRL"));
-    lstPunct_lucru->setMaximumHeight(120);
+    lstPunct_lucru = TfrmListeFurnizori_PerCom::newWorkPointList(this, lblPunctLucru);
     if (auto* v = qobject_cast<QBoxLayout*>(layout())) {
         v->insertWidget(0, box);
         v->insertWidget(2, lblPunctLucru);
@@ -163,10 +159,7 @@ TfrmList_Jurnale_Vanzari::TfrmList_Jurnale_Vanzari(QWidget* parent) : ListReport
                                 static_cast<QWidget*>(s.ChCont), static_cast<QWidget*>(s.chbLei)})
                  w->hide();
              auto& f = self(s);
-             f.lstPunct_lucru->clear();
-             const kvo::db::Result r = dmKvo->conKvo.select(
-                 QStringLiteral("select eu_punct_lucru from eu_punct_lucru where not discontinued order by eu_punct_lucru"));
-             for (int i = 0; i < r.rowCount(); ++i) f.lstPunct_lucru->addItem(r.value(i, 0).toString());
+             TfrmListeFurnizori_PerCom::refillWorkPoints(f.lstPunct_lucru, true);
              // dates set earlier stay; empty ones take the accounting month
              if (!s.cxDateEdit1->isEmpty() && !s.cxDateEdit2->isEmpty()) return;
              kvo::IReportContext* ctx = kvo::reportContext();
@@ -226,11 +219,8 @@ void run(ListReportScreen& s, const QString& code) {
         s.printOrExport(ds, [&] { ds.open(); }, [&] { rv.executeReport(QStringLiteral("CLJurnV2007_Holding")); });
         return;
     }
-    QStringList names;
-    for (int i = 0; i < f.lstPunct_lucru->count(); ++i)
-        if (f.lstPunct_lucru->item(i)->isSelected()) names << f.lstPunct_lucru->item(i)->text();
     const TfrmList_Jurnale_Vanzari::Journal j = TfrmList_Jurnale_Vanzari::journalFor(
-        code, start, excel, f.rbA4->isChecked(), TfrmListeFurnizori_PerCom::workPointFilter(names));
+        code, start, excel, f.rbA4->isChecked(), TfrmListeFurnizori_PerCom::selectedWorkPointFilter(f.lstPunct_lucru));
     if (j.sql.isEmpty()) {
         // a code or period without a journal: nothing is written
         kvo::screens::showMessage(QStringLiteral("Lista in curs de elaborare. Lista=") + code);

@@ -307,11 +307,27 @@ QString TfrmListeFurnizori_PerCom::workPointFilter(const QStringList& names) {
     return f;
 }
 
-QString TfrmListeFurnizori_PerCom::selectedWorkPointFilter() const {
+QString TfrmListeFurnizori_PerCom::selectedWorkPointFilter(const QListWidget* list) {
     QStringList names;
-    for (int i = 0; i < lstPunct_lucru->count(); ++i)
-        if (lstPunct_lucru->item(i)->isSelected()) names << lstPunct_lucru->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) names << list->item(i)->text();
     return workPointFilter(names);
+}
+
+QListWidget* TfrmListeFurnizori_PerCom::newWorkPointList(QWidget* parent, QLabel*& label) {
+    label = new QLabel(QStringLiteral("Filtru Punct Lucru"), parent);
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setToolTip(QStringLiteral("Pt selectare multipla tineti apasat tasta CTRL"));
+    list->setMaximumHeight(120);
+    return list;
+}
+
+void TfrmListeFurnizori_PerCom::refillWorkPoints(QListWidget* list, bool ordered) {
+    list->clear();
+    const kvo::db::Result r =
+        dmKvo->conKvo.select(ordered ? kSqlWorkPoints + QStringLiteral(" order by eu_punct_lucru") : kSqlWorkPoints);
+    for (int i = 0; i < r.rowCount(); ++i) list->addItem(r.value(i, 0).toString());
 }
 
 QString TfrmListeFurnizori_PerCom::tvaMareCaption(const QDate& start) {
@@ -349,22 +365,12 @@ void TfrmListeFurnizori_PerCom::prepareHolding(kvo::db::Query& ds, const QString
     ds.setParam(QStringLiteral("data_sf"), holdingEnd(end));
 }
 
-void TfrmListeFurnizori_PerCom::refillWorkPoints() {
-    lstPunct_lucru->clear();
-    const kvo::db::Result r = dmKvo->conKvo.select(kSqlWorkPoints);
-    for (int i = 0; i < r.rowCount(); ++i) lstPunct_lucru->addItem(r.value(i, 0).toString());
-}
-
 TfrmListeFurnizori_PerCom::TfrmListeFurnizori_PerCom(QWidget* parent) : ListReportScreen(parent) {
     setWindowTitle(QStringLiteral("Cumparari in perioada"));
     Label2->setText(QStringLiteral("Data Inceput DocumentComercial"));
     Label3->setText(QStringLiteral("Data Sfarsit DocumentComercial"));
     chc->setText(QStringLiteral("Selectie conturi"));
-    lblPunctLucru = new QLabel(QStringLiteral("Filtru Punct Lucru"), this);
-    lstPunct_lucru = new QListWidget(this);
-    lstPunct_lucru->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstPunct_lucru->setToolTip(QStringLiteral("Pt selectare multipla tineti apasat tasta CTRL"));
-    lstPunct_lucru->setMaximumHeight(120);
+    lstPunct_lucru = newWorkPointList(this, lblPunctLucru);
     if (auto* v = qobject_cast<QBoxLayout*>(layout())) {
         v->insertWidget(1, lblPunctLucru);
         v->insertWidget(2, lstPunct_lucru);
@@ -393,7 +399,7 @@ TfrmListeFurnizori_PerCom::TfrmListeFurnizori_PerCom(QWidget* parent) : ListRepo
              const bool list = kListCodes.contains(code);
              f.lblPunctLucru->setVisible(list);
              f.lstPunct_lucru->setVisible(list);
-             if (list) f.refillWorkPoints();
+             if (list) refillWorkPoints(f.lstPunct_lucru, false);
              s.chbxls->setVisible(list || kExcelCodes.contains(code));
          }},
     });
