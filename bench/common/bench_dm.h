@@ -14,7 +14,7 @@ namespace kvo::bench {
 
 // Drops and makes `db` as a copy of kvo1, and returns a bare libpq
 // connection to it; exits on an error.
-inline PGconn* freshCompanyCopy(const char* db) {
+inline PGconn* connectToCopy(const char* db) {
     PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
     if (PQstatus(admin) != CONNECTION_OK) {
         std::fprintf(stderr, "%s\n", PQerrorMessage(admin));

@@ -6,6 +6,7 @@
 #include "platform/db/params.h"
 #include "platform/db/value.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,27 @@ inline void dropCopy(const std::string& db) {
     PGconn* c = PQconnectdb(conninfo("postgres").c_str());
     run(c, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str());
     PQfinish(c);
+}
+
+// A measured query and its baseline, read alternately, best of `rounds`.
+struct QueryPair {
+    const char* name;
+    std::string measured, baseline;
+};
+inline void compareQueries(PGconn* c, const QueryPair& p, int rounds, const char* baselineName) {
+    double best = 1e18, bestBase = 1e18;
+    int rows = 0, baseRows = 0;
+    std::printf("\n%s\n", p.name);
+    for (int round = 0; round < rounds; ++round) {
+        const double t = timedRows(c, p.measured, &rows);
+        const double tb = timedRows(c, p.baseline, &baseRows);
+        std::printf("  round %d: view %8.1f ms (%d rows), %s %8.1f ms (%d rows)\n", round + 1, t, rows, baselineName, tb,
+                    baseRows);
+        best = std::min(best, t);
+        bestBase = std::min(bestBase, tb);
+    }
+    std::printf("%s, best of %d: %8.1f ms; %s: %8.1f ms; ratio %.2f\n", p.name, rounds, best, baselineName, bestBase,
+                best / bestBase);
 }
 
 }  // namespace kvo::bench

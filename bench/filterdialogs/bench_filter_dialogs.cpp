@@ -114,7 +114,7 @@ void benchAccountMove(PGconn* bare) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    PGconn* bare = kvo::bench::freshCompanyCopy(kDb);
+    PGconn* bare = kvo::bench::connectToCopy(kDb);
     run(bare,
         "INSERT INTO articol (articol, cod_art, discontinued) "
         "SELECT 'Articol bench ' || lpad(g::text, 6, '0'), 'B' || g, g % 20 = 0 FROM generate_series(1, 100000) g");

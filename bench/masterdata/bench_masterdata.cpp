@@ -156,7 +156,7 @@ void benchImport(const QTemporaryDir& dir) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    PGconn* bare = kvo::bench::freshCompanyCopy(kDb);
+    PGconn* bare = kvo::bench::connectToCopy(kDb);
     // 100,000 orders: a third open (no end date), the rest ended in 2024.
     run(bare,
         "INSERT INTO com_int (com_int, den_comanda, data_incep, data_sf, tip_com_int, eu_punct_lucru, emitent_com_int) "

@@ -107,7 +107,7 @@ void benchSearch(PGconn* bare) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    PGconn* bare = kvo::bench::freshCompanyCopy(kDb);
+    PGconn* bare = kvo::bench::connectToCopy(kDb);
     run(bare,
         "INSERT INTO partener (partener, cod_cci, discontinued, da_nu_client, adr_localitate, adr_judet, tara, "
         "                      email_adr, telefon, partener_id_ext, data_ins) "

@@ -25,6 +25,9 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS tip_doc_baza varchar(7);
 -- The goods and VAT parts of a document's value.
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon_marfa numeric(18, 2);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon_tva numeric(18, 2);
+-- The journals of VAT on payment / collection read the earlier documents
+-- with that VAT as well as those of the period.
+CREATE INDEX IF NOT EXISTS doc_tva_la_incasare_idx ON doc (data_doc) WHERE da_nu_tva_la_incasare;
 
 -- ---------------------------------------------------------------- purchases
 
@@ -132,7 +135,8 @@ SELECT j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.tip_doc, j.nr_doc, j.part
        j.val_baza_regim_special, j.val_tva_regim_special, j.val_baza_art_150, j.val_tva_art_150,
        dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
   FROM data_list dl
-  JOIN view_jurnal_cump2007_doc j ON j.data_doc BETWEEN dl.data_incep AND dl.data_sf;
+ CROSS JOIN LATERAL (SELECT * FROM view_jurnal_cump2007_doc d
+                      WHERE d.data_doc BETWEEN dl.data_incep AND dl.data_sf OFFSET 0) j;
 
 -- The journal before 2007: the same documents and amounts.
 CREATE OR REPLACE VIEW view_jurnal_cump AS
@@ -149,13 +153,16 @@ SELECT * FROM view_jurnal_cump2007;
 CREATE OR REPLACE VIEW view_jurnal_cump_plati AS
 WITH dl AS (SELECT * FROM data_list LIMIT 1),
 docs AS (
+    -- the documents of the period, and the earlier ones with VAT on payment
     SELECT j.*,
            (j.val_tva_mare + j.val_tva_mica + j.val_tva_mai_mica) AS tva_doc,
-           coalesce((SELECT sum(f.val_com) FROM doc_fin f, dl
+           coalesce((SELECT sum(f.val_com) FROM doc_fin f
                       WHERE f.data_doc_com = j.data_doc AND f.tip_doc_com = j.tip_doc AND f.nr_doc_com = j.nr_doc
                         AND f.data_doc_fin <= dl.data_sf_f), 0) AS platit_inainte
-      FROM view_jurnal_cump2007_doc j, dl
-     WHERE j.data_doc <= dl.data_sf),
+      FROM dl
+     CROSS JOIN LATERAL (SELECT * FROM view_jurnal_cump2007_doc d
+                          WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
+                         OFFSET 0) j),
 plati AS (
     SELECT d.data_doc, d.tip_doc, d.nr_doc, f.data_doc_fin, f.nr_doc_fin, f.val_com
       FROM docs d
@@ -381,7 +388,8 @@ SELECT q.data_doc, q.tip_doc, q.nr_doc, q.partener, pa.cod_cci,
 CREATE OR REPLACE VIEW view_jurnal_vinz2007 AS
 SELECT j.*, dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
   FROM data_list dl
-  JOIN view_jurnal_vinz2007_doc j ON j.data_doc BETWEEN dl.data_incep AND dl.data_sf;
+ CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
+                      WHERE d.data_doc BETWEEN dl.data_incep AND dl.data_sf OFFSET 0) j;
 
 -- The journal before 2007: the same invoices and amounts.
 CREATE OR REPLACE VIEW view_jurnal_vinz AS
@@ -394,22 +402,26 @@ SELECT * FROM view_jurnal_vinz2007;
 CREATE OR REPLACE VIEW view_jurnal_vinz_incas AS
 WITH dl AS (SELECT * FROM data_list LIMIT 1),
 inc AS (
-    SELECT j.data_doc, j.tip_doc, j.nr_doc, f.data_doc_fin, f.nr_doc_fin, f.val_com
-      FROM view_jurnal_vinz2007_doc j
-      JOIN doc_fin f ON f.data_doc_com = j.data_doc AND f.tip_doc_com = j.tip_doc AND f.nr_doc_com = j.nr_doc
-      JOIN dl ON f.data_doc_fin BETWEEN dl.data_incep AND dl.data_sf
-     WHERE j.da_nu_tva_la_incasare)
+    -- the collections of the period on invoices with VAT on collection
+    SELECT f.data_doc_com AS data_doc, f.tip_doc_com AS tip_doc, f.nr_doc_com AS nr_doc, f.data_doc_fin, f.nr_doc_fin,
+           f.val_com
+      FROM dl
+      JOIN doc_fin f ON f.data_doc_fin BETWEEN dl.data_incep AND dl.data_sf
+      JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
+                AND d.da_nu_tva_la_incasare)
 SELECT j.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin, 0::numeric(18, 2) AS val_incasata,
        (CASE WHEN j.da_nu_tva_la_incasare THEN 0 ELSE j.val_tva1 + j.val_tva2 + j.val_tva3 END)::numeric(18, 2)
            AS val_tva_exigibila,
        dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
-  FROM view_jurnal_vinz2007_doc j, dl
- WHERE j.data_doc BETWEEN dl.data_incep AND dl.data_sf
+  FROM dl
+ CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
+                      WHERE d.data_doc BETWEEN dl.data_incep AND dl.data_sf OFFSET 0) j
 UNION ALL
 SELECT j.*, i.data_doc_fin, i.nr_doc_fin, i.val_com,
        (CASE WHEN j.val_doc = 0 THEN 0
              ELSE round((j.val_tva1 + j.val_tva2 + j.val_tva3) * i.val_com / j.val_doc, 2) END)::numeric(18, 2),
        dl.data_incep, dl.data_sf
   FROM inc i
-  JOIN view_jurnal_vinz2007_doc j ON j.data_doc = i.data_doc AND j.tip_doc = i.tip_doc AND j.nr_doc = i.nr_doc,
+ CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
+                      WHERE d.data_doc = i.data_doc AND d.tip_doc = i.tip_doc AND d.nr_doc = i.nr_doc OFFSET 0) j,
        dl;

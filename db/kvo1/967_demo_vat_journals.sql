@@ -1,10 +1,10 @@
 -- Demo rows of the VAT journals and purchase lists: the sales invoice types,
 -- the company leaving VAT on collection from June 2025, sales invoices of
 -- June 2025 at every rate (one on a foreign-currency invoice, one on the
--- month's last day) and of August
--- 2025 at the new rates, a purchase with VAT on payment paid in June,
--- another paid in part; the "Furnizori" rows of the purchases screen and the
--- "Clienti" rows of the sales journals.
+-- month's last day), a sale of May with VAT on collection collected in part
+-- in July, sales of August 2025 at the new rates, a purchase with VAT on
+-- payment paid in June and another paid in part; the "Furnizori" rows of the
+-- purchases screen and the "Clienti" rows of the sales journals.
 
 INSERT INTO tip_doc (tip_doc, den_tip_doc) VALUES
     ('FactCE', 'Factura client externa (valuta)'),
@@ -25,6 +25,8 @@ INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, eu_
     ('2025-06-18', 'FactCI', 'V-603', 'Euro Import GmbH',     'Lei', 1,   1000.00, 'Sediu Bucuresti',  'M01', '2025-06-18', 'FactCE', 'E-601', false, 'Servicii'),
     ('2025-06-25', 'FactLI', 'V-604', 'Euro Import GmbH',     'EUR', 5,    100.00, 'Punct lucru Cluj', 'M02', NULL, NULL, NULL, false, 'Livrare UE'),
     ('2025-06-30', 'FactCI', 'V-605', 'Gamma Service SRL',    'Lei', 1,    119.00, 'Sediu Bucuresti',  'M01', NULL, NULL, NULL, false, 'Ultima zi a lunii'),
+    ('2025-05-20', 'FactCI', 'V-501', 'Alfa Distributie SRL', 'Lei', 1,   1190.00, 'Sediu Bucuresti',  'M01', NULL, NULL, NULL, true, 'TVA la incasare'),
+    ('2025-07-10', 'B_Banca', 'V-B01', 'Alfa Distributie SRL', 'Lei', 1,   595.00, 'Sediu Bucuresti',  NULL, NULL, NULL, NULL, false, 'Incasare partiala'),
     ('2025-08-04', 'FactCI', 'V-801', 'Alfa Distributie SRL', 'Lei', 1,    232.00, 'Sediu Bucuresti',  'M01', NULL, NULL, NULL, false, 'Cote noi'),
     ('2025-06-03', 'FactFI', 'JC-301', 'Beta Construct SA',   'Lei', 1,    595.00, 'Sediu Bucuresti',  NULL, NULL, NULL, NULL, true, 'TVA la plata'),
     ('2025-06-10', 'P_Banca', 'JC-P02', 'O''Neil SRL',        'Lei', 1,    119.00, 'Sediu Bucuresti',  NULL, NULL, NULL, NULL, false, 'Plata partiala'),
@@ -41,15 +43,19 @@ INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
     ('2025-06-18', 'FactCI', 'V-603', 1, 'Consultanta', 1, 1000.00, 0, 'SCUTIT', NULL),
     ('2025-06-25', 'FactLI', 'V-604', 1, 'Profile',   1, 100.00,  0, NULL,     NULL),
     ('2025-06-30', 'FactCI', 'V-605', 1, 'Ciment',    1, 100.00, 19, NULL,     NULL),
+    ('2025-05-20', 'FactCI', 'V-501', 1, 'Ciment',   10, 100.00, 19, NULL,     NULL),
     ('2025-08-04', 'FactCI', 'V-801', 1, 'Ciment',    1, 100.00, 21, NULL,     NULL),
     ('2025-08-04', 'FactCI', 'V-801', 2, 'Carte',     1, 100.00, 11, NULL,     NULL),
     ('2025-06-03', 'FactFI', 'JC-301', 1, 'Ciment',   5, 100.00, 19, NULL,     '371')
 ON CONFLICT DO NOTHING;
 
--- Half of JC-103 (238.00 with VAT on payment, May) and all of JC-301 paid in June.
+-- Half of JC-103 (238.00 with VAT on payment, May) and all of JC-301 paid in
+-- June; half of the sale V-501 (1190.00 with VAT on collection, May) collected
+-- in July.
 INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) VALUES
     ('2025-06-10', 'P_Banca', 'JC-P02', '2025-05-14', 'FactFI', 'JC-103', 119.00),
-    ('2025-06-20', 'P_Banca', 'JC-P03', '2025-06-03', 'FactFI', 'JC-301', 595.00)
+    ('2025-06-20', 'P_Banca', 'JC-P03', '2025-06-03', 'FactFI', 'JC-301', 595.00),
+    ('2025-07-10', 'B_Banca', 'V-B01', '2025-05-20', 'FactCI', 'V-501', 595.00)
 ON CONFLICT DO NOTHING;
 
 -- The goods and VAT parts (and the value) of the purchase documents.

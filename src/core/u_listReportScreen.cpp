@@ -289,6 +289,23 @@ QString ListReportScreen::exportExcel(kvo::db::Query& ds, const std::function<bo
     return kvo::exportDatasetToExcel(ds, o);
 }
 
+void ListReportScreen::printOrExport(kvo::db::Query& ds, const std::function<void()>& open,
+                                     const std::function<void()>& print) {
+    if (chbxls->isChecked()) {
+        exportExcel(ds, [&] {
+            open();
+            return true;
+        });
+        return;
+    }
+    struct Close {
+        kvo::db::Query& ds;
+        ~Close() { ds.close(); }
+    } close{ds};
+    open();
+    print();
+}
+
 void ListReportScreen::commonRun(const ListCode& row, const QString& code) {
     const bool lei = chbLei->isChecked() && row.reportLei.has_value();
     const kvo::PeriodDates dates = datesFor(row);

@@ -201,6 +201,9 @@ public:
     // Excel branch: save dialog, `prepare` (opens the dataset), workbook,
     // message. Returns the workbook's name (empty when nothing was written).
     QString exportExcel(kvo::db::Query& ds, const std::function<bool()>& prepare);
+    // A dataset without a builder: with "Export Excel" the workbook of what
+    // `open` opens, else `open` and `print`; the dataset is closed after.
+    void printOrExport(kvo::db::Query& ds, const std::function<void()>& open, const std::function<void()>& print);
     // Writes a period row and reads `read` in the same transaction (period
     // guard) on conKvo.
     void writePeriodAndRead(const kvo::PeriodRow& row, const std::function<void()>& read);

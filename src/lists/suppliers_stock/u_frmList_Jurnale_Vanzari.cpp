@@ -4,6 +4,7 @@
 #include "core/u_globals.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
+#include "lists/suppliers_stock/u_frmDoc_TVA_la_incasare.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
 
 #include "platform/db/query.h"
@@ -48,13 +49,6 @@ const QString kSqlForeign = QStringLiteral(
     "d.tip_doc_baza = doc.tip_doc and d.nr_doc_baza = doc.nr_doc and d.data_anulare is null where doc.tip_doc = "
     "'FactCE' and doc.data_anulare is null and doc.data_doc between :data_incep and :data_sf and abs "
     "(doc.val_mon*doc.curs-coalesce(d.val_mon,0))>1");
-const QString kSqlNoCollectionVat = QStringLiteral(
-    "select data_doc, tip_doc, nr_doc, partener, da_nu_tva_la_incasare from doc d where d.tip_doc = 'FactCI' and "
-    "d.data_anulare is null and not d.da_nu_tva_la_incasare and d.data_doc between :data_incep and :data_sf and not "
-    "exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
-    "and p.tip_tratare_tva in ('TVAInclus', 'SDD')) and coalesce(d.tip_tratare_tva, '') not in ('Autofacturare', "
-    "'Taxare Inversa', 'TVA Inclus', 'TVA Neimpozabil') order by data_doc, nr_doc");
-
 const QDate k2007(2007, 1, 1);
 const QDate k2013(2013, 1, 1);
 const QString kIncas = QStringLiteral("CLJurnVTVALaIncasare");
@@ -139,11 +133,7 @@ TfrmList_Jurnale_Vanzari::TfrmList_Jurnale_Vanzari(QWidget* parent) : ListReport
     auto* bl = new QHBoxLayout(box);
     bl->addWidget(rbA4);
     bl->addWidget(rbA3);
-    lblPunctLucru = new QLabel(QStringLiteral("Filtru Punct Lucru"), this);
-    lstPunct_lucru = new QListWidget(this);
-    lstPunct_lucru->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstPunct_lucru->setToolTip(QStringLiteral("Pt selectare multipla tineti apasat tasta CTRL"));
-    lstPunct_lucru->setMaximumHeight(120);
+    lstPunct_lucru = TfrmListeFurnizori_PerCom::newWorkPointList(this, lblPunctLucru);
     if (auto* v = qobject_cast<QBoxLayout*>(layout())) {
         v->insertWidget(0, box);
         v->insertWidget(2, lblPunctLucru);
@@ -169,10 +159,7 @@ TfrmList_Jurnale_Vanzari::TfrmList_Jurnale_Vanzari(QWidget* parent) : ListReport
                                 static_cast<QWidget*>(s.ChCont), static_cast<QWidget*>(s.chbLei)})
                  w->hide();
              auto& f = self(s);
-             f.lstPunct_lucru->clear();
-             const kvo::db::Result r = dmKvo->conKvo.select(
-                 QStringLiteral("select eu_punct_lucru from eu_punct_lucru where not discontinued order by eu_punct_lucru"));
-             for (int i = 0; i < r.rowCount(); ++i) f.lstPunct_lucru->addItem(r.value(i, 0).toString());
+             TfrmListeFurnizori_PerCom::refillWorkPoints(f.lstPunct_lucru, true);
              // dates set earlier stay; empty ones take the accounting month
              if (!s.cxDateEdit1->isEmpty() && !s.cxDateEdit2->isEmpty()) return;
              kvo::IReportContext* ctx = kvo::reportContext();
@@ -204,14 +191,9 @@ void run(ListReportScreen& s, const QString& code) {
     const kvo::db::Params period{{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}};
     if (code == kIncas && applies) {
         // for information: the invoices of the period without VAT on collection
-        const kvo::db::Result missing = c.select(kSqlNoCollectionVat, period);
-        if (missing.rowCount() > 0) {
-            QStringList lines{QStringLiteral("Atentie! Aceste facturi nu au TVA la incasare si ar trebui sa aiba!")};
-            for (int i = 0; i < missing.rowCount(); ++i)
-                lines << missing.value(i, 0).toString() + " " + missing.value(i, 1).toString() + " " +
-                             missing.value(i, 2).toString() + " " + missing.value(i, 3).toString();
-            kvo::screens::showMessage(lines.join('\n'), kvo::MessageKind::Warning);
-        }
+        TfrmDoc_TVA_la_incasare* w = frmDoc_TVA_la_incasare();
+        if (w->openFor(start, end)) w->exec();
+        w->dsdocTVA_la_incasare.close();
     }
     if (c.select(kSqlNotPrinted, period).rowCount() > 0 &&
         !kvo::screens::askQuestion(QStringLiteral("Exista Documente Nelistate... Continuati?")))
@@ -232,32 +214,13 @@ void run(ListReportScreen& s, const QString& code) {
     const bool excel = s.chbxls->isChecked();
     if (code == kHolding && start >= k2007) {
         kvo::db::Query& ds = s.dataset(DS_HOLDING);
-        ds.close();
-        ds.setSql(kSqlHolding);
-        ds.setParam(QStringLiteral("gl_schema"), kvo::databaseName);
-        ds.setParam(QStringLiteral("data_incep"), TfrmListeFurnizori_PerCom::holdingStart(start));
-        ds.setParam(QStringLiteral("data_sf"), TfrmListeFurnizori_PerCom::holdingEnd(end));
+        TfrmListeFurnizori_PerCom::prepareHolding(ds, kSqlHolding, start, end);
         dmKvo->periodGuard().write(c, row);
-        if (excel) {
-            s.exportExcel(ds, [&] {
-                ds.open();
-                return true;
-            });
-            return;
-        }
-        struct Close {
-            kvo::db::Query& ds;
-            ~Close() { ds.close(); }
-        } close{ds};
-        ds.open();
-        rv.executeReport(QStringLiteral("CLJurnV2007_Holding"));
+        s.printOrExport(ds, [&] { ds.open(); }, [&] { rv.executeReport(QStringLiteral("CLJurnV2007_Holding")); });
         return;
     }
-    QStringList names;
-    for (int i = 0; i < f.lstPunct_lucru->count(); ++i)
-        if (f.lstPunct_lucru->item(i)->isSelected()) names << f.lstPunct_lucru->item(i)->text();
     const TfrmList_Jurnale_Vanzari::Journal j = TfrmList_Jurnale_Vanzari::journalFor(
-        code, start, excel, f.rbA4->isChecked(), TfrmListeFurnizori_PerCom::workPointFilter(names));
+        code, start, excel, f.rbA4->isChecked(), TfrmListeFurnizori_PerCom::selectedWorkPointFilter(f.lstPunct_lucru));
     if (j.sql.isEmpty()) {
         // a code or period without a journal: nothing is written
         kvo::screens::showMessage(QStringLiteral("Lista in curs de elaborare. Lista=") + code);
@@ -266,19 +229,7 @@ void run(ListReportScreen& s, const QString& code) {
     kvo::db::Query& ds = s.dataset(j.dataset);
     ds.close();
     ds.setSql(j.sql);
-    if (excel) {
-        s.exportExcel(ds, [&] {
-            s.writePeriodAndRead(row, [&] { ds.open(); });
-            return true;
-        });
-        return;
-    }
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
-    s.writePeriodAndRead(row, [&] { ds.open(); });
-    rv.executeReport(j.page);
+    s.printOrExport(ds, [&] { s.writePeriodAndRead(row, [&] { ds.open(); }); }, [&] { rv.executeReport(j.page); });
 }
 
 }  // namespace

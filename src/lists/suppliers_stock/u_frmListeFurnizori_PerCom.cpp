@@ -179,9 +179,9 @@ void paymentJournal(ListReportScreen& s, const ListCode& r, const QString& code)
     kvo::db::Query& ds = s.dataset(DS_PLATI);
     const bool summary = code == QLatin1String("CentralizatorJurnalCump");
     if (s.chbxls->isChecked() && !summary) {
-        ReportQuery x = q(kSelPlati, "where " + kF,
-                          " order by  tip_jurnal_c, da_nu_tva_la_incasare, data_doc, nr_doc,nr_doc_fin desc", DS_PLATI);
-        x.where = self(s).selectedWorkPointFilter().prepend(QStringLiteral("where "));
+        const ReportQuery x = q(kSelPlati, "where " + self(s).selectedWorkPointFilter(),
+                                " order by  tip_jurnal_c, da_nu_tva_la_incasare, data_doc, nr_doc,nr_doc_fin desc",
+                                DS_PLATI);
         s.exportExcel(ds, [&] { return s.callBuilder(r, x, dates); });
         return;
     }
@@ -212,26 +212,12 @@ void paymentJournal(ListReportScreen& s, const ListCode& r, const QString& code)
 void holdingJournal(ListReportScreen& s, const ListCode& r) {
     const QDate start = s.cxDateEdit1->date();
     kvo::db::Query& ds = s.dataset(DS_HOLDING);
-    ds.close();
-    ds.setSql(kSqlHolding);
-    ds.setParam(QStringLiteral("gl_schema"), kvo::databaseName);
-    ds.setParam(QStringLiteral("data_incep"), TfrmListeFurnizori_PerCom::holdingStart(start));
-    ds.setParam(QStringLiteral("data_sf"), TfrmListeFurnizori_PerCom::holdingEnd(s.cxDateEdit2->date()));
-    if (s.chbxls->isChecked()) {
-        s.exportExcel(ds, [&] {
-            ds.open();
-            return true;
-        });
-        return;
-    }
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
-    ds.open();
-    s.printPage(kProject, start >= k2008 ? QStringLiteral("FurnJurnCump2008_Holding")
-                                         : QStringLiteral("FurnJurnCump2007_Holding"),
-                false, r);
+    TfrmListeFurnizori_PerCom::prepareHolding(ds, kSqlHolding, start, s.cxDateEdit2->date());
+    s.printOrExport(ds, [&] { ds.open(); }, [&] {
+        s.printPage(kProject, start >= k2008 ? QStringLiteral("FurnJurnCump2008_Holding")
+                                             : QStringLiteral("FurnJurnCump2007_Holding"),
+                    false, r);
+    });
 }
 
 // The codes with a workbook: report and Excel queries of their own.
@@ -250,7 +236,7 @@ QList<ListCode> purchaseCodes() {
                      q(kSelPoz, kWhPoz, " order by partener,conts_doc,conta_doc,articol,data_doc,tip_doc,nr_doc", DS_POZ)));
     t << guarded(row("FurnIntrCD10R3", q(kSelPoz, kWhPoz, " order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc", DS_POZ)));
     t << guarded(row("FurnIntrCC10R4", q(kSelPoz, kWhPoz, "order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc", DS_POZ)));
-    for (const QString code : {QStringLiteral("FurnIntrComD"), QStringLiteral("FurnIntrComC")})
+    for (const QString& code : {QStringLiteral("FurnIntrComD"), QStringLiteral("FurnIntrComC")})
         t << guarded(row(code, q(kSelPoz, "where conts ilike '6%' and case when urm_plata then true end ",
                                  "order by com_int_doc,partener,data_doc,tip_doc,nr_doc,articol", DS_POZ)));
     t << guarded(row("FurnIntrZile", q("select * from view_zentrola", QString(), " order by data_doc", "dsview_zentrola")));
@@ -295,10 +281,10 @@ QList<ListCode> purchaseCodes() {
                              "conts_doc,conta_doc,partener ",
                              "dsdoc")));
     // ---- the purchase VAT journals
-    for (const QString code : {QStringLiteral("FurnJurnalCump4R1"), QStringLiteral("FurnJurnalCumpConsignatie"),
+    for (const QString& code : {QStringLiteral("FurnJurnalCump4R1"), QStringLiteral("FurnJurnalCumpConsignatie"),
                                QStringLiteral("FurnJurnalCump4R"), QStringLiteral("FurnJurnalCump4R1Loc")})
         t << guarded(row(code, q(kSel2007, "where " + kF, QString(), DS_J2007)), periodJournal);
-    for (const QString code : {QStringLiteral("FurnJurnalCumpTVALaPlata"), QStringLiteral("CentralizatorJurnalCump")})
+    for (const QString& code : {QStringLiteral("FurnJurnalCumpTVALaPlata"), QStringLiteral("CentralizatorJurnalCump")})
         t << guarded(row(code, q(kSelPlati, "where " + kF, QString(), DS_PLATI)), paymentJournal);
     {
         ListCode r = row("FurnJurnCump_Holding", q(kSqlHolding, QString(), QString(), DS_HOLDING));
@@ -321,11 +307,27 @@ QString TfrmListeFurnizori_PerCom::workPointFilter(const QStringList& names) {
     return f;
 }
 
-QString TfrmListeFurnizori_PerCom::selectedWorkPointFilter() const {
+QString TfrmListeFurnizori_PerCom::selectedWorkPointFilter(const QListWidget* list) {
     QStringList names;
-    for (int i = 0; i < lstPunct_lucru->count(); ++i)
-        if (lstPunct_lucru->item(i)->isSelected()) names << lstPunct_lucru->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) names << list->item(i)->text();
     return workPointFilter(names);
+}
+
+QListWidget* TfrmListeFurnizori_PerCom::newWorkPointList(QWidget* parent, QLabel*& label) {
+    label = new QLabel(QStringLiteral("Filtru Punct Lucru"), parent);
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setToolTip(QStringLiteral("Pt selectare multipla tineti apasat tasta CTRL"));
+    list->setMaximumHeight(120);
+    return list;
+}
+
+void TfrmListeFurnizori_PerCom::refillWorkPoints(QListWidget* list, bool ordered) {
+    list->clear();
+    const kvo::db::Result r =
+        dmKvo->conKvo.select(ordered ? kSqlWorkPoints + QStringLiteral(" order by eu_punct_lucru") : kSqlWorkPoints);
+    for (int i = 0; i < r.rowCount(); ++i) list->addItem(r.value(i, 0).toString());
 }
 
 QString TfrmListeFurnizori_PerCom::tvaMareCaption(const QDate& start) {
@@ -354,10 +356,13 @@ QDateTime TfrmListeFurnizori_PerCom::holdingEnd(const QDate& end) {
     return QDate(end.year(), end.month(), 1).addMonths(1).startOfDay().addMSecs(-1).addDays(-1);
 }
 
-void TfrmListeFurnizori_PerCom::refillWorkPoints() {
-    lstPunct_lucru->clear();
-    const kvo::db::Result r = dmKvo->conKvo.select(kSqlWorkPoints);
-    for (int i = 0; i < r.rowCount(); ++i) lstPunct_lucru->addItem(r.value(i, 0).toString());
+void TfrmListeFurnizori_PerCom::prepareHolding(kvo::db::Query& ds, const QString& sql, const QDate& start,
+                                               const QDate& end) {
+    ds.close();
+    ds.setSql(sql);
+    ds.setParam(QStringLiteral("gl_schema"), kvo::databaseName);
+    ds.setParam(QStringLiteral("data_incep"), holdingStart(start));
+    ds.setParam(QStringLiteral("data_sf"), holdingEnd(end));
 }
 
 TfrmListeFurnizori_PerCom::TfrmListeFurnizori_PerCom(QWidget* parent) : ListReportScreen(parent) {
@@ -365,11 +370,7 @@ TfrmListeFurnizori_PerCom::TfrmListeFurnizori_PerCom(QWidget* parent) : ListRepo
     Label2->setText(QStringLiteral("Data Inceput DocumentComercial"));
     Label3->setText(QStringLiteral("Data Sfarsit DocumentComercial"));
     chc->setText(QStringLiteral("Selectie conturi"));
-    lblPunctLucru = new QLabel(QStringLiteral("Filtru Punct Lucru"), this);
-    lstPunct_lucru = new QListWidget(this);
-    lstPunct_lucru->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstPunct_lucru->setToolTip(QStringLiteral("Pt selectare multipla tineti apasat tasta CTRL"));
-    lstPunct_lucru->setMaximumHeight(120);
+    lstPunct_lucru = newWorkPointList(this, lblPunctLucru);
     if (auto* v = qobject_cast<QBoxLayout*>(layout())) {
         v->insertWidget(1, lblPunctLucru);
         v->insertWidget(2, lstPunct_lucru);
@@ -398,7 +399,7 @@ TfrmListeFurnizori_PerCom::TfrmListeFurnizori_PerCom(QWidget* parent) : ListRepo
              const bool list = kListCodes.contains(code);
              f.lblPunctLucru->setVisible(list);
              f.lstPunct_lucru->setVisible(list);
-             if (list) f.refillWorkPoints();
+             if (list) refillWorkPoints(f.lstPunct_lucru, false);
              s.chbxls->setVisible(list || kExcelCodes.contains(code));
          }},
     });

@@ -27,7 +27,14 @@ public:
     // " ( eu_punct_lucru='A' or eu_punct_lucru='B' )", " true" for none;
     // each name an escaped literal.
     static QString workPointFilter(const QStringList& names);
-    QString selectedWorkPointFilter() const;
+    // The filter of a list's selected work points.
+    static QString selectedWorkPointFilter(const QListWidget* list);
+    QString selectedWorkPointFilter() const { return selectedWorkPointFilter(lstPunct_lucru); }
+    // A work-point list ("Filtru Punct Lucru", several with CTRL) and its label.
+    static QListWidget* newWorkPointList(QWidget* parent, QLabel*& label);
+    // Empties and refills a work-point list from the active work points
+    // (ordered by name, or as the table returns them).
+    static void refillWorkPoints(QListWidget* list, bool ordered);
     // "Cota de N%": the standard rate in force at `start` (cota_tva).
     static QString tvaMareCaption(const QDate& start);
     // The message that stops a VAT-on-payment journal (empty: it runs).
@@ -36,8 +43,9 @@ public:
     // last moment of the end's month minus one day.
     static QDateTime holdingStart(const QDate& start);
     static QDateTime holdingEnd(const QDate& end);
-    // Refills the work-point list (nothing selected).
-    void refillWorkPoints();
+    // Sets a group journal's query on the management database: `sql` with
+    // gl_schema (the company database) and the bounds above.
+    static void prepareHolding(kvo::db::Query& ds, const QString& sql, const QDate& start, const QDate& end);
 
     bool stopped = false;  // the prologue refused this run
 

@@ -4,6 +4,7 @@
 // the VAT-on-payment and sales journals with their messages, the journals'
 // bases and VAT per rate and account 4428 to the cent, the group journals
 // (a month with its last day), the printed text and the workbooks.
+#include "lists/suppliers_stock/u_frmDoc_TVA_la_incasare.h"
 #include "lists/suppliers_stock/u_frmList_Jurnale_Vanzari.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
 
@@ -16,6 +17,7 @@
 #include "kvo_dm_fixture.h"
 #include "list_screen_doubles.h"
 #include "qstring_print.h"
+#include "test_connection.h"
 #include "test_db.h"
 
 #include "platform/db/query.h"
@@ -66,6 +68,7 @@ protected:
         kvo::screens::destroy(QStringLiteral("frmListeFurnizori_PerCom"));
         kvo::screens::destroy(QStringLiteral("frmList_Jurnale_Vanzari"));
         kvo::screens::destroy(QStringLiteral("frmRaport"));
+        kvo::screens::destroy(QStringLiteral("frmDoc_TVA_la_incasare"));
         kvo::report::setReportBaseDirectory(QString());
         DmSuiteTest::TearDownTestSuite();
     }
@@ -75,6 +78,7 @@ protected:
         kvo::setReportContext(&chooser);
         printed.clear();
         services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+            if (beforeRender) beforeRender();
             Printed out;
             out.page = page;
             out.tvamare = p.param(QStringLiteral("tvamare"));
@@ -84,7 +88,8 @@ protected:
                 for (q->first(); !q->eof(); q->next()) {
                     QStringList v;
                     for (const QString& c : cols) v << q->field(c).asString();
-                    QString key = q->field(QStringLiteral("nr_doc")).asString();
+                    const bool byDoc = q->fieldIndex(QStringLiteral("nr_doc")) >= 0;
+                    QString key = q->field(byDoc ? QStringLiteral("nr_doc") : QStringLiteral("partener")).asString();
                     if (q->fieldIndex(QStringLiteral("nr_doc_fin")) >= 0)
                         key += "/" + q->field(QStringLiteral("nr_doc_fin")).asString();
                     out.byDoc[key] = v;
@@ -105,6 +110,7 @@ protected:
         for (QCheckBox* c : {f->chp, f->chgrp, f->chbxls, v->chbxls}) c->setChecked(false);
         watch.clear();
         readText = false;
+        beforeRender = {};
     }
     void TearDown() override {
         kvo::setReportContext(nullptr);
@@ -135,6 +141,7 @@ protected:
     std::vector<Printed> printed;
     std::map<QString, QStringList> watch;  // connection -> columns kept per row
     bool readText = false;
+    std::function<void()> beforeRender;  // another operator, while the page is made
     QTemporaryDir tmp;
     PerCom* f = nullptr;
     Vanzari* v = nullptr;
@@ -337,7 +344,20 @@ TEST_F(VatJournals, SalesJournalChecks) {
     exec(QStringLiteral("update data_list set data_incep = '2001-01-01'"));
     services->clear();
     services->defaultAnswer = false;
+    // first, for information, the invoices of March without VAT on collection
+    int warned = -1;
+    QTimer::singleShot(0, [&warned] {
+        if (auto* w = qobject_cast<TfrmDoc_TVA_la_incasare*>(QApplication::activeModalWidget())) {
+            warned = w->dsdocTVA_la_incasare.recordCount();
+            w->reject();
+        }
+    });
     run(v, incas, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    EXPECT_EQ(warned, std::stoi(dbs->scalar(dbs->company(),
+                                            "select count(*) from doc where tip_doc = 'FactCI' and data_doc between "
+                                            "'2025-03-01' and '2025-03-31' and not da_nu_tva_la_incasare and "
+                                            "data_anulare is null")));
+    EXPECT_GT(warned, 0);
     ASSERT_EQ(services->questions.size(), 1);
     EXPECT_EQ(services->questions[0].text, QStringLiteral("Exista Documente Nelistate... Continuati?"));
     EXPECT_TRUE(printed.empty());
@@ -500,4 +520,68 @@ TEST_F(VatJournals, FromTheChooserThePurchasesAndSalesJournalsPrintAndExport) {
     EXPECT_EQ(kvo::grid::readXlsxActiveSheet(name + ".xlsx").rows.size(), 1 + 5);
     EXPECT_FALSE(v->isVisible());
     kvo::setReportContext(&chooser);
+}
+
+TEST_F(VatJournals, TwoOperatorsPrintTheirOwnPeriods) {
+    // while this operator's June journal is being printed, another one
+    // writes May for his own report: the page keeps June, rows and heading
+    kvo::db::Connection other;
+    other.setSettings(kvo::test::settingsFor(dbs->company()));
+    other.open();
+    beforeRender = [&other] {
+        kvo::PeriodRow may;
+        may.data_incep = QDate(2025, 5, 1);
+        may.data_sf = QDate(2025, 5, 31);
+        dmKvo->periodGuard().write(other, may);
+    };
+    readText = true;
+    watch = {{"RvCon_dsview_jurnal_vinz2007", {"data_doc"}}};
+    run(v, QStringLiteral("CLJurnVData"), kJun1, kJun30);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    EXPECT_EQ(printed[0].byDoc.size(), 5u);
+    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 2025-06-01 - 2025-06-30"))) << printed[0].text.toStdString();
+    EXPECT_EQ(dataList()[0], QStringLiteral("2025-05-01"));  // the other operator's row
+    // and the purchases screen the same way
+    watch = {{"RvCon_dsview_doc_poz", {"data_doc"}}};
+    printed.clear();
+    run(f, QStringLiteral("FurnIntrCD10R3"), kJun1, kJun30);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].byDoc.count("JC-301"), 1u);
+    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 2025-06-01 - 2025-06-30"))) << printed[0].text.toStdString();
+    other.close();
+}
+
+TEST_F(VatJournals, TopSuppliersWithAPartnerRestriction) {
+    // the restriction is qualified by the view; a cancelled tick list prints nothing
+    f->chp->setChecked(true);
+    dialogs.script = {{true, {QStringLiteral("O'Neil SRL")}}, {false, {}}};
+    watch = {{"RvCon_dsTop_cumparari", {"partener", "val_sum"}}};
+    run(f, QStringLiteral("FurnTopCumpC"), kMay1, kMay31);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    EXPECT_TRUE(f->dataset(QStringLiteral("dsTop_cumparari")).sql().contains(QStringLiteral("case when view_doc_poz.partener in (")))
+        << f->dataset(QStringLiteral("dsTop_cumparari")).sql().toStdString();
+    EXPECT_EQ(printed[0].rows, 1);
+    EXPECT_EQ(printed[0].byDoc["O'Neil SRL"], (QStringList{"O'Neil SRL", "200.00"}));
+    printed.clear();
+    services->clear();
+    run(f, QStringLiteral("FurnTopCumpC"), kMay1, kMay31);
+    f->chp->setChecked(false);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(services->messages.isEmpty());
+    // without it: every supplier of May, the dataset closed after the page
+    run(f, QStringLiteral("FurnTopCumpC"), kMay1, kMay31);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, 2);
+    EXPECT_FALSE(f->dataset(QStringLiteral("dsTop_cumparari")).isActive());
+}
+
+TEST_F(VatJournals, SalesJournalOfVatOnCollection) {
+    // July 2025: half of V-501 (1190.00, VAT 190.00 on collection) collected
+    watch = {{"RvCon_dsview_jurnal_vinz_incas", {"val_incasata", "val_tva_exigibila"}}};
+    run(v, QStringLiteral("CLJurnVTVALaIncasare"), QDate(2025, 7, 1), QDate(2025, 7, 31));
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].page, QStringLiteral("CLJurnVIncas"));
+    EXPECT_EQ(printed[0].byDoc["V-501/V-B01"], (QStringList{"595.00", "95.00"}));
+    EXPECT_EQ(dataList(), (QStringList{"2025-07-01", "2025-07-31", "2025-06-30"}));
 }
