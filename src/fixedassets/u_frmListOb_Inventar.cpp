@@ -23,31 +23,27 @@ const QString kSqlEmitenti = QStringLiteral("select emitent as filtru from emite
 const QString kSqlArticole =
     QStringLiteral("select distinct articol as filtru from ob_inventar where cant >0 order by articol");
 
-// The objects held at data_list.data_sf (the stored query of the inventory).
-const QString kSqlInventar = QStringLiteral(
+// The register with its place of work, the holder's location, the value,
+// the period end and the number within holder and place.
+const QString kSqlObiecte = QStringLiteral(
     "select ob_inventar.*, locm.den_locm,"
     " cast(coalesce(emitent.loc, '-locatie necompletata') as varchar(100)) as loc,"
     " cast(cant * ob_inventar.pret as float8) as valoare, data_list.data_sf,"
     " row_number() over (partition by ob_inventar.emitent, ob_inventar.cod_locm"
     "  order by ob_inventar.emitent, ob_inventar.cod_locm, nr_ob_inv, ob_inventar.articol) as scv"
     " from ob_inventar join emitent on emitent.emitent = ob_inventar.emitent"
-    " left join locm on locm.cod_locm = ob_inventar.cod_locm"
-    " cross join data_list"
-    " left join view_ob_inv_sold on view_ob_inv_sold.emitent = ob_inventar.emitent"
-    "  and view_ob_inv_sold.articol = ob_inventar.articol and view_ob_inv_sold.pret = ob_inventar.pret"
-    " where cant <>0 and view_ob_inv_sold.cant_sold_initial > 0"
-    " order by ob_inventar.emitent, ob_inventar.cod_locm, nr_ob_inv, ob_inventar.articol");
+    " left join locm on locm.cod_locm = ob_inventar.cod_locm cross join data_list ");
+
+// The objects held at data_list.data_sf (the stored query of the inventory).
+const QString kSqlInventar =
+    kSqlObiecte +
+    QStringLiteral(" left join view_ob_inv_sold on view_ob_inv_sold.emitent = ob_inventar.emitent"
+                   "  and view_ob_inv_sold.articol = ob_inventar.articol and view_ob_inv_sold.pret = ob_inventar.pret"
+                   " where cant <>0 and view_ob_inv_sold.cant_sold_initial > 0"
+                   " order by ob_inventar.emitent, ob_inventar.cod_locm, nr_ob_inv, ob_inventar.articol");
 
 QString marcaDSql(const QString& w) {
-    return QStringLiteral(
-               "select ob_inventar.*, locm.den_locm,"
-               " cast(coalesce(emitent.loc, '-locatie necompletata') as varchar(100)) as loc,"
-               " cast(cant * ob_inventar.pret as float8) as valoare, data_list.data_sf,"
-               " row_number() over (partition by ob_inventar.emitent, ob_inventar.cod_locm"
-               "  order by ob_inventar.emitent, ob_inventar.cod_locm, nr_ob_inv, ob_inventar.articol) as scv"
-               " from ob_inventar join emitent on emitent.emitent = ob_inventar.emitent"
-               " left join locm on locm.cod_locm = ob_inventar.cod_locm cross join data_list ") +
-           w + QStringLiteral(" and cant <>0 order by ob_inventar.cod_locm,ob_inventar.emitent,articol");
+    return kSqlObiecte + w + QStringLiteral(" and cant <>0 order by ob_inventar.cod_locm,ob_inventar.emitent,articol");
 }
 
 QString articolDSql(const QString& w) {

@@ -254,10 +254,11 @@ void ExportScreen::applyShow() {
         }
         break;
     case ShowVariant::Reopen: {
-        // Read for the launcher's period rather than another operator's.
+        // Read for the launcher's period rather than another operator's
+        // (an empty launcher date leaves that field as it is).
         kvo::PeriodRow row;
-        row.data_incep = launcher.first;
-        row.data_sf = launcher.second;
+        if (launcher.first.isValid()) row.data_incep = launcher.first;
+        if (launcher.second.isValid()) row.data_sf = launcher.second;
         readWithPeriod(row, [this] {
             dsView.close();
             dsView.open();

@@ -201,6 +201,15 @@ TEST_F(ExportScreens, EveryMemberShowsTheDemoRowsOfItsPeriod) {
         EXPECT_TRUE(services->messages.isEmpty());
         s->close();
     }
+    // the research members refill their work tables with the screen's dates
+    ExportScreen* r = fresh(QStringLiteral("frmExportExcelBalCO_Cercetare"));
+    r->setPeriod(QDate(2025, 2, 1), QDate(2025, 3, 31));
+    ASSERT_TRUE(r->search());
+    EXPECT_GT(r->dsView.recordCount(), 0);
+    r->setPeriod(QDate(2023, 1, 1), QDate(2023, 1, 31));
+    ASSERT_TRUE(r->search());
+    EXPECT_EQ(r->dsView.recordCount(), 0);
+    r->close();
     // the consumption screen: the launcher's period when shown
     launcher(QDate(2025, 2, 1), QDate(2025, 4, 30));
     ExportScreen* s = fresh(QStringLiteral("frmExportExcelConsumMateriale"));

@@ -1,0 +1,174 @@
+// The trial-balance export screen ("rCoBalanta_A": prefix, footer and group
+// sums of ten amounts) over N = 1,000,000 balance rows (a copy of the demo
+// database whose view is a plain table of that shape), same run:
+//  1. "Cauta" (period written through the guard, rows read in its
+//     transaction, the grid filled) against a bare libpq read of the same
+//     SQL; target: at most 1.3 times;
+//  2. "Export Grid" to .xlsx through the export dialog against the grid
+//     exporter alone on the same grid; target: at most 1.1 times, peak
+//     memory within 20 MB over the dataset;
+//  3. a filter-row text and the footer and group sums on N/4 and on N rows;
+//     target: about 4 times (linear).
+// Best of KVO_BENCH_ROUNDS rounds. Needs the demo databases on
+// KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh). KVO_BENCH_EXPORT_N
+// sets N.
+#include "common/bench_util.h"
+
+#include "core/u_dmKvo.h"
+#include "core/u_frm_Export_Grid.h"
+#include "core/u_screens.h"
+#include "fake_services.h"
+#include "reports/u_exportScreen.h"
+
+#include "platform/grid/db_grid.h"
+#include "platform/grid/grid_export.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kDb = "kvo_bench_export";
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "3").c_str());
+const int kN = std::atoi(kvo::bench::env("KVO_BENCH_EXPORT_N", "1000000").c_str());
+
+using kvo::bench::conninfo;
+using kvo::bench::env;
+using kvo::bench::nowMs;
+using kvo::bench::run;
+
+double timedRead(PGconn* c, const std::string& sql) {
+    const double t0 = nowMs();
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    PQclear(r);
+    return nowMs() - t0;
+}
+
+// `rows` balance rows of the view's shape: 50 synthetic accounts, analytics below them.
+void buildBalance(PGconn* c, int rows) {
+    run(c, "DROP TABLE IF EXISTS bench_balanta");
+    run(c, ("CREATE TABLE bench_balanta AS SELECT date '2025-01-01' AS data_incep_bal, date '2025-03-31' AS data_sf_bal,"
+            " (401 + g % 50)::text AS conts, (401 + g % 50)::text || '.' || lpad((g / 50)::text, 6, '0') AS conta,"
+            " 'Cont ' || g AS den_conta, 'Lei'::varchar(3) AS moneda,"
+            " round((g % 997)::numeric, 2) AS sold_db_init_lei, round((g % 991)::numeric, 2) AS sold_cr_init_lei,"
+            " 0::numeric AS total_rulaj_db_ant_lei, 0::numeric AS total_rulaj_cr_ant_lei,"
+            " round((g % 983)::numeric / 3, 2) AS rulaj_db_lei, round((g % 977)::numeric / 7, 2) AS rulaj_cr_lei,"
+            " round((g % 983)::numeric / 3, 2) AS total_rulaj_db_lei, round((g % 977)::numeric / 7, 2) AS total_rulaj_cr_lei,"
+            " round((g % 997)::numeric + (g % 983)::numeric / 3, 2) AS total_sume_db_lei,"
+            " round((g % 991)::numeric + (g % 977)::numeric / 7, 2) AS total_sume_cr_lei,"
+            " 0::numeric AS sold_db_lei, 0::numeric AS sold_cr_lei,"
+            " round((g % 997)::numeric, 2) AS sold_db_lei_recalc, round((g % 991)::numeric, 2) AS sold_cr_lei_recalc"
+            " FROM generate_series(1, " + std::to_string(rows) + ") g").c_str());
+    run(c, "ANALYZE bench_balanta");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!kvo::bench::serverNamed()) return 1;
+    QApplication app(kvo::bench::offscreen(argc), argv);
+    {
+        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_export WITH (FORCE)");
+        run(c, "CREATE DATABASE kvo_bench_export TEMPLATE kvo1");
+        PQfinish(c);
+    }
+    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
+        return 1;
+    }
+    dmKvo = new TdmKvo();
+    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
+                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
+    kvo::test::FakeServices services;
+    QTemporaryDir dir;
+
+    // the member's descriptor over the plain table of the view's shape
+    kvo::reports::ExportDescriptor d = *kvo::reports::exportDescriptor(QStringLiteral("frmExportExcelBalA"));
+    d.sql.replaceInStrings(QStringLiteral("from view_contab_bal_balanta_a_prez_sold v"), QStringLiteral("from bench_balanta v"));
+    const std::string bare =
+        d.sql.join(QLatin1Char('\n')).replace(QStringLiteral(":pContS"), QStringLiteral("'%'")).toStdString();
+
+    for (const int rows : {kN / 4, kN}) {
+        buildBalance(c, rows);
+        kvo::reports::ExportScreen screen(d);
+        screen.setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
+        double bestSearch = 1e30, bestBare = 1e30, bestDialog = 1e30, bestExporter = 1e30, bestFilter = 1e30,
+               bestSums = 1e30;
+        long rssBefore = 0, rssExport = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            double t0 = nowMs();
+            if (!screen.search()) {
+                std::fprintf(stderr, "search failed: %s\n", services.texts().join('|').toStdString().c_str());
+                return 1;
+            }
+            const double tSearch = nowMs() - t0;
+            const double tBare = timedRead(c, bare);
+            // the sums: footer and, grouped by the synthetic account, group footers
+            t0 = nowMs();
+            screen.cxGrid1->setGroupFields({QStringLiteral("conts")});
+            (void)screen.cxGrid1->footerText(QStringLiteral("rulaj_db_lei"));
+            const double tSums = nowMs() - t0;
+            screen.cxGrid1->setGroupFields({});
+            // a filter-row text
+            t0 = nowMs();
+            screen.cxGrid1->setFilterRowVisible(true);
+            screen.cxGrid1->setFilterRowText(QStringLiteral("den_conta"), QStringLiteral("Cont 12"));
+            screen.cxGrid1->applyPendingFilter();
+            (void)screen.dsView.recordCount();
+            const double tFilter = nowMs() - t0;
+            screen.cxGrid1->setFilterRowText(QStringLiteral("den_conta"), QString());
+            screen.cxGrid1->applyPendingFilter();
+            screen.cxGrid1->setFilterRowVisible(false);
+            // "Export Grid" through the dialog, and the exporter alone
+            rssBefore = kvo::bench::maxRssKb();
+            services.fileAnswers = {dir.filePath(QStringLiteral("dialog"))};
+            QTimer::singleShot(0, [] { frm_Export_Grid()->btnExportaClick(); });
+            t0 = nowMs();
+            screen.exportGrid();
+            const double tDialog = nowMs() - t0;
+            rssExport = kvo::bench::maxRssKb();
+            t0 = nowMs();
+            kvo::grid::exportGrid(*screen.cxGrid1, kvo::grid::ExportFormat::Xlsx, dir.filePath(QStringLiteral("alone.xlsx")));
+            const double tExporter = nowMs() - t0;
+            services.clear();
+            bestSearch = std::min(bestSearch, tSearch);
+            bestBare = std::min(bestBare, tBare);
+            bestSums = std::min(bestSums, tSums);
+            bestFilter = std::min(bestFilter, tFilter);
+            bestDialog = std::min(bestDialog, tDialog);
+            bestExporter = std::min(bestExporter, tExporter);
+            std::printf("  %d rows, round %d: Cauta %8.1f | bare %8.1f | sums %7.1f | filter %7.1f |"
+                        " Export Grid %8.1f | exporter %8.1f ms\n",
+                        rows, round + 1, tSearch, tBare, tSums, tFilter, tDialog, tExporter);
+        }
+        std::printf("\n%d rows, best of %d:\n", rows, kRounds);
+        std::printf("  Cauta / bare read        : %8.1f / %8.1f ms, ratio %.2f (target <= 1.3)\n", bestSearch, bestBare,
+                    bestSearch / bestBare);
+        std::printf("  Export Grid / exporter   : %8.1f / %8.1f ms, ratio %.2f (target <= 1.1)\n", bestDialog,
+                    bestExporter, bestDialog / bestExporter);
+        std::printf("  peak memory during export: +%ld KB over the loaded dataset (target <= 20480)\n",
+                    rssExport - rssBefore);
+        std::printf("  footer and group sums    : %8.1f ms\n", bestSums);
+        std::printf("  filter-row text          : %8.1f ms\n\n", bestFilter);
+    }
+    delete dmKvo;
+    dmKvo = nullptr;
+    PQfinish(c);
+    if (env("KVO_BENCH_KEEP") != "1") {
+        c = PQconnectdb(conninfo("postgres").c_str());
+        run(c, "DROP DATABASE IF EXISTS kvo_bench_export WITH (FORCE)");
+        PQfinish(c);
+    }
+    return 0;
+}
