@@ -1,16 +1,8 @@
--- Demo rows of the Excel-export screens: half of a purchase with VAT due at
--- payment paid in June 2025; a group account; a document note; a medicine
--- article; and the Intrastat goods of February and March 2024 (a EUR
+-- Demo rows of the Excel-export screens (the purchase with VAT due at
+-- payment paid in part in June 2025 comes with the VAT journals' demo): a
+-- group account; a document note; a medicine article; and the Intrastat goods of February and March 2024 (a EUR
 -- invoice from Germany taken in by a receipt, with transport and a discount
 -- spread on it, and a domestic receipt that stays out).
-
--- JC-103 (2 x 100 lei, 19 %, 238 lei) paid 119 lei on 2025-06-05
-INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon)
-VALUES ('2025-06-05', 'P_Banca', 'PB-JC103', 'O''Neil SRL', 'Lei', 1, 119)
-ON CONFLICT DO NOTHING;
-INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com, val_com_gar)
-VALUES ('2025-06-05', 'P_Banca', 'PB-JC103', '2025-05-14', 'FactFI', 'JC-103', 119, 0)
-ON CONFLICT DO NOTHING;
 
 -- the customers' analytic 4111.01 is cumulated under 4111 in the group balance
 UPDATE conta SET conts_grup = '4111', conta_grup = '4111'

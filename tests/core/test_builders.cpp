@@ -323,7 +323,9 @@ TEST_F(Builders, ListsOfferTheRightCandidates) {
     dialogs.seen.clear();
     dialogs.script = {{D::GrupeArticol, true, {"IT"}}, {D::Articol, false, {}}};
     EXPECT_FALSE(createSqlArticol(true, true)(*vds));
-    EXPECT_EQ(dialogs.seen[1].listed, QStringList({"Hartie A4", "Laptop Dell Latitude"}));
+    EXPECT_EQ(dialogs.seen[1].listed,
+              QStringList({"Bormasina", "Discount furnizor", "Hartie A4", "Laptop", "Laptop Dell Latitude",
+                           "Rulment 6204", "Scaun birou", "TRANSPORT INTERNATIONAL"}));
     dialogs.seen.clear();
     dialogs.script = {{D::Comisionar, false, {}}};
     EXPECT_FALSE(createSqlComisionar(true)(*vds));
@@ -421,7 +423,9 @@ TEST_F(Builders, NativeArticleBuilder) {
     EXPECT_EQ(q.recordCount(), 1);  // suma > 100 keeps only line 6
     EXPECT_EQ(kvo::filterMarker, QStringLiteral("(F)"));
     EXPECT_EQ(dialogs.seen[1].request.connection, &dmKvo->pgConn);
-    EXPECT_EQ(dialogs.seen[1].listed, QStringList({"Hartie A4", "Laptop Dell Latitude"}));
+    EXPECT_EQ(dialogs.seen[1].listed,
+              QStringList({"Bormasina", "Discount furnizor", "Hartie A4", "Laptop", "Laptop Dell Latitude",
+                           "Rulment 6204", "Scaun birou", "TRANSPORT INTERNATIONAL"}));
     EXPECT_EQ(leftTables(dmKvo->pgConn), QStringList());
 
     for (int cancelAt : {0, 1}) {

@@ -174,10 +174,6 @@ TEST_F(ExportScreens, EveryMemberShowsTheDemoRowsOfItsPeriod) {
         {"frmExportExcelJurnalCumpCumulat", {2025, 5, 1}, {2025, 5, 31}},
         {"frmExportExcelViewAvize", {2025, 1, 1}, {2025, 12, 31}},
         {"frmExportExcelStocCurent", {2025, 1, 1}, {2025, 4, 30}},
-        {"frmExportExcelJurnalCumpPLCerc", {2025, 2, 1}, {2025, 3, 31}},
-        {"frmExportExcelBalCO_Cercetare", {2025, 2, 1}, {2025, 3, 31}},
-        {"frmExportExcelFisaCO_Cercetare", {2025, 2, 1}, {2025, 3, 31}},
-        {"frmExportExcelRegJurnal_Cercetare", {2025, 2, 1}, {2025, 3, 31}},
         {"frmExportExcelCheltVenPeLoc", {2025, 1, 1}, {2025, 3, 31}},
         {"frmExportExcelCentrViewDocComRest", {2025, 1, 1}, {2025, 3, 31}},
         {"frmExportExcelCentrViewDocComRestFZ", {2025, 1, 1}, {2025, 3, 31}},
@@ -189,6 +185,11 @@ TEST_F(ExportScreens, EveryMemberShowsTheDemoRowsOfItsPeriod) {
         {"frmExportBalTaVur_Cont", {2025, 1, 1}, {2025, 12, 31}},
         {"frmExportInventarTaVur_LM", {2020, 1, 1}, {2025, 12, 31}},
         {"frmExportExcelViewDeclaratieIntrastat", {2024, 2, 1}, {2024, 2, 29}},
+        // the research members last: their balance dates stay for the members after them
+        {"frmExportExcelJurnalCumpPLCerc", {2024, 8, 1}, {2024, 9, 30}},
+        {"frmExportExcelBalCO_Cercetare", {2024, 8, 1}, {2024, 9, 30}},
+        {"frmExportExcelFisaCO_Cercetare", {2024, 8, 1}, {2024, 9, 30}},
+        {"frmExportExcelRegJurnal_Cercetare", {2024, 8, 1}, {2024, 9, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -203,7 +204,7 @@ TEST_F(ExportScreens, EveryMemberShowsTheDemoRowsOfItsPeriod) {
     }
     // the research members refill their work tables with the screen's dates
     ExportScreen* r = fresh(QStringLiteral("frmExportExcelBalCO_Cercetare"));
-    r->setPeriod(QDate(2025, 2, 1), QDate(2025, 3, 31));
+    r->setPeriod(QDate(2024, 8, 1), QDate(2024, 9, 30));
     ASSERT_TRUE(r->search());
     EXPECT_GT(r->dsView.recordCount(), 0);
     r->setPeriod(QDate(2023, 1, 1), QDate(2023, 1, 31));
