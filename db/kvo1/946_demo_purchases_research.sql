@@ -28,10 +28,10 @@ INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_luc
     -- after the rates of August 2025
     ('2025-08-05', 'FactFI', 'JC-201', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  NULL,          false, 'Cote noi'),
     -- research postings
-    ('2024-08-12', 'FactFI', 'CR-001', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Analize laborator'),
-    ('2024-09-05', 'FactFI', 'CR-002', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Materiale cercetare'),
-    ('2024-09-20', 'P_Banca', 'CR-003', 'Beta Construct SA', 'RON', 1,     'Sediu Bucuresti',  'CERC-002', false, 'Plata furnizor'),
-    ('2024-09-25', 'FactFI', 'CR-004', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CMD-2025-001', false, 'Alta comanda')
+    ('2023-08-12', 'FactFI', 'CR-001', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Analize laborator'),
+    ('2023-09-05', 'FactFI', 'CR-002', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Materiale cercetare'),
+    ('2023-09-20', 'P_Banca', 'CR-003', 'Beta Construct SA', 'RON', 1,     'Sediu Bucuresti',  'CERC-002', false, 'Plata furnizor'),
+    ('2023-09-25', 'FactFI', 'CR-004', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CMD-2025-001', false, 'Alta comanda')
 ON CONFLICT DO NOTHING;
 
 INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, tip_tratare_tva, detaliu_articol) VALUES
@@ -50,7 +50,7 @@ INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
     ('2025-08-05', 'FactFI', 'JC-201', 1, 'Ciment',     1, 100.00, 21, NULL,     NULL),
     ('2025-08-05', 'FactFI', 'JC-201', 2, 'Carte',      1, 100.00, 11, NULL,     NULL),
     ('2025-08-05', 'FactFI', 'JC-201', 3, 'Manual',     1, 100.00,  9, NULL,     NULL),
-    ('2024-09-05', 'FactFI', 'CR-002', 1, 'Reactivi',  10,  30.05, 19, NULL,     'lot 7')
+    ('2023-09-05', 'FactFI', 'CR-002', 1, 'Reactivi',  10,  30.05, 19, NULL,     'lot 7')
 ON CONFLICT DO NOTHING;
 
 -- A payment of part of the research purchase.

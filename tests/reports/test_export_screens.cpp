@@ -186,10 +186,10 @@ TEST_F(ExportScreens, EveryMemberShowsTheDemoRowsOfItsPeriod) {
         {"frmExportInventarTaVur_LM", {2020, 1, 1}, {2025, 12, 31}},
         {"frmExportExcelViewDeclaratieIntrastat", {2024, 2, 1}, {2024, 2, 29}},
         // the research members last: their balance dates stay for the members after them
-        {"frmExportExcelJurnalCumpPLCerc", {2024, 8, 1}, {2024, 9, 30}},
-        {"frmExportExcelBalCO_Cercetare", {2024, 8, 1}, {2024, 9, 30}},
-        {"frmExportExcelFisaCO_Cercetare", {2024, 8, 1}, {2024, 9, 30}},
-        {"frmExportExcelRegJurnal_Cercetare", {2024, 8, 1}, {2024, 9, 30}},
+        {"frmExportExcelJurnalCumpPLCerc", {2023, 8, 1}, {2023, 9, 30}},
+        {"frmExportExcelBalCO_Cercetare", {2023, 8, 1}, {2023, 9, 30}},
+        {"frmExportExcelFisaCO_Cercetare", {2023, 8, 1}, {2023, 9, 30}},
+        {"frmExportExcelRegJurnal_Cercetare", {2023, 8, 1}, {2023, 9, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -204,7 +204,7 @@ TEST_F(ExportScreens, EveryMemberShowsTheDemoRowsOfItsPeriod) {
     }
     // the research members refill their work tables with the screen's dates
     ExportScreen* r = fresh(QStringLiteral("frmExportExcelBalCO_Cercetare"));
-    r->setPeriod(QDate(2024, 8, 1), QDate(2024, 9, 30));
+    r->setPeriod(QDate(2023, 8, 1), QDate(2023, 9, 30));
     ASSERT_TRUE(r->search());
     EXPECT_GT(r->dsView.recordCount(), 0);
     r->setPeriod(QDate(2023, 1, 1), QDate(2023, 1, 31));

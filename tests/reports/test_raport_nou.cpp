@@ -503,7 +503,7 @@ TEST_F(RaportNou, PrintOfTheHiddenEmptyStartAndOfTheJournals) {
 TEST_F(RaportNou, PrintOfAResearchCodeFillsTheResearchTablesFirst) {
     dbs->exec(dbs->company(), "delete from abal_cercetare_det; delete from abalanta_cercetare_final");
     select(QStringLiteral("rCoBal_Cercetare"));
-    period(QDate(2024, 9, 1), QDate(2024, 9, 30));
+    period(QDate(2023, 9, 1), QDate(2023, 9, 30));
     box(Chooser::comanda)->setText(QStringLiteral("'CERC-001'"));
     std::string seen;
     service.setRequestHook([&](const kvo::fake::RecordedRequest&) {
@@ -518,7 +518,7 @@ TEST_F(RaportNou, PrintOfAResearchCodeFillsTheResearchTablesFirst) {
     EXPECT_EQ(dbs->scalar(dbs->company(), "select count(*) from abal_cercetare_det"), "3");
 
     // "ExportExcel" of a research code refills them with the dates shown now
-    period(QDate(2024, 8, 1), QDate(2024, 8, 31));
+    period(QDate(2023, 8, 1), QDate(2023, 8, 31));
     f->ExportExcel();
     EXPECT_EQ(dbs->scalar(dbs->company(), "select string_agg(nr_doc, ',') from abal_cercetare_det"), "CR-001");
 }
