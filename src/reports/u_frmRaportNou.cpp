@@ -119,17 +119,17 @@ TfrmRaportNou::TfrmRaportNou(QWidget* parent) : QWidget(parent), ui_(new Ui::Tfr
     prepareDateEdit(cxDateEdit1);
     prepareDateEdit(cxDateEdit2);
 
-    for (const ChooserSpec& spec : choosers()) {
+    for (const ChooserDef& def : choosers()) {
         ChooserWidgets w;
-        w.button = new QPushButton(spec.buttonCaption, ui_->GroupBox2);
-        w.button->setObjectName(spec.buttonObject);
+        w.button = new QPushButton(def.buttonCaption, ui_->GroupBox2);
+        w.button->setObjectName(def.buttonObject);
         w.button->setGeometry(chooserButtonLeft(), chooserButtonTop(1), 120, 23);
         w.box = new QLineEdit(ui_->GroupBox2);
-        w.box->setObjectName(spec.boxObject);
-        w.box->setToolTip(spec.hint);
-        w.box->setPlaceholderText(spec.hint);
+        w.box->setObjectName(def.boxObject);
+        w.box->setToolTip(def.hint);
+        w.box->setPlaceholderText(def.hint);
         w.box->setGeometry(chooserBoxLeft(), chooserBoxTop(1), 250, 21);
-        const Chooser id = spec.id;
+        const Chooser id = def.id;
         connect(w.button, &QPushButton::clicked, this, [this, id] { chooseFilter(id); });
         chooserWidgets_.append(w);
     }
@@ -261,10 +261,10 @@ QLineEdit* TfrmRaportNou::chooserBox(Chooser id) const {
 }
 
 void TfrmRaportNou::chooseFilter(Chooser id) {
-    const ChooserSpec& spec = chooser(id);
+    const ChooserDef& def = chooser(id);
     std::optional<QString> result;
     try {
-        result = kvo::runFilterDialog(spec.dialogKey);
+        result = kvo::runFilterDialog(def.dialogKey);
     } catch (const kvo::db::DbError& e) {
         showError(e.message());
         return;
@@ -289,7 +289,7 @@ void TfrmRaportNou::Print() {
     in.startVisible = startShown();
     in.endVisible = endShown();
     in.today = QDate::currentDate();
-    for (const ChooserSpec& spec : choosers()) in.boxes.insert(spec.id, chooserBox(spec.id)->text());
+    for (const ChooserDef& def : choosers()) in.boxes.insert(def.id, chooserBox(def.id)->text());
     const PrintPlan plan = planPrint(in);
     if (plan.kind == PrintPlan::Kind::Message) {
         kvo::screens::showMessage(plan.message, kvo::MessageKind::Warning);

@@ -12,7 +12,7 @@ using C = Chooser;
 
 // ---------------------------------------------------------------- choosers
 
-const QList<ChooserSpec> kChoosers = {
+const QList<ChooserDef> kChoosers = {
     {C::partener, "partener", "btnAlegeParteneri", "alege Parteneri", "cxTextEditSelPart", "parteneri selectati",
      "frmFiltruPartener", "vParteneriSelectati", false},
     {C::cont, "cont", "btnAlegeConturi", "alege Conturi Contabile", "cxTextEditSelCont", "conturi selectate",
@@ -356,10 +356,10 @@ QDate lastOfMonth(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMo
 
 // ---------------------------------------------------------------- choosers
 
-const QList<ChooserSpec>& choosers() { return kChoosers; }
+const QList<ChooserDef>& choosers() { return kChoosers; }
 
-const ChooserSpec& chooser(Chooser id) {
-    for (const ChooserSpec& s : kChoosers)
+const ChooserDef& chooser(Chooser id) {
+    for (const ChooserDef& s : kChoosers)
         if (s.id == id) return s;
     return kChoosers.first();
 }
@@ -388,10 +388,10 @@ std::optional<QString> requoteList(const QString& text, bool pairs) {
     return items.join(QLatin1Char(','));
 }
 
-QString badBoxMessage(const ChooserSpec& spec) {
+QString badBoxMessage(const ChooserDef& def) {
     return QStringLiteral("Selectia din caseta \"%1\" nu este o lista de valori valida. "
                           "Alegeti din nou cu butonul \"%2\".")
-        .arg(spec.hint, spec.buttonCaption);
+        .arg(def.hint, def.buttonCaption);
 }
 
 // ---------------------------------------------------------------- layouts
@@ -487,11 +487,11 @@ PrintPlan planPrint(const PrintInput& in) {
     const QList<FilterSpec> filters = family->filters + extraFilters(in.code);
     BoxTexts boxes;
     for (const FilterSpec& f : filters) {
-        const ChooserSpec& spec = chooser(f.chooser);
-        const auto quoted = requoteList(in.boxes.value(f.chooser), spec.pairs);
+        const ChooserDef& def = chooser(f.chooser);
+        const auto quoted = requoteList(in.boxes.value(f.chooser), def.pairs);
         if (!quoted) {
             plan.kind = PrintPlan::Kind::Message;
-            plan.message = badBoxMessage(spec);
+            plan.message = badBoxMessage(def);
             return plan;
         }
         boxes.insert(f.chooser, *quoted);

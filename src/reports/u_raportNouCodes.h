@@ -35,7 +35,7 @@ namespace kvo::raportnou {
 
 enum class Chooser { partener, cont, grPartener, moneda, loc, grDoc, magazie, articol, comanda, comandaInt };
 
-struct ChooserSpec {
+struct ChooserDef {
     Chooser id;
     QString name;           // the layout's name: "partener"
     QString buttonObject;   // object name of the button
@@ -48,8 +48,8 @@ struct ChooserSpec {
 };
 
 // The ten choosers, in the order of the screen.
-const QList<ChooserSpec>& choosers();
-const ChooserSpec& chooser(Chooser id);
+const QList<ChooserDef>& choosers();
+const ChooserDef& chooser(Chooser id);
 
 // The box text as a list of literals quoted again by the server's rules
 // (single values: 'a','b'; pairs: ('a','b'),('c','d')), empty for an empty
@@ -58,7 +58,7 @@ const ChooserSpec& chooser(Chooser id);
 // (what quote_literal makes of a value with a backslash).
 std::optional<QString> requoteList(const QString& text, bool pairs);
 // The refusal of a box that is not a list: names the chooser.
-QString badBoxMessage(const ChooserSpec& spec);
+QString badBoxMessage(const ChooserDef& def);
 
 // ---------------------------------------------------------------- layouts
 

@@ -363,7 +363,7 @@ TEST_F(RaportNou, LayoutPerCodeAndTheResetBetweenRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         // leave something behind on the previous row
-        for (const ChooserSpec& s : choosers()) f->chooserBox(s.id)->setText(QStringLiteral("'x'"));
+        for (const ChooserDef& s : choosers()) f->chooserBox(s.id)->setText(QStringLiteral("'x'"));
         period(QDate(2020, 1, 1), QDate(2020, 1, 31));
         select(QString::fromLatin1(c.code));
         EXPECT_EQ(f->startShown(), c.start);
@@ -371,7 +371,7 @@ TEST_F(RaportNou, LayoutPerCodeAndTheResetBetweenRows) {
         EXPECT_EQ(f->periodButtonsShown(), c.buttons);
         EXPECT_EQ(f->startDate(), c.presetToday ? today : QDate());
         EXPECT_EQ(f->endDate(), c.presetToday ? today : QDate());
-        for (const ChooserSpec& s : choosers()) {
+        for (const ChooserDef& s : choosers()) {
             QPushButton* b = f->chooserButton(s.id);
             QLineEdit* e = f->chooserBox(s.id);
             EXPECT_TRUE(e->text().isEmpty()) << s.name.toStdString();
