@@ -51,19 +51,8 @@ void leasingRun(ListReportScreen& s, const ListCode& r) {
     kvo::db::Query& ds = s.dataset(kDsLeasing);
     ds.close();
     ds.setSql(r.report.select);
-    if (s.chbxls->isChecked()) {
-        s.exportExcel(ds, [&] {
-            s.writePeriodAndRead(period, [&] { ds.open(); });
-            return true;
-        });
-        return;
-    }
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
-    s.writePeriodAndRead(period, [&] { ds.open(); });
-    s.printPage(kProject, r.page, false, r);
+    s.printOrExport(ds, [&] { s.writePeriodAndRead(period, [&] { ds.open(); }); },
+                    [&] { s.printPage(kProject, r.page, false, r); });
 }
 
 QList<ListCode> laDataCodes() {

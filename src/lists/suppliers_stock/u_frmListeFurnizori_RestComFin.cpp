@@ -199,19 +199,7 @@ void contactsRun(ListReportScreen& s, const ListCode& r) {
     kvo::db::Query& ds = s.dataset(r.report.dataset);
     ds.close();
     ds.setSql(r.report.select);
-    if (s.chbxls->isChecked()) {
-        s.exportExcel(ds, [&] {
-            ds.open();
-            return true;
-        });
-        return;
-    }
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
-    ds.open();
-    s.printPage(kProject, r.page, false, r);
+    s.printOrExport(ds, [&] { ds.open(); }, [&] { s.printPage(kProject, r.page, false, r); });
 }
 
 // "FurnF": the report through the builder; the workbook of the suppliers
