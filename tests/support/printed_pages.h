@@ -7,8 +7,8 @@
 #include "platform/db/query.h"
 #include "platform/report/project.h"
 #include "platform/report/report.h"
+#include "pdf_readback.h"
 
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,13 +19,6 @@ struct PrintedPage {
     int rows = -1;  // -2: the connection's dataset was closed
     QString text;
 };
-
-inline QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 inline PrintedPage recordPage(kvo::report::ReportProject& project, const QString& page) {
     PrintedPage r;

@@ -3,6 +3,7 @@
 #include "platform/report/format.h"
 #include "platform/report/project.h"
 #include "platform/report/report_error.h"
+#include "reconcile.h"
 
 #include <QDate>
 #include <QHash>
@@ -190,4 +191,25 @@ TEST(ReportProjectFile, MalformedProjectsNameTheFault) {
         EXPECT_TRUE(msg.startsWith(QStringLiteral("Proiectul de raport \"Rv_Test.rav\" este eronat (linia 1)"))) << msg.toStdString();
         EXPECT_TRUE(msg.contains(QString::fromUtf8(c.fault))) << msg.toStdString();
     }
+}
+
+// The tests read printed totals back with amountsIn: it must read every
+// amount the display formats print, and nothing else.
+TEST(ReportFormat, PrintedAmountsReadBack) {
+    const Separators en;
+    Separators ro;
+    ro.decimalPoint = QLatin1Char(',');
+    ro.thousands = QLatin1Char('.');
+    const char* values[] = {"39000", "-1234.5", "0.01", "1234567.891", "-5"};
+    for (const char* v : values)
+        for (const char* f : {"#,##0.00", "#,##0.00;(#,##0.00);", "0.00"})
+            for (const Separators* s : {static_cast<const Separators*>(&en), static_cast<const Separators*>(&ro)}) {
+                const QString line = QStringLiteral("Total RON   ") + DisplayFormat(QString::fromUtf8(f)).format(dec(v), *s) +
+                                     QStringLiteral("  31.12.2024  x");
+                EXPECT_EQ(kvo::test::amountsIn(line), QStringList{kvo::db::Decimal::fromString(QString::fromUtf8(v)).toString(2)})
+                    << line.toStdString();
+            }
+    EXPECT_EQ(kvo::test::amountsIn(QStringLiteral("nr 12345  2025-03-31  31.12.2024  12.5")), QStringList());
+    EXPECT_EQ(kvo::test::amountsIn(QStringLiteral("0.00 + 19.00 - 18.99 = 0.01")),
+              (QStringList{"0.00", "19.00", "18.99", "0.01"}));
 }
