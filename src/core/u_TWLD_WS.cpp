@@ -58,44 +58,28 @@ DataTable tableOf(const kvo::net::HttpRequest& req) {
     return {res.body};
 }
 
-DataTable httpGet(const QString& address, const kvo::net::Timeouts& timeouts, const QString& operation,
-                  const QList<QPair<QString, QString>>& query) {
-    kvo::net::HttpRequest req;
-    req.method = "GET";
-    req.url = operationUrl(address, operation) + (query.isEmpty() ? QString() : QLatin1Char('?') + kvo::net::buildQuery(query));
-    req.timeouts = timeouts;
-    return tableOf(req);
-}
-
-DataTable httpPost(const QString& address, const kvo::net::Timeouts& timeouts, const QString& operation,
-                   const QList<QPair<QString, QString>>& form) {
-    kvo::net::HttpRequest req;
-    req.method = "POST";
-    req.url = operationUrl(address, operation);
-    req.form = form;
-    req.timeouts = timeouts;
-    if (form.isEmpty()) req.contentType = "application/x-www-form-urlencoded";
-    return tableOf(req);
-}
-
-QList<QPair<QString, QString>> dataEndArg(const QString& dataEnd) { return {{QStringLiteral("dataEnd"), dataEnd}}; }
-
 }  // namespace
 
-DataTable TWLD_WSHttpGet::Get_R38(const QString& dataEnd) {
-    return httpGet(address_, timeouts_, QStringLiteral("Get_R38"), dataEndArg(dataEnd));
+DataTable TWLD_WSHttpBinding::call(const QString& operation, const QList<QPair<QString, QString>>& args) {
+    kvo::net::HttpRequest req;
+    req.method = method_;
+    req.url = operationUrl(address_, operation);
+    req.timeouts = timeouts_;
+    if (method_ == "GET") {
+        if (!args.isEmpty()) req.url += QLatin1Char('?') + kvo::net::buildQuery(args);
+    } else {
+        req.form = args;
+        if (args.isEmpty()) req.contentType = "application/x-www-form-urlencoded";
+    }
+    return tableOf(req);
 }
-DataTable TWLD_WSHttpGet::Get_R39(const QString& dataEnd) {
-    return httpGet(address_, timeouts_, QStringLiteral("Get_R39"), dataEndArg(dataEnd));
-}
-DataTable TWLD_WSHttpGet::GetData() { return httpGet(address_, timeouts_, QStringLiteral("GetData"), {}); }
 
-DataTable TWLD_WSHttpPost::Get_R38(const QString& dataEnd) {
-    return httpPost(address_, timeouts_, QStringLiteral("Get_R38"), dataEndArg(dataEnd));
+DataTable TWLD_WSHttpBinding::Get_R38(const QString& dataEnd) {
+    return call(QStringLiteral("Get_R38"), {{QStringLiteral("dataEnd"), dataEnd}});
 }
-DataTable TWLD_WSHttpPost::Get_R39(const QString& dataEnd) {
-    return httpPost(address_, timeouts_, QStringLiteral("Get_R39"), dataEndArg(dataEnd));
+DataTable TWLD_WSHttpBinding::Get_R39(const QString& dataEnd) {
+    return call(QStringLiteral("Get_R39"), {{QStringLiteral("dataEnd"), dataEnd}});
 }
-DataTable TWLD_WSHttpPost::GetData() { return httpPost(address_, timeouts_, QStringLiteral("GetData"), {}); }
+DataTable TWLD_WSHttpBinding::GetData() { return call(QStringLiteral("GetData"), {}); }
 
 }  // namespace TWLD_WS

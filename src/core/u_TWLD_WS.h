@@ -54,30 +54,35 @@ struct DataTable {
     QByteArray xml;
 };
 
-class TWLD_WSHttpGet {
+// What the two bindings share: the operations; they differ by the method.
+class TWLD_WSHttpBinding {
 public:
-    explicit TWLD_WSHttpGet(const QString& address, const kvo::net::Timeouts& timeouts = {})
-        : address_(address), timeouts_(timeouts) {}
     DataTable Get_R38(const QString& dataEnd);
     DataTable Get_R39(const QString& dataEnd);
     DataTable GetData();
 
+protected:
+    TWLD_WSHttpBinding(const QByteArray& method, const QString& address, const kvo::net::Timeouts& timeouts)
+        : method_(method), address_(address), timeouts_(timeouts) {}
+
 private:
+    DataTable call(const QString& operation, const QList<QPair<QString, QString>>& args);
+
+    QByteArray method_;
     QString address_;
     kvo::net::Timeouts timeouts_;
 };
 
-class TWLD_WSHttpPost {
+class TWLD_WSHttpGet : public TWLD_WSHttpBinding {
+public:
+    explicit TWLD_WSHttpGet(const QString& address, const kvo::net::Timeouts& timeouts = {})
+        : TWLD_WSHttpBinding("GET", address, timeouts) {}
+};
+
+class TWLD_WSHttpPost : public TWLD_WSHttpBinding {
 public:
     explicit TWLD_WSHttpPost(const QString& address, const kvo::net::Timeouts& timeouts = {})
-        : address_(address), timeouts_(timeouts) {}
-    DataTable Get_R38(const QString& dataEnd);
-    DataTable Get_R39(const QString& dataEnd);
-    DataTable GetData();
-
-private:
-    QString address_;
-    kvo::net::Timeouts timeouts_;
+        : TWLD_WSHttpBinding("POST", address, timeouts) {}
 };
 
 }  // namespace TWLD_WS

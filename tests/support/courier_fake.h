@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -214,6 +215,29 @@ struct ShortCourierTimeouts {
 // The message of a courier whose answer did not come within `ms`.
 inline QString timeoutMessage(int ms, const QString& url) {
     return QStringLiteral("Timpul de asteptare a expirat (primirea raspunsului, %1 ms) la %2").arg(ms).arg(url);
+}
+
+// A call against a silent courier and the address its time-out must name.
+struct SilentCall {
+    const char* what;
+    std::function<void()> call;
+    QString url;
+};
+
+// Runs each call: it must raise the network layer's time-out after `ms`,
+// naming its address.
+inline void expectTimeOuts(const std::vector<SilentCall>& calls, int ms) {
+    for (const SilentCall& c : calls) {
+        SCOPED_TRACE(c.what);
+        QString message = QStringLiteral("<fara eroare>");
+        try {
+            c.call();
+        } catch (const kvo::net::HttpError& e) {
+            message = e.message();
+            EXPECT_TRUE(e.isTimeout());
+        }
+        EXPECT_EQ(message, timeoutMessage(ms, c.url));
+    }
 }
 
 // The parameters of a decoded query in order, as (name, value) pairs.

@@ -379,36 +379,24 @@ TEST_F(DpdTest, SilentCourierEndsInTheTimeOutAndWritesNothing) {
                                                                 QStringLiteral("&sender_id=1990000000001&"))))
         << e1.toStdString();
     EXPECT_FALSE(e1.contains(QStringLiteral("p%26ss")));
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        QString url;
-    } cases[] = {
-        {"cancel",
-         [&] {
-             QString status, errLog;
-             proc->awbDPD_del(QStringLiteral("Sediu"), QStringLiteral("C9"), status, errLog);
-         },
-         base + QStringLiteral("/shipment/cancel?") + masked + QStringLiteral("&shipmentId=C9&comment=ne-am%20razgandit")},
-        {"transfer",
-         [&] {
-             QString status, errLog, parcels;
-             proc->awbDPD_dataSend(QStringLiteral("Sediu"), status, errLog, parcels);
-         },
-         base + QStringLiteral("/parcel_interface/parcel_datasend.php?") + masked},
-        {"labels", [&] { proc->awbDPD_print_colet(QStringLiteral("Sediu"), QStringLiteral("C9")); },
-         base + QStringLiteral("/print?user_name=kvo_dpd&password=*****&paper_size=A4&parcels=C9")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QString message = QStringLiteral("<fara eroare>");
-        try {
-            c.call();
-        } catch (const kvo::net::HttpError& e) {
-            message = e.message();
-        }
-        EXPECT_EQ(message, kvo::test::timeoutMessage(300, c.url));
-    }
+    kvo::test::expectTimeOuts(
+        {
+            {"cancel",
+             [&] {
+                 QString status, errLog;
+                 proc->awbDPD_del(QStringLiteral("Sediu"), QStringLiteral("C9"), status, errLog);
+             },
+             base + QStringLiteral("/shipment/cancel?") + masked + QStringLiteral("&shipmentId=C9&comment=ne-am%20razgandit")},
+            {"transfer",
+             [&] {
+                 QString status, errLog, parcels;
+                 proc->awbDPD_dataSend(QStringLiteral("Sediu"), status, errLog, parcels);
+             },
+             base + QStringLiteral("/parcel_interface/parcel_datasend.php?") + masked},
+            {"labels", [&] { proc->awbDPD_print_colet(QStringLiteral("Sediu"), QStringLiteral("C9")); },
+             base + QStringLiteral("/print?user_name=kvo_dpd&password=*****&paper_size=A4&parcels=C9")},
+        },
+        300);
 
     // The collection order shows the message and ends normally, without a number.
     QString awb = QStringLiteral("x");

@@ -323,11 +323,7 @@ TEST_F(FanCourierTest, SilentCourierEndsInTheTimeOutAndWritesNothing) {
     const qint64 notes = count(QStringLiteral("select count(*) from awb"));
     const QString base = QStringLiteral("http://") + silent.hostPort();
     const QString silentLogin = base + QStringLiteral("/login");
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        QString url;
-    } cases[] = {
+    const std::vector<kvo::test::SilentCall> calls = {
         {"file creation", [&] { scrie(fields()); }, base + QStringLiteral("/import_awb_integrat.php")},
         {"file label", [&] { proc->fncFanCourierPrintAWB(QStringLiteral("SIL1"), QStringLiteral("Sediu")); },
          base + QStringLiteral("/view_awb_integrat_pdf.php")},
@@ -350,16 +346,10 @@ TEST_F(FanCourierTest, SilentCourierEndsInTheTimeOutAndWritesNothing) {
          },
          silentLogin},
     };
-    for (const Case& c : cases) {
+    // One at a time, and after each nothing written.
+    for (const kvo::test::SilentCall& c : calls) {
         SCOPED_TRACE(c.what);
-        QString message = QStringLiteral("<fara eroare>");
-        try {
-            c.call();
-        } catch (const kvo::net::HttpError& e) {
-            message = e.message();
-            EXPECT_TRUE(e.isTimeout());
-        }
-        EXPECT_EQ(message, kvo::test::timeoutMessage(300, c.url));
+        kvo::test::expectTimeOuts({c}, 300);
         EXPECT_EQ(recorded(QStringLiteral("SIL1")), 13);
         EXPECT_EQ(count(QStringLiteral("select count(*) from awb")), notes);
         EXPECT_FALSE(QFile::exists(tmp() + QStringLiteral("awb.pdf")));

@@ -184,27 +184,15 @@ TEST_F(NemoExpresTest, SilentCourierEndsInTheTimeOutWithTheKeyMasked) {
     pointAccount(kvo::awb::kNemoExpres, silent.hostPort() + QStringLiteral("/api"));
     const QString base = QStringLiteral("http://") + silent.hostPort() + QStringLiteral("/api");
     QString st = QStringLiteral("x"), date = QStringLiteral("x");
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        QString url;
-    } cases[] = {
-        {"creation", [&] { ins(); }, base + QStringLiteral("/newawb.php?key=*****")},
-        {"deletion", [&] { proc->awbNemoExpres_del(QStringLiteral("Sediu"), QStringLiteral("NE1"), st); },
-         base + QStringLiteral("/deleteawb.php?key=*****")},
-        {"status", [&] { proc->awbNemoExpres_status(QStringLiteral("Sediu"), QStringLiteral("NE1"), st, date); },
-         base + QStringLiteral("/statusawb/*****")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QString message = QStringLiteral("<fara eroare>");
-        try {
-            c.call();
-        } catch (const kvo::net::HttpError& e) {
-            message = e.message();
-        }
-        EXPECT_EQ(message, kvo::test::timeoutMessage(300, c.url));
-    }
+    kvo::test::expectTimeOuts(
+        {
+            {"creation", [&] { ins(); }, base + QStringLiteral("/newawb.php?key=*****")},
+            {"deletion", [&] { proc->awbNemoExpres_del(QStringLiteral("Sediu"), QStringLiteral("NE1"), st); },
+             base + QStringLiteral("/deleteawb.php?key=*****")},
+            {"status", [&] { proc->awbNemoExpres_status(QStringLiteral("Sediu"), QStringLiteral("NE1"), st, date); },
+             base + QStringLiteral("/statusawb/*****")},
+        },
+        300);
     // Nothing handed back, nothing shown.
     EXPECT_EQ(st, QString());
     EXPECT_EQ(date, QString());
