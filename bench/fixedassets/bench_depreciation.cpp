@@ -2,15 +2,19 @@
 // depreciation rows (2,400,000 rows) and one asset in ten with an addition
 // (half of them revalued, with their shares):
 //  1. the monthly run o_mf_calc_amo against one bare set-based
-//     INSERT ... SELECT of the same amounts into tav_amo (rolled back);
-//     target: at most 3 times;
+//     INSERT ... SELECT of the same amounts into tav_amo; target: at most
+//     1.5 times;
 //  2. its cancellation o_mf_calc_amo_anul against a bare DELETE of the same
-//     rows (rolled back); target: at most 1.5 times.
-// The bare statements fire the table's triggers, which keep the per-asset
-// totals the run reads (tav_amo_total); for reference the same statements
-// are also timed with those triggers switched off (rolled back too).
-// Each pair alternates, best of several rounds. Needs the demo databases on
-// KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+//     rows; target: at most 2 times.
+// The bare statements run on tav_amo without the triggers that keep the
+// per-asset totals (dropped inside their transaction, which is rolled back),
+// so the ratios show everything the run and the cancellation add to writing
+// the rows. Each round computes a new month from a calendar in its monthly
+// state (the month before the newest one already in the stored totals), so
+// every timed run also moves its starting month into them; the month is run
+// again after the cancellation to start the next round. Best of several
+// rounds. Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
+// (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"
 
 #include <algorithm>
@@ -128,69 +132,60 @@ int main() {
                 value(c, "SELECT count(*) FROM tav_amo").c_str(), value(c, "SELECT count(*) FROM valad").c_str(),
                 value(c, "SELECT count(*) FROM valad_reev_amo").c_str());
 
-    const std::string month = value(c, "SELECT max(data_amo) FROM data_amo");                            // 2024-12-01
-    const std::string next = value(c, "SELECT (max(data_amo) + interval '1 month')::date FROM data_amo");  // 2025-01-01
-    const std::string runSql = "SELECT o_mf_calc_amo('" + month + "'::timestamp, 'KVO')";
-    const std::string cancelSql = "SELECT o_mf_calc_amo_anul('" + next + "'::date)";
-    const std::string bareInsert = "INSERT INTO tav_amo SELECT * FROM bench_amounts";
-    const std::string bareDelete = "DELETE FROM tav_amo WHERE data_incep = '" + next + "'";
+    // Inside a transaction: tav_amo without the totals' triggers until it ends.
+    const std::string dropTriggers =
+        "DROP TRIGGER tav_amo_total_ins ON tav_amo; DROP TRIGGER tav_amo_total_upd ON tav_amo;"
+        " DROP TRIGGER tav_amo_total_del ON tav_amo; DROP TRIGGER tav_amo_total_trunc ON tav_amo";
 
     double bestRun = 1e30, bestInsert = 1e30, bestCancel = 1e30, bestDelete = 1e30;
-    double bestInsertPlain = 1e30, bestDeletePlain = 1e30;
-    std::string rows;
+    std::string rows, first, last;
     for (int round = 0; round < kRounds; ++round) {
+        const std::string month = value(c, "SELECT max(data_amo) FROM data_amo");
+        const std::string next = value(c, "SELECT (max(data_amo) + interval '1 month')::date FROM data_amo");
+        const std::string runSql = "SELECT o_mf_calc_amo('" + month + "'::timestamp, 'KVO')";
+        const std::string cancelSql = "SELECT o_mf_calc_amo_anul('" + next + "'::date)";
+        const std::string bareDelete = "DELETE FROM tav_amo WHERE data_incep = '" + next + "'";
+        if (round == 0) first = next;
+        last = next;
+
         // The run, then the same amounts kept aside.
         const double tRun = timed(c, runSql);
-        if (round == 0) {
-            run(c, ("CREATE TEMP TABLE bench_amounts AS SELECT * FROM tav_amo WHERE data_incep = '" + next + "'").c_str());
-            run(c, "ANALYZE bench_amounts");
-            rows = value(c, "SELECT count(*) FROM bench_amounts");
-        }
-        // A bare DELETE of the month's rows, rolled back; then the cancel.
+        run(c, "DROP TABLE IF EXISTS bench_amounts");
+        run(c, ("CREATE TEMP TABLE bench_amounts AS SELECT * FROM tav_amo WHERE data_incep = '" + next + "'").c_str());
+        run(c, "ANALYZE bench_amounts");
+        if (round == 0) rows = value(c, "SELECT count(*) FROM bench_amounts");
+        // A bare DELETE of the month's rows, rolled back; then the cancellation.
         run(c, "BEGIN");
+        run(c, dropTriggers.c_str());
         const double tDelete = timed(c, bareDelete);
         run(c, "ROLLBACK");
         const double tCancel = timed(c, cancelSql);
         // A bare INSERT ... SELECT of the same amounts, rolled back.
         run(c, "BEGIN");
-        const double tInsert = timed(c, bareInsert);
+        run(c, dropTriggers.c_str());
+        const double tInsert = timed(c, "INSERT INTO tav_amo SELECT * FROM bench_amounts");
         run(c, "ROLLBACK");
-        // The same two statements without the totals' triggers.
-        run(c, "BEGIN");
-        run(c, "ALTER TABLE tav_amo DISABLE TRIGGER USER");
-        const double tInsertPlain = timed(c, bareInsert);
-        run(c, "ROLLBACK");
+        // The month again, for the next round.
         run(c, "VACUUM tav_amo");
-        run(c, ("SELECT o_mf_calc_amo('" + month + "'::timestamp, 'KVO')").c_str());
-        run(c, "BEGIN");
-        run(c, "ALTER TABLE tav_amo DISABLE TRIGGER USER");
-        const double tDeletePlain = timed(c, bareDelete);
-        run(c, "ROLLBACK");
-        run(c, cancelSql.c_str());
-        run(c, "VACUUM tav_amo");
-        bestInsertPlain = std::min(bestInsertPlain, tInsertPlain);
-        bestDeletePlain = std::min(bestDeletePlain, tDeletePlain);
-        std::printf("  round %d: run %7.1f ms, bare insert %7.1f ms (%7.1f without triggers) | cancel %7.1f ms,"
-                    " bare delete %7.1f ms (%7.1f without triggers)\n",
-                    round + 1, tRun, tInsert, tInsertPlain, tCancel, tDelete, tDeletePlain);
+        run(c, runSql.c_str());
+        run(c, "VACUUM tav_amo, tav_amo_total_baza");
+        std::printf("  round %d (%s): run %7.1f ms, bare insert %7.1f ms | cancel %7.1f ms, bare delete %7.1f ms\n",
+                    round + 1, next.substr(0, 7).c_str(), tRun, tInsert, tCancel, tDelete);
         bestRun = std::min(bestRun, tRun);
         bestInsert = std::min(bestInsert, tInsert);
         bestCancel = std::min(bestCancel, tCancel);
         bestDelete = std::min(bestDelete, tDelete);
     }
     const double runRatio = bestRun / bestInsert, cancelRatio = bestCancel / bestDelete;
-    std::printf("\nMonthly run of %s (%s rows), best of %d:\n", next.c_str(), rows.c_str(), kRounds);
+    std::printf("\nMonthly runs of %s .. %s (%s rows each), best of %d:\n", first.c_str(), last.c_str(), rows.c_str(),
+                kRounds);
     std::printf("  o_mf_calc_amo               : %8.1f ms\n", bestRun);
-    std::printf("  bare INSERT ... SELECT      : %8.1f ms\n", bestInsert);
-    std::printf("  ratio                       : %.2f (target <= 3)\n", runRatio);
-    std::printf("  (bare INSERT without the totals' trigger: %.1f ms, ratio %.2f)\n", bestInsertPlain,
-                bestRun / bestInsertPlain);
+    std::printf("  bare INSERT ... SELECT      : %8.1f ms (no triggers)\n", bestInsert);
+    std::printf("  ratio                       : %.2f (target <= 1.5)\n", runRatio);
     std::printf("Cancellation:\n");
     std::printf("  o_mf_calc_amo_anul          : %8.1f ms\n", bestCancel);
-    std::printf("  bare DELETE                 : %8.1f ms\n", bestDelete);
-    std::printf("  ratio                       : %.2f (target <= 1.5)\n", cancelRatio);
-    std::printf("  (bare DELETE without the totals' trigger: %.1f ms, ratio %.2f)\n", bestDeletePlain,
-                bestCancel / bestDeletePlain);
+    std::printf("  bare DELETE                 : %8.1f ms (no triggers)\n", bestDelete);
+    std::printf("  ratio                       : %.2f (target <= 2)\n", cancelRatio);
     PQfinish(c);
 
     if (env("KVO_BENCH_KEEP") != "1") {
@@ -198,7 +193,7 @@ int main() {
         run(c, "DROP DATABASE IF EXISTS kvo_bench_fa WITH (FORCE)");
         PQfinish(c);
     }
-    const bool ok = runRatio <= 3.0 && cancelRatio <= 1.5;
+    const bool ok = runRatio <= 1.5 && cancelRatio <= 2.0;
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
     return 0;
 }

@@ -38,40 +38,88 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     END
 $$;
 
--- What each asset has had so far: the sums of its tav_amo rows, kept by the
--- triggers below on every insert, update, delete and truncate of tav_amo
--- (whoever writes it: the run, the cancellation, the card). The run reads
--- these instead of summing the whole history every month, so a month costs
--- the same after two years as after twenty. Every run updates every row:
--- half-empty pages keep those updates on their page (no index writes).
-CREATE TABLE tav_amo_total (
+-- What each asset has had so far: the sums of its tav_amo rows, whoever
+-- wrote them (the run, the cancellation, the card). The run reads these
+-- instead of summing the whole history every month, so a month costs the
+-- same after two years as after twenty.
+--
+-- The sums are kept in two parts. tav_amo_total_baza holds, per asset, the
+-- rows dated up to the month in tav_amo_total_luna; the rows after it (as a
+-- rule only the newest computed month) are summed when read. The view
+-- tav_amo_total adds the two: read the totals there, never write them. So
+-- cancelling the newest month only deletes its rows, and the run moves the
+-- month it starts from into the stored part (o_tav_amo_total_aduna) before
+-- it computes the next one. Statement triggers on tav_amo keep the stored
+-- part exact for every write of rows up to that month: rows after it need
+-- nothing.
+CREATE TABLE tav_amo_total_baza (
     nr_inv              numeric(19,0) PRIMARY KEY,
     val_amortiz         numeric(18,2) NOT NULL DEFAULT 0,
     val_amortiz_fiscala numeric(18,2) NOT NULL DEFAULT 0,
     val_amortiz_liniara numeric(18,2) NOT NULL DEFAULT 0
-) WITH (fillfactor = 50);
+) WITH (fillfactor = 50);  -- every run updates every row: half-empty pages keep the updates on their page
 
--- Adds the rows a statement inserted and takes out those it deleted (an
--- update does both), one grouped upsert per statement.
+-- One row: rows of tav_amo dated up to luna are in tav_amo_total_baza.
+-- Whoever changes the stored part locks this row first: the triggers for
+-- share, o_tav_amo_total_aduna for update. So a month is never moved while
+-- another transaction's rows of that month are still unseen.
+CREATE TABLE tav_amo_total_luna (
+    luna date NOT NULL
+);
+INSERT INTO tav_amo_total_luna VALUES ('-infinity');
+CREATE UNIQUE INDEX tav_amo_total_luna_un ON tav_amo_total_luna ((true));
+
+-- That month, read through a function so that the planner estimates the
+-- rows after it from the month itself (as a rule, one month or none).
+CREATE FUNCTION o_tav_amo_total_luna() RETURNS date
+LANGUAGE sql STABLE AS $$
+    SELECT luna FROM tav_amo_total_luna
+$$;
+
+CREATE VIEW tav_amo_total AS
+SELECT coalesce(b.nr_inv, n.nr_inv)::numeric(19,0) AS nr_inv,
+       (coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0))::numeric(18,2) AS val_amortiz,
+       (coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0))::numeric(18,2) AS val_amortiz_fiscala,
+       (coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0))::numeric(18,2) AS val_amortiz_liniara
+  FROM tav_amo_total_baza b
+  FULL JOIN (SELECT a.nr_inv, sum(a.val_amortiz) AS val_amortiz, sum(a.val_amortiz_fiscala) AS val_amortiz_fiscala,
+                    sum(a.val_amortiz_liniara) AS val_amortiz_liniara
+               FROM tav_amo a
+              WHERE a.data_incep > o_tav_amo_total_luna()
+              GROUP BY a.nr_inv) n ON n.nr_inv = b.nr_inv;
+
+-- Adds to the stored part the rows up to its month that a statement
+-- inserted and takes out those it deleted (an update does both), one grouped
+-- statement per statement on tav_amo.
 CREATE FUNCTION o_tav_amo_total() RETURNS trigger
 LANGUAGE plpgsql AS $$
+DECLARE
+    vluna date;
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
-        DELETE FROM tav_amo_total;
+        DELETE FROM tav_amo_total_baza;
         RETURN NULL;
     END IF;
+    SELECT luna INTO vluna FROM tav_amo_total_luna FOR SHARE;
     IF TG_OP = 'INSERT' THEN
-        INSERT INTO tav_amo_total AS t (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        IF NOT EXISTS (SELECT 1 FROM rand_nou WHERE data_incep <= vluna) THEN
+            RETURN NULL;
+        END IF;
+        INSERT INTO tav_amo_total_baza AS t (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
         SELECT nr_inv, coalesce(sum(val_amortiz), 0), coalesce(sum(val_amortiz_fiscala), 0),
                coalesce(sum(val_amortiz_liniara), 0)
           FROM rand_nou
+         WHERE data_incep <= vluna
          GROUP BY nr_inv
         ON CONFLICT (nr_inv) DO UPDATE
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
     ELSIF TG_OP = 'DELETE' THEN
-        UPDATE tav_amo_total t
+        IF NOT EXISTS (SELECT 1 FROM rand_vechi WHERE data_incep <= vluna) THEN
+            RETURN NULL;
+        END IF;
+        UPDATE tav_amo_total_baza t
            SET val_amortiz         = t.val_amortiz - d.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala - d.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara - d.val_amortiz_liniara
@@ -79,18 +127,25 @@ BEGIN
                        coalesce(sum(val_amortiz_fiscala), 0) AS val_amortiz_fiscala,
                        coalesce(sum(val_amortiz_liniara), 0) AS val_amortiz_liniara
                   FROM rand_vechi
+                 WHERE data_incep <= vluna
                  GROUP BY nr_inv) d
          WHERE t.nr_inv = d.nr_inv;
     ELSE
-        INSERT INTO tav_amo_total AS t (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        IF NOT EXISTS (SELECT 1 FROM rand_nou WHERE data_incep <= vluna)
+           AND NOT EXISTS (SELECT 1 FROM rand_vechi WHERE data_incep <= vluna) THEN
+            RETURN NULL;
+        END IF;
+        INSERT INTO tav_amo_total_baza AS t (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
         SELECT nr_inv, sum(a), sum(f), sum(l)
           FROM (SELECT nr_inv, coalesce(val_amortiz, 0) AS a, coalesce(val_amortiz_fiscala, 0) AS f,
                        coalesce(val_amortiz_liniara, 0) AS l
                   FROM rand_nou
+                 WHERE data_incep <= vluna
                 UNION ALL
                 SELECT nr_inv, -coalesce(val_amortiz, 0), -coalesce(val_amortiz_fiscala, 0),
                        -coalesce(val_amortiz_liniara, 0)
-                  FROM rand_vechi) x
+                  FROM rand_vechi
+                 WHERE data_incep <= vluna) x
          GROUP BY nr_inv
         ON CONFLICT (nr_inv) DO UPDATE
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
@@ -109,6 +164,43 @@ CREATE TRIGGER tav_amo_total_del AFTER DELETE ON tav_amo
     REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
 CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
     FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+
+-- Moves the rows dated after the stored part's month and up to pluna into
+-- the stored part, one date at a time (a date has at most one row per
+-- asset), and makes pluna its month. Nothing when pluna is not later.
+CREATE FUNCTION o_tav_amo_total_aduna(pluna date)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    vluna date;
+    vdata date;
+BEGIN
+    SELECT luna INTO vluna FROM tav_amo_total_luna FOR UPDATE;
+    IF pluna IS NULL OR pluna <= vluna THEN
+        RETURN;
+    END IF;
+    vdata := vluna;
+    LOOP
+        SELECT min(data_incep) INTO vdata FROM tav_amo WHERE data_incep > vdata AND data_incep <= pluna;
+        EXIT WHEN vdata IS NULL;
+        MERGE INTO tav_amo_total_baza t
+        USING (SELECT nr_inv, coalesce(val_amortiz, 0) AS val_amortiz,
+                      coalesce(val_amortiz_fiscala, 0) AS val_amortiz_fiscala,
+                      coalesce(val_amortiz_liniara, 0) AS val_amortiz_liniara
+                 FROM tav_amo
+                WHERE data_incep = vdata) a
+           ON t.nr_inv = a.nr_inv
+        WHEN MATCHED THEN UPDATE
+            SET val_amortiz         = t.val_amortiz + a.val_amortiz,
+                val_amortiz_fiscala = t.val_amortiz_fiscala + a.val_amortiz_fiscala,
+                val_amortiz_liniara = t.val_amortiz_liniara + a.val_amortiz_liniara
+        WHEN NOT MATCHED THEN
+            INSERT (nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+            VALUES (a.nr_inv, a.val_amortiz, a.val_amortiz_fiscala, a.val_amortiz_liniara);
+    END LOOP;
+    UPDATE tav_amo_total_luna SET luna = pluna;
+END;
+$$;
 
 -- The monthly run. pdata_amo is the newest calendar month as the caller last
 -- read it, pemitent the operator. Returns 1, writing nothing, when the
@@ -131,6 +223,7 @@ CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
 -- asset's last month). Everything is computed in one statement.
 CREATE FUNCTION o_mf_calc_amo(pdata_amo timestamp, pemitent text)
 RETURNS bigint
+SET work_mem = '64MB'  -- a month of every asset, hashed and kept in memory
 LANGUAGE plpgsql AS $$
 DECLARE
     vultima    date;
@@ -176,6 +269,10 @@ BEGIN
         RAISE EXCEPTION 'Metoda de amortizare "%" a mijlocului fix % nu este cunoscuta (se calculeaza Liniara sau Accelerata)!',
             vmetoda, vnr_inv;
     END IF;
+
+    -- The month the run starts from goes into the stored totals; the month
+    -- computed now stays outside them, so cancelling it costs no update.
+    PERFORM o_tav_amo_total_aduna(vultima);
 
     WITH
     ad AS (
@@ -227,7 +324,7 @@ BEGIN
         SELECT nr_inv, vluna, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,
                conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo
           FROM rand
-        RETURNING nr_inv
+        RETURNING nr_inv, val_amortiz, val_amortiz_fiscala
     ),
     reev AS (
         SELECT r.nr_inv, r.data_adaug,
@@ -239,19 +336,20 @@ BEGIN
     cota AS (
         SELECT v.nr_inv, v.data_adaug,
                CASE WHEN x.baza - x.amortizat <= 0 THEN 0::numeric
-                    WHEN x.val_amortiz = x.baza - x.amortizat
+                    WHEN i.val_amortiz = x.baza - x.amortizat
                         THEN v.val_adaug - coalesce(reev.amortizat, 0)
-                    ELSE round(x.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
+                    ELSE round(i.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
                                / (x.baza - x.amortizat), 2)
                END AS val_amortiz,
                CASE WHEN x.baza - x.amortizat_f <= 0 THEN 0::numeric
-                    WHEN x.val_amortiz_fiscala = x.baza - x.amortizat_f
+                    WHEN i.val_amortiz_fiscala = x.baza - x.amortizat_f
                         THEN v.val_adaug - coalesce(reev.amortizat_f, 0)
-                    ELSE round(x.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
+                    ELSE round(i.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
                                / (x.baza - x.amortizat_f), 2)
                END AS val_amortiz_fiscala
-          FROM rand x
-          JOIN valad v ON v.nr_inv = x.nr_inv
+          FROM valad v
+          JOIN ins i ON i.nr_inv = v.nr_inv
+          JOIN el x ON x.nr_inv = v.nr_inv
           LEFT JOIN reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
          WHERE v.da_nu_reevaluare AND v.da_nu_calcul_amortizare AND v.data_adaug < vluna
     )

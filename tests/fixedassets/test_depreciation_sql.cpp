@@ -45,6 +45,9 @@ protected:
         for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc",
                               "tavauto_doc_pl", "tavauto", "doc_bt_tav", "tavur", "data_amo"})
             db->exec(std::string("DELETE FROM ") + t);
+        // The stored totals as a new database has them: no month in them yet.
+        db->exec("TRUNCATE tav_amo_total_baza");
+        db->exec("UPDATE tav_amo_total_luna SET luna = '-infinity'");
     }
 
     void addAsset(const Asset& a) {
@@ -90,6 +93,14 @@ protected:
         return out;
     }
     std::string count(const std::string& sql, const std::vector<Param>& params = {}) { return db->value(sql, params); }
+    // Assets whose totals differ from an independent sum of their rows.
+    std::string totalMismatches() {
+        return count(
+            "SELECT count(*) FROM tav_amo_total t FULL JOIN (SELECT nr_inv, sum(val_amortiz) AS a,"
+            " sum(val_amortiz_fiscala) AS f, sum(val_amortiz_liniara) AS l FROM tav_amo GROUP BY nr_inv) s"
+            " USING (nr_inv) WHERE coalesce(t.val_amortiz, 0) <> coalesce(s.a, 0)"
+            " OR coalesce(t.val_amortiz_fiscala, 0) <> coalesce(s.f, 0) OR coalesce(t.val_amortiz_liniara, 0) <> coalesce(s.l, 0)");
+    }
 
     std::unique_ptr<PgSession> db;
 };
@@ -441,6 +452,159 @@ TEST_F(DepreciationRun, WhatIsDoneFollowsEveryWriteOfTheRows) {
     EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo_total WHERE nr_inv = 7"), "205.00");  // 3 x 100.00 + 5.00 - March
     db->exec("TRUNCATE tav_amo");
     EXPECT_EQ(count(mismatches), "0");
+}
+
+// What each asset has had is kept in two parts: the months up to one month
+// are stored per asset, the later ones summed when read. Statements that
+// write rows of many assets on both sides of that month at once keep every
+// total equal to an independent sum of the rows, and the run reads them.
+TEST_F(DepreciationRun, TotalsFollowStatementsThatInsertUpdateAndDeleteManyRows) {
+    // 300 assets of 1,200.00 over 12 months from 15.01.2024.
+    db->exec("INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"
+             " tip_amo, tip_amo_fiscala, data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala, data_doc_intr,"
+             " stare_tav, sursa_tav, tara, conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo)"
+             " SELECT g, 'Mijloc fix ' || g, '2.2.9', '3', '2024-01-15', 12, 12, 'Liniara', 'Liniara', '2025-01-15',"
+             " '2025-01-15', 1200.00, '2024-01-15', 'Activ', 'Achizitie', 'RO', '6811', '01', '2814', '01'"
+             " FROM generate_series(1, 300) g");
+    initCalendar();
+    runMonths(4);  // February .. May
+    ASSERT_EQ(count("SELECT luna FROM tav_amo_total_luna"), "2024-04-01");  // May is summed when read
+    ASSERT_EQ(totalMismatches(), "0");
+
+    // One MERGE: assets 1-100 lose every row; on 101-200 every row changes
+    // and some cross the stored month, March to September and May to
+    // December 2023; 201-300 get a row before it and one after it.
+    db->exec(
+        "MERGE INTO tav_amo t USING ("
+        "   SELECT nr_inv, data_incep, 'D' AS op, NULL::date AS mutat FROM tav_amo WHERE nr_inv <= 100"
+        "   UNION ALL"
+        "   SELECT nr_inv, data_incep, 'U', CASE WHEN nr_inv % 3 = 0 AND data_incep = '2024-03-01' THEN date '2024-09-01'"
+        "                                        WHEN nr_inv % 3 = 1 AND data_incep = '2024-05-01' THEN date '2023-12-01' END"
+        "     FROM tav_amo WHERE nr_inv BETWEEN 101 AND 200"
+        "   UNION ALL"
+        "   SELECT g, d, 'I', NULL FROM generate_series(201, 300) g, (VALUES (date '2023-11-01'), (date '2024-10-01')) v (d)"
+        " ) s ON t.nr_inv = s.nr_inv AND t.data_incep = s.data_incep"
+        " WHEN MATCHED AND s.op = 'D' THEN DELETE"
+        " WHEN MATCHED THEN UPDATE SET val_amortiz = t.val_amortiz + 1.11, val_amortiz_fiscala = NULL,"
+        "      val_amortiz_liniara = t.val_amortiz_liniara - 0.05, data_incep = coalesce(s.mutat, t.data_incep)"
+        " WHEN NOT MATCHED THEN INSERT (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
+        "      VALUES (s.nr_inv, s.data_incep, 7.00, 3.50, NULL)");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE nr_inv <= 100"), "0");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE data_incep IN ('2023-12-01', '2024-09-01')"), "66");
+    EXPECT_EQ(totalMismatches(), "0");
+
+    // One statement of three writes: rows deleted, moved to other assets
+    // before the stored month, added on both sides of it.
+    db->exec(
+        "WITH d AS (DELETE FROM tav_amo WHERE nr_inv BETWEEN 201 AND 250 AND data_incep IN ('2024-02-01', '2024-05-01')),"
+        " u AS (UPDATE tav_amo SET nr_inv = nr_inv - 200 WHERE nr_inv BETWEEN 251 AND 300 AND data_incep = '2023-11-01')"
+        " INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
+        " SELECT g, d, 50.00, 40.00, 50.00 FROM generate_series(1, 50) g,"
+        " (VALUES (date '2024-01-01'), (date '2024-08-01')) v (d)");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE nr_inv BETWEEN 51 AND 100"), "50");
+    EXPECT_EQ(totalMismatches(), "0");
+
+    // The next run reads those totals: asset 1 has had 100.00, 1,100.00 over
+    // the 8 months left from June.
+    runMonths(1);
+    EXPECT_EQ(count("SELECT luna FROM tav_amo_total_luna"), "2024-05-01");
+    EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo WHERE nr_inv = 1 AND data_incep = '2024-06-01'"), "137.50");
+    EXPECT_EQ(totalMismatches(), "0");
+
+    db->exec("TRUNCATE tav_amo");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo_total"
+                    " WHERE val_amortiz <> 0 OR val_amortiz_fiscala <> 0 OR val_amortiz_liniara <> 0"),
+              "0");
+    db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
+             " VALUES (1, '2024-03-01', 20.00, 20.00, 20.00), (1, '2024-07-01', 30.00, NULL, 30.00)");
+    EXPECT_EQ(totalMismatches(), "0");
+    EXPECT_EQ(count("SELECT val_amortiz || ' ' || val_amortiz_fiscala FROM tav_amo_total WHERE nr_inv = 1"),
+              "50.00 20.00");
+}
+
+// Cancelling month after month reaches months that are already in the
+// stored totals; running them again gives the same rows and shares.
+TEST_F(DepreciationRun, CancellingSeveralMonthsAndRunningThemAgain) {
+    Asset a;
+    a.val = "2400.00";
+    a.dn = 24;
+    a.cap = "80.00";
+    addAsset(a);
+    Asset b;
+    b.nr = "2";
+    b.val = "3600.00";
+    b.dn = 30;
+    b.tip = "Accelerata";
+    addAsset(b);
+    addAddition("1", "2024-03-10", "600.00", true, true);
+    initCalendar();
+    runMonths(6);  // February .. July
+
+    const std::string rowsSql =
+        "SELECT string_agg(concat_ws(' ', nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara),"
+        " '; ' ORDER BY nr_inv, data_incep) FROM tav_amo";
+    const std::string reevSql =
+        "SELECT string_agg(concat_ws(' ', nr_inv, data_adaug, data_incep, val_amortiz, val_amortiz_fiscala), '; '"
+        " ORDER BY nr_inv, data_adaug, data_incep) FROM valad_reev_amo";
+    const std::string rows = count(rowsSql);
+    const std::string reev = count(reevSql);
+    ASSERT_NE(reev, "");
+
+    for (const char* month : {"2024-07-01", "2024-06-01", "2024-05-01"}) {
+        EXPECT_EQ(cancel(month), "0") << month;
+        EXPECT_EQ(totalMismatches(), "0") << month;
+    }
+    EXPECT_EQ(newest(), "2024-04-01");
+    runMonths(3);
+    EXPECT_EQ(count(rowsSql), rows);
+    EXPECT_EQ(count(reevSql), reev);
+    EXPECT_EQ(totalMismatches(), "0");
+}
+
+// An operator who changes a row on the card while the run takes that month
+// into the stored totals: whichever commits first, the change is counted.
+TEST_F(DepreciationRun, ACardChangeWhileTheRunStoresItsMonthIsCounted) {
+    Asset a;
+    a.dn = 10;  // 100.00 a month
+    addAsset(a);
+    initCalendar();
+    runMonths(3);  // February .. April; April is summed when read
+    PgSession card(dbs->conninfo(dbs->company()));
+    PgSession runner(dbs->conninfo(dbs->company()));
+    auto waitsOnALock = [&](PgSession& s) {
+        for (int i = 0; i < 200; ++i) {
+            if (db->value("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer",
+                          {std::to_string(s.backendPid())}) == "Lock")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+
+    // The card first: the run waits for it before storing April.
+    card.exec("BEGIN");
+    card.exec("UPDATE tav_amo SET val_amortiz = val_amortiz + 10 WHERE nr_inv = 1 AND data_incep = '2024-04-01'");
+    runner.sendAsync("SELECT o_mf_calc_amo($1::timestamp, 'KVO')", {std::string("2024-04-01")});
+    EXPECT_TRUE(waitsOnALock(runner));
+    card.exec("COMMIT");
+    const Rows answer = runner.collect();
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0][0], "0");
+    EXPECT_EQ(totalMismatches(), "0");
+    // 1,000.00 - 310.00 over the 7 months left.
+    EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo WHERE nr_inv = 1 AND data_incep = '2024-05-01'"), "98.57");
+
+    // The run first: the card's change of May waits for the run to store May.
+    runner.exec("BEGIN");
+    EXPECT_EQ(runner.value("SELECT o_mf_calc_amo($1::timestamp, 'KVO')", {std::string("2024-05-01")}), "0");
+    card.sendAsync("UPDATE tav_amo SET val_amortiz = val_amortiz - 15 WHERE nr_inv = 1 AND data_incep = '2024-05-01'");
+    EXPECT_TRUE(waitsOnALock(card));
+    runner.exec("COMMIT");
+    card.collect();
+    EXPECT_EQ(count("SELECT luna FROM tav_amo_total_luna"), "2024-05-01");
+    EXPECT_EQ(totalMismatches(), "0");
+    // February .. June: 100.00 + 100.00 + 110.00 + (98.57 - 15.00) + 98.57.
+    EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo_total WHERE nr_inv = 1"), "492.14");
 }
 
 TEST_F(DepreciationRun, CalledAsTheScreensCallThem) {
