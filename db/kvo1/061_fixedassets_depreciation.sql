@@ -9,7 +9,7 @@
 -- Month number of a date (year * 12 + month), for counting whole months.
 CREATE FUNCTION o_mf_luna(pdata date) RETURNS integer
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT (extract(year FROM pdata) * 12 + extract(month FROM pdata))::integer
+    SELECT date_part('year', pdata)::integer * 12 + date_part('month', pdata)::integer
 $$;
 
 -- One month's depreciation of a base:
@@ -224,6 +224,7 @@ $$;
 CREATE FUNCTION o_mf_calc_amo(pdata_amo timestamp, pemitent text)
 RETURNS bigint
 SET work_mem = '64MB'  -- a month of every asset, hashed and kept in memory
+SET jit = off          -- compiling the expressions costs more than it saves here
 LANGUAGE plpgsql AS $$
 DECLARE
     vultima    date;
@@ -274,14 +275,18 @@ BEGIN
     -- computed now stays outside them, so cancelling it costs no update.
     PERFORM o_tav_amo_total_aduna(vultima);
 
+    -- el holds what the run needs of each asset; OFFSET 0 keeps it a step of
+    -- its own, so each value is computed once and the amount functions get
+    -- plain columns. The revalued shares read the month's amounts back from
+    -- the insert, and the base and what is done of those few assets again.
     WITH
-    ad AS (
+    ad AS MATERIALIZED (
         SELECT nr_inv, sum(val_adaug) AS adaug
           FROM valad
          WHERE da_nu_calcul_amortizare AND data_adaug < vluna
          GROUP BY nr_inv
     ),
-    el AS MATERIALIZED (
+    el AS (
         SELECT t.nr_inv,
                t.tip_amo,
                t.tip_amo_fiscala,
@@ -302,6 +307,7 @@ BEGIN
            AND coalesce(t.data_doc_intr, t.data_punere_funct) <= vsf
            AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
            AND t.val_initiala IS NOT NULL
+        OFFSET 0
     ),
     calc AS (
         SELECT el.*,
@@ -326,6 +332,26 @@ BEGIN
           FROM rand
         RETURNING nr_inv, val_amortiz, val_amortiz_fiscala
     ),
+    -- What el read of the assets with revalued additions: the same sums as
+    -- tav_amo_total (the stored part and the rows after its month), looked
+    -- up for these few assets only.
+    x AS (
+        SELECT i.nr_inv, i.val_amortiz, i.val_amortiz_fiscala,
+               t.val_initiala + coalesce(ad.adaug, 0)                          AS baza,
+               coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0)         AS amortizat,
+               coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) AS amortizat_f
+          FROM ins i
+          JOIN tavur t ON t.nr_inv = i.nr_inv
+          LEFT JOIN tav_amo_total_baza b ON b.nr_inv = i.nr_inv
+          LEFT JOIN LATERAL (
+                SELECT sum(a.val_amortiz) AS val_amortiz, sum(a.val_amortiz_fiscala) AS val_amortiz_fiscala
+                  FROM tav_amo a
+                 WHERE a.nr_inv = i.nr_inv AND a.data_incep > o_tav_amo_total_luna()
+               ) n ON true
+          LEFT JOIN ad ON ad.nr_inv = i.nr_inv
+         WHERE i.nr_inv IN (SELECT nr_inv FROM valad
+                             WHERE da_nu_reevaluare AND da_nu_calcul_amortizare AND data_adaug < vluna)
+    ),
     reev AS (
         SELECT r.nr_inv, r.data_adaug,
                sum(r.val_amortiz)         AS amortizat,
@@ -336,20 +362,19 @@ BEGIN
     cota AS (
         SELECT v.nr_inv, v.data_adaug,
                CASE WHEN x.baza - x.amortizat <= 0 THEN 0::numeric
-                    WHEN i.val_amortiz = x.baza - x.amortizat
+                    WHEN x.val_amortiz = x.baza - x.amortizat
                         THEN v.val_adaug - coalesce(reev.amortizat, 0)
-                    ELSE round(i.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
+                    ELSE round(x.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
                                / (x.baza - x.amortizat), 2)
                END AS val_amortiz,
                CASE WHEN x.baza - x.amortizat_f <= 0 THEN 0::numeric
-                    WHEN i.val_amortiz_fiscala = x.baza - x.amortizat_f
+                    WHEN x.val_amortiz_fiscala = x.baza - x.amortizat_f
                         THEN v.val_adaug - coalesce(reev.amortizat_f, 0)
-                    ELSE round(i.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
+                    ELSE round(x.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
                                / (x.baza - x.amortizat_f), 2)
                END AS val_amortiz_fiscala
-          FROM valad v
-          JOIN ins i ON i.nr_inv = v.nr_inv
-          JOIN el x ON x.nr_inv = v.nr_inv
+          FROM x
+          JOIN valad v ON v.nr_inv = x.nr_inv
           LEFT JOIN reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
          WHERE v.da_nu_reevaluare AND v.da_nu_calcul_amortizare AND v.data_adaug < vluna
     )
@@ -368,6 +393,7 @@ $$;
 -- the month's depreciation rows, the revalued shares and the calendar row.
 CREATE FUNCTION o_mf_calc_amo_anul(pdata_amo date)
 RETURNS bigint
+SET work_mem = '64MB'  -- the month's rows, as the totals' trigger sees them, kept in memory
 LANGUAGE plpgsql AS $$
 DECLARE
     vultima date;
