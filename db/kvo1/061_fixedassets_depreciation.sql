@@ -48,7 +48,7 @@ $$;
 -- rule only the newest computed month) are summed when read. The view
 -- tav_amo_total adds the two: read the totals there, never write them. So
 -- cancelling the newest month only deletes its rows, and the run moves the
--- month it starts from into the stored part (o_tav_amo_total_aduna) before
+-- month it starts from into the stored part (o_tav_amo_total_muta) before
 -- it computes the next one. Statement triggers on tav_amo keep the stored
 -- part exact for every write of rows up to that month: rows after it need
 -- nothing.
@@ -61,7 +61,7 @@ CREATE TABLE tav_amo_total_baza (
 
 -- One row: rows of tav_amo dated up to luna are in tav_amo_total_baza.
 -- Whoever changes the stored part locks this row first: the triggers for
--- share, o_tav_amo_total_aduna for update. So a month is never moved while
+-- share, o_tav_amo_total_muta for update. So a month is never moved while
 -- another transaction's rows of that month are still unseen.
 CREATE TABLE tav_amo_total_luna (
     luna date NOT NULL
@@ -165,28 +165,33 @@ CREATE TRIGGER tav_amo_total_del AFTER DELETE ON tav_amo
 CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
     FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
 
--- Moves the rows dated after the stored part's month and up to pluna into
--- the stored part, one date at a time (a date has at most one row per
--- asset), and makes pluna its month. Nothing when pluna is not later.
-CREATE FUNCTION o_tav_amo_total_aduna(pluna date)
+-- Makes pluna the stored part's month: the rows dated between the two
+-- months go into the stored part when pluna is later, out of it when pluna
+-- is earlier (the calendar went back: cancelled months, or started again),
+-- one date at a time (a date has at most one row per asset).
+CREATE FUNCTION o_tav_amo_total_muta(pluna date)
 RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     vluna date;
+    vpana date;
+    vsemn integer;
     vdata date;
 BEGIN
     SELECT luna INTO vluna FROM tav_amo_total_luna FOR UPDATE;
-    IF pluna IS NULL OR pluna <= vluna THEN
+    IF pluna IS NULL OR pluna = vluna THEN
         RETURN;
     END IF;
-    vdata := vluna;
+    vsemn := CASE WHEN pluna > vluna THEN 1 ELSE -1 END;
+    vdata := least(pluna, vluna);
+    vpana := greatest(pluna, vluna);
     LOOP
-        SELECT min(data_incep) INTO vdata FROM tav_amo WHERE data_incep > vdata AND data_incep <= pluna;
+        SELECT min(data_incep) INTO vdata FROM tav_amo WHERE data_incep > vdata AND data_incep <= vpana;
         EXIT WHEN vdata IS NULL;
         MERGE INTO tav_amo_total_baza t
-        USING (SELECT nr_inv, coalesce(val_amortiz, 0) AS val_amortiz,
-                      coalesce(val_amortiz_fiscala, 0) AS val_amortiz_fiscala,
-                      coalesce(val_amortiz_liniara, 0) AS val_amortiz_liniara
+        USING (SELECT nr_inv, vsemn * coalesce(val_amortiz, 0) AS val_amortiz,
+                      vsemn * coalesce(val_amortiz_fiscala, 0) AS val_amortiz_fiscala,
+                      vsemn * coalesce(val_amortiz_liniara, 0) AS val_amortiz_liniara
                  FROM tav_amo
                 WHERE data_incep = vdata) a
            ON t.nr_inv = a.nr_inv
@@ -271,14 +276,14 @@ BEGIN
             vmetoda, vnr_inv;
     END IF;
 
-    -- The month the run starts from goes into the stored totals; the month
+    -- The stored totals reach the month the run starts from; the month
     -- computed now stays outside them, so cancelling it costs no update.
-    PERFORM o_tav_amo_total_aduna(vultima);
+    PERFORM o_tav_amo_total_muta(vultima);
 
     -- el holds what the run needs of each asset; OFFSET 0 keeps it a step of
     -- its own, so each value is computed once and the amount functions get
-    -- plain columns. The revalued shares read the month's amounts back from
-    -- the insert, and the base and what is done of those few assets again.
+    -- plain columns. The revalued shares take the month's amounts from the
+    -- insert and read the base and what was done of those assets again.
     WITH
     ad AS MATERIALIZED (
         SELECT nr_inv, sum(val_adaug) AS adaug
@@ -332,22 +337,16 @@ BEGIN
           FROM rand
         RETURNING nr_inv, val_amortiz, val_amortiz_fiscala
     ),
-    -- What el read of the assets with revalued additions: the same sums as
-    -- tav_amo_total (the stored part and the rows after its month), looked
-    -- up for these few assets only.
+    -- What el read of the assets with revalued additions (the statement
+    -- sees tav_amo_total as it was before its insert).
     x AS (
         SELECT i.nr_inv, i.val_amortiz, i.val_amortiz_fiscala,
-               t.val_initiala + coalesce(ad.adaug, 0)                          AS baza,
-               coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0)         AS amortizat,
-               coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) AS amortizat_f
+               t.val_initiala + coalesce(ad.adaug, 0)       AS baza,
+               coalesce(tt.val_amortiz, 0)                  AS amortizat,
+               coalesce(tt.val_amortiz_fiscala, 0)          AS amortizat_f
           FROM ins i
           JOIN tavur t ON t.nr_inv = i.nr_inv
-          LEFT JOIN tav_amo_total_baza b ON b.nr_inv = i.nr_inv
-          LEFT JOIN LATERAL (
-                SELECT sum(a.val_amortiz) AS val_amortiz, sum(a.val_amortiz_fiscala) AS val_amortiz_fiscala
-                  FROM tav_amo a
-                 WHERE a.nr_inv = i.nr_inv AND a.data_incep > o_tav_amo_total_luna()
-               ) n ON true
+          LEFT JOIN tav_amo_total tt ON tt.nr_inv = i.nr_inv
           LEFT JOIN ad ON ad.nr_inv = i.nr_inv
          WHERE i.nr_inv IN (SELECT nr_inv FROM valad
                              WHERE da_nu_reevaluare AND da_nu_calcul_amortizare AND data_adaug < vluna)

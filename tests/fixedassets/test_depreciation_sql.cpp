@@ -45,9 +45,6 @@ protected:
         for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc",
                               "tavauto_doc_pl", "tavauto", "doc_bt_tav", "tavur", "data_amo"})
             db->exec(std::string("DELETE FROM ") + t);
-        // The stored totals as a new database has them: no month in them yet.
-        db->exec("TRUNCATE tav_amo_total_baza");
-        db->exec("UPDATE tav_amo_total_luna SET luna = '-infinity'");
     }
 
     void addAsset(const Asset& a) {
@@ -559,6 +556,30 @@ TEST_F(DepreciationRun, CancellingSeveralMonthsAndRunningThemAgain) {
     EXPECT_EQ(count(rowsSql), rows);
     EXPECT_EQ(count(reevSql), reev);
     EXPECT_EQ(totalMismatches(), "0");
+    // The stored totals are back one month behind the newest: cancelling
+    // July again costs no update of them.
+    EXPECT_EQ(count("SELECT luna FROM tav_amo_total_luna"), "2024-06-01");
+}
+
+// The calendar taken back by hand below the stored month, with a row left
+// after its new newest month: the next run takes that row out of the stored
+// totals and counts it once.
+TEST_F(DepreciationRun, TotalsFollowTheCalendarTakenBack) {
+    Asset a;
+    a.dn = 10;  // 100.00 a month
+    addAsset(a);
+    initCalendar();
+    runMonths(5);  // February .. June, stored up to May
+    db->exec("DELETE FROM tav_amo WHERE data_incep > '2024-03-01'");
+    db->exec("DELETE FROM data_amo WHERE data_amo > '2024-03-01'");
+    db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
+             " VALUES (1, '2024-04-15', 4.00, 4.00, 4.00)");
+    EXPECT_EQ(totalMismatches(), "0");
+    runMonths(1);
+    EXPECT_EQ(count("SELECT luna FROM tav_amo_total_luna"), "2024-03-01");
+    EXPECT_EQ(totalMismatches(), "0");
+    // 1,000.00 - 204.00 over the 8 months left.
+    EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo WHERE nr_inv = 1 AND data_incep = '2024-04-01'"), "99.50");
 }
 
 // An operator who changes a row on the card while the run takes that month
