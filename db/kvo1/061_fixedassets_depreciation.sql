@@ -46,7 +46,8 @@ $$;
 -- The sums are kept in two parts. tav_amo_total_baza holds, per asset, the
 -- rows dated up to the month in tav_amo_total_luna; the rows after it (as a
 -- rule only the newest computed month) are summed when read. The view
--- tav_amo_total adds the two: read the totals there, never write them. So
+-- tav_amo_total adds the two (the run reads the same two parts itself):
+-- read the totals there, never write them. So
 -- cancelling the newest month only deletes its rows, and the run moves the
 -- month it starts from into the stored part (o_tav_amo_total_muta) before
 -- it computes the next one. Statement triggers on tav_amo keep the stored
@@ -217,8 +218,8 @@ $$;
 -- has not exited before M (the exit month counts), has an initial value, and
 -- M is within its accounting life (month of data_sf_amortizare) with value
 -- left, or within its fiscal life (month of data_sf_amortizare_fiscala) with
--- fiscal value left. What is already depreciated comes from tav_amo_total.
--- The base is val_initiala plus the additions counted for
+-- fiscal value left. What is already depreciated comes from the per-asset
+-- totals (tav_amo_total). The base is val_initiala plus the additions counted for
 -- depreciation dated before M. Accounting depreciation follows tip_amo,
 -- fiscal depreciation tip_amo_fiscala capped by
 -- val_amortizare_lunara_deductibila (when set above 0), val_amortiz_liniara
@@ -280,39 +281,44 @@ BEGIN
     -- computed now stays outside them, so cancelling it costs no update.
     PERFORM o_tav_amo_total_muta(vultima);
 
-    -- el holds what the run needs of each asset; OFFSET 0 keeps it a step of
-    -- its own, so each value is computed once and the amount functions get
-    -- plain columns. The revalued shares take the month's amounts from the
-    -- insert and read the base and what was done of those assets again.
+    -- el holds what the run needs of each asset, computed once (the amount
+    -- functions get plain columns); the revalued shares take the month's
+    -- amounts from the insert.
     WITH
-    ad AS MATERIALIZED (
+    ad AS (
         SELECT nr_inv, sum(val_adaug) AS adaug
           FROM valad
          WHERE da_nu_calcul_amortizare AND data_adaug < vluna
          GROUP BY nr_inv
     ),
-    el AS (
+    el AS MATERIALIZED (
         SELECT t.nr_inv,
                t.tip_amo,
                t.tip_amo_fiscala,
                t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
                t.val_amortizare_lunara_deductibila AS plafon_f,
                t.val_initiala + coalesce(ad.adaug, 0)       AS baza,
-               coalesce(tt.val_amortiz, 0)                  AS amortizat,
-               coalesce(tt.val_amortiz_fiscala, 0)          AS amortizat_f,
-               coalesce(tt.val_amortiz_liniara, 0)          AS amortizat_l,
+               coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0)                 AS amortizat,
+               coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) AS amortizat_f,
+               coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0) AS amortizat_l,
                o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase,
                coalesce(o_mf_luna(t.data_sf_amortizare_fiscala) - vidx + 1, 0) AS luni_ramase_f,
                vidx - o_mf_luna(t.data_punere_funct)        AS luna_viata
           FROM tavur t
-          JOIN stare_tav s ON s.stare_tav = t.stare_tav AND s.da_nu_amortiz
-          LEFT JOIN tav_amo_total tt ON tt.nr_inv = t.nr_inv
+          -- what is done: the sums of tav_amo_total, read as two joins so
+          -- that the stored part is hashed and the register streams past it
+          LEFT JOIN tav_amo_total_baza b ON b.nr_inv = t.nr_inv
+          LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
+                            sum(val_amortiz_liniara) AS val_amortiz_liniara
+                       FROM tav_amo
+                      WHERE data_incep > o_tav_amo_total_luna()
+                      GROUP BY nr_inv) n ON n.nr_inv = t.nr_inv
           LEFT JOIN ad ON ad.nr_inv = t.nr_inv
-         WHERE t.data_punere_funct < vluna
-           AND coalesce(t.data_doc_intr, t.data_punere_funct) <= vsf
+         WHERE t.stare_tav IN (SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz)
+           AND t.data_punere_funct < vluna
+           AND (t.data_doc_intr <= vsf OR (t.data_doc_intr IS NULL AND t.data_punere_funct <= vsf))
            AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
            AND t.val_initiala IS NOT NULL
-        OFFSET 0
     ),
     calc AS (
         SELECT el.*,
@@ -337,20 +343,6 @@ BEGIN
           FROM rand
         RETURNING nr_inv, val_amortiz, val_amortiz_fiscala
     ),
-    -- What el read of the assets with revalued additions (the statement
-    -- sees tav_amo_total as it was before its insert).
-    x AS (
-        SELECT i.nr_inv, i.val_amortiz, i.val_amortiz_fiscala,
-               t.val_initiala + coalesce(ad.adaug, 0)       AS baza,
-               coalesce(tt.val_amortiz, 0)                  AS amortizat,
-               coalesce(tt.val_amortiz_fiscala, 0)          AS amortizat_f
-          FROM ins i
-          JOIN tavur t ON t.nr_inv = i.nr_inv
-          LEFT JOIN tav_amo_total tt ON tt.nr_inv = i.nr_inv
-          LEFT JOIN ad ON ad.nr_inv = i.nr_inv
-         WHERE i.nr_inv IN (SELECT nr_inv FROM valad
-                             WHERE da_nu_reevaluare AND da_nu_calcul_amortizare AND data_adaug < vluna)
-    ),
     reev AS (
         SELECT r.nr_inv, r.data_adaug,
                sum(r.val_amortiz)         AS amortizat,
@@ -361,19 +353,20 @@ BEGIN
     cota AS (
         SELECT v.nr_inv, v.data_adaug,
                CASE WHEN x.baza - x.amortizat <= 0 THEN 0::numeric
-                    WHEN x.val_amortiz = x.baza - x.amortizat
+                    WHEN i.val_amortiz = x.baza - x.amortizat
                         THEN v.val_adaug - coalesce(reev.amortizat, 0)
-                    ELSE round(x.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
+                    ELSE round(i.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
                                / (x.baza - x.amortizat), 2)
                END AS val_amortiz,
                CASE WHEN x.baza - x.amortizat_f <= 0 THEN 0::numeric
-                    WHEN x.val_amortiz_fiscala = x.baza - x.amortizat_f
+                    WHEN i.val_amortiz_fiscala = x.baza - x.amortizat_f
                         THEN v.val_adaug - coalesce(reev.amortizat_f, 0)
-                    ELSE round(x.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
+                    ELSE round(i.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
                                / (x.baza - x.amortizat_f), 2)
                END AS val_amortiz_fiscala
-          FROM x
-          JOIN valad v ON v.nr_inv = x.nr_inv
+          FROM valad v
+          JOIN ins i ON i.nr_inv = v.nr_inv
+          JOIN el x ON x.nr_inv = v.nr_inv
           LEFT JOIN reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
          WHERE v.da_nu_reevaluare AND v.da_nu_calcul_amortizare AND v.data_adaug < vluna
     )
