@@ -172,6 +172,9 @@ CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
 -- one date at a time (a date has at most one row per asset).
 CREATE FUNCTION o_tav_amo_total_muta(pluna date)
 RETURNS void
+-- A date is read whole: hashed, not looked up asset by asset (a month just
+-- written has no statistics yet and would look like one row).
+SET enable_nestloop = off
 LANGUAGE plpgsql AS $$
 DECLARE
     vluna date;
