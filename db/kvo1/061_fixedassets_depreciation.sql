@@ -46,13 +46,12 @@ $$;
 -- The sums are kept in two parts. tav_amo_total_baza holds, per asset, the
 -- rows dated up to the month in tav_amo_total_luna; the rows after it (as a
 -- rule only the newest computed month) are summed when read. The view
--- tav_amo_total adds the two (the run reads the same two parts itself):
--- read the totals there, never write them. So
--- cancelling the newest month only deletes its rows, and the run moves the
--- month it starts from into the stored part (o_tav_amo_total_muta) before
--- it computes the next one. Statement triggers on tav_amo keep the stored
--- part exact for every write of rows up to that month: rows after it need
--- nothing.
+-- tav_amo_total adds the two (the run reads the same two parts itself): read
+-- the totals there, never write them. So cancelling the newest month only
+-- deletes its rows, and the run moves the month it starts from into the
+-- stored part (o_tav_amo_total_muta) before it computes the next one.
+-- Statement triggers on tav_amo keep the stored part exact for every write
+-- of rows up to that month: rows after it need nothing.
 CREATE TABLE tav_amo_total_baza (
     nr_inv              numeric(19,0) PRIMARY KEY,
     val_amortiz         numeric(18,2) NOT NULL DEFAULT 0,
@@ -221,8 +220,8 @@ $$;
 -- has not exited before M (the exit month counts), has an initial value, and
 -- M is within its accounting life (month of data_sf_amortizare) with value
 -- left, or within its fiscal life (month of data_sf_amortizare_fiscala) with
--- fiscal value left. What is already depreciated comes from the per-asset
--- totals (tav_amo_total). The base is val_initiala plus the additions counted for
+-- fiscal value left. What is already depreciated comes from tav_amo_total.
+-- The base is val_initiala plus the additions counted for
 -- depreciation dated before M. Accounting depreciation follows tip_amo,
 -- fiscal depreciation tip_amo_fiscala capped by
 -- val_amortizare_lunara_deductibila (when set above 0), val_amortiz_liniara
