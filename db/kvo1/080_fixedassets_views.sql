@@ -48,7 +48,7 @@ WITH per AS (
     SELECT data_incep, data_sf,
            date_trunc('month', data_incep)::date AS luna_incep,
            date_trunc('month', data_sf)::date    AS luna_sf
-      FROM data_list
+      FROM data_list_curent
 ),
 amo AS (
     SELECT a.nr_inv,
@@ -209,7 +209,7 @@ SELECT v.*,
 -- view_tav_valad_curent, whose rows are the value additions.
 CREATE VIEW view_tav_curent AS
 WITH per AS (
-    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list_curent
 ),
 amo AS (
     SELECT a.nr_inv, sum(a.val_amortiz) AS amo, sum(a.val_amortiz_fiscala) AS amo_f
@@ -256,7 +256,7 @@ SELECT t.nr_inv, t.den_tav, t.gr_tav, g.den_gr_tav, t.cod_clas, t.tip_tavur, t.s
 -- period (0 for the others, whose depreciation is part of the asset's).
 CREATE VIEW view_tav_valad_curent AS
 WITH per AS (
-    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list_curent
 ),
 reev AS (
     SELECT r.nr_inv, r.data_adaug, sum(r.val_amortiz) AS amo, sum(r.val_amortiz_fiscala) AS amo_f
@@ -297,7 +297,7 @@ SELECT t.nr_inv, t.den_tav, t.gr_tav, g.den_gr_tav, t.cod_clas, t.tip_tavur, t.s
 -- depreciation up to that month.
 CREATE VIEW view_tavur_vqm AS
 WITH per AS (
-    SELECT data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+    SELECT data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list_curent
 ),
 amo AS (
     SELECT a.nr_inv,

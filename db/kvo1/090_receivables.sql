@@ -93,7 +93,7 @@ ALTER TABLE articol ADD COLUMN IF NOT EXISTS producator varchar(100);
 -- the overdue days at data_sf_f, the month-end rate at data_sf and the
 -- revaluation rate.
 CREATE OR REPLACE VIEW view_doc_com_rest AS
-WITH per AS (SELECT data_sf, data_sf_f FROM data_list LIMIT 1),
+WITH per AS (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1),
 -- the month-end and revaluation rates, once per currency
 rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
@@ -205,7 +205,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, 1
                                   AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal), 0)),
        NULL, true, l.data_sf, l.data_sf_f
   FROM doc d
-  JOIN (SELECT * FROM data_list LIMIT 1) l ON d.data_doc <= l.data_sf_bal
+  JOIN (SELECT * FROM data_list_curent LIMIT 1) l ON d.data_doc <= l.data_sf_bal
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.incasare_b AND NOT t.efect
   LEFT JOIN partener p ON p.partener = d.partener;
 
@@ -246,7 +246,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.moneda, d.v
 -- up to it), then the documents and settlements from data_incep_bal to
 -- data_sf_bal, and the balance at data_sf_bal.
 CREATE OR REPLACE VIEW view_partener_bal AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.partener, d.moneda, coalesce(d.curs, 1) AS curs, d.tip_doc, d.nr_doc, d.data_doc,
        d.data_doc AS data_sortare, d.nr_doc AS nr_sortare,
        CASE WHEN d.data_doc <= l.data_sf THEN d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f

@@ -23,7 +23,7 @@ CREATE TABLE IF NOT EXISTS partener_banca (
 -- not cashed yet as forecast movements): the columns as before, then the
 -- document's rate, work points, due date, the partner's credit limits and
 -- place, the document group, the order and the posting account, and the
--- revaluation rate: the currency's rate at data_list.data_sf.
+-- revaluation rate: the currency's rate at data_list_curent.data_sf.
 CREATE OR REPLACE VIEW view_doc_com_rest_curent_cu_previz AS
 WITH alloc AS (
     SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
@@ -35,7 +35,7 @@ WITH alloc AS (
                   WHERE data_incasare_efect IS NOT NULL) ef
              ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
-per AS (SELECT data_sf FROM data_list LIMIT 1)
+per AS (SELECT data_sf FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.moneda, d.val_mon,
        CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
        CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,

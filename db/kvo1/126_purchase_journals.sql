@@ -1,5 +1,5 @@
 -- Purchase journals of the new report launcher: one row per purchase
--- document of the report period (data_list.data_incep .. data_sf, both
+-- document of the report period (data_list_curent.data_incep .. data_sf, both
 -- days included), per own work point and journal type, with the VAT
 -- buckets of the purchase journal.
 
@@ -46,9 +46,9 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, p.scv,
        round(p.cant * p.pret * coalesce(d.curs, 1), 2) AS baza,
        round(round(p.cant * p.pret * coalesce(d.curs, 1), 2) * p.proc_tva / 100, 2) AS tva,
        c.categorie_tva,
-       data_list.data_incep, data_list.data_sf
-  FROM data_list
-  JOIN doc d ON d.data_doc BETWEEN data_list.data_incep AND data_list.data_sf
+       data_list_curent.data_incep, data_list_curent.data_sf
+  FROM data_list_curent
+  JOIN doc d ON d.data_doc BETWEEN data_list_curent.data_incep AND data_list_curent.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_cump IS NOT NULL
   JOIN doc_poz p ON p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
   LEFT JOIN LATERAL (

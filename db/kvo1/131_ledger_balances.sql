@@ -12,7 +12,7 @@
 -- o_contab_bal_a computes it set-based: the opening rows by their date, the
 -- postings of the year grouped once per side (debit accounts, credit
 -- accounts), by account (and work point when asked). The views below read
--- the period from data_list (as a one-row subquery, so that the planner
+-- the period from data_list_curent (as a one-row subquery, so that the planner
 -- knows it is one row and the function is expanded into the view's query);
 -- the management database's holding functions run the same query over each
 -- member's tables.
@@ -180,7 +180,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf) b;
 
 -- The balance in lei (accounts of every currency).
@@ -190,7 +190,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_a_listare_com_int AS
@@ -202,7 +202,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.conta, b.de
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf, true) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_s AS
@@ -211,7 +211,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.den_conts,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_s(d.data_incep_bal, d.data_sf) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_s_com_int AS
@@ -220,5 +220,5 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.den_conts,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_s(d.data_incep_bal, d.data_sf, true) b;

@@ -25,7 +25,7 @@ SELECT c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie, c.deb_cred,
 -- before the period (sold_db / sold_cr, netted), a row sortare '2' per
 -- posting line of the period, and a row sortare '3' with the final balance.
 CREATE OR REPLACE VIEW view_balanta_deb_cred AS
-WITH p AS (SELECT data_incep, data_sf FROM data_list LIMIT 1),
+WITH p AS (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1),
 m AS (
     SELECT v.*, p.data_incep AS p_incep, p.data_sf AS p_sf
       FROM view_deb_cred_miscari v, p
@@ -77,7 +77,7 @@ SELECT v.moneda, v.conts, v.conta, a.den_conta, v.deb_cred, v.data_doc, v.tip_do
        v.gr_chelt_ven_postc, v.loc, v.activitate, v.eu_punct_lucru, d.data_incep AS data_incep_decont,
        d.data_sf AS data_sf_decont, p.data_incep, p.data_sf
   FROM view_deb_cred_miscari v
-  JOIN (SELECT data_incep, data_sf FROM data_list LIMIT 1) p ON v.data_doc BETWEEN p.data_incep AND p.data_sf
+  JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) p ON v.data_doc BETWEEN p.data_incep AND p.data_sf
   JOIN doc d ON d.data_doc = v.data_doc AND d.tip_doc = v.tip_doc AND d.nr_doc = v.nr_doc
   LEFT JOIN conta a ON a.conts = v.conts AND a.conta = v.conta
   LEFT JOIN conta ac ON ac.conts = v.conts_coresp AND ac.conta = v.conta_coresp;
@@ -90,7 +90,7 @@ SELECT v.conts, v.conta, a.den_conta, v.conts_coresp, v.conta_coresp, v.data_doc
        sum(v.valoare_db_lei)::numeric(18, 2) AS valoare_db_lei, sum(v.valoare_cr_lei)::numeric(18, 2) AS valoare_cr_lei,
        p.data_incep, p.data_sf
   FROM view_deb_cred_miscari v
-  JOIN (SELECT data_incep, data_sf FROM data_list LIMIT 1) p ON v.data_doc BETWEEN p.data_incep AND p.data_sf
+  JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) p ON v.data_doc BETWEEN p.data_incep AND p.data_sf
   LEFT JOIN conta a ON a.conts = v.conts AND a.conta = v.conta
  GROUP BY v.conts, v.conta, a.den_conta, v.conts_coresp, v.conta_coresp, v.data_doc, v.tip_doc, v.nr_doc,
           p.data_incep, p.data_sf;

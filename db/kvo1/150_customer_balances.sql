@@ -3,7 +3,7 @@
 -- account; the ledger per posting account; the per-partner totals; and the
 -- advances received from customers or paid to suppliers.
 --
--- The period comes from data_list: the opening balance counts what was
+-- The period comes from data_list_curent: the opening balance counts what was
 -- issued and settled up to data_sf (the day before the period), the
 -- movements run from data_incep_bal to data_sf_bal, both ends included.
 
@@ -14,7 +14,7 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS conta_avans varchar(25);
 -- The partner ledger (its first columns as the receivables screens read
 -- them; the settlements summed once per document).
 CREATE OR REPLACE VIEW view_partener_bal AS
-WITH l AS (SELECT * FROM data_list LIMIT 1),
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 -- a settlement counts from the later of its own date and the document's (an
 -- advance settles an invoice when the invoice is issued)
 alloc AS (
@@ -90,7 +90,7 @@ SELECT moneda, partener, urm_incasare, urm_plata,
 -- data_sf_bal; sold_final = sold_initial + avans_perioada -
 -- repartizare_avans_perioada.
 CREATE OR REPLACE VIEW view_balanta_avans AS
-WITH l AS (SELECT * FROM data_list LIMIT 1),
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 alloc AS (
     SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin,
            sum(CASE WHEN f.data_doc_com <= f.data_doc_fin THEN f.val_com ELSE 0 END) AS settled_at_once,

@@ -5,7 +5,7 @@
 -- the agent's commission on the goods part of the amount.
 
 CREATE OR REPLACE VIEW view_inc_pl_per AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, fd.moneda AS moneda_fin, fd.val_mon AS val_fin,
        f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
        extract(year FROM f.data_doc_com)::integer AS an_doc_com, extract(month FROM f.data_doc_com)::integer AS luna_doc_com,

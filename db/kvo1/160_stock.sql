@@ -133,7 +133,7 @@ SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.magazie_sursa, g.den_magazie,
        m.conts_stoc, m.conta_stoc, m.conts_coresp, m.conta_coresp,
        l.data_incep, l.data_sf
 FROM view_stoc_miscari m
-CROSS JOIN (SELECT data_incep, data_sf FROM data_list LIMIT 1) l
+CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
 LEFT JOIN magazie g ON g.magazie = m.magazie_sursa
 LEFT JOIN articol a ON a.articol = m.articol
 WHERE m.data_doc BETWEEN l.data_incep AND l.data_sf;
@@ -163,7 +163,7 @@ SELECT m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, a.um, m.pret,
        max(CASE WHEN m.ie = 'E' THEN m.data_doc END) AS data_ultima_iesire,
        l.data_incep, l.data_sf
 FROM view_stoc_miscari m
-CROSS JOIN (SELECT data_incep, data_sf FROM data_list LIMIT 1) l
+CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
 LEFT JOIN magazie g ON g.magazie = m.magazie_sursa
 LEFT JOIN articol a ON a.articol = m.articol
 WHERE m.data_doc <= l.data_sf
@@ -206,7 +206,7 @@ LEFT JOIN magazie g ON g.magazie = f.magazie_sursa;
 -- Every lot still in stock at data_sf: the entry line, its quantity, what
 -- was taken from it up to data_sf and what is left, at the lot's price.
 CREATE VIEW view_stoc_la_data AS
-WITH l AS (SELECT data_sf FROM data_list LIMIT 1),
+WITH l AS (SELECT data_sf FROM data_list_curent LIMIT 1),
 iesiri AS (
     SELECT s.data_doc_i, s.tip_doc_i, s.nr_doc_i, s.scv_i, sum(s.cant) AS cant_iesita
     FROM doc_poz_stoc s CROSS JOIN l
@@ -349,7 +349,7 @@ SELECT g.eu_punct_lucru, d.magazie_sursa, g.den_magazie, p.proc_tva, p.data_doc,
        l.data_incep, l.data_sf
 FROM doc_poz p
 JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
-CROSS JOIN (SELECT data_incep, data_sf FROM data_list LIMIT 1) l
+CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
 LEFT JOIN magazie g ON g.magazie = d.magazie_sursa
 LEFT JOIN articol a ON a.articol = p.articol
 WHERE p.data_doc BETWEEN l.data_incep AND l.data_sf;

@@ -59,9 +59,9 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, p.scv,
 CREATE OR REPLACE VIEW view_jurnal_cump_poz AS
 SELECT v.data_doc, v.tip_doc, v.nr_doc, v.scv, v.eu_punct_lucru, v.tip_jurnal_c, v.partener, v.com_int,
        v.da_nu_tva_la_incasare, v.tip_tratare_tva, v.proc_tva, v.baza, v.tva, v.categorie_tva,
-       data_list.data_incep, data_list.data_sf
-  FROM data_list
-  JOIN view_jurnal_cump_poz_doc v ON v.data_doc BETWEEN data_list.data_incep AND data_list.data_sf;
+       data_list_curent.data_incep, data_list_curent.data_sf
+  FROM data_list_curent
+  JOIN view_jurnal_cump_poz_doc v ON v.data_doc BETWEEN data_list_curent.data_incep AND data_list_curent.data_sf;
 
 -- One row per purchase document of any date with the journal's amounts
 -- (see the buckets of view_jurnal_cump2007), the acquisition kind (goods or
@@ -134,7 +134,7 @@ SELECT j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.tip_doc, j.nr_doc, j.part
        j.loc, j.partener_punct_lucru, j.gr_proc_tva, j.tip_achizitie, j.tip_jurnal_nevoi,
        j.val_baza_regim_special, j.val_tva_regim_special, j.val_baza_art_150, j.val_tva_art_150,
        dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
-  FROM data_list dl
+  FROM data_list_curent dl
  CROSS JOIN LATERAL (SELECT * FROM view_jurnal_cump2007_doc d
                       WHERE d.data_doc BETWEEN dl.data_incep AND dl.data_sf OFFSET 0) j;
 
@@ -151,7 +151,7 @@ SELECT * FROM view_jurnal_cump2007;
 -- documents of the period (debit), the VAT made deductible by the period's
 -- payments (credit), closing.
 CREATE OR REPLACE VIEW view_jurnal_cump_plati AS
-WITH dl AS (SELECT * FROM data_list LIMIT 1),
+WITH dl AS (SELECT * FROM data_list_curent LIMIT 1),
 docs AS (
     -- the documents of the period, and the earlier ones with VAT on payment
     SELECT j.*,
@@ -218,7 +218,7 @@ SELECT k.eu_punct_lucru,
 -- Purchase lines: the supplier documents' accounts (document, line), order
 -- and payment mark of view_doc_poz.
 CREATE OR REPLACE VIEW view_doc_poz AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda, d.conts_doc, d.conta_doc,
        dp.conts_venit, dp.conta_venit, d.eu_punct_lucru, dp.proc_tva, dp.cant, dp.pret,
        round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) AS val_poz_lei,
@@ -250,7 +250,7 @@ SELECT v.*, (v.val_poz_lei + v.val_poz_tva_lei)::numeric(18, 2) AS val_poz_cu_tv
 -- end of the period (one row per payment; a document without one has a row
 -- with no payment).
 CREATE OR REPLACE VIEW view_fact_plati AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda AS moneda_com, d.val_mon, d.data_scadenta,
        d.conts_doc, d.conta_doc, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin,
        coalesce(f.val_com, 0)::numeric(18, 2) AS val_platit,
@@ -286,7 +286,7 @@ SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, sum(v.val_poz_lei)::numeric(
 -- Intra-community acquisitions ('A', goods; 'AS', services) and deliveries
 -- ('L') of the period, per document, with the partner's fiscal code.
 CREATE OR REPLACE VIEW view_AIC_LIC AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT (CASE t.tip_jurnal_cump WHEN 'Intracomunitar' THEN 'A' ELSE 'AS' END)::varchar(2) AS tipTranzactie,
        pa.cod_cci AS codFiscal, d.partener, d.data_doc, d.tip_doc, d.nr_doc,
        sum(round(p.cant * p.pret * coalesce(d.curs, 1), 2))::numeric(18, 2) AS baza,
@@ -314,7 +314,7 @@ SELECT 'L', pa.cod_cci, d.partener, d.data_doc, d.tip_doc, d.nr_doc,
 -- with their checks: eroare1 no partner, eroare2 no document of that key,
 -- eroare3 a partner that is not a supplier.
 CREATE OR REPLACE VIEW view_contab_furn AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT c.conts_cr AS conts_doc, c.conta_cr AS conta_doc, c.conts_db AS conts_coresp, c.conta_db AS conta_coresp,
        c.partener, c.data_doc, c.tip_doc, c.nr_doc, c.valoare_lei,
        (CASE WHEN c.partener IS NULL THEN 'Fara partener' END)::varchar(50) AS eroare1,
@@ -387,7 +387,7 @@ SELECT q.data_doc, q.tip_doc, q.nr_doc, q.partener, pa.cod_cci,
 -- The sales journal of the report period.
 CREATE OR REPLACE VIEW view_jurnal_vinz2007 AS
 SELECT j.*, dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
-  FROM data_list dl
+  FROM data_list_curent dl
  CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
                       WHERE d.data_doc BETWEEN dl.data_incep AND dl.data_sf OFFSET 0) j;
 
@@ -400,7 +400,7 @@ SELECT * FROM view_jurnal_vinz2007;
 -- (nr_doc_fin) with the VAT that collection makes due (the invoice's VAT in
 -- the ratio collected / value).
 CREATE OR REPLACE VIEW view_jurnal_vinz_incas AS
-WITH dl AS (SELECT * FROM data_list LIMIT 1),
+WITH dl AS (SELECT * FROM data_list_curent LIMIT 1),
 inc AS (
     -- the collections of the period on invoices with VAT on collection
     SELECT f.data_doc_com AS data_doc, f.tip_doc_com AS tip_doc, f.nr_doc_com AS nr_doc, f.data_doc_fin, f.nr_doc_fin,

@@ -123,7 +123,7 @@ SELECT l.data_doc, l.tip_doc::varchar(7), l.nr_doc::varchar(15), l.scv, l.explic
   LEFT JOIN obiect_urm_chelt o ON o.nr_obiect = l.nr_obiect
 $$;
 
--- The lines of the report period (data_list.data_incep to data_sf); the
+-- The lines of the report period (data_list_curent.data_incep to data_sf); the
 -- columns before data_incep / data_sf stay as the ledger lists read them.
 CREATE OR REPLACE VIEW view_postc_rulaj_det AS
 SELECT r.data_doc,
@@ -163,7 +163,7 @@ SELECT r.data_doc,
        r.detaliu_articol::varchar(250) AS detaliu_articol,
        r.da_nu_in_postcalcul,
        r.cant::numeric(18, 5) AS cant
-  FROM data_list d CROSS JOIN LATERAL o_postc_rulaj(d.data_incep, d.data_sf) r;
+  FROM data_list_curent d CROSS JOIN LATERAL o_postc_rulaj(d.data_incep, d.data_sf) r;
 
 -- The lines of the last regeneration (same columns as the view).
 CREATE TABLE postcalcul_rulaj AS SELECT * FROM view_postc_rulaj_det WITH NO DATA;
@@ -176,7 +176,7 @@ CREATE INDEX postcalcul_rulaj_com_int_idx ON postcalcul_rulaj (com_int);
 -- without an order general overhead; val_marfa the cost of goods sold
 -- (607), val_neterminata the work in progress (331).
 CREATE OR REPLACE VIEW view_postc AS
-WITH per AS (SELECT data_incep, data_sf, data_incep_bal FROM data_list LIMIT 1),
+WITH per AS (SELECT data_incep, data_sf, data_incep_bal FROM data_list_curent LIMIT 1),
 cur AS (SELECT r.* FROM postcalcul_rulaj r),
 ist AS (
     -- the history: from the first day of the history year to the day before the period

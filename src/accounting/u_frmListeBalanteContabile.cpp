@@ -32,7 +32,7 @@ namespace {
 // ---------------------------------------------------------------- SQL texts
 
 const QString kEuSql = QStringLiteral("select * from eu");
-const QString kDataListSql = QStringLiteral("select *  from data_list");
+const QString kDataListSql = QStringLiteral("select *  from data_list_curent");
 const QString kAplicatieSql = QStringLiteral("select * from aplicatie where aplicatie = 'Contabilitate'");
 const QString kFunctieSql = QStringLiteral("select * from functie_tipizat where functie=:pfunctie");
 const QStringList kSemnaturiSql{QStringLiteral("select * from raport_semnatura"),
@@ -340,7 +340,7 @@ QString TfrmListeBalanteContabile::textA(bool language) {
            QStringLiteral(",conta_sold.sold_db_recalc as sold_db_anterior,conta_sold.sold_cr_recalc as sold_cr_anterior,"
                           "conta_sold.sold_db_lei_recalc as sold_db_anterior_lei,"
                           "conta_sold.sold_cr_lei_recalc as sold_cr_anterior_lei,conts.den_conts,conts.clasa_conts from ") +
-           kVA + QStringLiteral(" join data_list on true left outer join conta_sold on data_sold=data_list.data_incep_bal-1"
+           kVA + QStringLiteral(" join data_list_curent on true left outer join conta_sold on data_sold=data_list_curent.data_incep_bal-1"
                                 " and conta_sold.conts=") +
            kVA + QStringLiteral(".conts and conta_sold.conta=") + kVA +
            QStringLiteral(".conta and conta_sold.eu_punct_lucru is null left join ") + kVS + QStringLiteral(" on ") + kVS +

@@ -31,7 +31,7 @@ using kvo::grid::SummaryKind;
 
 // ---------------------------------------------------------------- SQL texts
 
-const QString kSqlDataList = QStringLiteral("select * from data_list");
+const QString kSqlDataList = QStringLiteral("select * from data_list_curent");
 const QString kSqlRulaj = QStringLiteral(
     "select postcalcul_rulaj.*, split_part(postcalcul_rulaj.nr_obiect, chr(45), 1) as nr_obiect_1,"
     " split_part(postcalcul_rulaj.nr_obiect, chr(45), 2) as nr_obiect_2 from postcalcul_rulaj");
@@ -173,11 +173,13 @@ bool Tfrmpostc_rulaj::regenerate() {
     bool ok = true;
     try {
         dspostcalcul_rulaj.close();
+        // the month regenerated, as the period row shows it, read in its transaction
         kvo::accounting::regeneratePostcalcul(dmKvo->pgConnGrid,
-                                              kvo::accounting::postcalculMonth(DateTimePicker2->date()),
-                                              [this] { dspostcalcul_rulaj.open(); });
-        dsdata_list.close();
-        dsdata_list.open();
+                                              kvo::accounting::postcalculMonth(DateTimePicker2->date()), [this] {
+                                                  dspostcalcul_rulaj.open();
+                                                  dsdata_list.close();
+                                                  dsdata_list.open();
+                                              });
     } catch (const kvo::db::DbError& e) {
         ok = false;
         showDbError(e);

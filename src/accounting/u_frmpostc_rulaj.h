@@ -62,7 +62,7 @@ public:
     ~Tfrmpostc_rulaj() override;
 
     // --- datasets (pgConnGrid)
-    kvo::db::Query dsdata_list;         // "select * from data_list" (read; written through the period guard)
+    kvo::db::Query dsdata_list;         // "select * from data_list_curent" (read; written through the period guard)
     kvo::db::Query dspostcalcul_rulaj;  // the table with nr_obiect_1 / nr_obiect_2
 
     // --- controls

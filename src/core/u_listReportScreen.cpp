@@ -122,6 +122,9 @@ ListReportScreen::ListReportScreen(QWidget* parent) : QDialog(parent) {
 
     if (dmKvo) dseu_.setConnection(&dmKvo->conKvo);
     dseu_.setSql(QStringLiteral("select * from eu"));
+    dataList_ = std::make_unique<kvo::db::Query>();
+    if (dmKvo) dataList_->setConnection(&dmKvo->conKvo);
+    dataList_->setSql(QStringLiteral("select *  from data_list_curent"));
     kvo::screens::translateOnActivate(this);
 }
 
@@ -139,11 +142,6 @@ kvo::db::Query& ListReportScreen::dataset(const QString& name) {
 kvo::report::ReportProject& ListReportScreen::project(const QString& file) {
     auto& slot = projects_[file];
     if (!slot) slot = std::make_unique<kvo::report::ReportProject>(QStringLiteral("rpt_kvo\\") + file);
-    if (!dataList_) {
-        dataList_ = std::make_unique<kvo::db::Query>();
-        if (dmKvo) dataList_->setConnection(&dmKvo->conKvo);
-        dataList_->setSql(QStringLiteral("select *  from data_list"));
-    }
     slot->setDataConnection(QStringLiteral("RvCon_eu"), &dseu_);
     slot->setDataConnection(QStringLiteral("RvCon_data_list"), dataList_.get());
     for (auto& [name, q] : datasets_) slot->setDataConnection(QStringLiteral("RvCon_") + name, q.get());
@@ -346,6 +344,21 @@ void ListReportScreen::runOk() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     kvo::filterMarker.clear();
     const QString folder = QDir::currentPath();
+    // The period row and the company row that the pages print are read again
+    // in the transaction of each report this run reads: a heading shows this
+    // run's period, never an earlier run's nor another operator's.
+    dataList_->close();
+    std::optional<kvo::PeriodRun> run;
+    if (dmKvo) {
+        run.emplace(dmKvo->periodGuard());
+        run->alsoRead(*dataList_);
+        run->alsoRead(dseu_);
+    }
+    struct CurrentRun {
+        kvo::PeriodRun*& slot;
+        ~CurrentRun() { slot = nullptr; }
+    } current{run_};
+    run_ = run ? &*run : nullptr;
     try {
         if (dseu_.isActive()) dseu_.refresh();
         else dseu_.open();

@@ -207,6 +207,13 @@ public:
     // Writes a period row and reads `read` in the same transaction (period
     // guard) on conKvo.
     void writePeriodAndRead(const kvo::PeriodRow& row, const std::function<void()>& read);
+    // The run of the OK in progress (nullptr outside one): columns a hook
+    // adds to every period the run writes (PeriodRun::alsoWrite), such as a
+    // reporting currency chosen apart from the dates.
+    kvo::PeriodRun* periodRun() const { return run_; }
+    // The period row the pages print ("RvCon_data_list"): read again in the
+    // transaction of every report of a run.
+    kvo::db::Query& dataListDataset() { return *dataList_; }
     // false: OK leaves the screen open (modeless screens that stay up).
     bool closeAfterRun = true;
     // The text of a date-edit caption for the refusal message.
@@ -236,6 +243,7 @@ private:
     std::map<QString, std::unique_ptr<kvo::db::Query>> datasets_;
     std::map<QString, std::unique_ptr<kvo::report::ReportProject>> projects_;
     std::unique_ptr<kvo::db::Query> dataList_;
+    kvo::PeriodRun* run_ = nullptr;
     QString codeOverride_;
 };
 

@@ -110,7 +110,7 @@ const QStringList kSqlTransferuri = {
     QStringLiteral("             (select coalesce(sum(val_amortiz), 0) from tav_amo m where m.nr_inv = t.nr_inv) as val_amortiz,"),
     QStringLiteral("             (select coalesce(sum(val_adaug), 0) from valad v where v.nr_inv = t.nr_inv) as val_adaug"),
     QStringLiteral("        from tavur t) a on a.nr_inv = doc_bt_tav.nr_inv"),
-    QStringLiteral("cross join data_list"),
+    QStringLiteral("cross join data_list_curent"),
     QStringLiteral("where doc_bt_tav.data_doc   between :pDataIncep and :pDataSf"),
     QStringLiteral("order by doc_bt_tav.data_doc, doc_bt_tav.nr_doc"),
 };

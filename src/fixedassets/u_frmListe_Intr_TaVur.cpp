@@ -22,7 +22,7 @@ const QString kDataAmoSql = QStringLiteral(
     "select cast(date_trunc('month', max(data_amo)) as date) as data_incep,\n"
     "cast(cast(date_trunc('month', max(data_amo)) as date)  + interval '1 month'  as date) - 1 as data_sf\n"
     "from data_amo");
-const QString kDataListSql = QStringLiteral("select * from data_list");
+const QString kDataListSql = QStringLiteral("select * from data_list_curent");
 const QString kEuSql = QStringLiteral("select * from eu");
 const QString kValadSql = QStringLiteral("select * from valad order by data_adaug, nr_inv ");
 const QString kBalSql = QStringLiteral(
@@ -65,7 +65,7 @@ const QString kInventar = QStringLiteral(
     " t.cod_locm, l.den_locm, t.respons_tav, sum(v.val_adaug) as valoare_adaugata,"
     " coalesce(t.val_initiala,0) + coalesce(sum(v.val_adaug),0) as val_inventar"
     " from tavur t left join valad v on v.nr_inv = t.nr_inv left join locm l on l.cod_locm = t.cod_locm"
-    " cross join data_list d"
+    " cross join data_list_curent d"
     " where t.stare_tav = 'Activ' and t.data_doc_intr <= d.data_sf"
     " and (t.data_doc_ies is null or t.data_doc_ies > d.data_incep)"
     " group by t.nr_inv, t.den_tav, t.data_doc_intr, t.data_doc_ies, t.val_initiala, t.moneda, t.cod_locm,"

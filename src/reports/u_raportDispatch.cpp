@@ -475,7 +475,7 @@ QString declIntrastatSql() {
         "select v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.articol, v.cod_art, v.poz_tarifara, v.tara,"
         " v.tara_origine, v.transport, v.mod_transport, v.greutate_neta, v.cant, v.val_lei,"
         " v.val_cu_transport_lei, v.natura_tranzactie"
-        " from view_declaratie_intrastat v cross join data_list"
+        " from view_declaratie_intrastat v cross join data_list_curent"
         " where v.data_doc between :data_incep and :data_sf"
         " order by v.data_doc, v.tip_doc, v.nr_doc, v.tara, v.poz_tarifara, v.articol");
 }

@@ -222,6 +222,13 @@ void walkExpression(Expr& e, const std::function<void(Expr&)>& f) {
     for (auto& a : e.args) walkExpression(*a, f);
 }
 
+QString joinedText(const Value& v) {
+    // dates as the rows print them (a heading "pana la 31.03.2025" above rows of dd.mm.yyyy)
+    if (v.type() == Type::Date) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.type() == Type::DateTime) return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return v.toString();
+}
+
 Value evaluate(const Expr& e, const EvalContext& ctx) {
     switch (e.kind) {
     case Expr::Kind::Literal: return e.literal;
@@ -237,7 +244,7 @@ Value evaluate(const Expr& e, const EvalContext& ctx) {
         const Value a = evaluate(*e.args[0], ctx);
         const Value b = evaluate(*e.args[1], ctx);
         const auto isText = [](const Value& v) { return v.type() == Type::String; };
-        if (e.op == QLatin1Char('+') && (isText(a) || isText(b))) return Value(a.toString() + b.toString());
+        if (e.op == QLatin1Char('+') && (isText(a) || isText(b))) return Value(joinedText(a) + joinedText(b));
         if (a.isNull() && b.isNull()) return Value();
         const Decimal x = toNumber(a), y = toNumber(b);
         try {

@@ -65,6 +65,10 @@ public:
 
 kvo::db::Value evaluate(const Expr& e, const EvalContext& ctx);
 
+// A value as a text joined with + writes it: plainly (1234.50), dates as
+// dd.MM.yyyy and date-times as dd.MM.yyyy hh:mm:ss.
+QString joinedText(const kvo::db::Value& v);
+
 // Running state of one aggregate.
 struct AggState {
     kvo::db::Decimal sum;
