@@ -83,7 +83,18 @@ kvo::PeriodRow postcalculMonth(const QDate& day) {
 void regeneratePostcalcul(kvo::db::Connection& conn, const kvo::PeriodRow& period,
                           const std::function<void()>& read) {
     dmKvo->periodGuard().writeAndRead(conn, period, [&] {
-        conn.exec(kSqlLock);
+        // another operator's regeneration holds the table: waited for as
+        // long as the guard waits, then refused (its rows are not ours to
+        // replace half-way); the busy bar paints meanwhile
+        conn.exec(QStringLiteral("select set_config('lock_timeout', :t, true)"),
+                  {{QStringLiteral("t"), QString::number(qMax(1, dmKvo->periodGuard().waitMs())) + QStringLiteral("ms")}});
+        try {
+            conn.execAsync(kSqlLock);
+        } catch (const kvo::db::DbError& e) {
+            if (e.sqlState() == QLatin1String("55P03")) throw kvo::PeriodBusyError();
+            throw;
+        }
+        conn.exec(QStringLiteral("select set_config('lock_timeout', '0', true)"));
         // the long statements keep the event loop turning (the busy bar paints)
         conn.execAsync(kSqlDelete);
         conn.execAsync(kSqlInsert);

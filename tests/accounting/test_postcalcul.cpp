@@ -113,7 +113,7 @@ TEST(PostcalculTables, CodeTable) {
     };
     const Case cases[] = {
         {"LPostPerVQM", Per::Group::Vqm, "LPostPerVQM", "view_postc_chelt_vqm"},
-        {"LPostPerD", Per::Group::Order, "LPostPerD", "from view_postc as a ,data_list where  da_nu_in_postcalcul"},
+        {"LPostPerD", Per::Group::Order, "LPostPerD", "from view_postc as a ,data_list_curent where  da_nu_in_postcalcul"},
         {"LPostPerComSup", Per::Group::Order, "LPostPerComSup", "where   da_nu_in_postcalcul"},
         {"LPostComLocContD", Per::Group::Summary, "LPostComLocContD", "from postcalcul_rulaj as a"},
         {"LPostComLocContC", Per::Group::Summary, "LPostComLocContC", "from postcalcul_rulaj as a"},
@@ -217,7 +217,8 @@ TEST_F(Postcalcul, FailedRegenerationKeepsThePreviousRowsAndPeriod) {
               "14 2024-11-01 32842.86");
     EXPECT_EQ(scalar("select data_incep || ' ' || data_sf from data_list"), "2024-11-01 2024-11-30");
     // another operator's regeneration in progress (its transaction holds the
-    // period row's lock): ours waits, then refuses and changes nothing
+    // table): ours waits as long as the guard waits, then refuses and
+    // changes nothing
     {
         kvo::db::Connection other(dmKvo->conKvo.settings());
         other.begin();

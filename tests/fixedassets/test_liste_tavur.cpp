@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -485,27 +486,36 @@ TEST_F(ListeTaVur, BalanceStartPlusWithinMinusExitsIsTheEnd) {
 TEST_F(ListeTaVur, TwoOperatorsListDifferentPeriodsAtOnce) {
     const int january = viewCount("true", "2024-01-01", "2024-01-31");
     const int year = viewCount("true", "2024-01-01", "2024-12-31");
-    // another operator holds the period row while reading its own view
+    // another operator is in the middle of his January list: his transaction
+    // holds the lock and an uncommitted January in the row
     kvo::test::PgSession other(dbs->conninfo(dbs->company()));
     other.exec("begin");
     other.exec("select pg_advisory_xact_lock(" + std::to_string(kvo::PeriodGuard::kLockKey) + ")");
     other.exec("update data_list set data_incep = '2024-01-01', data_sf = '2024-01-31'");
     dmKvo->periodGuard().setWaitMs(200);
+    // this operator lists the year beside him, without waiting: its own rows and heading
+    QElapsedTimer t;
+    t.start();
     runCode("TaVurAmoGD", QDate(2024, 1, 1), QDate(2024, 12, 31));
-    // refused while the other one lists: nothing written, nothing printed
-    EXPECT_TRUE(seen.isEmpty());
-    ASSERT_EQ(services->messages.size(), 1);
-    EXPECT_EQ(services->messages[0].text, kvo::PeriodBusyError::text());
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(services->messages.isEmpty());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].periodEnd, "31.12.2024");
+    EXPECT_EQ(seen[0].rows, year);
     EXPECT_EQ(other.value("select count(*) from view_tavur_amo"), std::to_string(january));
     other.exec("commit");
+    // his January stays in the shared row: this list did not wait to overwrite it
+    EXPECT_EQ(other.value("select data_sf from data_list"), "2024-01-31");
 
     services->clear();
     runCode("TaVurAmoGD", QDate(2024, 1, 1), QDate(2024, 12, 31));
     dmKvo->periodGuard().setWaitMs(kvo::PeriodGuard::kDefaultWaitMs);
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].periodEnd, "31.12.2024");
-    EXPECT_EQ(seen[0].rows, year);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].periodEnd, "31.12.2024");
+    EXPECT_EQ(seen[1].rows, year);
     EXPECT_NE(january, year);
+    // once he is done, the shared row takes the period of the last list
+    EXPECT_EQ(other.value("select data_sf from data_list"), "2024-12-31");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -332,7 +332,8 @@ TEST_F(ExportScreens, JournalChecksAndFailuresLeaveThePeriodAlone) {
         EXPECT_EQ(dataList(), before);
         EXPECT_FALSE(dmKvo->pgConnGrid.inTransaction());
     }
-    // another operator holding the period row: refused, nothing written
+    // another operator holding the period row: the search reads its own
+    // period beside him, without waiting, and leaves his row alone
     kvo::db::Connection other(kvo::test::settingsFor(dbs->company()));
     other.open();
     other.exec(QStringLiteral("begin"));
@@ -341,11 +342,12 @@ TEST_F(ExportScreens, JournalChecksAndFailuresLeaveThePeriodAlone) {
     ExportScreen* s = fresh(QStringLiteral("frmExportExcelViewDocComRest"));
     s->setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
     services->clear();
-    EXPECT_FALSE(s->search());
-    EXPECT_EQ(services->texts(), QStringList{kvo::PeriodBusyError::text()});
+    EXPECT_TRUE(s->search());
+    EXPECT_EQ(services->texts(), QStringList());
+    EXPECT_GT(s->dsView.recordCount(), 0);
     other.exec(QStringLiteral("rollback"));
     EXPECT_EQ(dataList(), before);
-    // once it is free, each search reads its own period
+    // once it is free, a search leaves its period in the shared row too
     ASSERT_TRUE(s->search());
     EXPECT_EQ(dataList().substr(0, 21), "2025-01-01,2025-03-31");
     s->close();
