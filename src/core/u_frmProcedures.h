@@ -12,8 +12,9 @@
 //
 // printRaportDataList writes its six dates into data_list through the period
 // guard of the data module (on conKvo) and holds the guard's lock until the
-// service has answered, since the service reads that row; another operator
-// writing the period meanwhile waits or is refused.
+// service has answered, since the service reads that row; another operator's
+// service print meanwhile waits (busy bar, "Renunta") or is refused, while
+// reports read by the program go on beside it.
 //
 // Dates: the methods that the service reads as calendar days send them as
 // that day at 12:00 UTC (printRaportDataList: all six; printDocNume,

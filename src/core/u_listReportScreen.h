@@ -24,7 +24,10 @@
 //   1. every visible date edit must hold a date: an empty one refuses the run
 //      with a message naming it (nothing is written, nothing runs);
 //   2. hourglass; filterMarker cleared; the working folder remembered; the
-//      company row dseu requeried or opened;
+//      company row dseu requeried or opened; a PeriodRun of the data module's
+//      guard opened for the run: the period row the pages read
+//      ("RvCon_data_list") and dseu are read again in the transaction of
+//      every report the run reads, so each heading shows its own run's period;
 //   3. the code's row runs: with "Export Excel" the save dialog, then the
 //      builder with the Excel query, the workbook, "Exportat in <name>.xlsx"
 //      (only after a completed export; a cancelled dialog or tick list gives
