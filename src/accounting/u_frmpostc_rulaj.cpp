@@ -86,6 +86,7 @@ void regeneratePostcalcul(kvo::db::Connection& conn, const kvo::PeriodRow& perio
         // another operator's regeneration holds the table: waited for as
         // long as the guard waits, then refused (its rows are not ours to
         // replace half-way); the busy bar paints meanwhile
+        const QString lockTimeout = conn.scalar(QStringLiteral("select current_setting('lock_timeout')")).toString();
         conn.exec(QStringLiteral("select set_config('lock_timeout', :t, true)"),
                   {{QStringLiteral("t"), QString::number(qMax(1, dmKvo->periodGuard().waitMs())) + QStringLiteral("ms")}});
         try {
@@ -94,7 +95,7 @@ void regeneratePostcalcul(kvo::db::Connection& conn, const kvo::PeriodRow& perio
             if (e.sqlState() == QLatin1String("55P03")) throw kvo::PeriodBusyError();
             throw;
         }
-        conn.exec(QStringLiteral("select set_config('lock_timeout', '0', true)"));
+        conn.exec(QStringLiteral("select set_config('lock_timeout', :t, true)"), {{QStringLiteral("t"), lockTimeout}});
         // the long statements keep the event loop turning (the busy bar paints)
         conn.execAsync(kSqlDelete);
         conn.execAsync(kSqlInsert);

@@ -272,6 +272,25 @@ void ListReportScreen::writePeriodAndRead(const kvo::PeriodRow& row, const std::
 
 void ListReportScreen::printPage(const QString& projectFile, const QString& page, bool lei, const ListCode& row) {
     kvo::report::ReportProject& rv = project(projectFile);
+    // Every dataset the page reads and the run has not read yet is read now,
+    // in a transaction with the run's period (the engine would open it later,
+    // outside any, on the shared row).
+    if (run_ && dmKvo && !run_->lastPeriod().isEmpty()) {
+        QList<kvo::db::Query*> unread;
+        for (const QString& name : rv.pageConnections(page))
+            if (kvo::db::Query* q = rv.dataConnection(name);
+                q && !q->isActive() && !q->sql().trimmed().isEmpty() && !unread.contains(q))
+                unread << q;
+        if (!unread.isEmpty()) {
+            kvo::db::Connection* conn = unread.first()->connection();
+            for (kvo::db::Query* q : unread)
+                if (q->connection() != conn) conn = nullptr;  // several sessions: the engine opens them
+            if (conn)
+                dmKvo->periodGuard().writeAndRead(*conn, run_->lastPeriod(), [&] {
+                    for (kvo::db::Query* q : unread) q->open();
+                });
+        }
+    }
     // every parameter on every run: nothing stays from an earlier one
     rv.setParam(QStringLiteral("Rpt_filtrat"), row.rptFiltrat ? kvo::filterMarker : QString());
     rv.setParam(QStringLiteral("ConversieLei"), lei ? QStringLiteral("-Conversie Lei-") : QString());
@@ -344,9 +363,11 @@ void ListReportScreen::runOk() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     kvo::filterMarker.clear();
     const QString folder = QDir::currentPath();
-    // The period row and the company row that the pages print are read again
-    // in the transaction of each report this run reads: a heading shows this
-    // run's period, never an earlier run's nor another operator's.
+    // Nothing an earlier run read stays open. The period row and the company
+    // row that the pages print are read again in the transaction of each
+    // report this run reads: a heading shows this run's period, never an
+    // earlier run's nor another operator's.
+    for (auto& [name, q] : datasets_) q->close();
     dataList_->close();
     std::optional<kvo::PeriodRun> run;
     if (dmKvo) {

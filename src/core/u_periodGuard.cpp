@@ -30,19 +30,12 @@ const kvo::db::Params& lockKey() {
     return key;
 }
 
-// "data_incep = :data_incep, ..." and its values, for the fields `row` sets.
-struct Assignments {
-    QStringList sets;
-    kvo::db::Params params;
-};
-
-Assignments assignments(const PeriodRow& row) {
-    Assignments a;
+// The columns `row` sets, with their values (an invalid date: null), in the
+// order of the table.
+kvo::db::Params columnsOf(const PeriodRow& row) {
+    kvo::db::Params p;
     auto date = [&](const char* column, const std::optional<QDate>& value) {
-        if (!value) return;
-        const QString name = QString::fromLatin1(column);
-        a.sets << name + QStringLiteral(" = :") + name;
-        a.params.set(name, value->isValid() ? kvo::db::Value(*value) : kvo::db::Value::null());
+        if (value) p.set(QString::fromLatin1(column), value->isValid() ? kvo::db::Value(*value) : kvo::db::Value::null());
     };
     date("data_incep", row.data_incep);
     date("data_sf", row.data_sf);
@@ -50,15 +43,9 @@ Assignments assignments(const PeriodRow& row) {
     date("data_sf_f", row.data_sf_f);
     date("data_incep_bal", row.data_incep_bal);
     date("data_sf_bal", row.data_sf_bal);
-    if (row.moneda_raportare) {
-        a.sets << QStringLiteral("moneda_raportare = :moneda_raportare");
-        a.params.set(QStringLiteral("moneda_raportare"), *row.moneda_raportare);
-    }
-    if (row.curs_raportare) {
-        a.sets << QStringLiteral("curs_raportare = :curs_raportare");
-        a.params.set(QStringLiteral("curs_raportare"), *row.curs_raportare);
-    }
-    return a;
+    if (row.moneda_raportare) p.set(QStringLiteral("moneda_raportare"), *row.moneda_raportare);
+    if (row.curs_raportare) p.set(QStringLiteral("curs_raportare"), *row.curs_raportare);
+    return p;
 }
 
 // The shared row in one statement of its own, written only when nobody else
@@ -67,12 +54,14 @@ Assignments assignments(const PeriodRow& row) {
 // by another session skips the write instead of waiting for it. True when
 // the row was written.
 bool updateIfFree(kvo::db::Connection& conn, const PeriodRow& row) {
-    Assignments a = assignments(row);
-    a.params.set(QStringLiteral("k"), PeriodGuard::kLockKey);
+    kvo::db::Params params = columnsOf(row);
+    QStringList sets;
+    for (const QString& column : params.names()) sets << column + QStringLiteral(" = :") + column;
+    params.set(QStringLiteral("k"), PeriodGuard::kLockKey);
     // No other condition: the table holds exactly one row.
-    return conn.exec(QStringLiteral("update data_list set ") + a.sets.join(QStringLiteral(", ")) +
+    return conn.exec(QStringLiteral("update data_list set ") + sets.join(QStringLiteral(", ")) +
                          QStringLiteral(" where pg_try_advisory_xact_lock(:k)"),
-                     a.params) > 0;
+                     params) > 0;
 }
 
 // The period of the running transaction, as data_list_curent reads it: one
@@ -80,19 +69,14 @@ bool updateIfFree(kvo::db::Connection& conn, const PeriodRow& row) {
 void setForTransaction(kvo::db::Connection& conn, const PeriodRow& row) {
     if (row.isEmpty()) return;
     QJsonObject o;
-    auto date = [&](const char* column, const std::optional<QDate>& value) {
-        if (!value) return;
-        o.insert(QLatin1String(column),
-                 value->isValid() ? QJsonValue(value->toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null));
-    };
-    date("data_incep", row.data_incep);
-    date("data_sf", row.data_sf);
-    date("data_incep_f", row.data_incep_f);
-    date("data_sf_f", row.data_sf_f);
-    date("data_incep_bal", row.data_incep_bal);
-    date("data_sf_bal", row.data_sf_bal);
-    if (row.moneda_raportare) o.insert(QStringLiteral("moneda_raportare"), *row.moneda_raportare);
-    if (row.curs_raportare) o.insert(QStringLiteral("curs_raportare"), *row.curs_raportare);
+    const kvo::db::Params columns = columnsOf(row);
+    for (const QString& column : columns.names()) {
+        const kvo::db::Value v = columns.value(column);
+        if (v.isNull()) o.insert(column, QJsonValue(QJsonValue::Null));
+        else if (v.type() == kvo::db::Type::Date) o.insert(column, v.toDate().toString(Qt::ISODate));
+        else if (v.type() == kvo::db::Type::Double) o.insert(column, v.toDouble());
+        else o.insert(column, v.toString());
+    }
     // Columns set earlier in this transaction stay unless this row sets them.
     conn.exec(QStringLiteral("select set_config('kvo.data_list', (coalesce(nullif(current_setting('kvo.data_list', "
                              "true), '')::jsonb, '{}'::jsonb) || cast(:v as jsonb))::text, true)"),
@@ -158,7 +142,9 @@ QString PeriodBusyError::text() {
 
 PeriodWaitCancelled::PeriodWaitCancelled() : kvo::db::DbError(text(), kQueryCanceled) {}
 
-QString PeriodWaitCancelled::text() { return QStringLiteral("Tiparirea raportului a fost anulata."); }
+QString PeriodWaitCancelled::text() {
+    return QStringLiteral("Operatia a fost anulata: perioada raportului nu a fost scrisa.");
+}
 
 // ---------------------------------------------------------------- the wait
 
@@ -216,6 +202,7 @@ void PeriodRun::alsoRead(kvo::db::Query& dataset) {
 void PeriodGuard::writeAndRead(kvo::db::Connection& conn, const PeriodRow& given,
                                const std::function<void()>& read) const {
     const PeriodRow row = withRun(given);
+    for (PeriodRun* run : runs_) run->last_ = row.completedBy(run->last_);
     // Inside a caller's transaction the shared row is left alone: a write
     // there would hold it until that transaction ends.
     const bool share = !conn.inTransaction() && !row.isEmpty();

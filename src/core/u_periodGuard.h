@@ -157,11 +157,14 @@ public:
 
     void alsoWrite(const PeriodRow& row);
     void alsoRead(kvo::db::Query& dataset);
+    // The period of the last report read in the run (empty before one).
+    const PeriodRow& lastPeriod() const { return last_; }
 
 private:
     friend class PeriodGuard;
     const PeriodGuard& guard_;
     PeriodRow row_;
+    PeriodRow last_;
     std::vector<kvo::db::Query*> datasets_;
 };
 

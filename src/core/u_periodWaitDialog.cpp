@@ -21,7 +21,7 @@ enum Result { kTaken = 10, kExpired, kCancelled };
 QString PeriodWaitDialog::message() {
     return QStringLiteral(
         "Alt operator tipareste acum un raport prin serviciul de rapoarte.\n"
-        "Raportul dumneavoastra porneste imediat ce perioada raportului se elibereaza.");
+        "Se continua imediat ce perioada raportului se elibereaza.");
 }
 
 PeriodWaitDialog::PeriodWaitDialog(const std::function<bool()>& tryOnce, int waitMs, QWidget* parent)
