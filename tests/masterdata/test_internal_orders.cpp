@@ -117,6 +117,21 @@ TEST_F(InternalOrders, OpenOrdersBoundUnderLocalesAndDateStyles) {
     f->hide();
 }
 
+TEST_F(InternalOrders, OpenOrdersWithoutAnAccountingMonthAreRefusedWithAMessage) {
+    kvo::workingPeriodStart = QDateTime();  // no "Contabilitate" month
+    TfrmCom_int* f = frmCom_int();
+    f->show();
+    EXPECT_TRUE(f->rbDeschise->isChecked());
+    EXPECT_EQ(search(f, "com_int", "Inceput", "ab"), QStringList());  // nothing searched
+    EXPECT_EQ(services.texts(), QStringList{ComIntSearchScreen::kMsgFaraLunaContabila});
+    // Every order can still be listed.
+    services.clear();
+    f->rbToate->click();
+    EXPECT_EQ(keys(f->ds), (QStringList{"AB1", "ab2"}));
+    EXPECT_TRUE(services.messages.isEmpty());
+    f->hide();
+}
+
 TEST_F(InternalOrders, NewOrderTakesWorkPointAndOperator) {
     TfrmCom_int* f = frmCom_int();
     f->show();
