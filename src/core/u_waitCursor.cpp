@@ -31,7 +31,7 @@ struct State {
     QList<Entry> entries;  // alive, oldest first
     int guards = 0;
     bool applied = false;  // our hourglass is on the override-cursor stack
-    WindowWatcher* watcher = nullptr;
+    QPointer<WindowWatcher> watcher;  // goes with the application object
 };
 
 State& state() {
@@ -78,7 +78,7 @@ void pop(unsigned long long id) {
             if (s.watcher) {
                 if (qApp) qApp->removeEventFilter(s.watcher);
                 s.watcher->deleteLater();
-                s.watcher = nullptr;
+                s.watcher.clear();
             }
         }
         break;

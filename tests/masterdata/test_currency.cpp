@@ -1,6 +1,7 @@
-// Currencies and rates: the rate fetch of a day (empty date, every currency
-// of the table including retired ones, a day without rates, the same day
-// twice) and the rate history re-read for each currency.
+// Currencies and rates: the rate fetch of a day (empty date, the forms a
+// date box reads and a text that is no date, every currency of the table
+// including retired ones, a day without rates, the same day twice) and the
+// rate history re-read for each currency.
 #include "masterdata/u_frmMoneda.h"
 
 #include "core/u_dmKvo.h"

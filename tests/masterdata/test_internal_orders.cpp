@@ -1,8 +1,8 @@
 // Internal orders: the search (positions, case, apostrophes, the open-order
-// date bound under different workstation locales and server date styles),
-// new-order defaults, the parent-order search, the destination correction
-// (null city, empty triples, long groups, two connections) and the to-do
-// list re-read for each order.
+// date bound under different workstation locales and server date styles,
+// no open accounting month), new-order defaults, the parent-order search,
+// the destination correction (null city, empty triples, long groups, two
+// connections) and the to-do list re-read for each order.
 #include "masterdata/u_frmCom_int.h"
 
 #include "core/u_dmKvo.h"
