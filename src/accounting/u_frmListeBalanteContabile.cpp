@@ -558,11 +558,7 @@ QString TfrmListeBalanteContabile::confirmSelections(const QString& code) {
     auto run = [](const QString& key) -> QString {
         if (!kvo::screens::isRegistered(key)) return QString();
         kvo::takeConditieSelectie();  // nothing of an earlier run
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        kvo::screens::open(key);
+        kvo::screens::open(key);  // shown without the hourglass of the balance's OK
         return kvo::takeConditieSelectie();
     };
     QStringList terms;

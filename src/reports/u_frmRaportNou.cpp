@@ -44,12 +44,7 @@ const QString kXmlDone = QStringLiteral("Tabela convertita XML.");
 // The date an empty edit holds: its minimum, shown as a blank.
 const QDate kEditEmpty(1899, 12, 30);
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void prepareDateEdit(QDateEdit* e) {
     e->setMinimumDate(kEditEmpty);
