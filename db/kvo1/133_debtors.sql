@@ -30,7 +30,10 @@ CREATE UNIQUE INDEX conta_sold_un ON conta_sold (data_sold, conts, conta, coales
 -- year's eve, per partner where stored so) and the year's postings. A row
 -- sortare '1' with the balance before the period (sold_db / sold_cr,
 -- netted), a row sortare '2' per posting line of the period, and a row
--- sortare '3' with the final balance.
+-- sortare '3' with the final balance (and the period's turnover). The last
+-- six columns carry each figure on one row only (the opening balance on
+-- the '1' row, the turnover on the '2' rows, the final balance on the '3'
+-- row), so that the pages' totals count each once.
 CREATE OR REPLACE VIEW view_balanta_deb_cred AS
 WITH p AS (SELECT data_incep, data_sf, date_trunc('year', data_incep)::date AS ys FROM data_list LIMIT 1),
 m AS (
@@ -75,12 +78,16 @@ SELECT t.eu_punct_lucru, t.moneda, t.conts, t.conta, a.den_conta, t.deb_cred, '1
        greatest(-t.net_init, 0)::numeric(18, 2) AS sold_cr,
        0.00::numeric(18, 2) AS valoare_db_lei, 0.00::numeric(18, 2) AS valoare_cr_lei,
        0.00::numeric(18, 2) AS valoare_db, 0.00::numeric(18, 2) AS valoare_cr,
-       p.data_incep, p.data_sf
+       p.data_incep, p.data_sf,
+       greatest(t.net_init_lei, 0)::numeric(18, 2) AS sold_init_db_lei,
+       greatest(-t.net_init_lei, 0)::numeric(18, 2) AS sold_init_cr_lei,
+       NULL::numeric(18, 2) AS rulaj_db_lei, NULL::numeric(18, 2) AS rulaj_cr_lei,
+       NULL::numeric(18, 2) AS sold_final_db_lei, NULL::numeric(18, 2) AS sold_final_cr_lei
   FROM t CROSS JOIN p LEFT JOIN conta a ON a.conts = t.conts AND a.conta = t.conta
 UNION ALL
 SELECT m.eu_punct_lucru, m.moneda, m.conts, m.conta, a.den_conta, m.deb_cred, '2', m.data_doc, m.tip_doc, m.nr_doc,
        m.explicatie, 0.00, 0.00, 0.00, 0.00, m.valoare_db_lei, m.valoare_cr_lei, m.valoare_db, m.valoare_cr,
-       m.p_incep, m.p_sf
+       m.p_incep, m.p_sf, NULL, NULL, m.valoare_db_lei, m.valoare_cr_lei, NULL, NULL
   FROM m LEFT JOIN conta a ON a.conts = m.conts AND a.conta = m.conta
  WHERE m.data_doc >= m.p_incep
 UNION ALL
@@ -88,7 +95,8 @@ SELECT t.eu_punct_lucru, t.moneda, t.conts, t.conta, a.den_conta, t.deb_cred, '3
        'Sold final',
        greatest(t.net_final_lei, 0.00), greatest(-t.net_final_lei, 0.00), greatest(t.net_final, 0.00), greatest(-t.net_final, 0.00),
        coalesce(t.rulaj_db_lei, 0.00), coalesce(t.rulaj_cr_lei, 0.00), 0.00, 0.00,
-       p.data_incep, p.data_sf
+       p.data_incep, p.data_sf, NULL, NULL, NULL, NULL,
+       greatest(t.net_final_lei, 0.00), greatest(-t.net_final_lei, 0.00)
   FROM t CROSS JOIN p LEFT JOIN conta a ON a.conts = t.conts AND a.conta = t.conta;
 
 -- Settlement turnovers of the period: each posting line on a debtor or
