@@ -62,37 +62,25 @@ CREATE OR REPLACE FUNCTION o_postc_corectie_dimensiuni() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
     vscv integer;  -- the line's scv (null for a header)
+    vtabela text;
 BEGIN
     IF TG_TABLE_NAME = 'doc_poz' THEN
         vscv := NEW.scv;
-    ELSE
-        UPDATE doc_poz p
-           SET com_int = CASE WHEN p.com_int IS NOT DISTINCT FROM OLD.com_int THEN NEW.com_int ELSE p.com_int END,
-               loc = CASE WHEN p.loc IS NOT DISTINCT FROM OLD.loc THEN NEW.loc ELSE p.loc END,
-               gr_chelt_ven_postc = CASE WHEN p.gr_chelt_ven_postc IS NOT DISTINCT FROM OLD.gr_chelt_ven_postc
-                                         THEN NEW.gr_chelt_ven_postc ELSE p.gr_chelt_ven_postc END,
-               nr_obiect = CASE WHEN p.nr_obiect IS NOT DISTINCT FROM OLD.nr_obiect THEN NEW.nr_obiect
-                                ELSE p.nr_obiect END
-         WHERE p.data_doc = NEW.data_doc AND p.tip_doc = NEW.tip_doc AND p.nr_doc = NEW.nr_doc;
     END IF;
-    UPDATE doc_contare c
-       SET com_int = CASE WHEN c.com_int IS NOT DISTINCT FROM OLD.com_int THEN NEW.com_int ELSE c.com_int END,
-           loc = CASE WHEN c.loc IS NOT DISTINCT FROM OLD.loc THEN NEW.loc ELSE c.loc END,
-           gr_chelt_ven_postc = CASE WHEN c.gr_chelt_ven_postc IS NOT DISTINCT FROM OLD.gr_chelt_ven_postc
-                                     THEN NEW.gr_chelt_ven_postc ELSE c.gr_chelt_ven_postc END,
-           nr_obiect = CASE WHEN c.nr_obiect IS NOT DISTINCT FROM OLD.nr_obiect THEN NEW.nr_obiect
-                            ELSE c.nr_obiect END
-     WHERE c.data_doc = NEW.data_doc AND c.tip_doc = NEW.tip_doc AND c.nr_doc = NEW.nr_doc
-       AND (vscv IS NULL OR c.scv = vscv);
-    UPDATE doc_poz_det_postc x
-       SET com_int = CASE WHEN x.com_int IS NOT DISTINCT FROM OLD.com_int THEN NEW.com_int ELSE x.com_int END,
-           loc = CASE WHEN x.loc IS NOT DISTINCT FROM OLD.loc THEN NEW.loc ELSE x.loc END,
-           gr_chelt_ven_postc = CASE WHEN x.gr_chelt_ven_postc IS NOT DISTINCT FROM OLD.gr_chelt_ven_postc
-                                     THEN NEW.gr_chelt_ven_postc ELSE x.gr_chelt_ven_postc END,
-           nr_obiect = CASE WHEN x.nr_obiect IS NOT DISTINCT FROM OLD.nr_obiect THEN NEW.nr_obiect
-                            ELSE x.nr_obiect END
-     WHERE x.data_doc = NEW.data_doc AND x.tip_doc = NEW.tip_doc AND x.nr_doc = NEW.nr_doc
-       AND (vscv IS NULL OR x.scv = vscv);
+    -- the lines first: a line that changes carries it on to its own rows
+    FOREACH vtabela IN ARRAY CASE WHEN vscv IS NULL THEN ARRAY['doc_poz', 'doc_contare', 'doc_poz_det_postc']
+                                  ELSE ARRAY['doc_contare', 'doc_poz_det_postc'] END LOOP
+        EXECUTE format('UPDATE %I x'
+                       ' SET com_int = CASE WHEN x.com_int IS NOT DISTINCT FROM $1 THEN $2 ELSE x.com_int END,'
+                       '     loc = CASE WHEN x.loc IS NOT DISTINCT FROM $3 THEN $4 ELSE x.loc END,'
+                       '     gr_chelt_ven_postc = CASE WHEN x.gr_chelt_ven_postc IS NOT DISTINCT FROM $5 THEN $6'
+                       '                               ELSE x.gr_chelt_ven_postc END,'
+                       '     nr_obiect = CASE WHEN x.nr_obiect IS NOT DISTINCT FROM $7 THEN $8 ELSE x.nr_obiect END'
+                       ' WHERE x.data_doc = $9 AND x.tip_doc = $10 AND x.nr_doc = $11'
+                       '   AND ($12::integer IS NULL OR x.scv = $12)', vtabela)
+        USING OLD.com_int, NEW.com_int, OLD.loc, NEW.loc, OLD.gr_chelt_ven_postc, NEW.gr_chelt_ven_postc,
+              OLD.nr_obiect, NEW.nr_obiect, NEW.data_doc, NEW.tip_doc, NEW.nr_doc, vscv;
+    END LOOP;
     RETURN NULL;
 END
 $$;

@@ -94,9 +94,9 @@ BEGIN
 END
 $$;
 
--- The company's trial balance (o_contab_bal_a, o_contab_bal_s): the same
--- definition the company databases run, called below with a member's
--- schema first on the search path.
+-- The company's trial balance (o_contab_bal_a): the same definition the
+-- company databases run, called below with a member's schema first on the
+-- search path.
 SET check_function_bodies = off;
 \ir ../shared/contab_bal.sql
 RESET check_function_bodies;
@@ -180,27 +180,14 @@ RETURNS TABLE (
     sold_cr_lei            numeric(18, 2),
     sold_db_lei_recalc     numeric(18, 2),
     sold_cr_lei_recalc     numeric(18, 2))
-LANGUAGE plpgsql AS $$
-DECLARE
-    f record;
-    cale text := current_setting('search_path');
-BEGIN
-    IF data_incep IS NULL OR data_sf IS NULL THEN
-        RAISE EXCEPTION 'Perioada balantei holding nu este completa.';
-    END IF;
-    FOR f IN SELECT * FROM o_holding_firme(gl_schema) LOOP
-        PERFORM set_config('search_path', format('%I, public', f.schema_bd), true);
-        RETURN QUERY EXECUTE
-        'SELECT $1, $2, b.data_incep_bal, b.data_sf_bal, b.conts, b.den_conts,
-                b.sold_db_init_lei, b.sold_cr_init_lei, b.total_rulaj_db_ant_lei, b.total_rulaj_cr_ant_lei,
-                b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
-                b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
-                b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-           FROM o_contab_bal_s($3, $4) b'
-        USING f.firma, f.cod_cci, data_incep::date, data_sf::date;
-        PERFORM set_config('search_path', cale, true);
-    END LOOP;
-END
+LANGUAGE sql VOLATILE AS $$
+SELECT a.firma, a.cod_cci, a.data_incep_bal, a.data_sf_bal, a.conts, max(a.den_conts)::varchar(100),
+       sum(a.sold_db_init_lei), sum(a.sold_cr_init_lei), sum(a.total_rulaj_db_ant_lei), sum(a.total_rulaj_cr_ant_lei),
+       sum(a.rulaj_db_lei), sum(a.rulaj_cr_lei), sum(a.total_rulaj_db_lei), sum(a.total_rulaj_cr_lei),
+       sum(a.total_sume_db_lei), sum(a.total_sume_cr_lei), sum(a.sold_db_lei), sum(a.sold_cr_lei),
+       sum(a.sold_db_lei_recalc), sum(a.sold_cr_lei_recalc)
+  FROM o_holding_view_contab_bal_balanta_a_prez_sold(gl_schema, data_incep, data_sf) a
+ GROUP BY a.firma, a.cod_cci, a.data_incep_bal, a.data_sf_bal, a.conts
 $$;
 
 -- The second company of the demo group.
