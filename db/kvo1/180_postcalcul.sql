@@ -3,14 +3,14 @@
 -- (gr_chelt_ven_postc) and cost-tracked objects (nr_obiect).
 --
 -- Sources of a period's lines:
---   * the ledger's expense (6) and revenue (7) postings. Each dimension
---     (order, place, expense/revenue group, cost-tracked object) comes from
---     the most particular of the document's levels that gives it: the
---     spread of the document line (doc_poz_det_postc), the posting row, the
---     line, the header. A line spread over several orders, places, groups
---     or objects gives one line per spread row, its share of the amount by
---     the rows' percents (proc, else val_mon), the last share the remainder
---     so that the shares sum to the posting. A depreciation posting (6811
+--   * the ledger's expense (6) and revenue (7) postings with the dimensions
+--     (order, place, expense/revenue group, cost-tracked object) of their
+--     posting row; a posting whose document line is spread
+--     (doc_poz_det_postc) over several orders, places, groups or objects
+--     gives one line per spread row, its share of the amount by the rows'
+--     percents (proc, else val_mon), each share rounded on the cumulated
+--     percents so that the shares sum to the posting (a spread row without
+--     a dimension keeps the posting row's). A depreciation posting (6811
 --     against 281x) is left out where the asset register has that month's
 --     depreciation for it: of the posting's asset (nr_inv), or, for a
 --     posting that names none, of the assets depreciated on the same
@@ -23,10 +23,10 @@
 --     order. These lines carry nr_inv.
 --
 -- A correction of a document's dimensions (the post-calculation editor,
--- Tfrmpostc_modif) reaches the rows below it that held the old value: a
--- header's to its lines, posting rows and spread rows, a line's to its
--- posting row and spread rows (triggers below); rows that name a value of
--- their own keep it.
+-- Tfrmpostc_modif) reaches the rows below it that held the old value, and
+-- so the next regeneration: a header's to its lines, posting rows and
+-- spread rows, a line's to its posting row and spread rows (triggers
+-- below); rows that name a value of their own keep it.
 --
 -- postcalcul_rulaj holds the lines of the last regeneration (the program
 -- deletes it and inserts view_postc_rulaj_det in one transaction).
@@ -115,17 +115,22 @@ RETURNS TABLE (
     com_int_sup varchar(25), nr_inv numeric(19, 0), detaliu_articol varchar(250), da_nu_in_postcalcul boolean,
     cant numeric(18, 5))
 LANGUAGE sql STABLE AS $$
-WITH mv AS (
+WITH
+-- the months with the assets and the accumulated-depreciation accounts
+-- that the register's depreciation of the period covers
+amo_luni AS (
+    SELECT DISTINCT a.data_incep AS luna, a.nr_inv, coalesce(a.conts_cr, '') AS conts_cr,
+           coalesce(a.conta_cr, '') AS conta_cr
+      FROM tav_amo a
+     WHERE a.data_incep BETWEEN date_trunc('month', pdata_incep::timestamp)::date AND pdata_sf
+       AND coalesce(a.val_amortiz, 0) <> 0),
+mv AS NOT MATERIALIZED (
     SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
            CASE WHEN m.conts LIKE '6%' THEN 'Cheltuieli' ELSE 'Venituri' END AS chelt_ven,
            m.conts, m.conta,
            CASE WHEN m.conts LIKE '6%' THEN m.rulaj_db_lei - m.rulaj_cr_lei
                 ELSE m.rulaj_cr_lei - m.rulaj_db_lei END AS valoare_lei,
-           coalesce(m.com_int, p.com_int, d.com_int) AS com_int,
-           coalesce(m.loc, p.loc, d.loc) AS loc,
-           coalesce(m.gr_chelt_ven_postc, p.gr_chelt_ven_postc, d.gr_chelt_ven_postc) AS gr_chelt_ven_postc,
-           coalesce(m.nr_obiect, p.nr_obiect, d.nr_obiect) AS nr_obiect,
-           m.activitate, m.partener, m.eu_punct_lucru,
+           m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener, m.eu_punct_lucru,
            d.emitent, d.magazie_sursa, p.articol, p.detaliu_articol, p.cant
       FROM view_contab_miscari m
       LEFT JOIN doc d ON d.data_doc = m.data_doc AND d.tip_doc = m.tip_doc AND d.nr_doc = m.nr_doc
@@ -135,12 +140,11 @@ WITH mv AS (
        AND m.data_doc BETWEEN pdata_incep AND pdata_sf
        -- the register's depreciation of the month stands in for the posting
        AND NOT (m.conts LIKE '6811%' AND m.conts_coresp LIKE '281%'
-                AND EXISTS (SELECT 1 FROM tav_amo a
-                             WHERE a.data_incep = date_trunc('month', m.data_doc::timestamp)::date
-                               AND coalesce(a.val_amortiz, 0) <> 0
-                               AND CASE WHEN m.nr_inv IS NOT NULL THEN a.nr_inv = m.nr_inv
-                                        ELSE a.conts_cr = m.conts_coresp
-                                             AND coalesce(a.conta_cr, '') = m.conta_coresp END))),
+                AND coalesce(CASE WHEN m.nr_inv IS NOT NULL
+                                  THEN (date_trunc('month', m.data_doc::timestamp)::date, m.nr_inv)
+                                       IN (SELECT luna, nr_inv FROM amo_luni)
+                                  ELSE (date_trunc('month', m.data_doc::timestamp)::date, m.conts_coresp,
+                                        m.conta_coresp) IN (SELECT luna, conts_cr, conta_cr FROM amo_luni) END, false))),
 -- the spread rows of each line, with their cumulated weight
 spread AS (
     SELECT x.data_doc, x.tip_doc, x.nr_doc, x.scv, x.scv_det, x.com_int, x.loc, x.gr_chelt_ven_postc, x.nr_obiect,
@@ -152,20 +156,27 @@ spread AS (
     WINDOW w AS (PARTITION BY x.data_doc, x.tip_doc, x.nr_doc, x.scv ORDER BY x.scv_det
                  ROWS UNBOUNDED PRECEDING)),
 led AS (
-    SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie, m.chelt_ven, m.conts, m.conta,
-           CASE WHEN x.scv_det IS NULL THEN m.valoare_lei
-                -- each share rounded on the cumulated weight: the shares sum to the posting
-                ELSE round(m.valoare_lei * x.cum / x.tot, 2) - round(m.valoare_lei * x.cum_ant / x.tot, 2)
-           END AS valoare_lei,
-           coalesce(x.com_int, m.com_int) AS com_int, coalesce(x.loc, m.loc) AS loc,
-           coalesce(x.gr_chelt_ven_postc, m.gr_chelt_ven_postc) AS gr_chelt_ven_postc,
-           coalesce(x.nr_obiect, m.nr_obiect) AS nr_obiect,
-           m.activitate, m.partener, m.eu_punct_lucru, x.scv_det, NULL::numeric AS nr_inv,
-           m.valoare_lei AS valoare_totala,
+    -- the lines not spread (a period without spread rows looks nothing up)
+    SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie, m.chelt_ven, m.conts, m.conta, m.valoare_lei,
+           m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener, m.eu_punct_lucru,
+           NULL::integer AS scv_det, NULL::numeric AS nr_inv, m.valoare_lei AS valoare_totala,
            m.emitent, m.magazie_sursa, m.articol, m.detaliu_articol, m.cant
       FROM mv m
-      LEFT JOIN spread x ON x.data_doc = m.data_doc AND x.tip_doc = m.tip_doc AND x.nr_doc = m.nr_doc
-                        AND x.scv = m.scv AND x.tot <> 0),
+     WHERE (NOT EXISTS (SELECT 1 FROM spread)
+            OR (m.data_doc, m.tip_doc, m.nr_doc, m.scv) NOT IN (SELECT x.data_doc, x.tip_doc, x.nr_doc, x.scv
+                                                                  FROM spread x WHERE x.tot <> 0))
+    UNION ALL
+    -- a spread line: one line per spread row, each rounded on the cumulated
+    -- weight, so that the shares sum to the posting
+    SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie, m.chelt_ven, m.conts, m.conta,
+           round(m.valoare_lei * x.cum / x.tot, 2) - round(m.valoare_lei * x.cum_ant / x.tot, 2),
+           coalesce(x.com_int, m.com_int), coalesce(x.loc, m.loc),
+           coalesce(x.gr_chelt_ven_postc, m.gr_chelt_ven_postc), coalesce(x.nr_obiect, m.nr_obiect),
+           m.activitate, m.partener, m.eu_punct_lucru, x.scv_det, NULL::numeric, m.valoare_lei,
+           m.emitent, m.magazie_sursa, m.articol, m.detaliu_articol, m.cant
+      FROM spread x
+      JOIN mv m ON m.data_doc = x.data_doc AND m.tip_doc = x.tip_doc AND m.nr_doc = x.nr_doc AND m.scv = x.scv
+     WHERE x.tot <> 0),
 amo AS (
     SELECT a.nr_inv, a.data_incep AS luna, a.val_amortiz, a.conts_db, a.conta_db,
            t.den_tav, t.loc_chelt_postcalc, t.gr_chelt_ven_postc, t.com_int, t.eu_punct_lucru,

@@ -64,36 +64,35 @@ RETURNS TABLE (
 LANGUAGE sql STABLE AS $$
 WITH p AS (
     SELECT date_trunc('month', pdata_incep::timestamp)::date AS d0,
-           o_contab_sf_luna(pdata_sf) AS d1),
+           o_contab_sf_luna(pdata_sf) AS d1,
+           date_trunc('year', pdata_incep::timestamp)::date AS ys),
 -- the opening rows and each side of the postings grouped on their own (one
--- grouped scan each), the dates written out so that a member's server
--- groups its own rows for the holding
+-- grouped scan each). The dates come from p as values computed once (not
+-- a join), so that a member's server groups its own rows for the holding.
 init AS (
     SELECT s.conts, s.conta, CASE WHEN ppe_punct_lucru THEN s.eu_punct_lucru END AS pl,
            sum(s.sold_db) AS db, sum(s.sold_cr) AS cr, sum(s.sold_db_lei) AS db_lei, sum(s.sold_cr_lei) AS cr_lei
       FROM conta_sold s
-     WHERE s.data_sold = date_trunc('year', pdata_incep::timestamp)::date - 1
+     WHERE s.data_sold = (SELECT ys FROM p) - 1
      GROUP BY 1, 2, 3),
 rdb AS (
     SELECT c.conts_db AS conts, c.conta_db AS conta, CASE WHEN ppe_punct_lucru THEN c.eu_punct_lucru END AS pl,
-           sum(c.valoare_db) FILTER (WHERE c.data_doc < date_trunc('month', pdata_incep::timestamp)::date) AS ant,
-           sum(c.valoare_db) FILTER (WHERE c.data_doc >= date_trunc('month', pdata_incep::timestamp)::date) AS cur,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc < date_trunc('month', pdata_incep::timestamp)::date) AS ant_lei,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc >= date_trunc('month', pdata_incep::timestamp)::date) AS cur_lei
+           sum(c.valoare_db) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant,
+           sum(c.valoare_db) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur,
+           sum(c.valoare_lei) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant_lei,
+           sum(c.valoare_lei) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur_lei
       FROM doc_contare c
-     WHERE c.data_doc BETWEEN date_trunc('year', pdata_incep::timestamp)::date
-                          AND (date_trunc('month', pdata_sf::timestamp) + interval '1 month - 1 day')::date
+     WHERE c.data_doc BETWEEN (SELECT ys FROM p) AND (SELECT d1 FROM p)
      GROUP BY 1, 2, 3),
 rcr AS (
     SELECT c.conts_cr AS conts, c.conta_cr AS conta,
            CASE WHEN ppe_punct_lucru THEN coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru) END AS pl,
-           sum(c.valoare_cr) FILTER (WHERE c.data_doc < date_trunc('month', pdata_incep::timestamp)::date) AS ant,
-           sum(c.valoare_cr) FILTER (WHERE c.data_doc >= date_trunc('month', pdata_incep::timestamp)::date) AS cur,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc < date_trunc('month', pdata_incep::timestamp)::date) AS ant_lei,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc >= date_trunc('month', pdata_incep::timestamp)::date) AS cur_lei
+           sum(c.valoare_cr) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant,
+           sum(c.valoare_cr) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur,
+           sum(c.valoare_lei) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant_lei,
+           sum(c.valoare_lei) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur_lei
       FROM doc_contare c
-     WHERE c.data_doc BETWEEN date_trunc('year', pdata_incep::timestamp)::date
-                          AND (date_trunc('month', pdata_sf::timestamp) + interval '1 month - 1 day')::date
+     WHERE c.data_doc BETWEEN (SELECT ys FROM p) AND (SELECT d1 FROM p)
      GROUP BY 1, 2, 3),
 k AS (SELECT conts, conta, pl FROM init UNION SELECT conts, conta, pl FROM rdb UNION SELECT conts, conta, pl FROM rcr),
 s AS (

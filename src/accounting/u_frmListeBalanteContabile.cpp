@@ -77,12 +77,14 @@ QString columnList(const QString& view, const QStringList& columns, const QStrin
     return out.join(QLatin1Char(','));
 }
 
-// The balances stored at a date, one row per account: the rows the month's
-// close stored per work point (or per debtor) summed.
+// The balances stored on the day before the balance month, one row per
+// account of the analytic view %1: the rows the month's close stored per
+// work point (or per debtor) summed.
 const QString kSoldAnterior = QStringLiteral(
-    "(select data_sold, conts, conta, sum(sold_db_recalc) as sold_db_recalc, sum(sold_cr_recalc) as sold_cr_recalc,"
-    " sum(sold_db_lei_recalc) as sold_db_lei_recalc, sum(sold_cr_lei_recalc) as sold_cr_lei_recalc"
-    " from conta_sold group by data_sold, conts, conta) as conta_sold");
+    "left join lateral (select sum(s.sold_db_recalc) as sold_db_recalc, sum(s.sold_cr_recalc) as sold_cr_recalc,"
+    " sum(s.sold_db_lei_recalc) as sold_db_lei_recalc, sum(s.sold_cr_lei_recalc) as sold_cr_lei_recalc"
+    " from conta_sold s where s.data_sold = data_list.data_incep_bal - 1 and s.conts = %1.conts"
+    " and s.conta = %1.conta) as conta_sold on true");
 
 const QString kVA = QStringLiteral("view_contab_bal_balanta_a_prez_sold");
 const QString kVC = QStringLiteral("view_contab_bal_balanta_a_listare");
@@ -347,10 +349,8 @@ QString TfrmListeBalanteContabile::textA(bool language) {
            QStringLiteral(",conta_sold.sold_db_recalc as sold_db_anterior,conta_sold.sold_cr_recalc as sold_cr_anterior,"
                           "conta_sold.sold_db_lei_recalc as sold_db_anterior_lei,"
                           "conta_sold.sold_cr_lei_recalc as sold_cr_anterior_lei,conts.den_conts,conts.clasa_conts from ") +
-           kVA + QStringLiteral(" join data_list on true left outer join ") + kSoldAnterior +
-           QStringLiteral(" on data_sold=data_list.data_incep_bal-1 and conta_sold.conts=") + kVA +
-           QStringLiteral(".conts and conta_sold.conta=") + kVA + QStringLiteral(".conta left join ") + kVS +
-           QStringLiteral(" on ") + kVS +
+           kVA + QStringLiteral(" join data_list on true ") + kSoldAnterior.arg(kVA) + QStringLiteral(" left join ") +
+           kVS + QStringLiteral(" on ") + kVS +
            QStringLiteral(".conts=") + kVA + QStringLiteral(".conts left join conts on conts.conts=") + kVA +
            QStringLiteral(".conts") + (language ? languageJoin(kVA) : QString());
 }

@@ -300,11 +300,10 @@ const QStringList kSqlBalA = {
     QStringLiteral(" v.total_rulaj_cr_lei, v.total_sume_db_lei, v.total_sume_cr_lei, v.sold_db_lei_recalc, v.sold_cr_lei_recalc"),
     QStringLiteral("from view_contab_bal_balanta_a_prez_sold v"),
     QStringLiteral("cross join data_list"),
-    // the balances stored on the day before, one row per account (the rows
-    // stored per work point or per debtor taken together)
-    QStringLiteral("left join (select data_sold, conts, conta, moneda from conta_sold"),
-    QStringLiteral("  group by data_sold, conts, conta, moneda) conta_sold on conta_sold.data_sold = data_list.data_incep_bal - 1"),
-    QStringLiteral(" and conta_sold.conts = v.conts and conta_sold.conta = v.conta and conta_sold.moneda = v.moneda"),
+    // the balances stored on the day before, at most one row per account
+    // (rows stored per work point or per debtor never multiply the account)
+    QStringLiteral("left join lateral (select s.data_sold from conta_sold s where s.data_sold = data_list.data_incep_bal - 1"),
+    QStringLiteral("  and s.conts = v.conts and s.conta = v.conta and s.moneda = v.moneda limit 1) conta_sold on true"),
     QStringLiteral("left join view_contab_bal_balanta_s s on s.conts = v.conts"),
     QStringLiteral("where v.conts ilike :pContS"),
     QStringLiteral("order by v.conts, v.conta"),

@@ -598,3 +598,32 @@ TEST_F(ExportScreens, CumulatedGroupBalanceKeepsItsSubtotals) {
     s->close();
     dbs->exec(dbs->company(), "update conta set conts_grup = null, conta_grup = null where conts = '5311'");
 }
+
+// The balance export (member 20) lists an account once when its opening
+// balance is stored per work point: its sums stay the ledger's.
+TEST_F(ExportScreens, BalanceExportCountsAnAccountOnce) {
+    const std::string split =
+        "insert into conta_sold (data_sold, conts, conta, moneda, eu_punct_lucru, sold_db, sold_db_lei, sold_db_recalc,"
+        " sold_db_lei_recalc) select data_sold, conts, conta, moneda, w.pl, sold_db * w.k, sold_db_lei * w.k,"
+        " sold_db_recalc * w.k, sold_db_lei_recalc * w.k from conta_sold cross join (values ('Sediu Bucuresti', 0.6),"
+        " ('Punct lucru Cluj', 0.4)) w (pl, k) where data_sold = '2024-12-31' and conts = '5311';"
+        "delete from conta_sold where data_sold = '2024-12-31' and conts = '5311' and eu_punct_lucru is null";
+    dbs->exec(dbs->company(), split);
+    ExportScreen* s = fresh(QStringLiteral("frmExportExcelBalA"));
+    s->setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
+    ASSERT_TRUE(s->search());
+    int rows5311 = 0;
+    for (s->dsView.first(); !s->dsView.eof(); s->dsView.next())
+        if (text(s, QStringLiteral("conts")) == QLatin1String("5311")) ++rows5311;
+    EXPECT_EQ(rows5311, 1);
+    EXPECT_EQ(s->cxGrid1->footerText(QStringLiteral("rulaj_db_lei")).toStdString(),
+              dbs->scalar(dbs->company(), "select to_char(sum(valoare_lei), 'FM999G999G990D00') from doc_contare"
+                                          " where data_doc between '2025-01-01' and '2025-03-31'"));
+    EXPECT_EQ(s->cxGrid1->footerText(QStringLiteral("sold_db_init_lei")).toStdString(),
+              dbs->scalar(dbs->company(), "select to_char(sum(sold_db_lei), 'FM999G999G990D00') from conta_sold"
+                                          " where data_sold = '2024-12-31'"));
+    s->close();
+    dbs->exec(dbs->company(), "delete from conta_sold where data_sold = '2024-12-31' and conts = '5311';"
+                              "insert into conta_sold (data_sold, conts, conta, moneda, sold_db, sold_db_lei, sold_db_recalc,"
+                              " sold_db_lei_recalc) values ('2024-12-31', '5311', '01', 'Lei', 2500, 2500, 2500, 2500)");
+}
