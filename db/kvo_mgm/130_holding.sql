@@ -148,7 +148,7 @@ BEGIN
                 b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
                 b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
                 b.sold_db_lei_recalc, b.sold_cr_lei_recalc, k.den_conts
-           FROM o_contab_bal_a($3, $4) b LEFT JOIN conts k ON k.conts = b.conts'
+           FROM o_contab_bal_a($3, $4, false, true) b LEFT JOIN conts k ON k.conts = b.conts'
         USING f.firma, f.cod_cci, data_incep::date, data_sf::date;
         PERFORM set_config('search_path', cale, true);
     END LOOP;

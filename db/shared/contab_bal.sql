@@ -24,7 +24,12 @@ LANGUAGE sql IMMUTABLE AS $$
                 ELSE greatest(pnet, 0.00) END
 $$;
 
-CREATE OR REPLACE FUNCTION o_contab_bal_a(pdata_incep date, pdata_sf date, ppe_punct_lucru boolean DEFAULT false)
+-- The analytic balance from the month of pdata_incep to the month of
+-- pdata_sf, per account (and per work point with ppe_punct_lucru); with
+-- plei the turnovers in the accounts' currencies are left out (0): the
+-- holding, which shows lei only, spares its members that work.
+CREATE OR REPLACE FUNCTION o_contab_bal_a(pdata_incep date, pdata_sf date, ppe_punct_lucru boolean DEFAULT false,
+                                          plei boolean DEFAULT false)
 RETURNS TABLE (
     data_incep_bal         date,
     data_sf_bal            date,
@@ -77,8 +82,8 @@ init AS (
      GROUP BY 1, 2, 3),
 rdb AS (
     SELECT c.conts_db AS conts, c.conta_db AS conta, CASE WHEN ppe_punct_lucru THEN c.eu_punct_lucru END AS pl,
-           sum(c.valoare_db) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant,
-           sum(c.valoare_db) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur,
+           sum(c.valoare_db) FILTER (WHERE NOT plei AND c.data_doc < (SELECT d0 FROM p)) AS ant,
+           sum(c.valoare_db) FILTER (WHERE NOT plei AND c.data_doc >= (SELECT d0 FROM p)) AS cur,
            sum(c.valoare_lei) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant_lei,
            sum(c.valoare_lei) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur_lei
       FROM doc_contare c
@@ -87,8 +92,8 @@ rdb AS (
 rcr AS (
     SELECT c.conts_cr AS conts, c.conta_cr AS conta,
            CASE WHEN ppe_punct_lucru THEN coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru) END AS pl,
-           sum(c.valoare_cr) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant,
-           sum(c.valoare_cr) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur,
+           sum(c.valoare_cr) FILTER (WHERE NOT plei AND c.data_doc < (SELECT d0 FROM p)) AS ant,
+           sum(c.valoare_cr) FILTER (WHERE NOT plei AND c.data_doc >= (SELECT d0 FROM p)) AS cur,
            sum(c.valoare_lei) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant_lei,
            sum(c.valoare_lei) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur_lei
       FROM doc_contare c
