@@ -90,24 +90,14 @@ ALTER TABLE articol ADD COLUMN IF NOT EXISTS producator varchar(100);
 -- One row per commercial document issued up to data_sf: its value, what was
 -- collected or paid on it up to data_sf_f (and what is still a forecast, a
 -- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
--- the overdue days at data_sf_f, the rate at data_sf (curs_sf_luna) and at
--- data_sf_f (curs_reevaluare).
---
--- The exchange difference of the month of data_sf (the month's last day
--- counts, whatever day of it data_sf is): a foreign-currency remainder is
--- carried at curs_evidenta (the document's own rate when it was issued
--- within the month, else the rate of the previous month's end, where the
--- last revaluation left it) and is worth curs_inchidere_luna (the rate of
--- the month's last day) at the month's end; diferenta_curs is the
--- remainder times their difference, in lei to the cent.
+-- the overdue days at data_sf_f, the month-end rate at data_sf and the
+-- revaluation rate.
 CREATE OR REPLACE VIEW view_doc_com_rest AS
-WITH per AS (SELECT data_sf, data_sf_f, date_trunc('month', data_sf)::date AS luna FROM data_list LIMIT 1),
--- the rates, once per currency
+WITH per AS (SELECT data_sf, data_sf_f FROM data_list LIMIT 1),
+-- the month-end and revaluation rates, once per currency
 rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
-           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f,
-           o_curs_la_data(m.moneda, (per.luna + interval '1 month - 1 day')::date) AS curs_inchidere,
-           o_curs_la_data(m.moneda, per.luna - 1) AS curs_luna_ant
+           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
 alloc AS (
     SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
@@ -146,20 +136,35 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
        coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
        coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
        per.data_sf, per.data_sf_f,
-       (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar,
-       x.curs_evidenta,
-       x.curs_inchidere_luna,
-       round((d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0))
-             * (x.curs_inchidere_luna - x.curs_evidenta), 2)::numeric(18, 2) AS diferenta_curs
+       (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar
   FROM doc d
   JOIN per ON d.data_doc <= per.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
   LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
   LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
-  LEFT JOIN partener p ON p.partener = d.partener
+  LEFT JOIN partener p ON p.partener = d.partener;
+
+-- The exchange differences of the month of data_sf (the month's last day
+-- counts, whatever day of it data_sf is): each document's remainder
+-- (view_doc_com_rest) with the rate it is carried at, curs_evidenta (its
+-- own rate when it was issued within the month, else the rate of the
+-- previous month's end, where the last revaluation left it), the rate of
+-- the month's last day, curs_inchidere_luna, and diferenta_curs, the
+-- remainder times their difference in lei to the cent (0 for lei).
+CREATE OR REPLACE VIEW view_doc_com_rest_dif_curs AS
+WITH per AS (SELECT date_trunc('month', data_sf)::date AS luna FROM data_list LIMIT 1),
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, (per.luna + interval '1 month - 1 day')::date) AS curs_inchidere,
+           o_curs_la_data(m.moneda, per.luna - 1) AS curs_luna_ant
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per)
+SELECT v.*, x.curs_evidenta, x.curs_inchidere_luna,
+       round(v.rest_mon_com * (x.curs_inchidere_luna - x.curs_evidenta), 2)::numeric(18, 2) AS diferenta_curs
+  FROM view_doc_com_rest v
+ CROSS JOIN per
+  LEFT JOIN rates r ON r.moneda = v.moneda AND v.moneda <> 'Lei'
  CROSS JOIN LATERAL (
     SELECT CASE WHEN r.moneda IS NULL THEN 1::numeric
-                WHEN d.data_doc >= per.luna THEN coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc))
+                WHEN v.data_doc >= per.luna THEN v.curs
                 ELSE r.curs_luna_ant END AS curs_evidenta,
            coalesce(r.curs_inchidere, 1::numeric) AS curs_inchidere_luna) x;
 
