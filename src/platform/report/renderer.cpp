@@ -175,6 +175,10 @@ struct Renderer::Impl : public EvalContext {
             if (a->currency || groupOfOneCurrency(a->scope)) continue;
             QString what;
             if (!a->args.empty() && a->args[0]->kind == Expr::Kind::Field) what = a->args[0]->name;
+            // quantities and counts are no amounts
+            if (what.startsWith(QLatin1String("cant"), Qt::CaseInsensitive) ||
+                what.startsWith(QLatin1String("nr_"), Qt::CaseInsensitive))
+                continue;
             throw ReportError(QStringLiteral("Pagina \"%1\" a proiectului de raport \"%2\" aduna sume%3 ale unor randuri in monede diferite (%4): "
                                              "numiti moneda sumei (atributul \"currency\").")
                                   .arg(page->name, projectName, what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what),
@@ -320,7 +324,10 @@ struct Renderer::Impl : public EvalContext {
                 continue;
             }
             const Band& b = *ev.band;
-            const bool rowBand = b.kind != BandKind::Title && b.kind != BandKind::Summary;
+            // the header of a document (a letter) opens it like a title: the
+            // column header follows it
+            const bool documentHeader = b.kind == BandKind::GroupHeader && b.level == 0 && pg.groups[0].document;
+            const bool rowBand = b.kind != BandKind::Title && b.kind != BandKind::Summary && !documentHeader;
             const bool needColumnHeader = pg.columnHeader.present && !columnHeaderDone && rowBand;
             const double bh = bandHeight(b, s);
             const double h = bh + (needColumnHeader ? pg.columnHeader.height : 0);
