@@ -177,6 +177,22 @@ LANGUAGE sql IMMUTABLE AS $$
                 ELSE round(coalesce(pvaloare, 0) * pplatit / pval_doc, 2) END
 $$;
 
+-- The settlements of the documents with VAT on payment or collection (not
+-- cancelled, of any date), in the order they count (from the later of the
+-- settlement's day and the document's: data_efect), with what was paid on
+-- the document before each and with it (rn: the settlement's place). The
+-- journals of VAT on payment and on collection release VAT by these sums.
+CREATE OR REPLACE VIEW view_plati_tva_la_incasare AS
+SELECT p.*, sum(p.val_com) OVER w - p.val_com AS platit_inainte_de_ea, sum(p.val_com) OVER w AS platit_cu_ea,
+       row_number() OVER w AS rn
+  FROM (SELECT d.data_doc, d.tip_doc, d.nr_doc, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.val_com,
+               greatest(f.data_doc_fin, d.data_doc) AS data_efect
+          FROM doc d
+          JOIN doc_fin_activ f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+         WHERE d.da_nu_tva_la_incasare AND d.data_anulare IS NULL) p
+WINDOW w AS (PARTITION BY p.data_doc, p.tip_doc, p.nr_doc
+             ORDER BY p.data_efect, p.data_doc_fin, p.tip_doc_fin, p.nr_doc_fin ROWS UNBOUNDED PRECEDING);
+
 -- The journal of VAT on payment (and its summary), one row per line of the
 -- journal (tip_rand):
 --   'Factura'   each purchase document of the period, with its amounts (an
@@ -205,20 +221,11 @@ docs AS (
                           WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
                          OFFSET 0) j),
 plati AS (
-    -- every payment up to the end of the period on the documents with VAT
-    -- on payment, in the order they count, with what was paid on the
-    -- document before it and with it
-    SELECT p.*, sum(p.val_com) OVER w - p.val_com AS platit_inainte_de_ea, sum(p.val_com) OVER w AS platit_cu_ea,
-           row_number() OVER w AS rn
-      FROM (SELECT d.data_doc, d.tip_doc, d.nr_doc, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.val_com,
-                   greatest(f.data_doc_fin, d.data_doc) AS data_efect
-              FROM docs d
-              JOIN doc_fin_activ f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc
-                                  AND f.nr_doc_com = d.nr_doc
-              JOIN dl ON f.data_doc_fin <= dl.data_sf
-             WHERE d.da_nu_tva_la_incasare) p
-    WINDOW w AS (PARTITION BY p.data_doc, p.tip_doc, p.nr_doc
-                 ORDER BY p.data_efect, p.data_doc_fin, p.tip_doc_fin, p.nr_doc_fin ROWS UNBOUNDED PRECEDING)),
+    -- every payment up to the end of the period on the documents with VAT on payment
+    SELECT p.*
+      FROM view_plati_tva_la_incasare p
+      JOIN docs d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
+      JOIN dl ON p.data_doc_fin <= dl.data_sf),
 sume AS (
     -- per document with VAT on payment: paid before the period, up to its end,
     -- and the first payment of the period
@@ -535,17 +542,11 @@ docs AS (
                           WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
                          OFFSET 0) j),
 inc AS (
-    SELECT i.*, sum(i.val_com) OVER w - i.val_com AS incasat_inainte_de_ea, sum(i.val_com) OVER w AS incasat_cu_ea,
-           row_number() OVER w AS rn
-      FROM (SELECT d.data_doc, d.tip_doc, d.nr_doc, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.val_com,
-                   greatest(f.data_doc_fin, d.data_doc) AS data_efect
-              FROM docs d
-              JOIN doc_fin_activ f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc
-                                  AND f.nr_doc_com = d.nr_doc
-              JOIN dl ON f.data_doc_fin <= dl.data_sf
-             WHERE d.da_nu_tva_la_incasare) i
-    WINDOW w AS (PARTITION BY i.data_doc, i.tip_doc, i.nr_doc
-                 ORDER BY i.data_efect, i.data_doc_fin, i.tip_doc_fin, i.nr_doc_fin ROWS UNBOUNDED PRECEDING)),
+    -- every collection up to the end of the period on the invoices with VAT on collection
+    SELECT i.*, i.platit_inainte_de_ea AS incasat_inainte_de_ea, i.platit_cu_ea AS incasat_cu_ea
+      FROM view_plati_tva_la_incasare i
+      JOIN docs d ON d.data_doc = i.data_doc AND d.tip_doc = i.tip_doc AND d.nr_doc = i.nr_doc
+      JOIN dl ON i.data_doc_fin <= dl.data_sf),
 sume AS (
     SELECT i.data_doc, i.tip_doc, i.nr_doc,
            coalesce(sum(i.val_com) FILTER (WHERE i.data_efect < dl.data_incep), 0) AS incasat_inainte,

@@ -4,11 +4,12 @@
 // collection in odd parts across two months, a cancelled invoice and a
 // cancelled collection): receivables, balance letters, balances (opening +
 // invoiced - collected = closing per partner and currency), issued
-// documents; and the list of every receivable by agent.
+// documents, collections; and the list of every receivable by agent.
 #include "lists/customers/u_frmListClienti_FNeinc.h"
 #include "lists/customers/u_frmListClientiSmall.h"
 #include "lists/customers/u_frmList_Clienti_Balante.h"
 #include "lists/customers/u_frmList_Clienti_Emise.h"
+#include "lists/customers/u_frmList_Clienti_Incasari.h"
 
 #include "core/u_dmKvo.h"
 #include "core/u_frmAlegeTipizat.h"
@@ -43,7 +44,7 @@ protected:
     }
     static void TearDownTestSuite() {
         for (const char* s : {"frmListClienti_FNeinc", "frmListClienti_FNeincV", "frmList_Clienti_Balante",
-                              "frmList_Clienti_Emise", "frmAlegeTipizat"})
+                              "frmList_Clienti_Emise", "frmList_Clienti_Incasari", "frmAlegeTipizat"})
             kvo::screens::destroy(QString::fromLatin1(s));
         kvo::report::setReportBaseDirectory(QString());
         DmSuiteTest::TearDownTestSuite();
@@ -205,5 +206,23 @@ TEST_F(CustomerFigures, EveryReceivableByAgentOnePagePerRunAndItsTotalsPerCurren
         ASSERT_EQ(a.size(), 2) << text().toStdString();
         EXPECT_EQ(a[0], sql("select sum(d.val_mon) from doc d join tip_doc t on t.tip_doc = d.tip_doc and (t.urm_incasare or "
                             "t.urm_plata) where d.moneda = '" + cur + "' and d.data_anulare is null and d.data_doc <= '2026-02-28'"));
+    }
+}
+
+TEST_F(CustomerFigures, CollectionsPerCurrency) {
+    auto* c = frmList_Clienti_Incasari();
+    run(c, QStringLiteral("CLIncasCliD"), fx::kJan1, fx::kFeb28, {fx::kCustomer});
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    const QString t = text();
+    EXPECT_FALSE(t.contains(QStringLiteral("FXI-9")));  // the cancelled collection
+    for (const char* m : {"EUR", "Lei"}) {
+        const QString cur = QString::fromLatin1(m);
+        EXPECT_EQ(amountsOnLine(t, "Total " + fx::kCustomer + " " + cur),
+                  QStringList{sql(QStringLiteral("select sum(f.val_com) from doc_fin f join doc x on x.nr_doc = f.nr_doc_fin and "
+                                                 "x.tip_doc = f.tip_doc_fin and x.data_anulare is null join doc d on d.nr_doc = "
+                                                 "f.nr_doc_com and d.tip_doc = f.tip_doc_com where d.partener = '%1' and d.moneda = "
+                                                 "'%2' and f.data_doc_fin between '2026-01-01' and '2026-02-28'")
+                                      .arg(fx::kCustomer, cur))})
+            << t.toStdString();
     }
 }

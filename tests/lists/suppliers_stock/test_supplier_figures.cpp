@@ -9,6 +9,7 @@
 #include "lists/suppliers_stock/u_frmList_Jurnale_Vanzari.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_Balante.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
+#include "lists/suppliers_stock/u_frmListeFurnizori_PerFin.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_RestComFin.h"
 #include "lists/suppliers_stock/u_frmDoc_TVA_la_incasare.h"
 
@@ -62,7 +63,7 @@ protected:
     }
     static void TearDownTestSuite() {
         for (const char* s : {"frmListeFurnizori_RestComFin", "frmListeFurnizori_Balante", "frmListeFurnizori_PerCom",
-                              "frmList_Jurnale_Vanzari", "frmListStoc_Miscari", "frmAlegeTipizat", "frmDoc_TVA_la_incasare"})
+                              "frmList_Jurnale_Vanzari", "frmListStoc_Miscari", "frmListeFurnizori_PerFin", "frmAlegeTipizat", "frmDoc_TVA_la_incasare"})
             kvo::screens::destroy(QString::fromLatin1(s));
         kvo::report::setReportBaseDirectory(QString());
         DmSuiteTest::TearDownTestSuite();
@@ -316,6 +317,7 @@ TEST_F(SupplierFigures, VatOnPaymentCountsTheInvoiceOnceAndReleasesItsVatExactly
         run(f, QStringLiteral("FurnJurnalCumpTVALaPlata"), m.start, m.end);
         ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
         const QString t = text();
+        EXPECT_FALSE(t.contains(QStringLiteral("FXP-9")));  // the cancelled payment
         // FX-1's amounts once (on its invoice line, in its month), its payments' amounts and VAT
         const QStringList fx1 = linesWith(t, QStringLiteral("FX-1"));
         Decimal value, paid, released;
@@ -456,5 +458,43 @@ TEST_F(SupplierFigures, StockBalanceWithoutCancelledMovements) {
         EXPECT_EQ(values, (QStringList{opening, in, out, closing}));
         EXPECT_EQ((Decimal::fromString(values[0]) + Decimal::fromString(values[1]) - Decimal::fromString(values[2])).toString(2),
                   values[3]);
+    }
+}
+
+TEST_F(SupplierFigures, PurchasesAndPaymentsPerCurrency) {
+    // the supplier invoices of January per currency (the cancelled FX-5 left out)
+    auto* f = frmListeFurnizori_PerCom();
+    run(f, QStringLiteral("FurnFactPerD"), fx::kJan1, fx::kJan31, true);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    QString t = text();
+    EXPECT_FALSE(t.contains(QStringLiteral("FX-5")));
+    for (const char* m : {"EUR", "Lei"}) {
+        const QString cur = QString::fromLatin1(m);
+        const QStringList lines = linesWith(t, "Total " + cur);
+        ASSERT_FALSE(lines.isEmpty()) << t.toStdString();
+        EXPECT_EQ(amountsIn(lines.last()).last(),
+                  sql(QStringLiteral("select sum(d.val_mon) from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata "
+                                     "where d.partener in ('%1', '%2') and d.moneda = '%3' and d.data_anulare is null and "
+                                     "d.data_doc between '2026-01-01' and '2026-01-31'")
+                          .arg(fx::kSupplier1, fx::kSupplier2, cur)));
+    }
+    // the payments of January and February per currency (the cancelled FXP-9 left out)
+    auto* p = frmListeFurnizori_PerFin();
+    printed.clear();
+    run(p, QStringLiteral("FZPlatiFurnD"), fx::kJan1, fx::kFeb28, true);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    t = text();
+    EXPECT_FALSE(t.contains(QStringLiteral("FXP-9")));
+    for (const char* m : {"EUR", "Lei"}) {
+        const QString cur = QString::fromLatin1(m);
+        const QStringList lines = linesWith(t, "Total " + cur);
+        ASSERT_FALSE(lines.isEmpty()) << t.toStdString();
+        EXPECT_EQ(amountsIn(lines.last()).value(0),
+                  sql(QStringLiteral("select sum(f.val_com) from doc_fin f join doc x on x.nr_doc = f.nr_doc_fin and x.tip_doc = "
+                                     "f.tip_doc_fin and x.data_anulare is null join doc d on d.nr_doc = f.nr_doc_com and d.tip_doc = "
+                                     "f.tip_doc_com where d.partener in ('%1', '%2') and x.moneda = '%3' and f.data_doc_fin "
+                                     "between '2026-01-01' and '2026-02-28'")
+                          .arg(fx::kSupplier1, fx::kSupplier2, cur)))
+            << t.toStdString();
     }
 }
