@@ -177,6 +177,14 @@ LANGUAGE sql IMMUTABLE AS $$
                 ELSE round(coalesce(pvaloare, 0) * pplatit / pval_doc, 2) END
 $$;
 
+-- The share of the amount that one payment stands for: the part after it
+-- less the part before it.
+CREATE OR REPLACE FUNCTION o_parte_din_plata(pvaloare numeric, pval_doc numeric, pinainte numeric, pdupa numeric)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT o_parte_platita(pvaloare, pval_doc, pdupa) - o_parte_platita(pvaloare, pval_doc, pinainte)
+$$;
+
 -- The settlements of the documents with VAT on payment or collection (not
 -- cancelled, of any date), in the order they count (from the later of the
 -- settlement's day and the document's: data_efect), with what was paid on
@@ -262,28 +270,22 @@ k AS (
            r.tip_rand = 'Factura' AS fact, r.tip_rand = 'Plata' AS plata,
            -- the VAT and base per rate that the row makes deductible
            CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mare
-                WHEN r.tip_rand = 'Plata' THEN o_parte_platita(r.val_baza_mare, r.val_doc, r.platit_cu_ea)
-                                              - o_parte_platita(r.val_baza_mare, r.val_doc, r.platit_inainte_de_ea)
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mare, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
                 ELSE 0 END AS ded_baza_mare,
            CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mare
-                WHEN r.tip_rand = 'Plata' THEN o_parte_platita(r.val_tva_mare, r.val_doc, r.platit_cu_ea)
-                                              - o_parte_platita(r.val_tva_mare, r.val_doc, r.platit_inainte_de_ea)
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mare, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
                 ELSE 0 END AS ded_tva_mare,
            CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mica
-                WHEN r.tip_rand = 'Plata' THEN o_parte_platita(r.val_baza_mica, r.val_doc, r.platit_cu_ea)
-                                              - o_parte_platita(r.val_baza_mica, r.val_doc, r.platit_inainte_de_ea)
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
                 ELSE 0 END AS ded_baza_mica,
            CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mica
-                WHEN r.tip_rand = 'Plata' THEN o_parte_platita(r.val_tva_mica, r.val_doc, r.platit_cu_ea)
-                                              - o_parte_platita(r.val_tva_mica, r.val_doc, r.platit_inainte_de_ea)
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
                 ELSE 0 END AS ded_tva_mica,
            CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mai_mica
-                WHEN r.tip_rand = 'Plata' THEN o_parte_platita(r.val_baza_mai_mica, r.val_doc, r.platit_cu_ea)
-                                              - o_parte_platita(r.val_baza_mai_mica, r.val_doc, r.platit_inainte_de_ea)
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mai_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
                 ELSE 0 END AS ded_baza_mai_mica,
            CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mai_mica
-                WHEN r.tip_rand = 'Plata' THEN o_parte_platita(r.val_tva_mai_mica, r.val_doc, r.platit_cu_ea)
-                                              - o_parte_platita(r.val_tva_mai_mica, r.val_doc, r.platit_inainte_de_ea)
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mai_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
                 ELSE 0 END AS ded_tva_mai_mica
       FROM r
       LEFT JOIN sume s ON s.data_doc = r.data_doc AND s.tip_doc = r.tip_doc AND s.nr_doc = r.nr_doc),
@@ -579,9 +581,9 @@ k AS (
     SELECT r.*, r.tip_rand = 'Factura' AS fact,
            CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.tva_doc
                 WHEN r.tip_rand = 'Incasare'
-                THEN o_parte_platita(r.val_tva1, r.val_doc, r.cu_ea) - o_parte_platita(r.val_tva1, r.val_doc, r.inainte_de_ea)
-                     + o_parte_platita(r.val_tva2, r.val_doc, r.cu_ea) - o_parte_platita(r.val_tva2, r.val_doc, r.inainte_de_ea)
-                     + o_parte_platita(r.val_tva3, r.val_doc, r.cu_ea) - o_parte_platita(r.val_tva3, r.val_doc, r.inainte_de_ea)
+                THEN o_parte_din_plata(r.val_tva1, r.val_doc, r.inainte_de_ea, r.cu_ea)
+                     + o_parte_din_plata(r.val_tva2, r.val_doc, r.inainte_de_ea, r.cu_ea)
+                     + o_parte_din_plata(r.val_tva3, r.val_doc, r.inainte_de_ea, r.cu_ea)
                 ELSE 0 END AS exigibil,
            CASE WHEN r.da_nu_tva_la_incasare AND r.primul_rand
                 THEN r.tva_doc - o_parte_platita(r.val_tva1, r.val_doc, s.incasat_inainte)

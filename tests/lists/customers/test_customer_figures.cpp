@@ -12,18 +12,10 @@
 #include "lists/customers/u_frmList_Clienti_Incasari.h"
 
 #include "core/u_dmKvo.h"
-#include "core/u_frmAlegeTipizat.h"
-#include "core/u_screens.h"
 
-#include "figures_fixture.h"
-#include "kvo_dm_fixture.h"
-#include "list_screen_doubles.h"
-#include "printed_pages.h"
+#include "figures_test.h"
+
 #include "qstring_print.h"
-#include "reconcile.h"
-#include "test_db.h"
-
-#include "platform/report/report.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,57 +27,7 @@ using kvo::db::Decimal;
 using kvo::test::amountsOnLine;
 using kvo::test::linesWith;
 
-class CustomerFigures : public kvo::test::DmSuiteTest {
-protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        dbs->exec(dbs->company(), fx::sql().toStdString());
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        for (const char* s : {"frmListClienti_FNeinc", "frmListClienti_FNeincV", "frmList_Clienti_Balante",
-                              "frmList_Clienti_Emise", "frmList_Clienti_Incasari", "frmAlegeTipizat"})
-            kvo::screens::destroy(QString::fromLatin1(s));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
-    }
-    void SetUp() override {
-        services->clear();
-        services->selection = &dialogs;
-        kvo::setReportContext(&chooser);
-        printed.clear();
-        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            printed.push_back(kvo::test::recordPage(p, page));
-        };
-    }
-    void TearDown() override {
-        kvo::setReportContext(nullptr);
-        services->selection = nullptr;
-        services->onReportRun = {};
-    }
-    // Shows the screen for `code`, sets the dates, ticks the partners `partners` (none: every partner) and runs.
-    void run(kvo::lists::ListReportScreen* s, const QString& code, const QDate& d1, const QDate& d2,
-             const QStringList& partners = {}) {
-        chooser.code = code;
-        s->formShow();
-        s->cxDateEdit1->setDate(d1);
-        s->cxDateEdit2->setDate(d2);
-        s->chp->setChecked(!partners.isEmpty());
-        if (!partners.isEmpty()) dialogs.script = {{true, partners}};
-        QTimer::singleShot(0, [] {
-            if (auto* d = qobject_cast<TfrmAlegeTipizat*>(QApplication::activeModalWidget())) d->accept();
-        });
-        s->runOk();
-        QApplication::processEvents();
-        s->chp->setChecked(false);
-    }
-    QString sql(const QString& q) { return kvo::test::sqlAmount(dmKvo->conKvo, q); }
-    QString text() const { return printed.empty() ? QString() : printed.back().text; }
-
-    kvo::test::FakeChooser chooser;
-    kvo::test::ScriptedDialogs dialogs;
-    std::vector<kvo::test::PrintedPage> printed;
-};
+class CustomerFigures : public kvo::test::FiguresTest {};
 
 TEST_F(CustomerFigures, ReceivablesTotalPerCurrencyWithoutCancelledDocuments) {
     auto* f = frmListClienti_FNeinc();

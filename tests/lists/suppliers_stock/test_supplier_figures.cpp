@@ -14,19 +14,12 @@
 #include "lists/suppliers_stock/u_frmDoc_TVA_la_incasare.h"
 
 #include "core/u_dmKvo.h"
-#include "core/u_frmAlegeTipizat.h"
-#include "core/u_screens.h"
 
-#include "figures_fixture.h"
-#include "kvo_dm_fixture.h"
-#include "list_screen_doubles.h"
-#include "printed_pages.h"
+#include "figures_test.h"
+
 #include "qstring_print.h"
-#include "reconcile.h"
-#include "test_db.h"
 
 #include "platform/grid/xlsx_reader.h"
-#include "platform/report/report.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,12 +32,10 @@ namespace fx = kvo::test::figures;
 using kvo::test::amountsIn;
 using kvo::test::amountsOnLine;
 using kvo::test::linesWith;
-using kvo::test::PrintedPage;
 
 namespace {
 
-// The amounts a line of a page prints after its label, with the lines of
-// one letter (a page of the PDF text) only.
+// The pages of a printed text (one letter each) that contain `label`.
 QStringList pagesWith(const QString& text, const QString& label) {
     QStringList out;
     for (const QString& p : text.split(QLatin1Char('\f')))
@@ -54,61 +45,10 @@ QStringList pagesWith(const QString& text, const QString& label) {
 
 }  // namespace
 
-class SupplierFigures : public kvo::test::DmSuiteTest {
+class SupplierFigures : public kvo::test::FiguresTest {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        dbs->exec(dbs->company(), fx::sql().toStdString());
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        for (const char* s : {"frmListeFurnizori_RestComFin", "frmListeFurnizori_Balante", "frmListeFurnizori_PerCom",
-                              "frmList_Jurnale_Vanzari", "frmListStoc_Miscari", "frmListeFurnizori_PerFin", "frmAlegeTipizat", "frmDoc_TVA_la_incasare"})
-            kvo::screens::destroy(QString::fromLatin1(s));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
-    }
-    void SetUp() override {
-        services->clear();
-        services->selection = &dialogs;
-        services->defaultAnswer = true;
-        kvo::setReportContext(&chooser);
-        printed.clear();
-        services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
-            printed.push_back(kvo::test::recordPage(p, page));
-            lei << p.param(QStringLiteral("ConversieLei"));
-        };
-    }
-    void TearDown() override {
-        kvo::setReportContext(nullptr);
-        services->selection = nullptr;
-        services->onReportRun = {};
-    }
-    // Shows the screen for `code`, sets the two dates, restricts to the
-    // fixture's suppliers when `suppliers` and runs it.
-    void run(kvo::lists::ListReportScreen* s, const QString& code, const QDate& d1, const QDate& d2,
-             bool suppliers = false) {
-        chooser.code = code;
-        s->formShow();
-        s->cxDateEdit1->setDate(d1);
-        s->cxDateEdit2->setDate(d2);
-        s->chp->setChecked(suppliers);
-        if (suppliers) dialogs.script = {{true, {fx::kSupplier1, fx::kSupplier2}}};
-        QTimer::singleShot(0, [] {
-            if (auto* d = qobject_cast<TfrmAlegeTipizat*>(QApplication::activeModalWidget())) d->accept();
-        });
-        s->runOk();
-        QApplication::processEvents();
-        s->chp->setChecked(false);
-    }
-    QString sql(const QString& q) { return kvo::test::sqlAmount(dmKvo->conKvo, q); }
-    QString text() const { return printed.empty() ? QString() : printed.back().text; }
-
-    kvo::test::FakeChooser chooser;
-    kvo::test::ScriptedDialogs dialogs;
-    std::vector<PrintedPage> printed;
-    QStringList lei;
-    QTemporaryDir tmp;
+    // the fixture's two suppliers
+    const QStringList suppliers{fx::kSupplier1, fx::kSupplier2};
 };
 
 // The VAT a document with VAT on payment has released when `paid` of its
@@ -131,7 +71,7 @@ TEST_F(SupplierFigures, PayablesTotalOnceAPerCurrencyWithoutCancelledDocuments) 
     for (const QDate& d : {fx::kJan31, fx::kFeb28}) {
         SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
         printed.clear();
-        run(f, QStringLiteral("FZFNeplFurnD"), d, d, true);
+        run(f, QStringLiteral("FZFNeplFurnD"), d, d, suppliers);
         ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
         const QString t = text();
         for (const char* m : {"EUR", "Lei"}) {
@@ -153,7 +93,7 @@ TEST_F(SupplierFigures, PayablesTotalOnceAPerCurrencyWithoutCancelledDocuments) 
 TEST_F(SupplierFigures, EachLetterCarriesItsOwnTotalsAndSignatures) {
     auto* f = frmListeFurnizori_RestComFin();
     chooser.cls = QStringLiteral("Facturi neplatite");
-    run(f, QStringLiteral("FZExtrConfirmSold"), fx::kFeb28, fx::kFeb28, true);
+    run(f, QStringLiteral("FZExtrConfirmSold"), fx::kFeb28, fx::kFeb28, suppliers);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     const QString t = text();
     // what each supplier is owed, its advance (FXP-5, not allocated) as a negative remainder
@@ -189,7 +129,7 @@ TEST_F(SupplierFigures, TheYearLetterInLeiSaysSo) {
     auto* f = frmListeFurnizori_RestComFin();
     chooser.cls = QStringLiteral("Facturi neplatite");
     f->chbLei->setChecked(true);
-    run(f, QStringLiteral("FZExtrConfirmSoldC_R"), fx::kFeb28, fx::kFeb28, true);
+    run(f, QStringLiteral("FZExtrConfirmSoldC_R"), fx::kFeb28, fx::kFeb28, suppliers);
     f->chbLei->setChecked(false);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     EXPECT_EQ(printed[0].page, QStringLiteral("ExtrConfSoldC_Rulaje"));
@@ -464,7 +404,7 @@ TEST_F(SupplierFigures, StockBalanceWithoutCancelledMovements) {
 TEST_F(SupplierFigures, PurchasesAndPaymentsPerCurrency) {
     // the supplier invoices of January per currency (the cancelled FX-5 left out)
     auto* f = frmListeFurnizori_PerCom();
-    run(f, QStringLiteral("FurnFactPerD"), fx::kJan1, fx::kJan31, true);
+    run(f, QStringLiteral("FurnFactPerD"), fx::kJan1, fx::kJan31, suppliers);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     QString t = text();
     EXPECT_FALSE(t.contains(QStringLiteral("FX-5")));
@@ -481,7 +421,7 @@ TEST_F(SupplierFigures, PurchasesAndPaymentsPerCurrency) {
     // the payments of January and February per currency (the cancelled FXP-9 left out)
     auto* p = frmListeFurnizori_PerFin();
     printed.clear();
-    run(p, QStringLiteral("FZPlatiFurnD"), fx::kJan1, fx::kFeb28, true);
+    run(p, QStringLiteral("FZPlatiFurnD"), fx::kJan1, fx::kFeb28, suppliers);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     t = text();
     EXPECT_FALSE(t.contains(QStringLiteral("FXP-9")));
