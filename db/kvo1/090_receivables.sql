@@ -78,12 +78,33 @@ ALTER TABLE doc_fin ADD COLUMN IF NOT EXISTS val_com_gar numeric(18, 2) NOT NULL
 -- A cancelled document (data_anulare set) counts nowhere: not as a document
 -- to collect or pay, not as a payment, an advance, a stock movement or a
 -- journal line. The views leave out such documents (d.data_anulare IS NULL)
--- and read the settlements through doc_fin_activ, which leaves out those of
--- a cancelled commercial or financial document. The cancelled documents are
--- few: the partial index makes the test cheap.
+-- and read the settlements through doc_fin_activ or doc_fin_net, which leave
+-- out those of a cancelled commercial or financial document. The cancelled
+-- documents are few: the partial index finds them.
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_anulare timestamp;
 CREATE INDEX IF NOT EXISTS doc_anulat_idx ON doc (data_doc, tip_doc, nr_doc) WHERE data_anulare IS NOT NULL;
 
+-- The settlements for sums: every settlement, and once more with the
+-- opposite sign each settlement of a cancelled document, so that a sum over
+-- them (by any of their columns) leaves the cancelled ones out. The views
+-- that only sum settlements read this one: it keeps the plans of the plain
+-- table (the few rows of the second part come through the indexes), where
+-- leaving rows out of 300,000 settlements costs a sort.
+CREATE OR REPLACE VIEW doc_fin_net AS
+SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.data_doc_com, f.tip_doc_com, f.nr_doc_com, f.val_com, f.val_com_gar
+  FROM doc_fin f
+UNION ALL
+SELECT c.data_doc_fin, c.tip_doc_fin, c.nr_doc_fin, c.data_doc_com, c.tip_doc_com, c.nr_doc_com, -c.val_com, -c.val_com_gar
+  FROM (SELECT f.* FROM doc x
+          JOIN doc_fin f ON f.data_doc_fin = x.data_doc AND f.tip_doc_fin = x.tip_doc AND f.nr_doc_fin = x.nr_doc
+         WHERE x.data_anulare IS NOT NULL
+        UNION
+        SELECT f.* FROM doc x
+          JOIN doc_fin f ON f.data_doc_com = x.data_doc AND f.tip_doc_com = x.tip_doc AND f.nr_doc_com = x.nr_doc
+         WHERE x.data_anulare IS NOT NULL) c;
+
+-- The settlements of documents neither of which is cancelled, row by row
+-- (the lists of collections and payments).
 CREATE OR REPLACE VIEW doc_fin_activ AS
 SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.data_doc_com, f.tip_doc_com, f.nr_doc_com, f.val_com, f.val_com_gar
   FROM doc_fin f
@@ -124,7 +145,7 @@ alloc AS (
                     THEN f.val_com ELSE 0 END) AS val_inc,
            sum(CASE WHEN ef.data_incasare_efect > per.data_sf_f THEN f.val_com ELSE 0 END) AS val_previz,
            sum(f.val_com_gar) AS val_inc_gar
-      FROM doc_fin_activ f
+      FROM doc_fin_net f
       JOIN per ON f.data_doc_fin <= per.data_sf_f
       LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
                   WHERE data_incasare_efect IS NOT NULL) ef

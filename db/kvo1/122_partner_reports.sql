@@ -30,7 +30,7 @@ WITH alloc AS (
            sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= current_date
                     THEN f.val_com ELSE 0 END) AS val_inc,
            sum(CASE WHEN ef.data_incasare_efect > current_date THEN f.val_com ELSE 0 END) AS val_previz
-      FROM doc_fin_activ f
+      FROM doc_fin_net f
       LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
                   WHERE data_incasare_efect IS NOT NULL) ef
              ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin

@@ -31,7 +31,7 @@ alloc AS (
            sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) >= l.data_incep_bal THEN f.val_com ELSE 0 END)
                AS inc_perioada,
            sum(f.val_com) AS inc_final
-      FROM doc_fin_activ f
+      FROM doc_fin_net f
       JOIN l ON greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf_bal
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
 -- the rate of the closing day, once per currency
@@ -111,7 +111,7 @@ alloc AS (
                     THEN f.val_com ELSE 0 END) AS used_perioada,
            sum(CASE WHEN f.data_doc_com > f.data_doc_fin AND f.data_doc_com <= l.data_sf_bal THEN f.val_com ELSE 0 END)
                AS used_final
-      FROM doc_fin_activ f
+      FROM doc_fin_net f
       JOIN l ON f.data_doc_fin <= l.data_sf_bal
      GROUP BY f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin),
 a AS (

@@ -52,7 +52,7 @@ CREATE TABLE IF NOT EXISTS pulmet_preturi_filatelice (
 CREATE OR REPLACE VIEW view_doc_com_doc_fin AS
 WITH l AS (SELECT * FROM data_list LIMIT 1),
 tot AS (SELECT data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) AS val_inc
-          FROM doc_fin_activ GROUP BY data_doc_com, tip_doc_com, nr_doc_com)
+          FROM doc_fin_net GROUP BY data_doc_com, tip_doc_com, nr_doc_com)
 SELECT d.partener, d.moneda, d.data_doc, d.tip_doc, d.nr_doc, t.urm_incasare, d.val_mon,
        d.val_mon - coalesce(tot.val_inc, 0) AS rest_mon_com,
        f.tip_doc_fin, f.nr_doc_fin, f.data_doc_fin, f.val_com, fd.val_mon AS val_fin, fd.moneda AS moneda_fin,
@@ -102,7 +102,7 @@ SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, f.data_doc_fin, f.tip_doc_fi
 CREATE OR REPLACE VIEW view_subcontractari_rest_plata AS
 WITH l AS (SELECT * FROM data_list LIMIT 1),
 tot AS (SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, sum(f.val_com) AS platit
-          FROM doc_fin_activ f JOIN l ON f.data_doc_fin <= l.data_sf_f
+          FROM doc_fin_net f JOIN l ON f.data_doc_fin <= l.data_sf_f
          GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.conts_doc, d.conta_doc, d.partener,
        (d.val_mon - coalesce(tot.platit, 0))::double precision AS rest_plata,

@@ -27,7 +27,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, 1
   FROM doc d
   JOIN (SELECT * FROM data_list LIMIT 1) l ON d.data_doc <= l.data_sf_bal
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.incasare_b OR t.plata_b) AND NOT t.efect
-  LEFT JOIN LATERAL (SELECT sum(f.val_com) AS alocat FROM doc_fin_activ f
+  LEFT JOIN LATERAL (SELECT sum(f.val_com) AS alocat FROM doc_fin_net f
                       WHERE f.data_doc_fin = d.data_doc AND f.tip_doc_fin = d.tip_doc
                         AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal) f ON true
   LEFT JOIN partener p ON p.partener = d.partener
