@@ -437,6 +437,8 @@ TEST_F(Receivables, SmallScreensAndTheChoosersPrints) {
     ps->runOk();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_GT(printed[0].rows, 0);
+    EXPECT_TRUE(ps->dataset(QStringLiteral("dsview_doc_com_rest")).sql().startsWith(
+        QStringLiteral("select * from view_doc_com_rest where urm_incasare")));
 
     // the chooser's prints without showing the forms
     for (const auto& [key, code] : {std::pair{QString("frmListRestIncasatEfecte"), QString("CLFNeincCliEfecteC")},

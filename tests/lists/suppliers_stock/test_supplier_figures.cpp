@@ -406,6 +406,7 @@ TEST_F(SupplierFigures, PurchasesAndPaymentsPerCurrency) {
     auto* f = frmListeFurnizori_PerCom();
     run(f, QStringLiteral("FurnFactPerD"), fx::kJan1, fx::kJan31, suppliers);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    EXPECT_FALSE(f->chc->isHidden());  // "Selectie conturi" is offered with this list
     QString t = text();
     EXPECT_FALSE(t.contains(QStringLiteral("FX-5")));
     for (const char* m : {"EUR", "Lei"}) {
