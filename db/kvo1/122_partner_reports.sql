@@ -25,18 +25,18 @@ CREATE TABLE IF NOT EXISTS partener_banca (
     PRIMARY KEY (partener, cont_banca)
 );
 
--- The current state of every document (every settlement up to today, bills
--- not cashed yet as forecast movements): the columns as before, then the
--- document's rate, work points, due date, the partner's credit limits and
--- place, the document group, the order and the posting account, and the
--- revaluation rate: the currency's rate at data_list.data_sf.
+-- The current state of every document not cancelled (every settlement up
+-- to today, bills not cashed yet as forecast movements): the columns as
+-- before, then the document's rate, work points, due date, the partner's
+-- credit limits and place, the document group, the order and the posting
+-- account, and the revaluation rate: the currency's rate at data_list.data_sf.
 CREATE OR REPLACE VIEW view_doc_com_rest_curent_cu_previz AS
 WITH alloc AS (
     SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
            sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= current_date
                     THEN f.val_com ELSE 0 END) AS val_inc,
            sum(CASE WHEN ef.data_incasare_efect > current_date THEN f.val_com ELSE 0 END) AS val_previz
-      FROM doc_fin f
+      FROM doc_fin_net f
       LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
                   WHERE data_incasare_efect IS NOT NULL) ef
              ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
@@ -60,7 +60,8 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.moneda, d.v
   FROM doc d
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
   LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
-  LEFT JOIN partener p ON p.partener = d.partener;
+  LEFT JOIN partener p ON p.partener = d.partener
+ WHERE d.data_anulare IS NULL;
 
 -- The client ledger of one partner, in a temporary table of the caller's
 -- session (fisa_client): each sales document with its value, each
