@@ -32,4 +32,4 @@ SELECT d.moneda, d.partener, d.data_doc, d.tip_doc, d.nr_doc, r.scv,
   FROM contract_leasing_rata r
   JOIN l ON r.data_scadenta > l.data_sf
   JOIN doc d ON d.data_doc = r.data_doc AND d.tip_doc = r.tip_doc AND d.nr_doc = r.nr_doc
- WHERE r.data_doc <= l.data_sf;
+ WHERE r.data_doc <= l.data_sf AND d.data_anulare IS NULL;

@@ -82,12 +82,7 @@ const QString kFaraPersonalizata = QStringLiteral("Nu aveti contare personalizat
 const QString kPersonalizataGata = QStringLiteral("S-a realizat contarea personalizata!");
 const QString kHelpUrl = QStringLiteral("https://www.kvo.ro/help/contare_documente.html");
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error); }
 
@@ -292,9 +287,8 @@ bool TfrmContare_Doc::search() {
                 missing = !check->dsCursLipsa.isEmpty();
             });
             if (missing) {
-                QApplication::setOverrideCursor(Qt::ArrowCursor);
+                kvo::screens::CursorPause pause;  // the operator reads the rates: no hourglass
                 check->exec();
-                QApplication::restoreOverrideCursor();
             }
         }
         if (companyValue("tip_contabilitate") == QLatin1String("Ordin BNR 27/2011")) {

@@ -611,8 +611,9 @@ QList<ListCode> receivableCodes() {
                          q("view_partener_bal", "select * from view_partener_bal", kWhBal,
                            "order by partener,moneda,data_sortare,nr_sortare", "dsview_partener_bal"),
                          "Rv_FNeincCliD.rav", "ExtrConfSoldC_Rulaje");
+        // one letter per customer: by customer first
         b.reportLei = q("view_partener_bal", kSelBalLei, kWhBal,
-                        "order by moneda,partener,data_sortare,nr_sortare,data_doc,tip_doc,nr_doc", "dsview_partener_bal");
+                        "order by partener,moneda,data_sortare,nr_sortare,data_doc,tip_doc,nr_doc", "dsview_partener_bal");
         b.hook = [](ListReportScreen& s, const ListCode& r, const QString&) {
             if (!lettersDateCheck(s)) return;
             const kvo::PeriodDates p = TfrmListClienti_FNeinc::rulajeDates(s.cxDateEdit1->date(), QDate::currentDate());
@@ -659,8 +660,10 @@ QList<ListCode> receivableCodes() {
     return t;
 }
 
+// The codes that offer "Conversie Lei" (CLFNeinc30Orizontal offers it and has no lei variant).
 const QStringList kLeiCodes{"CLFNeincGrCliCliD", "CLFNeincGrCliCliC", "CLFNeincGrFactCliD", "CLFNeincNrZileScD",
-                            "CLFNeinc30CliD",    "CLFNeinc30CliC",    "CLFNeinc30DataEmD",  "CLFNeinc30CliCS"};
+                            "CLFNeinc30CliD",    "CLFNeinc30CliC",    "CLFNeinc30Orizontal", "CLFNeinc30DataEmD",
+                            "CLFNeinc30CliCS"};
 const QStringList kContCodes{"CLFNeincGar", "CLGarNeinc", "CLFNeincFaraGar", "CLFNeincCliDCont", "CLFNeincCliCCont"};
 const QStringList kProdCodes{"CLFNeincCliDProd", "CLFNeincCliCProd"};
 const QStringList kCsCodes{"CLFNeincCsCliD", "CLFNeincCsCliC", "CLFNeincCsGrFactCliC", "CLFNeincCsDataFactD",
