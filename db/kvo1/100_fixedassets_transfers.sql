@@ -18,6 +18,113 @@ ALTER TABLE doc_bt_tav
         REFERENCES doc (data_doc, tip_doc, nr_doc) ON UPDATE CASCADE ON DELETE CASCADE;
 CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
 
+-- ---------------------------------------------------------------- the asset's place
+
+-- An asset's place fields (cod_locm, respons_tav, com_int,
+-- loc_chelt_postcalc, eu_punct_lucru) follow its transfer-note lines,
+-- whoever writes them (the note screen, the import, a cascade from doc or
+-- tavur), field by field (docs/transfers.md):
+--  * a field takes the destination of the asset's latest line that fills
+--    that destination; latest = the later note day, then the note entered
+--    later (doc.doc_id); an empty destination leaves the field where it was;
+--  * when no line that fills it is left (lines deleted, or their destination
+--    emptied), the field goes back to the source of the earliest such line
+--    just removed: the place the asset had before its first note (empty
+--    when it had none);
+--  * otherwise the field is not touched (the card may change it).
+-- One statement per writing statement (transition tables), and an asset
+-- row is written only when one of its fields really changes.
+CREATE FUNCTION o_doc_bt_tav_loc() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vvechi text := CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_vechi' END;
+    vnou   text := CASE WHEN TG_OP = 'DELETE' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_nou' END;
+BEGIN
+    EXECUTE format($q$
+    WITH
+    vechi AS (SELECT * FROM %1$s),
+    afectate AS (SELECT nr_inv FROM vechi UNION SELECT nr_inv FROM %2$s),
+    ultime AS (
+        SELECT b.nr_inv,
+               (array_agg(b.cod_locm_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.cod_locm_dest IS NOT NULL))[1] AS cod_locm,
+               (array_agg(b.respons_tav_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.respons_tav_dest IS NOT NULL))[1] AS respons_tav,
+               (array_agg(b.com_int_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.com_int_dest IS NOT NULL))[1] AS com_int,
+               (array_agg(b.loc_chelt_postcalc_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.loc_chelt_postcalc_dest IS NOT NULL))[1] AS loc_chelt_postcalc,
+               (array_agg(b.eu_punct_lucru_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.eu_punct_lucru_dest IS NOT NULL))[1] AS eu_punct_lucru
+          FROM afectate a
+          JOIN doc_bt_tav b ON b.nr_inv = a.nr_inv
+          JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc
+         GROUP BY b.nr_inv
+    ),
+    inainte AS (
+        SELECT nr_inv,
+               bool_or(cod_locm_dest IS NOT NULL) AS are_cod_locm,
+               (array_agg(cod_locm_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE cod_locm_dest IS NOT NULL))[1] AS cod_locm,
+               bool_or(respons_tav_dest IS NOT NULL) AS are_respons_tav,
+               (array_agg(respons_tav_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE respons_tav_dest IS NOT NULL))[1] AS respons_tav,
+               bool_or(com_int_dest IS NOT NULL) AS are_com_int,
+               (array_agg(com_int_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE com_int_dest IS NOT NULL))[1] AS com_int,
+               bool_or(loc_chelt_postcalc_dest IS NOT NULL) AS are_loc_chelt_postcalc,
+               (array_agg(loc_chelt_postcalc_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE loc_chelt_postcalc_dest IS NOT NULL))[1] AS loc_chelt_postcalc,
+               bool_or(eu_punct_lucru_dest IS NOT NULL) AS are_eu_punct_lucru,
+               (array_agg(eu_punct_lucru_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE eu_punct_lucru_dest IS NOT NULL))[1] AS eu_punct_lucru
+          FROM vechi
+         GROUP BY nr_inv
+    ),
+    loc AS (
+        SELECT t.nr_inv,
+               CASE WHEN u.cod_locm IS NOT NULL THEN u.cod_locm
+                    WHEN i.are_cod_locm THEN i.cod_locm
+                    ELSE t.cod_locm END AS cod_locm,
+               CASE WHEN u.respons_tav IS NOT NULL THEN u.respons_tav
+                    WHEN i.are_respons_tav THEN i.respons_tav
+                    ELSE t.respons_tav END AS respons_tav,
+               CASE WHEN u.com_int IS NOT NULL THEN u.com_int
+                    WHEN i.are_com_int THEN i.com_int
+                    ELSE t.com_int END AS com_int,
+               CASE WHEN u.loc_chelt_postcalc IS NOT NULL THEN u.loc_chelt_postcalc
+                    WHEN i.are_loc_chelt_postcalc THEN i.loc_chelt_postcalc
+                    ELSE t.loc_chelt_postcalc END AS loc_chelt_postcalc,
+               CASE WHEN u.eu_punct_lucru IS NOT NULL THEN u.eu_punct_lucru
+                    WHEN i.are_eu_punct_lucru THEN i.eu_punct_lucru
+                    ELSE t.eu_punct_lucru END AS eu_punct_lucru
+          FROM afectate a
+          JOIN tavur t ON t.nr_inv = a.nr_inv
+          LEFT JOIN ultime u ON u.nr_inv = a.nr_inv
+          LEFT JOIN inainte i ON i.nr_inv = a.nr_inv
+    )
+    UPDATE tavur t
+       SET cod_locm           = l.cod_locm,
+           respons_tav        = l.respons_tav,
+           com_int            = l.com_int,
+           loc_chelt_postcalc = l.loc_chelt_postcalc,
+           eu_punct_lucru     = l.eu_punct_lucru
+      FROM loc l
+     WHERE t.nr_inv = l.nr_inv
+       AND (t.cod_locm, t.respons_tav, t.com_int, t.loc_chelt_postcalc, t.eu_punct_lucru)
+           IS DISTINCT FROM (l.cod_locm, l.respons_tav, l.com_int, l.loc_chelt_postcalc, l.eu_punct_lucru)
+    $q$, vvechi, vnou);
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER doc_bt_tav_loc_ins AFTER INSERT ON doc_bt_tav
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_loc();
+CREATE TRIGGER doc_bt_tav_loc_upd AFTER UPDATE ON doc_bt_tav
+    REFERENCING OLD TABLE AS rand_vechi NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_loc();
+CREATE TRIGGER doc_bt_tav_loc_del AFTER DELETE ON doc_bt_tav
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_loc();
+
 -- ---------------------------------------------------------------- vehicle logs
 
 -- Daily vehicle logs (route sheets): hours, kilometres, loads, fuel and oil.
@@ -119,7 +226,8 @@ $$;
 -- destination place of work, person in charge, internal order, cost place
 -- and work point (empty: unchanged), then the note's remark. Lines with the
 -- same date and number make one note 'BT_Tav'; each line takes the asset's
--- current place as its source, and the asset moves to the destination.
+-- current place as its source and, for an empty field, as its destination;
+-- the lines move the assets (o_doc_bt_tav_loc above).
 -- All or nothing: the first bad line raises "Linia N: <reason>" (N counts
 -- the file's lines, the heading being line 1).
 CREATE FUNCTION o_import_transfer_tavur(pemitent text) RETURNS boolean
@@ -235,15 +343,8 @@ BEGIN
       FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
      ORDER BY i.linie;
     GET DIAGNOSTICS vnr = ROW_COUNT;
-
-    UPDATE tavur t
-       SET cod_locm           = coalesce(i.cod_locm_dest, t.cod_locm),
-           respons_tav        = coalesce(i.respons_tav_dest, t.respons_tav),
-           com_int            = coalesce(i.com_int_dest, t.com_int),
-           loc_chelt_postcalc = coalesce(i.loc_chelt_postcalc_dest, t.loc_chelt_postcalc),
-           eu_punct_lucru     = coalesce(i.eu_punct_lucru_dest, t.eu_punct_lucru)
-      FROM o_imp_transfer i
-     WHERE t.nr_inv = i.nr_inv;
+    -- The assets move with their lines (o_doc_bt_tav_loc), as for a note
+    -- typed on the screen.
 
     DROP TABLE pg_temp.o_imp_transfer;
     RETURN vnr > 0;
@@ -389,7 +490,8 @@ END;
 $$;
 
 -- Exits: file tmpimporttavies, one asset per line (docs/imports.md): nr_inv,
--- data_doc_ies, tip_doc_ies, nr_doc_ies, tip_ies_tav. mesaj counts the
+-- data_doc_ies, tip_doc_ies, nr_doc_ies, tip_ies_tav. An exit before
+-- months already depreciated is refused (o_tavur_iesire_refuz). mesaj counts the
 -- assets taken out; an asset already out with the same exit document is
 -- left as it is, so a file imported twice changes nothing the second time
 -- (mesaj null). All or nothing, as the transfers.
@@ -447,6 +549,11 @@ BEGIN
         SELECT i.linie, 8, 'tipul de iesire "' || i.tip_ies_tav || '" nu exista'
           FROM o_imp_iesiri i WHERE i.tip_ies_tav IS NOT NULL
            AND NOT EXISTS (SELECT 1 FROM tip_ies_tav s WHERE s.tip_ies_tav = i.tip_ies_tav)
+        UNION ALL
+        SELECT i.linie, 9, r.motiv
+          FROM o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv
+         CROSS JOIN LATERAL (SELECT o_tavur_iesire_refuz(i.nr_inv, i.data_ies) AS motiv) r
+         WHERE t.data_doc_ies IS NULL AND i.data_ies IS NOT NULL AND r.motiv IS NOT NULL
       ) x
      ORDER BY x.linie, x.ord
      LIMIT 1;
