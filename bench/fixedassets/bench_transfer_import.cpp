@@ -7,7 +7,10 @@
 //    (one statement-level rule for the whole insert, no statement per line);
 //  - the same import function alone, on a work table already loaded;
 //  - baseline: one bare set-based UPDATE of the same five place fields of
-//    the same assets from a table holding the destinations.
+//    the same assets from a table holding the destinations;
+//  - the rule alone: the same lines inserted with the rule moving the
+//    assets, against the lines inserted without it followed by the bare
+//    UPDATE (both with the foreign-key checks of the lines).
 // Target: the file-to-register import at most 2 times the bare update.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
@@ -65,6 +68,12 @@ void buildRegister(PGconn* c) {
             "        'Achizitie', 'RO', 'X1', 'Ionescu Ion', NULL, 'Productie', 'Sediu Bucuresti',"
             "        '2131', '01', '6811', '01', '2813', '01'"
             "   FROM generate_series(1, " + std::to_string(kAssets) + ") g").c_str());
+    // A year of the company's other documents, as in a working company's
+    // document table (with only a few documents, the server's generic plan
+    // for the lines' key check on doc scans every note of the day).
+    run(c, "INSERT INTO doc (data_doc, tip_doc, nr_doc) SELECT date '2025-01-01' + (g % 365),"
+           " (ARRAY['FactCI','FactFz','NIR','P_Banca','B_Banca','AVZ','NotaC','OP_INC'])[1 + g % 8], 'D' || g"
+           " FROM generate_series(1, 200000) g");
     // An earlier note per 100 assets, moving each from X1 to A1.
     run(c, ("INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, emitent, operator)"
             " SELECT date '2025-01-10', 'BT_Tav', 'BTV-' || k, 'Sediu Bucuresti', 'KVO', 'KVO'"
@@ -81,7 +90,7 @@ void buildRegister(PGconn* c) {
             std::to_string(kAssets) + ") g CROSS JOIN LATERAL (SELECT " + kDestinations +
             ") AS x (cod_locm, respons_tav, com_int, loc_chelt_postcalc, eu_punct_lucru)").c_str());
     run(c, "ALTER TABLE bench_dest ADD PRIMARY KEY (nr_inv)");
-    run(c, "VACUUM ANALYZE");
+    run(c, "VACUUM ANALYZE tavur, doc, doc_bt_tav, bench_dest");
 }
 
 // The transfer file: heading and one line per asset, 100 assets per note.
@@ -166,8 +175,29 @@ int main(int argc, char** argv) {
         PQclear(r);
     }
 
+    // The lines and notes the import writes, for the rule-alone rounds.
+    run(c, ("CREATE TABLE bench_note AS SELECT DISTINCT date '2025-04-12' AS data_doc, 'BT_Tav'::varchar(7) AS tip_doc,"
+            " ('BTI-' || ((nr_inv - 1) / " + std::to_string(kPerNote) + ")::int)::varchar(15) AS nr_doc FROM bench_dest").c_str());
+    run(c, ("CREATE TABLE bench_bt AS SELECT date '2025-04-12' AS data_doc, 'BT_Tav'::varchar(7) AS tip_doc,"
+            " ('BTI-' || ((d.nr_inv - 1) / " + std::to_string(kPerNote) + ")::int)::varchar(15) AS nr_doc, d.nr_inv,"
+            " 'A1'::varchar(10) AS cod_locm_sursa, d.cod_locm AS cod_locm_dest,"
+            " 'Ionescu Ion'::varchar(100) AS respons_tav_sursa, d.respons_tav AS respons_tav_dest,"
+            " NULL::varchar(25) AS com_int_sursa, d.com_int AS com_int_dest,"
+            " 'Productie'::varchar(25) AS loc_chelt_postcalc_sursa, d.loc_chelt_postcalc AS loc_chelt_postcalc_dest,"
+            " 'Sediu Bucuresti'::varchar(50) AS eu_punct_lucru_sursa, d.eu_punct_lucru AS eu_punct_lucru_dest"
+            " FROM bench_dest d ORDER BY d.nr_inv").c_str());
+    run(c, "ANALYZE bench_note, bench_bt");
+    const char* kNotes = "INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, emitent, operator)"
+                         " SELECT data_doc, tip_doc, nr_doc, 'Sediu Bucuresti', 'KVO', 'KVO' FROM bench_note";
+    const char* kLines = "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest,"
+                         " respons_tav_sursa, respons_tav_dest, com_int_sursa, com_int_dest, loc_chelt_postcalc_sursa,"
+                         " loc_chelt_postcalc_dest, eu_punct_lucru_sursa, eu_punct_lucru_dest) SELECT * FROM bench_bt";
+    const char* kBareUpdate = "UPDATE tavur t SET cod_locm = d.cod_locm, respons_tav = d.respons_tav, com_int = d.com_int,"
+                              " loc_chelt_postcalc = d.loc_chelt_postcalc, eu_punct_lucru = d.eu_punct_lucru"
+                              " FROM bench_dest d WHERE t.nr_inv = d.nr_inv";
+
     TfrmImport_Tavur* imp = frmImport_Tavur();
-    double bestImport = 1e30, bestFunction = 1e30, bestUpdate = 1e30;
+    double bestImport = 1e30, bestFunction = 1e30, bestUpdate = 1e30, bestRule = 1e30, bestByHand = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         // 1. file to register through the screen
         services.clear();
@@ -196,20 +226,41 @@ int main(int argc, char** argv) {
 
         // 3. the bare update of the same fields
         t0 = nowMs();
-        run(c, "UPDATE tavur t SET cod_locm = d.cod_locm, respons_tav = d.respons_tav, com_int = d.com_int,"
-               " loc_chelt_postcalc = d.loc_chelt_postcalc, eu_punct_lucru = d.eu_punct_lucru"
-               " FROM bench_dest d WHERE t.nr_inv = d.nr_inv");
+        run(c, kBareUpdate);
         const double tUpdate = nowMs() - t0;
         checkMoved(c, "bare update");
         run(c, "UPDATE tavur SET cod_locm = 'A1', respons_tav = 'Ionescu Ion', com_int = NULL,"
                " loc_chelt_postcalc = 'Productie', eu_punct_lucru = 'Sediu Bucuresti'");
         run(c, "VACUUM ANALYZE tavur");
 
-        std::printf("  round %d: import %7.1f ms | function alone %7.1f ms | bare update %7.1f ms\n", round + 1,
-                    tImport, tFunction, tUpdate);
+        // 4. the rule alone: lines with the rule, against lines without it
+        // and the bare update (each rolled back)
+        run(c, "BEGIN");
+        run(c, kNotes);
+        t0 = nowMs();
+        run(c, kLines);
+        const double tRule = nowMs() - t0;
+        checkMoved(c, "lines with the rule");
+        run(c, "ROLLBACK");
+        run(c, "BEGIN");
+        run(c, kNotes);
+        run(c, "ALTER TABLE doc_bt_tav DISABLE TRIGGER doc_bt_tav_loc_ins");
+        t0 = nowMs();
+        run(c, kLines);
+        run(c, kBareUpdate);
+        const double tByHand = nowMs() - t0;
+        checkMoved(c, "lines and the bare update");
+        run(c, "ROLLBACK");
+        run(c, "VACUUM ANALYZE tavur, doc_bt_tav");
+
+        std::printf("  round %d: import %7.1f ms | function alone %7.1f ms | bare update %7.1f ms"
+                    " | lines with the rule %7.1f ms | lines + bare update %7.1f ms\n",
+                    round + 1, tImport, tFunction, tUpdate, tRule, tByHand);
         bestImport = std::min(bestImport, tImport);
         bestFunction = std::min(bestFunction, tFunction);
         bestUpdate = std::min(bestUpdate, tUpdate);
+        bestRule = std::min(bestRule, tRule);
+        bestByHand = std::min(bestByHand, tByHand);
     }
 
     std::printf("\nTransfer import, %d lines in %d notes, best of %d:\n", kAssets, kAssets / kPerNote, kRounds);
@@ -218,6 +269,10 @@ int main(int argc, char** argv) {
     std::printf("  bare UPDATE of the places   : %8.1f ms\n", bestUpdate);
     std::printf("  ratio                       : %.2f (target <= 2); function alone %.2f\n", bestImport / bestUpdate,
                 bestFunction / bestUpdate);
+    std::printf("The rule that moves the assets, on the same lines:\n");
+    std::printf("  lines inserted, assets moved: %8.1f ms\n", bestRule);
+    std::printf("  lines, then the bare update : %8.1f ms\n", bestByHand);
+    std::printf("  ratio                       : %.2f\n", bestRule / bestByHand);
 
     kvo::screens::destroy("frmImport_Tavur");
     delete dmKvo;

@@ -20,6 +20,14 @@ CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
 
 -- ---------------------------------------------------------------- the asset's place
 
+-- A place field after a change of its lines: pdest the latest destination
+-- left (null: none), pare whether a removed line moved it, psursa the source
+-- of the earliest such line, pacum the field as it is.
+CREATE FUNCTION o_doc_bt_tav_camp(pdest text, pare boolean, psursa text, pacum text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN pdest IS NOT NULL THEN pdest WHEN pare THEN psursa ELSE pacum END
+$$;
+
 -- An asset's place fields (cod_locm, respons_tav, com_int,
 -- loc_chelt_postcalc, eu_punct_lucru) follow its transfer-note lines,
 -- whoever writes them (the note screen, the import, a cascade from doc or
@@ -33,18 +41,41 @@ CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
 --    when it had none);
 --  * otherwise the field is not touched (the card may change it).
 -- One statement per writing statement (transition tables), and an asset
--- row is written only when one of its fields really changes.
+-- row is written only when one of its fields really changes. (Compiling
+-- the statement to machine code would cost more than running it.)
 CREATE FUNCTION o_doc_bt_tav_loc() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     vvechi text := CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_vechi' END;
     vnou   text := CASE WHEN TG_OP = 'DELETE' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_nou' END;
 BEGIN
+    -- The assets first, in key order: two operators writing lines of one
+    -- asset at once take turns, and the second computes with the first's
+    -- lines committed (its next statement sees them).
+    EXECUTE format($q$
+    SELECT count(*) FROM (
+        SELECT 1 FROM tavur t
+         WHERE t.nr_inv IN (SELECT nr_inv FROM %1$s UNION SELECT nr_inv FROM %2$s)
+         ORDER BY t.nr_inv
+           FOR NO KEY UPDATE OF t) x
+    $q$, vvechi, vnou);
     EXECUTE format($q$
     WITH
     vechi AS (SELECT * FROM %1$s),
     afectate AS (SELECT nr_inv FROM vechi UNION SELECT nr_inv FROM %2$s),
-    ultime AS (
+    -- The asset's latest line: where its destinations are all filled (an
+    -- import's lines always are), it alone gives the place.
+    ultima AS (
+        SELECT DISTINCT ON (b.nr_inv)
+               b.nr_inv, b.cod_locm_dest, b.respons_tav_dest, b.com_int_dest, b.loc_chelt_postcalc_dest,
+               b.eu_punct_lucru_dest
+          FROM afectate a
+          JOIN doc_bt_tav b ON b.nr_inv = a.nr_inv
+          JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc
+         ORDER BY b.nr_inv, b.data_doc DESC, d.doc_id DESC
+    ),
+    -- Otherwise each field's latest filled destination, from all its lines.
+    pe_campuri AS (
         SELECT b.nr_inv,
                (array_agg(b.cod_locm_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
                     FILTER (WHERE b.cod_locm_dest IS NOT NULL))[1] AS cod_locm,
@@ -56,10 +87,22 @@ BEGIN
                     FILTER (WHERE b.loc_chelt_postcalc_dest IS NOT NULL))[1] AS loc_chelt_postcalc,
                (array_agg(b.eu_punct_lucru_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
                     FILTER (WHERE b.eu_punct_lucru_dest IS NOT NULL))[1] AS eu_punct_lucru
-          FROM afectate a
-          JOIN doc_bt_tav b ON b.nr_inv = a.nr_inv
+          FROM ultima u
+          JOIN doc_bt_tav b ON b.nr_inv = u.nr_inv
           JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc
+         WHERE u.cod_locm_dest IS NULL OR u.respons_tav_dest IS NULL OR u.com_int_dest IS NULL
+            OR u.loc_chelt_postcalc_dest IS NULL OR u.eu_punct_lucru_dest IS NULL
          GROUP BY b.nr_inv
+    ),
+    ultime AS (
+        SELECT u.nr_inv,
+               coalesce(u.cod_locm_dest, p.cod_locm) AS cod_locm,
+               coalesce(u.respons_tav_dest, p.respons_tav) AS respons_tav,
+               coalesce(u.com_int_dest, p.com_int) AS com_int,
+               coalesce(u.loc_chelt_postcalc_dest, p.loc_chelt_postcalc) AS loc_chelt_postcalc,
+               coalesce(u.eu_punct_lucru_dest, p.eu_punct_lucru) AS eu_punct_lucru
+          FROM ultima u
+          LEFT JOIN pe_campuri p ON p.nr_inv = u.nr_inv
     ),
     inainte AS (
         SELECT nr_inv,
@@ -81,38 +124,31 @@ BEGIN
           FROM vechi
          GROUP BY nr_inv
     ),
-    loc AS (
-        SELECT t.nr_inv,
-               CASE WHEN u.cod_locm IS NOT NULL THEN u.cod_locm
-                    WHEN i.are_cod_locm THEN i.cod_locm
-                    ELSE t.cod_locm END AS cod_locm,
-               CASE WHEN u.respons_tav IS NOT NULL THEN u.respons_tav
-                    WHEN i.are_respons_tav THEN i.respons_tav
-                    ELSE t.respons_tav END AS respons_tav,
-               CASE WHEN u.com_int IS NOT NULL THEN u.com_int
-                    WHEN i.are_com_int THEN i.com_int
-                    ELSE t.com_int END AS com_int,
-               CASE WHEN u.loc_chelt_postcalc IS NOT NULL THEN u.loc_chelt_postcalc
-                    WHEN i.are_loc_chelt_postcalc THEN i.loc_chelt_postcalc
-                    ELSE t.loc_chelt_postcalc END AS loc_chelt_postcalc,
-               CASE WHEN u.eu_punct_lucru IS NOT NULL THEN u.eu_punct_lucru
-                    WHEN i.are_eu_punct_lucru THEN i.eu_punct_lucru
-                    ELSE t.eu_punct_lucru END AS eu_punct_lucru
+    x AS (
+        SELECT a.nr_inv,
+               u.cod_locm AS u_cod_locm, i.are_cod_locm, i.cod_locm AS i_cod_locm,
+               u.respons_tav AS u_respons_tav, i.are_respons_tav, i.respons_tav AS i_respons_tav,
+               u.com_int AS u_com_int, i.are_com_int, i.com_int AS i_com_int,
+               u.loc_chelt_postcalc AS u_loc_chelt_postcalc, i.are_loc_chelt_postcalc, i.loc_chelt_postcalc AS i_loc_chelt_postcalc,
+               u.eu_punct_lucru AS u_eu_punct_lucru, i.are_eu_punct_lucru, i.eu_punct_lucru AS i_eu_punct_lucru
           FROM afectate a
-          JOIN tavur t ON t.nr_inv = a.nr_inv
           LEFT JOIN ultime u ON u.nr_inv = a.nr_inv
           LEFT JOIN inainte i ON i.nr_inv = a.nr_inv
     )
     UPDATE tavur t
-       SET cod_locm           = l.cod_locm,
-           respons_tav        = l.respons_tav,
-           com_int            = l.com_int,
-           loc_chelt_postcalc = l.loc_chelt_postcalc,
-           eu_punct_lucru     = l.eu_punct_lucru
-      FROM loc l
-     WHERE t.nr_inv = l.nr_inv
+       SET cod_locm           = o_doc_bt_tav_camp(x.u_cod_locm, x.are_cod_locm, x.i_cod_locm, t.cod_locm),
+           respons_tav        = o_doc_bt_tav_camp(x.u_respons_tav, x.are_respons_tav, x.i_respons_tav, t.respons_tav),
+           com_int            = o_doc_bt_tav_camp(x.u_com_int, x.are_com_int, x.i_com_int, t.com_int),
+           loc_chelt_postcalc = o_doc_bt_tav_camp(x.u_loc_chelt_postcalc, x.are_loc_chelt_postcalc, x.i_loc_chelt_postcalc, t.loc_chelt_postcalc),
+           eu_punct_lucru     = o_doc_bt_tav_camp(x.u_eu_punct_lucru, x.are_eu_punct_lucru, x.i_eu_punct_lucru, t.eu_punct_lucru)
+      FROM x
+     WHERE t.nr_inv = x.nr_inv
        AND (t.cod_locm, t.respons_tav, t.com_int, t.loc_chelt_postcalc, t.eu_punct_lucru)
-           IS DISTINCT FROM (l.cod_locm, l.respons_tav, l.com_int, l.loc_chelt_postcalc, l.eu_punct_lucru)
+           IS DISTINCT FROM (o_doc_bt_tav_camp(x.u_cod_locm, x.are_cod_locm, x.i_cod_locm, t.cod_locm),
+                   o_doc_bt_tav_camp(x.u_respons_tav, x.are_respons_tav, x.i_respons_tav, t.respons_tav),
+                   o_doc_bt_tav_camp(x.u_com_int, x.are_com_int, x.i_com_int, t.com_int),
+                   o_doc_bt_tav_camp(x.u_loc_chelt_postcalc, x.are_loc_chelt_postcalc, x.i_loc_chelt_postcalc, t.loc_chelt_postcalc),
+                   o_doc_bt_tav_camp(x.u_eu_punct_lucru, x.are_eu_punct_lucru, x.i_eu_punct_lucru, t.eu_punct_lucru))
     $q$, vvechi, vnou);
     RETURN NULL;
 END;
@@ -231,7 +267,7 @@ $$;
 -- All or nothing: the first bad line raises "Linia N: <reason>" (N counts
 -- the file's lines, the heading being line 1).
 CREATE FUNCTION o_import_transfer_tavur(pemitent text) RETURNS boolean
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off SET work_mem = '64MB' AS $$
 DECLARE
     vlinie  integer;
     vmotiv  text;
@@ -240,22 +276,27 @@ DECLARE
 BEGIN
     PERFORM o_import_incepe(pemitent, 'o_imp_transfer');
     SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
+    -- A file holds few distinct days: each is read once.
     CREATE TEMP TABLE o_imp_transfer ON COMMIT DROP AS
-    SELECT f.*,
-           o_import_text_data(f.t_data_doc) AS data_doc,
-           o_import_text_nr_inv(f.t_nr_inv) AS nr_inv
-      FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
-                   o_import_camp(c, 1) AS t_data_doc,
-                   o_import_camp(c, 2) AS nr_doc,
-                   o_import_camp(c, 3) AS t_nr_inv,
-                   o_import_camp(c, 4) AS cod_locm_dest,
-                   o_import_camp(c, 5) AS respons_tav_dest,
-                   o_import_camp(c, 6) AS com_int_dest,
-                   o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
-                   o_import_camp(c, 8) AS eu_punct_lucru_dest,
-                   o_import_camp(c, 9) AS obs_txt
-              FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer OFFSET 0) r
-            OFFSET 0) f;
+    WITH f AS (
+        SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+               o_import_camp(c, 1) AS t_data_doc,
+               o_import_camp(c, 2) AS nr_doc,
+               o_import_camp(c, 3) AS t_nr_inv,
+               o_import_camp(c, 4) AS cod_locm_dest,
+               o_import_camp(c, 5) AS respons_tav_dest,
+               o_import_camp(c, 6) AS com_int_dest,
+               o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
+               o_import_camp(c, 8) AS eu_punct_lucru_dest,
+               o_import_camp(c, 9) AS obs_txt
+          FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer OFFSET 0) r
+    ),
+    zile AS (
+        SELECT z.t_data_doc, o_import_text_data(z.t_data_doc) AS data_doc
+          FROM (SELECT DISTINCT t_data_doc FROM f) z
+    )
+    SELECT f.*, zile.data_doc, o_import_text_nr_inv(f.t_nr_inv) AS nr_inv
+      FROM f LEFT JOIN zile ON zile.t_data_doc = f.t_data_doc;
     ANALYZE o_imp_transfer;
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
@@ -320,15 +361,15 @@ BEGIN
         RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
     END IF;
 
-    -- The notes: the operator's work point, else the first asset's.
+    -- The notes: the operator's work point, else the first asset's; the
+    -- first remark given. One pass over the lines, grouped by note.
     INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, obs_txt, emitent, operator)
     SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, n.punct_sursa, ''), n.obs_txt, pemitent, pemitent
-      FROM (SELECT DISTINCT ON (i.data_doc, i.nr_doc) i.data_doc, i.nr_doc, t.eu_punct_lucru AS punct_sursa,
-                   (SELECT j.obs_txt FROM o_imp_transfer j
-                     WHERE j.data_doc = i.data_doc AND j.nr_doc = i.nr_doc AND j.obs_txt IS NOT NULL
-                     ORDER BY j.linie LIMIT 1) AS obs_txt
+      FROM (SELECT i.data_doc, i.nr_doc,
+                   (array_agg(t.eu_punct_lucru ORDER BY i.linie))[1] AS punct_sursa,
+                   (array_agg(i.obs_txt ORDER BY i.linie) FILTER (WHERE i.obs_txt IS NOT NULL))[1] AS obs_txt
               FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
-             ORDER BY i.data_doc, i.nr_doc, i.linie) n;
+             GROUP BY i.data_doc, i.nr_doc) n;
 
     INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv,
                             cod_locm_sursa, cod_locm_dest, respons_tav_sursa, respons_tav_dest,

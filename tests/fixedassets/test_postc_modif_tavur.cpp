@@ -8,6 +8,7 @@
 #include "masterdata/u_nomenclature.h"
 
 #include "kvo_dm_fixture.h"
+#include "qstring_print.h"
 #include "test_db.h"
 #include "when_shown.h"
 

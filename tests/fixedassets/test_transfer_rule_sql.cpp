@@ -4,14 +4,17 @@
 // notes of one day go by the order they were entered, a changed or deleted
 // line moves the asset back (also through the note's header), and with no
 // note left the asset is where it was before its first one. A line that
-// changes nothing of the asset does not write its row.
+// changes nothing of the asset does not write its row. Two operators
+// writing lines of one asset at once take turns.
 #include "db_suite_test.h"
 #include "pg_session.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using kvo::test::Param;
@@ -134,4 +137,29 @@ TEST_F(TransferRule, OneStatementMovesManyAssetsAndATransactionRolledBackMovesNo
     db->exec("ROLLBACK");
     EXPECT_EQ(place("701"), "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
     EXPECT_EQ(place("702"), "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+}
+
+TEST_F(TransferRule, TwoOperatorsWritingLinesOfOneAssetTakeTurns) {
+    note("20", "LATE");
+    note("10", "EARLY");
+    PgSession first(dbs->conninfo(dbs->company()));
+    PgSession second(dbs->conninfo(dbs->company()));
+    // The first operator saves the later note's line, not yet committed;
+    // the second saves an earlier note's line meanwhile.
+    first.exec("BEGIN");
+    first.exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
+               " VALUES ('2031-01-20', 'BT_Tav', 'LATE', 701, 'A1', 'L1')");
+    second.sendAsync("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
+                     " VALUES ('2031-01-10', 'BT_Tav', 'EARLY', 701, 'A1', 'E1')");
+    bool waiting = false;
+    for (int i = 0; i < 200 && !waiting; ++i) {
+        waiting = db->value("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer",
+                            {std::to_string(second.backendPid())}) == "Lock";
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(waiting);
+    first.exec("COMMIT");
+    second.collect();
+    // The later note gives the place, whichever line was saved last.
+    EXPECT_EQ(place(), "L1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
 }
