@@ -12,6 +12,9 @@
 //    assets, against the lines inserted without it followed by the bare
 //    UPDATE (both with the foreign-key checks of the lines).
 // Target: the file-to-register import at most 2 times the bare update.
+// Writing the 100,000 lines with their key checks costs more than the bare
+// update by itself, so the import is also set against the bare writes of
+// the same lines and places.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"
@@ -269,6 +272,7 @@ int main(int argc, char** argv) {
     std::printf("  bare UPDATE of the places   : %8.1f ms\n", bestUpdate);
     std::printf("  ratio                       : %.2f (target <= 2); function alone %.2f\n", bestImport / bestUpdate,
                 bestFunction / bestUpdate);
+    std::printf("  against the bare writes of the same lines and places (below): %.2f\n", bestImport / bestByHand);
     std::printf("The rule that moves the assets, on the same lines:\n");
     std::printf("  lines inserted, assets moved: %8.1f ms\n", bestRule);
     std::printf("  lines, then the bare update : %8.1f ms\n", bestByHand);

@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using kvo::test::Param;
@@ -350,13 +348,7 @@ TEST_F(DepreciationRun, TwoOperatorsRunFromTheSameMonth) {
     ASSERT_EQ(first.value("SELECT o_mf_calc_amo($1::timestamp, 'KVO')", {std::string("2024-01-01")}), "0");
     second.sendAsync("SELECT o_mf_calc_amo($1::timestamp, 'KVOEN')", {std::string("2024-01-01")});
     // The second waits on the calendar's lock until the first commits.
-    bool waiting = false;
-    for (int i = 0; i < 200 && !waiting; ++i) {
-        waiting = db->value("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer",
-                            {std::to_string(second.backendPid())}) == "Lock";
-        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(db->seesWaitingOnLock(second));
     first.exec("COMMIT");
     const Rows answer = second.collect();
     ASSERT_EQ(answer.size(), 1u);

@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using kvo::test::Param;
@@ -151,13 +149,7 @@ TEST_F(TransferRule, TwoOperatorsWritingLinesOfOneAssetTakeTurns) {
                " VALUES ('2031-01-20', 'BT_Tav', 'LATE', 701, 'A1', 'L1')");
     second.sendAsync("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
                      " VALUES ('2031-01-10', 'BT_Tav', 'EARLY', 701, 'A1', 'E1')");
-    bool waiting = false;
-    for (int i = 0; i < 200 && !waiting; ++i) {
-        waiting = db->value("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer",
-                            {std::to_string(second.backendPid())}) == "Lock";
-        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(db->seesWaitingOnLock(second));
     first.exec("COMMIT");
     second.collect();
     // The later note gives the place, whichever line was saved last.
