@@ -48,17 +48,19 @@ LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     vvechi text := CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_vechi' END;
     vnou   text := CASE WHEN TG_OP = 'DELETE' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_nou' END;
+    vgrupa integer;
 BEGIN
-    -- The assets first, in key order: two operators writing lines of one
-    -- asset at once take turns, and the second computes with the first's
-    -- lines committed (its next statement sees them).
-    EXECUTE format($q$
-    SELECT count(*) FROM (
-        SELECT 1 FROM tavur t
-         WHERE t.nr_inv IN (SELECT nr_inv FROM %1$s UNION SELECT nr_inv FROM %2$s)
-         ORDER BY t.nr_inv
-           FOR NO KEY UPDATE OF t) x
-    $q$, vvechi, vnou);
+    -- Two operators writing lines of one asset at once take turns: the
+    -- assets' groups (inventory number modulo 1024) are locked for the
+    -- transaction, in order, and the place is computed by the next statement,
+    -- which sees the lines the other one committed meanwhile.
+    FOR vgrupa IN EXECUTE format($q$
+        SELECT DISTINCT (nr_inv %% 1024)::integer
+          FROM (SELECT nr_inv FROM %1$s UNION ALL SELECT nr_inv FROM %2$s) a
+         ORDER BY 1
+    $q$, vvechi, vnou) LOOP
+        PERFORM pg_advisory_xact_lock(x'4B564254'::integer, vgrupa);  -- 'KVBT'
+    END LOOP;
     EXECUTE format($q$
     WITH
     vechi AS (SELECT * FROM %1$s),
