@@ -144,6 +144,30 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
   LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
   LEFT JOIN partener p ON p.partener = d.partener;
 
+-- The exchange differences of the month of data_sf (the month's last day
+-- counts, whatever day of it data_sf is): each document's remainder
+-- (view_doc_com_rest) with the rate it is carried at, curs_evidenta (its
+-- own rate when it was issued within the month, else the rate of the
+-- previous month's end, where the last revaluation left it), the rate of
+-- the month's last day, curs_inchidere_luna, and diferenta_curs, the
+-- remainder times their difference in lei to the cent (0 for lei).
+CREATE OR REPLACE VIEW view_doc_com_rest_dif_curs AS
+WITH per AS (SELECT date_trunc('month', data_sf)::date AS luna FROM data_list LIMIT 1),
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, (per.luna + interval '1 month - 1 day')::date) AS curs_inchidere,
+           o_curs_la_data(m.moneda, per.luna - 1) AS curs_luna_ant
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per)
+SELECT v.*, x.curs_evidenta, x.curs_inchidere_luna,
+       round(v.rest_mon_com * (x.curs_inchidere_luna - x.curs_evidenta), 2)::numeric(18, 2) AS diferenta_curs
+  FROM view_doc_com_rest v
+ CROSS JOIN per
+  LEFT JOIN rates r ON r.moneda = v.moneda AND v.moneda <> 'Lei'
+ CROSS JOIN LATERAL (
+    SELECT CASE WHEN r.moneda IS NULL THEN 1::numeric
+                WHEN v.data_doc >= per.luna THEN v.curs
+                ELSE r.curs_luna_ant END AS curs_evidenta,
+           coalesce(r.curs_inchidere, 1::numeric) AS curs_inchidere_luna) x;
+
 -- The due-period band of each document at data_sf_f, named so that the
 -- bands sort in their natural order.
 CREATE OR REPLACE FUNCTION o_per_scad(pzile integer) RETURNS varchar

@@ -6,21 +6,22 @@
 -- of their end date.
 
 -- Every posting row seen from each of its two sides: the account, the
--- correspondent account and the amounts on the side's own debit or credit.
+-- correspondent account and the amounts on the side's own debit or credit
+-- (with the asset the row belongs to, nr_inv).
 CREATE OR REPLACE VIEW view_contab_miscari AS
 SELECT c.conts_db AS conts, c.conta_db AS conta, c.conts_cr AS conts_coresp, c.conta_cr AS conta_coresp,
        c.moneda_db AS moneda, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
        c.valoare_db AS rulaj_db, 0.00::numeric(18, 2) AS rulaj_cr,
        c.valoare_lei AS rulaj_db_lei, 0.00::numeric(18, 2) AS rulaj_cr_lei,
        c.jurnal, c.com_int, c.loc, c.gr_chelt_ven_postc, c.activitate, c.partener, c.nr_obiect,
-       c.eu_punct_lucru
+       c.eu_punct_lucru, c.nr_inv
   FROM doc_contare c
 UNION ALL
 SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db,
        c.moneda_cr, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
        0.00, c.valoare_cr, 0.00, c.valoare_lei,
        c.jurnal, c.com_int, c.loc, c.gr_chelt_ven_postc, c.activitate, c.partener, c.nr_obiect,
-       coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru)
+       coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru), c.nr_inv
   FROM doc_contare c;
 
 -- The balance of every analytic account at the end of pdata (debit minus

@@ -74,12 +74,7 @@ const QList<CodeRow>& codeTable() {
 
 const CodeRow* findCode(const QString& code) { return kvo::accounting::findCodeRow(codeTable(), code); }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 }  // namespace
 

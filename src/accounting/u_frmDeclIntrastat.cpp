@@ -50,12 +50,7 @@ const QStringList kSqlDeclaratieIntrastat = {
     QStringLiteral("order by p.data_doc, p.tip_doc, p.nr_doc, p.scv"),
 };
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void prepare(QDateEdit* e) {
     e->setMinimumDate(QDate(1899, 12, 30));

@@ -442,7 +442,7 @@ void TfrmList_postcalcul_per::formShow() {
 
 void TfrmList_postcalcul_per::fillOrders() {
     if (dscom_int.sql().isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    kvo::screens::WaitCursor wait;
     try {
         dscom_int.close();
         dscom_int.setParam(QStringLiteral("current_date"), orNull(endDate()));
@@ -453,11 +453,8 @@ void TfrmList_postcalcul_per::fillOrders() {
         dscom_int.close();
     } catch (const kvo::db::DbError& e) {
         dscom_int.close();
-        QApplication::restoreOverrideCursor();
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-        return;
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmList_postcalcul_per::bindParams(Query& q, const QList<Condition>& conditions) {

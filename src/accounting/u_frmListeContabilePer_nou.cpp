@@ -657,9 +657,11 @@ QString TfrmListeContabilePer_nou::soldChVenWhere(const QString& code) {
     w = QStringLiteral("where true ");
     TfrmContsConta_Select* tick = frmContsConta_Select();
     tick->prepare(code == QLatin1String("SoldDocAnticipateCont") ? kTickList408 : kTickList471);
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int result = tick->exec();
-    QApplication::restoreOverrideCursor();
+    int result = QDialog::Rejected;
+    {
+        kvo::screens::CursorPause pause;  // the operator ticks: not under the report's hourglass
+        result = tick->exec();
+    }
     if (result == QDialog::Accepted) w += QStringLiteral(" ") + QStringLiteral("and ") + kTickedAccounts;
     return w;
 }

@@ -166,7 +166,7 @@ void Tfrmpostc_rulaj::showEvent(QShowEvent* e) {
 }
 
 bool Tfrmpostc_rulaj::regenerate() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    kvo::screens::WaitCursor wait;
     Panel2->show();
     TAnimationThread* bar = TAnimationThread::start(Panel2, kvo::busyBarRect(Panel2),
                                                     Panel2->palette().window().color(), kBarColor, 25);
@@ -190,7 +190,6 @@ bool Tfrmpostc_rulaj::regenerate() {
     bar->Terminate();
     Panel2->hide();
     QApplication::processEvents();
-    QApplication::restoreOverrideCursor();
     return ok;
 }
 
@@ -206,7 +205,7 @@ bool Tfrmpostc_rulaj::showErrors() {
         showDbError(e);
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);  // the error list's show restores it
+    kvo::screens::WaitCursor wait;  // while the error list reads its rows
     frmPostc_erori()->show();
     frmPostc_erori()->raise();
     return true;

@@ -2,6 +2,11 @@
 
 namespace KvoContabFormulareWebService1 {
 
+QString& defaultEndpoint() {
+    static QString address = kDefaultEndpoint;
+    return address;
+}
+
 kvo::net::SoapBinding binding() {
     kvo::net::SoapBinding b;
     b.namespaceUri = kNamespace;

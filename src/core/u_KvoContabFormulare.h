@@ -19,6 +19,9 @@ inline const QString kNamespace = QStringLiteral("http://kvocontabformulare/");
 // (its wsdl_address) overrides it.
 inline const QString kDefaultEndpoint =
     QStringLiteral("http://localhost:8080/KvoContabFormulare/KvoContabFormulareWebService?wsdl");
+// The address used when no row names one: kDefaultEndpoint unless the
+// program (or a test) set another.
+QString& defaultEndpoint();
 inline const QString kServiceKey = QStringLiteral("KvoContabFormulare");
 
 kvo::net::SoapBinding binding();

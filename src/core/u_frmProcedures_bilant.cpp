@@ -16,7 +16,7 @@ bool TfrmProcedures::fisierBilantScurt(int pAn, const QString& pPerioada, const 
     else
         dmKvo->dsConfig_kvo.open();
 
-    QString address = kDefaultEndpoint;
+    QString address = defaultEndpoint();
     kvo::db::Params ws;
     ws.set(QStringLiteral("web_service"), kServiceKey);
     const kvo::db::Result row = dmKvo->pgConn.select(

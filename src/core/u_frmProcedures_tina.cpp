@@ -52,6 +52,10 @@ const QString kSqlDoc = QStringLiteral(R"(select doc.tip_doc as doc_type,
 // The settled invoices: settlements of the document, then compensation lines.
 // `settledOp`: how the invoice's operator compares with 'Tina' in the first
 // half; `amount`: an extra condition on the settled amount.
+// "Not from Tina" is `is distinct from 'Tina'`: a document without operator
+// did not come from Tina either. With a plain `<>` such a collection of Tina
+// invoices would find none and cancel itself at Tina, and a document that
+// settles only invoices without operator would send cancels for nothing.
 QString settledInvoices(const QString& settledOp, const QString& amount, bool withType = true) {
     const QString type = withType ? QStringLiteral(", doc.tip_doc as tip_doc_com") : QString();
     QString sql = QStringLiteral(

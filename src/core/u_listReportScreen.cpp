@@ -1,6 +1,7 @@
 #include "core/u_listReportScreen.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_fieldEdits.h"
 #include "core/u_filter_procedures.h"
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_globals.h"
@@ -60,13 +61,7 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setMaximumWidth(110);
 }
 
-QDate DateBox::date() const {
-    const QString t = text().trimmed();
-    if (t.isEmpty()) return {};
-    QDate d = QDate::fromString(t, kDateFormat);
-    if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
-    return d;
-}
+QDate DateBox::date() const { return kvo::dateFromTypedText(text()); }
 
 void DateBox::setDate(const QDate& d) { setText(d.isValid() ? d.toString(kDateFormat) : QString()); }
 
@@ -343,7 +338,8 @@ void ListReportScreen::runOk() {
         kvo::screens::showMessage(emptyDateMessage(caption), kvo::MessageKind::Warning);
         return;  // the dialog stays open for the date
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<kvo::screens::WaitCursor> wait;
+    wait.emplace();
     kvo::filterMarker.clear();
     const QString folder = QDir::currentPath();
     try {
@@ -365,7 +361,7 @@ void ListReportScreen::runOk() {
     }
     QDir::setCurrent(folder);
     lblExport->hide();
-    QApplication::restoreOverrideCursor();
+    wait.reset();
     dseu_.close();
     if (closeAfterRun) accept();
 }

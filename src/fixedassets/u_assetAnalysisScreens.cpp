@@ -181,7 +181,6 @@ kvo::db::Value dayValue(const QDateEdit* d) {
 class RunFeedback {
 public:
     RunFeedback(QFrame* panel, bool bar) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         if (bar && panel) {
             panel_ = panel;
             panel->setVisible(true);
@@ -193,12 +192,12 @@ public:
     ~RunFeedback() {
         if (bar_) bar_->Terminate();
         if (panel_) panel_->setVisible(false);
-        QApplication::restoreOverrideCursor();
     }
     RunFeedback(const RunFeedback&) = delete;
     RunFeedback& operator=(const RunFeedback&) = delete;
 
 private:
+    WaitCursor wait_;
     QFrame* panel_ = nullptr;
     TAnimationThread* bar_ = nullptr;
 };

@@ -150,9 +150,11 @@ const PartnerListDescriptor& TfrmFisaClientS::descriptorData() {
         .name = "TfrmFisaClientS",
         .sql = kSqlFisaClient,
         .prepareSql = kSqlFisaClientFill,
-        .columns = {"data_doc", "tip_doc", "nr_doc", "val_mon", "data_inc", "tip_doc_inc", "nr_doc_inc",
+        // the running balance is kept per currency; amounts of different
+        // currencies are never summed (no footer sums)
+        .columns = {"moneda", "data_doc", "tip_doc", "nr_doc", "val_mon", "data_inc", "tip_doc_inc", "nr_doc_inc",
                     "val_mon_inc", "data_sort", "sold", "sort_doc", "rand"},
-        .sums = {"val_mon", "val_mon_inc"},
+        .sums = {},
         .decimals = {"val_mon", "val_mon_inc", "sold"}};
     return d;
 }

@@ -103,23 +103,57 @@ CourierAccount readAccount(const QString& firma, const QString& clientDen, Accou
     throw CourierError(QStringLiteral("Nu exista contul '%1' al firmei '%2' in firma_servicii_web.").arg(clientDen, firma));
 }
 
-CourierAccount readFirstAccount(const QString& firma) {
+std::optional<CourierAccount> findFirstAccount(const QString& firma) {
     const kvo::db::Result r = dm().pgConn.select(
         QStringLiteral("select %1 from firma_servicii_web where firma = :firma order by client_den limit 1")
             .arg(QLatin1String(kAccountColumns)),
         {{QStringLiteral("firma"), firma}});
-    if (r.rowCount() == 0)
-        throw CourierError(QStringLiteral("Nu exista niciun cont al firmei '%1' in firma_servicii_web.").arg(firma));
-    return withAddress(accountFromResult(r));
+    if (r.rowCount() == 0) return std::nullopt;
+    return accountFromResult(r);
 }
 
-CourierAccount readWarehouseAccount(const QString& magazie) {
+CourierAccount readFirstAccount(const QString& firma) {
+    const std::optional<CourierAccount> a = findFirstAccount(firma);
+    if (!a) throw CourierError(QStringLiteral("Nu exista niciun cont al firmei '%1' in firma_servicii_web.").arg(firma));
+    return withAddress(*a);
+}
+
+std::optional<CourierAccount> findWarehouseAccount(const QString& magazie) {
     kvo::db::Query& q = dm().dsFirmaServiciiWebExternalizare;
     q.setParam(QStringLiteral("pmagazie"), magazie);
     openOrRefresh(q);
-    if (q.isEmpty())
+    if (q.isEmpty()) return std::nullopt;
+    return accountFromQuery(q);
+}
+
+CourierAccount readWarehouseAccount(const QString& magazie) {
+    const std::optional<CourierAccount> a = findWarehouseAccount(magazie);
+    if (!a)
         throw CourierError(QStringLiteral("Nu exista niciun cont in firma_servicii_web pentru magazia '%1'.").arg(magazie));
-    return withAddress(accountFromQuery(q));
+    return withAddress(*a);
+}
+
+// ---------------------------------------------------------------- requests
+
+kvo::net::Timeouts& courierTimeouts() {
+    static kvo::net::Timeouts t{30000, 60000, 60000};
+    return t;
+}
+
+kvo::net::HttpRequest courierRequest(const QByteArray& method, const QString& url) {
+    kvo::net::HttpRequest req;
+    req.method = method;
+    req.url = url;
+    req.timeouts = courierTimeouts();
+    return req;
+}
+
+kvo::net::HttpResponse sendMasked(const kvo::net::HttpRequest& req, const QString& secret) {
+    try {
+        return kvo::net::send(req);
+    } catch (const kvo::net::HttpError& e) {
+        throw kvo::net::HttpError(maskSecret(e.message(), secret), e.curlCode(), e.timeoutKind());
+    }
 }
 
 // ---------------------------------------------------------------- awb rows

@@ -23,10 +23,13 @@
 // Messages for the operator (kvo::screens::showMessage) and files or
 // addresses opened for the user (kvo::os::shellOpen) go through the services
 // object (core/u_services.h); tests record them with kvo::test::FakeServices.
+#include "platform/net/http.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace kvo::db {
@@ -78,13 +81,34 @@ CourierAccount readAccount(const QString& firma, const QString& clientDen, Accou
 //   "Nu exista niciun cont al firmei '<firma>' in firma_servicii_web." or the
 //   address message above.
 CourierAccount readFirstAccount(const QString& firma);
+// The same row without any check; std::nullopt when there is none.
+std::optional<CourierAccount> findFirstAccount(const QString& firma);
 
 // The account that holds the stock of warehouse `magazie`, read through the
-// data module's dsFirmaServiciiWebExternalizare (pgConnGrid; stays open).
-// None: CourierError
+// data module's dsFirmaServiciiWebExternalizare (pgConnGrid; set the
+// parameter, open or refresh, stays open). None: CourierError
 //   "Nu exista niciun cont in firma_servicii_web pentru magazia '<magazie>'."
 // No address: the address message above.
 CourierAccount readWarehouseAccount(const QString& magazie);
+// The same row (the dataset's first) without any check; std::nullopt when
+// there is none.
+std::optional<CourierAccount> findWarehouseAccount(const QString& magazie);
+
+// ---------------------------------------------------------------- requests
+
+// Time-outs of every courier request (Fan Courier, DPD, NemoExpres over
+// HTTP; UrgentCurier and Memex over SOAP): connect 30 s, send 60 s, receive
+// 60 s. A courier that does not answer within them fails with the network
+// layer's message ("Timpul de asteptare a expirat (primirea raspunsului,
+// <ms> ms) la <address>"), and nothing is written.
+kvo::net::Timeouts& courierTimeouts();
+
+// A request of a courier client: method, address and courierTimeouts().
+kvo::net::HttpRequest courierRequest(const QByteArray& method, const QString& url);
+
+// Sends; a transport error's message (which names the address) never shows
+// `secret` (a password or key the address carries): see maskSecret().
+kvo::net::HttpResponse sendMasked(const kvo::net::HttpRequest& req, const QString& secret);
 
 // ---------------------------------------------------------------- awb rows
 

@@ -18,23 +18,12 @@ const QString kCr = QStringLiteral("\r");
 
 // The GET request of IdHTTP1: basic authentication, redirects followed.
 kvo::net::HttpRequest dpdGet(const CourierAccount& acc, const QString& pathAndQuery) {
-    kvo::net::HttpRequest req;
-    req.method = "GET";
-    req.url = acc.baseUrl() + pathAndQuery;
+    kvo::net::HttpRequest req = courierRequest("GET", acc.baseUrl() + pathAndQuery);
     req.basicAuth = true;
     req.basicUser = acc.userName;
     req.basicPassword = acc.userPass;
     req.followRedirects = true;
     return req;
-}
-
-// Sends; a transport error's message never shows the password.
-kvo::net::HttpResponse sendMasked(const kvo::net::HttpRequest& req, const QString& password) {
-    try {
-        return kvo::net::send(req);
-    } catch (const kvo::net::HttpError& e) {
-        throw kvo::net::HttpError(maskSecret(e.message(), password), e.curlCode(), e.timeoutKind());
-    }
 }
 
 QString credentialsQuery(const CourierAccount& acc, const char* userKey) {
@@ -207,32 +196,32 @@ QStringList DpdClient::nameParts(const QString& partener) {
 }
 
 QString DpdClient::collect(const Collection& c) {
+    // The account is read before the guarded steps: a missing one reaches the caller.
+    const QStringList parts = nameParts(c.partener);
+    const CourierAccount acc = readAccount(kDpd, c.clientDen);
+    kvo::net::HttpRequest req = courierRequest("POST", acc.baseUrl() + QStringLiteral("/cr/cr_applet_upload.php?"));
+    req.basicAuth = true;
+    req.basicUser = acc.userName;
+    req.basicPassword = acc.userPass;
+    req.setHeader("Accept-Charset", "UTF-8");
+    QList<QPair<QString, QString>> fields = {
+        {QStringLiteral("cname_0"), parts[0]},  {QStringLiteral("cname1_0"), parts[1]},
+        {QStringLiteral("cname2_0"), parts[2]}, {QStringLiteral("cname3_0"), parts[3]},
+        {QStringLiteral("cpostal_0"), c.pcode},  {QStringLiteral("ccountry_0"), c.country},
+        {QStringLiteral("ccity_0"), c.city},     {QStringLiteral("cstreet_0"), c.street},
+        {QStringLiteral("cphone_0"), c.phone},   {QStringLiteral("cemail_0"), c.email},
+        {QStringLiteral("info1_0"), c.info1},    {QStringLiteral("info2_0"), c.info2}};
+    const QList<QPair<QString, QString>> optional = {{QStringLiteral("rname_0"), c.rname},
+                                                     {QStringLiteral("rpostal_0"), c.rpcode},
+                                                     {QStringLiteral("rcity_0"), c.rcity},
+                                                     {QStringLiteral("rstreet_0"), c.rstreet}};
+    for (const auto& f : optional)
+        if (!f.second.isEmpty()) fields << f;
+    for (const auto& [name, value] : fields) req.multipart << kvo::net::MultipartPart::field(name, value);
+
+    // Sending, reading the reply and recording the note: any failure is shown and swallowed.
     QString awb;
     try {
-        const QStringList parts = nameParts(c.partener);
-        const CourierAccount acc = readAccount(kDpd, c.clientDen);
-        kvo::net::HttpRequest req;
-        req.method = "POST";
-        req.url = acc.baseUrl() + QStringLiteral("/cr/cr_applet_upload.php?");
-        req.basicAuth = true;
-        req.basicUser = acc.userName;
-        req.basicPassword = acc.userPass;
-        req.setHeader("Accept-Charset", "UTF-8");
-        QList<QPair<QString, QString>> fields = {
-            {QStringLiteral("cname_0"), parts[0]},  {QStringLiteral("cname1_0"), parts[1]},
-            {QStringLiteral("cname2_0"), parts[2]}, {QStringLiteral("cname3_0"), parts[3]},
-            {QStringLiteral("cpostal_0"), c.pcode},  {QStringLiteral("ccountry_0"), c.country},
-            {QStringLiteral("ccity_0"), c.city},     {QStringLiteral("cstreet_0"), c.street},
-            {QStringLiteral("cphone_0"), c.phone},   {QStringLiteral("cemail_0"), c.email},
-            {QStringLiteral("info1_0"), c.info1},    {QStringLiteral("info2_0"), c.info2}};
-        const QList<QPair<QString, QString>> optional = {{QStringLiteral("rname_0"), c.rname},
-                                                         {QStringLiteral("rpostal_0"), c.rpcode},
-                                                         {QStringLiteral("rcity_0"), c.rcity},
-                                                         {QStringLiteral("rstreet_0"), c.rstreet}};
-        for (const auto& f : optional)
-            if (!f.second.isEmpty()) fields << f;
-        for (const auto& [name, value] : fields) req.multipart << kvo::net::MultipartPart::field(name, value);
-
         const QString reply = sendMasked(req, acc.userPass).text();
         if (!reply.startsWith(QLatin1String("Reference")))
             throw CourierError(QStringLiteral("Mesaj de la DPD:") + kCr + reply);

@@ -10,7 +10,7 @@
 // Every query value is percent-encoded (so "&", "+", blanks and diacritics
 // reach the courier as given). Addresses shown or returned (errLog) have the
 // password masked ("*****"), and so have transport error messages.
-// Redirects are followed; time-outs are the network layer's defaults.
+// Redirects are followed; time-outs are kvo::awb::courierTimeouts().
 #include <QDate>
 #include <QString>
 
@@ -76,6 +76,7 @@ public:
     // courier's reply without "Reference" or without a number before "=", a
     // transport or database error) is shown in a message box and the call
     // ends normally; the returned number is empty when the courier gave none.
+    // Only a missing account is raised (CourierError, before any request).
     QString collect(const Collection& c);
     // The four 40-character parts of the partner's name.
     static QStringList nameParts(const QString& partener);

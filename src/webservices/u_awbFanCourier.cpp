@@ -16,15 +16,16 @@ namespace kvo::awb {
 
 namespace {
 
+// The courier's confirmation of a REST deletion, character for character.
+const QString kRestDeleted = QStringLiteral(R"({"status":"success","data":"AWB-ul a fost sters cu succes"})");
+
 QString& loginUrlStore() {
     static QString url = QStringLiteral("https://api.fancourier.ro/login");
     return url;
 }
 
 kvo::net::HttpRequest multipartPost(const QString& url, const QList<QPair<QString, QString>>& fields) {
-    kvo::net::HttpRequest req;
-    req.method = "POST";
-    req.url = url;
+    kvo::net::HttpRequest req = courierRequest("POST", url);
     for (const auto& [name, value] : fields) req.multipart << kvo::net::MultipartPart::field(name, value);
     return req;
 }
@@ -129,9 +130,7 @@ QByteArray FanCourierClient::apiBody(const QString& clientId, const ApiShipment&
 QString FanCourierClient::scrieAwbApi(const QString& clientDen, const ApiShipment& s) {
     const CourierAccount acc = readAccount(kFanCourier, clientDen, AccountLookup::Shared);
     getToken(acc.userName, acc.userPass);
-    kvo::net::HttpRequest req;
-    req.method = "POST";
-    req.url = acc.baseUrl() + QStringLiteral("/intern-awb");
+    kvo::net::HttpRequest req = courierRequest("POST", acc.baseUrl() + QStringLiteral("/intern-awb"));
     req.bearerToken = token_;
     req.contentType = "application/json";
     req.body = apiBody(acc.clientId, s);
@@ -149,14 +148,12 @@ QString FanCourierClient::labelFromReply(const QByteArray& body, const QString& 
 QString FanCourierClient::printAwbApi(const QString& nrAwb, const QString& clientDen, const QString& pageFormat) {
     const CourierAccount acc = readAccount(kFanCourier, clientDen, AccountLookup::Shared);
     getToken(acc.userName, acc.userPass);
-    kvo::net::HttpRequest req;
-    req.method = "GET";
-    req.url = acc.baseUrl() + QStringLiteral("/awb/label?") +
-              kvo::net::buildQuery({{QStringLiteral("clientId"), acc.clientId},
-                                    {QStringLiteral("awbs[]"), nrAwb},
-                                    {QStringLiteral("pdf"), QStringLiteral("1")},
-                                    {QStringLiteral("language"), QStringLiteral("ro")},
-                                    {QStringLiteral("format"), pageFormat}});
+    const QString query = kvo::net::buildQuery({{QStringLiteral("clientId"), acc.clientId},
+                                                {QStringLiteral("awbs[]"), nrAwb},
+                                                {QStringLiteral("pdf"), QStringLiteral("1")},
+                                                {QStringLiteral("language"), QStringLiteral("ro")},
+                                                {QStringLiteral("format"), pageFormat}});
+    kvo::net::HttpRequest req = courierRequest("GET", acc.baseUrl() + QStringLiteral("/awb/label?") + query);
     req.bearerToken = token_;
     req.setHeader("Content-Type", "application/json");
     return labelFromReply(kvo::net::send(req).body, nrAwb);
@@ -190,28 +187,21 @@ QString FanCourierClient::stergeAwb(const QString& nrAwb, const QString& clientD
                                                      {QStringLiteral("user_pass"), acc.userPass},
                                                      {QStringLiteral("client_id"), acc.clientId}});
     const QString reply = kvo::net::send(req).text();
-    const bool confirmed = !nrAwb.trimmed().isEmpty() && reply.trimmed() == nrAwb + QStringLiteral(" DELETED");
+    // Only the exact text: a blank or a line break after it is not the courier's confirmation.
+    const bool confirmed = !nrAwb.trimmed().isEmpty() && reply == nrAwb + QStringLiteral(" DELETED");
     return afterDelete(confirmed, reply, nrAwb);
 }
 
 QString FanCourierClient::stergeAwbApi(const QString& nrAwb, const QString& clientDen) {
     const CourierAccount acc = readAccount(kFanCourier, clientDen, AccountLookup::Shared);
     getToken(acc.userName, acc.userPass);
-    kvo::net::HttpRequest req;
-    req.method = "DELETE";
-    req.url = acc.baseUrl() + QStringLiteral("/awb?") +
-              kvo::net::buildQuery({{QStringLiteral("clientId"), acc.clientId}, {QStringLiteral("awb"), nrAwb}});
+    kvo::net::HttpRequest req = courierRequest(
+        "DELETE", acc.baseUrl() + QStringLiteral("/awb?") +
+                      kvo::net::buildQuery({{QStringLiteral("clientId"), acc.clientId}, {QStringLiteral("awb"), nrAwb}}));
     req.bearerToken = token_;
     const kvo::net::HttpResponse reply = kvo::net::send(req);
-    bool confirmed = false;
-    try {
-        const kvo::net::Json json = kvo::net::parseJson(reply.body);
-        confirmed = json.is_object() && json.contains("status") && json["status"].is_string() &&
-                    json["status"].get<std::string>() == "success";
-    } catch (const kvo::net::JsonError&) {
-        confirmed = false;
-    }
-    return afterDelete(confirmed && !nrAwb.trimmed().isEmpty(), reply.text(), nrAwb);
+    const QString text = reply.text();
+    return afterDelete(!nrAwb.trimmed().isEmpty() && text == kRestDeleted, text, nrAwb);
 }
 
 }  // namespace kvo::awb

@@ -14,6 +14,7 @@
 // The account is the row of firma "Fan Courier" and the caller's clientDen,
 // read through the data module's shared lookup (kvo::awb::readAccount,
 // AccountLookup::Shared); base address protocol_transmisie://adresa_ip.
+// Requests keep the couriers' time-outs (kvo::awb::courierTimeouts()).
 // Errors are raised as kvo::awb::CourierError (argument, account, courier
 // replies), kvo::net::NetError (transport, TLS) or kvo::db::DbError.
 //
@@ -85,8 +86,11 @@ public:
     // cleaned up (kvo::awb::deleteAwbRecords); otherwise the message
     // "mesaj de la FanCourier la stergerea AWB=" + reply is shown and
     // "Eroare la stergere AWB = " + nr returned, nothing changed.
-    // File interface: confirmed when the reply, trimmed, is nr + " DELETED".
-    // REST: confirmed when the reply is a JSON object whose "status" is "success".
+    // File interface: confirmed only when the reply is exactly nr + " DELETED"
+    // (a blank or a line break after it is not a confirmation).
+    // REST: confirmed only when the reply is exactly
+    // {"status":"success","data":"AWB-ul a fost sters cu succes"}, with no
+    // blank between its tokens (the same content spaced otherwise is not).
     QString stergeAwb(const QString& nrAwb, const QString& clientDen);
     QString stergeAwbApi(const QString& nrAwb, const QString& clientDen);
 

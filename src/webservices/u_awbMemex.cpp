@@ -39,7 +39,10 @@ api::AuthToken authToken(const CourierAccount& acc) {
 void setUpProxy(kvo::net::SoapClient& proxy, const CourierAccount& acc) {
     proxy.setBinding(api::binding());
     proxy.setAddress(acc.adresaIp);
-    proxy.setReceiveTimeout(60000);
+    const kvo::net::Timeouts& t = courierTimeouts();
+    proxy.setConnectTimeout(t.connectMs);
+    proxy.setSendTimeout(t.sendMs);
+    proxy.setReceiveTimeout(t.receiveMs);
     proxy.onBeforeExecute = [](const QString&, const QByteArray& text) { MemexClient::logSoap(QStringLiteral("Request"), text); };
     proxy.onAfterExecute = [](const QString&, const QByteArray& text) { MemexClient::logSoap(QStringLiteral("Response"), text); };
 }
@@ -73,6 +76,7 @@ QString MemexClient::maskPassword(const QString& message) {
 }
 
 void MemexClient::logSoap(const QString& actiune, const QByteArray& message) {
+    if (!dmKvo) throw CourierError(QStringLiteral("Modulul de date nu este creat."));
     dmKvo->pgConn.exec(QStringLiteral("insert into log_soap_memex (actiune, xml) values (:actiune, :xml)"),
                        {{QStringLiteral("actiune"), actiune}, {QStringLiteral("xml"), maskPassword(QString::fromUtf8(message))}});
 }

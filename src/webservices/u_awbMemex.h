@@ -7,7 +7,8 @@
 // through the shared lookup, labels the caller's clientDen through the
 // library's own one; adresa_ip is the whole endpoint address, user_name and
 // user_pass go into the AuthToken. The proxy verifies the server certificate
-// and waits at most 60 s for an answer. The log row of a message has the
+// and keeps the couriers' time-outs (kvo::awb::courierTimeouts(): an answer
+// is awaited 60 s). The log row of a message has the
 // AuthToken password replaced by "*****".
 #include <QByteArray>
 #include <QString>
@@ -44,7 +45,8 @@ public:
 
     // Appends a log_soap_memex row (actiune "Request" or "Response") with the
     // message text, its AuthToken password masked. Errors raise
-    // kvo::db::DbError (and so fail the SOAP call that logs).
+    // kvo::db::DbError (and so fail the SOAP call that logs); without the
+    // data module CourierError "Modulul de date nu este creat.".
     static void logSoap(const QString& actiune, const QByteArray& message);
     // The message with the content of every Password element replaced by "*****".
     static QString maskPassword(const QString& message);

@@ -6,6 +6,7 @@
 #include "platform/os/shell.h"
 #include "webservices/u_awb.h"
 
+#include <QLocale>
 #include <cmath>
 #include <iterator>
 
@@ -15,14 +16,17 @@ namespace {
 
 using kvo::net::Json;
 
-QString amount(double v) { return QString::number(v, 'f', 2); }
+// "#0.00" with the workstation's decimal separator (QLocale(): "12.50" or "12,50").
+QString amount(double v) {
+    QString text = QString::number(v, 'f', 2);
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text;
+}
 
 Json postData(const CourierAccount& acc, const QString& pathAndQuery, const QByteArray& data, QByteArray* raw) {
-    kvo::net::HttpRequest req;
-    req.method = "POST";
-    req.url = acc.baseUrl() + pathAndQuery;
+    kvo::net::HttpRequest req = courierRequest("POST", acc.baseUrl() + pathAndQuery);
     req.form = {{QStringLiteral("data"), QString::fromUtf8(data)}};
-    const kvo::net::HttpResponse reply = kvo::net::send(req);
+    const kvo::net::HttpResponse reply = sendMasked(req, acc.userPass);
     if (raw) *raw = reply.body;
     Json json;
     try {

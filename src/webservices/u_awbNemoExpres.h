@@ -8,7 +8,9 @@
 // AccountLookup::Form); base address protocol_transmisie://adresa_ip; the
 // API key is user_pass (percent-encoded wherever it goes). Requests are
 // POSTs of an url-encoded form with the single field "data" whose value is a
-// JSON text built with the JSON library; no HTTP authentication is sent.
+// JSON text built with the JSON library; no HTTP authentication is sent;
+// the couriers' time-outs apply (kvo::awb::courierTimeouts()); a transport
+// error's message has the key masked ("*****").
 // Replies are JSON objects; a reply that is not one, or lacks the members
 // read, raises CourierError with the reply text.
 #include <QString>
@@ -30,7 +32,9 @@ public:
     };
 
     // The "data" value of a creation: [{...}] with every member a JSON
-    // string, in the courier's order; amounts with two decimals and a point.
+    // string, in the courier's order; amounts with two decimals and the
+    // workstation's decimal separator (QLocale(): "12.50", or "12,50" on a
+    // Romanian workstation), as the courier has always received them.
     static QByteArray shipmentJson(const Shipment& s);
     // POSTs to /newawb.php?key=<key>; returns results[0].awb. "isError"
     // true, or false with "results" null, raises

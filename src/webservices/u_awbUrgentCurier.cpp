@@ -23,11 +23,14 @@ QString errorText(const std::exception& e) {
 void showError(const QString& text) { kvo::screens::showMessage(text, kvo::screens::MessageKind::Error); }
 
 // The proxy for one operation: the account's endpoint, certificate checked
-// by the transport, answers awaited 60 s.
+// by the transport, the couriers' time-outs (answers awaited 60 s).
 void setUpProxy(kvo::net::SoapClient& proxy, const CourierAccount& acc) {
     proxy.setBinding(IntegrationService::binding());
     proxy.setAddress(acc.baseUrl());
-    proxy.setReceiveTimeout(60000);
+    const kvo::net::Timeouts& t = courierTimeouts();
+    proxy.setConnectTimeout(t.connectMs);
+    proxy.setSendTimeout(t.sendMs);
+    proxy.setReceiveTimeout(t.receiveMs);
 }
 
 }  // namespace

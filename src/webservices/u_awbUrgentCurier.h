@@ -5,7 +5,8 @@
 // The account is the row of firma "UrgentCurier" and the caller's clientDen
 // (kvo::awb::readAccount, AccountLookup::Form); endpoint
 // protocol_transmisie://adresa_ip. Every call goes through a fresh proxy:
-// SOAP 1.2, the server certificate verified, receive time-out 60 s; every
+// SOAP 1.2, the server certificate verified, the couriers' time-outs
+// (kvo::awb::courierTimeouts(): receive 60 s); every
 // operation logs in first (LoginUser with user_name, user_pass) and hands
 // the token to the following call. Amounts become xs:decimal text without
 // touching any regional setting of the process.

@@ -31,21 +31,9 @@ kvo::db::Connection& conn() {
     return dmKvo->pgConn;
 }
 
-struct Account {
-    bool found = false;
-    bool complete = false;
-    QString host, user, pass;
-};
-
-Account accountFrom(const kvo::db::Result& r) {
-    Account a;
-    if (r.rowCount() == 0) return a;
-    a.found = true;
-    a.host = r.value(0, 0).toString().trimmed();
-    a.user = r.value(0, 1).toString();
-    a.pass = r.value(0, 2).toString();
-    a.complete = !r.value(0, 0).isNull() && !r.value(0, 1).isNull() && !r.value(0, 2).isNull() && !a.host.isEmpty();
-    return a;
+// Host, user and password are all needed before anything is sent.
+bool hasCredentials(const CourierAccount& a) {
+    return !a.adresaIp.trimmed().isEmpty() && !a.userName.isEmpty() && !a.userPass.isEmpty();
 }
 
 // An error of the SFTP exchange (raised with the "Err SFTP:" prefix).
@@ -53,48 +41,70 @@ struct SftpFailure {
     QString text;
 };
 
-// One SSH session with its SFTP channel; closed by the destructor.
+QString hostKeyQuestion(const QString& where, const QString& keyType, const QString& fingerprint) {
+    return QStringLiteral("Serverul SFTP %1 nu este cunoscut: cheia lui nu se afla printre cheile memorate.\n"
+                          "Amprenta cheii %2 este %3.\n"
+                          "Verificati amprenta cu furnizorul. Acceptati cheia si continuati conectarea?")
+        .arg(where, keyType, fingerprint);
+}
+
+// Owns an SSH session: disconnects and frees it when it goes, on every path
+// (also when connecting, the host key or the password failed half-way).
+struct SessionOwner {
+    ssh_session s = ssh_new();
+    SessionOwner() = default;
+    SessionOwner(const SessionOwner&) = delete;
+    SessionOwner& operator=(const SessionOwner&) = delete;
+    ~SessionOwner() {
+        if (!s) return;
+        ssh_disconnect(s);
+        ssh_free(s);
+    }
+};
+
+struct SftpFree {
+    void operator()(sftp_session p) const { sftp_free(p); }
+};
+
+// One SSH session with its SFTP channel. The members own them, so whatever
+// the constructor throws, the session is closed and freed.
 class Sftp {
 public:
     // Connects and authenticates; a failed connection raises CourierError
     // with the library's text, a refused host key "Err SFTP:" + the reason.
-    Sftp(const Account& acc) {
-        session_ = ssh_new();
-        if (!session_) throw CourierError(QStringLiteral("Sesiunea SSH nu a putut fi creata."));
-        const QByteArray host = acc.host.toUtf8();
-        const QByteArray user = acc.user.toUtf8();
+    explicit Sftp(const CourierAccount& acc) {
+        if (!session_.s) throw CourierError(QStringLiteral("Sesiunea SSH nu a putut fi creata."));
+        ssh_session s = session_.s;
+        const QString host = acc.adresaIp.trimmed();
+        const QByteArray hostBytes = host.toUtf8();
+        const QByteArray user = acc.userName.toUtf8();
         const unsigned int port = unsigned(gPort);
         const long timeout = gTimeout;
-        ssh_options_set(session_, SSH_OPTIONS_HOST, host.constData());
-        ssh_options_set(session_, SSH_OPTIONS_PORT, &port);
-        ssh_options_set(session_, SSH_OPTIONS_USER, user.constData());
-        ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout);
+        ssh_options_set(s, SSH_OPTIONS_HOST, hostBytes.constData());
+        ssh_options_set(s, SSH_OPTIONS_PORT, &port);
+        ssh_options_set(s, SSH_OPTIONS_USER, user.constData());
+        ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
         const int no = 0;
-        ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no);
+        ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &no);
         const QByteArray known = DsvExchange::knownHostsFile().toUtf8();
-        ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, known.constData());
-        ssh_options_set(session_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, known.constData());
-        if (ssh_connect(session_) != SSH_OK)
+        ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, known.constData());
+        ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, known.constData());
+        if (ssh_connect(s) != SSH_OK)
             throw CourierError(QStringLiteral("Conectarea SSH la %1:%2 a esuat: %3")
-                                   .arg(acc.host)
+                                   .arg(host)
                                    .arg(gPort)
-                                   .arg(QString::fromUtf8(ssh_get_error(session_))));
-        connected_ = true;
-        checkHostKey(acc.host);
-        if (ssh_userauth_password(session_, nullptr, acc.pass.toUtf8().constData()) != SSH_AUTH_SUCCESS)
+                                   .arg(QString::fromUtf8(ssh_get_error(s))));
+        checkHostKey(host);
+        if (ssh_userauth_password(s, nullptr, acc.userPass.toUtf8().constData()) != SSH_AUTH_SUCCESS)
             throw CourierError(QStringLiteral("Autentificarea SSH la %1 a esuat: %2")
-                                   .arg(acc.host, QString::fromUtf8(ssh_get_error(session_))));
-    }
-    ~Sftp() {
-        if (sftp_) sftp_free(sftp_);
-        if (connected_) ssh_disconnect(session_);
-        ssh_free(session_);
+                                   .arg(host, QString::fromUtf8(ssh_get_error(s))));
     }
     Sftp(const Sftp&) = delete;
     Sftp& operator=(const Sftp&) = delete;
 
     void init() {
-        sftp_ = sftp_new(session_);
+        sftpOwner_.reset(sftp_new(session_.s));
+        sftp_ = sftpOwner_.get();
         if (!sftp_) fail(QStringLiteral("canalul SFTP nu a putut fi deschis"));
         if (sftp_init(sftp_) != SSH_OK) fail(QStringLiteral("canalul SFTP nu a putut fi initializat"));
     }
@@ -165,16 +175,21 @@ public:
     }
 
     [[noreturn]] void fail(const QString& what) {
-        QString detail = QString::fromUtf8(ssh_get_error(session_));
+        QString detail = QString::fromUtf8(ssh_get_error(session_.s));
         if (sftp_) detail = QStringLiteral("cod SFTP %1").arg(sftp_get_error(sftp_)) + (detail.isEmpty() ? QString() : QStringLiteral(", ") + detail);
         throw SftpFailure{what + QStringLiteral(" (") + detail + QLatin1Char(')')};
     }
 
 private:
+    // A key the known-hosts file holds goes through; a changed key is
+    // refused; a server met for the first time is shown to the operator with
+    // its key's fingerprint and, once accepted, its key is stored.
     void checkHostKey(const QString& host) {
+        ssh_session s = session_.s;
+        const QString where = QStringLiteral("%1:%2").arg(host).arg(gPort);
         ssh_key key = nullptr;
-        if (ssh_get_server_publickey(session_, &key) != SSH_OK)
-            throw CourierError(QStringLiteral("Err SFTP:cheia serverului %1 lipseste").arg(host));
+        if (ssh_get_server_publickey(s, &key) != SSH_OK)
+            throw CourierError(QStringLiteral("Err SFTP:cheia serverului %1 lipseste").arg(where));
         unsigned char* hash = nullptr;
         size_t len = 0;
         QString fingerprint;
@@ -184,20 +199,34 @@ private:
             ssh_string_free_char(fp);
             ssh_clean_pubkey_hash(&hash);
         }
+        const QString keyType = QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(key)));
         ssh_key_free(key);
-        const enum ssh_known_hosts_e state = ssh_session_is_known_server(session_);
-        if (state == SSH_KNOWN_HOSTS_OK) return;
-        const QString where = QStringLiteral("%1:%2").arg(host).arg(gPort);
-        if (state == SSH_KNOWN_HOSTS_CHANGED || state == SSH_KNOWN_HOSTS_OTHER)
+        switch (ssh_session_is_known_server(s)) {
+        case SSH_KNOWN_HOSTS_OK:
+            return;
+        case SSH_KNOWN_HOSTS_CHANGED:
+        case SSH_KNOWN_HOSTS_OTHER:
             throw CourierError(QStringLiteral("Err SFTP:cheia serverului %1 s-a schimbat (%2); conexiunea a fost refuzata")
                                    .arg(where, fingerprint));
-        throw CourierError(QStringLiteral("Err SFTP:cheia serverului %1 nu este cunoscuta (%2); conexiunea a fost refuzata")
-                               .arg(where, fingerprint));
+        case SSH_KNOWN_HOSTS_UNKNOWN:
+        case SSH_KNOWN_HOSTS_NOT_FOUND:
+            break;
+        case SSH_KNOWN_HOSTS_ERROR:
+        default:
+            throw CourierError(QStringLiteral("Err SFTP:cheile cunoscute din %1 nu au putut fi citite: %2")
+                                   .arg(DsvExchange::knownHostsFile(), QString::fromUtf8(ssh_get_error(s))));
+        }
+        if (!kvo::screens::askQuestion(hostKeyQuestion(where, keyType, fingerprint)))
+            throw CourierError(QStringLiteral("Err SFTP:cheia serverului %1 (%2) nu a fost acceptata; conexiunea a fost refuzata")
+                                   .arg(where, fingerprint));
+        if (ssh_session_update_known_hosts(s) != SSH_OK)
+            throw CourierError(QStringLiteral("Err SFTP:cheia serverului %1 nu a putut fi memorata in %2: %3")
+                                   .arg(where, DsvExchange::knownHostsFile(), QString::fromUtf8(ssh_get_error(s))));
     }
 
-    ssh_session session_ = nullptr;
+    SessionOwner session_;
+    std::unique_ptr<sftp_session_struct, SftpFree> sftpOwner_;
     sftp_session sftp_ = nullptr;
-    bool connected_ = false;
 };
 
 [[noreturn]] void sftpError(const QString& text) { throw CourierError(QStringLiteral("Err SFTP:") + text); }
@@ -229,19 +258,17 @@ void DsvExchange::sendOrder(const QDate& dataDoc, const QString& tipDoc, const Q
         throw CourierError(QStringLiteral("(TfrmProc.trimite_XML_comanda_livrare_DSV) Documentul nu a fost gasit!"));
     const QString magazie = doc.value(0, 0).toString();
     const QString docId = doc.value(0, 1).toString();
-    const Account acc = accountFrom(c.select(QStringLiteral("select adresa_ip, user_name, user_pass from firma_servicii_web "
-                                                            "where magazie = :m order by client_den limit 1"),
-                                             {{QStringLiteral("m"), magazie}}));
-    if (!acc.found)
+    const std::optional<CourierAccount> acc = findWarehouseAccount(magazie);
+    if (!acc)
         throw CourierError(QStringLiteral("La firma externalizatoare DSV (tabela firma_servicii_web) nu aveti configurata magazia ") +
                            magazie);
-    if (!acc.complete) throw CourierError(kCredentials);
+    if (!hasCredentials(*acc)) throw CourierError(kCredentials);
     const kvo::db::Result xml = c.select(QStringLiteral("SELECT * FROM o_externalizare_aviz_dsv(:data_doc, :tip_doc, :nr_doc)"), key);
     if (xml.rowCount() > 0 && !xml.value(0, QStringLiteral("perr")).isNull())
         throw CourierError(QStringLiteral("Eroare din procedura =") + xml.value(0, QStringLiteral("perr")).toString());
     const QByteArray bytes = xml.rowCount() > 0 ? xml.value(0, QStringLiteral("aviz_xml_dsv")).toString().toUtf8() : QByteArray();
 
-    Sftp sftp(acc);
+    Sftp sftp(*acc);
     const QString name = QStringLiteral("DSV_INSDES0100_") + docId + QLatin1Char('_') +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_') + docId +
                          QStringLiteral(".xml");
@@ -280,13 +307,11 @@ void DsvExchange::sendOrder(const QDate& dataDoc, const QString& tipDoc, const Q
 
 void DsvExchange::collectMessages() {
     kvo::db::Connection& c = conn();
-    const Account acc = accountFrom(c.select(QStringLiteral("select adresa_ip, user_name, user_pass from firma_servicii_web "
-                                                            "where firma = :f order by client_den limit 1"),
-                                             {{QStringLiteral("f"), kDsv}}));
-    if (!acc.found) throw CourierError(QStringLiteral("La firma externalizatoare DSV (tabela firma_servicii_web) nu aveti firma DSV."));
-    if (!acc.complete) throw CourierError(kCredentials);
+    const std::optional<CourierAccount> acc = findFirstAccount(kDsv);
+    if (!acc) throw CourierError(QStringLiteral("La firma externalizatoare DSV (tabela firma_servicii_web) nu aveti firma DSV."));
+    if (!hasCredentials(*acc)) throw CourierError(kCredentials);
     {
-        Sftp sftp(acc);
+        Sftp sftp(*acc);
         try {
             sftp.init();
             for (const QString& name : sftp.regularFiles(QStringLiteral("/outbox"))) {

@@ -3,15 +3,29 @@
 //
 // Connection: host adresa_ip of the account row, port 10023 (sshPort()),
 // password authentication with user_name and user_pass; connect and every
-// blocking read or write wait at most timeoutSeconds(). The server's key
-// must be in the known-hosts file knownHostsFile() (set once by the
-// program; default ~/.ssh/known_hosts): an unknown or changed key refuses
-// the connection with "Err SFTP:" naming the host and the key's SHA256
-// fingerprint. Server layout: "/inbox" receives orders, "/outbox" holds
-// DSV's answer files, "/outbox_archive" receives them once collected.
+// blocking read or write wait at most timeoutSeconds(). The SSH session is
+// owned by an object whose destructor disconnects and frees it, so a failed
+// connect, a refused key or a wrong password leaves no session open.
+//
+// Server keys live in the known-hosts file knownHostsFile() (set once by
+// the program; default ~/.ssh/known_hosts), as with ssh:
+//   - a key the file holds for "[host]:port" is accepted;
+//   - a changed key (the file holds another) is refused: "Err SFTP:cheia
+//     serverului <host:port> s-a schimbat (<SHA256 fingerprint>); ...";
+//   - a server met for the first time is shown to the operator (a yes/no
+//     question with the key's type and SHA256 fingerprint); "Yes" stores the
+//     key in the file (created with its folder when missing) and goes on,
+//     "No" refuses: "Err SFTP:cheia serverului <host:port> (<fingerprint>)
+//     nu a fost acceptata; conexiunea a fost refuzata".
+// Server layout: "/inbox" receives orders, "/outbox" holds DSV's answer
+// files, "/outbox_archive" receives them once collected.
+//
+// Accounts: a row without host (adresa_ip), user_name or user_pass (null or
+// empty) fails with the credentials message before connecting.
 //
 // sendOrder (trimite_XML_comanda_livrare_DSV): the document (doc), the
-// account of its source warehouse, the order XML of o_externalizare_aviz_dsv;
+// account of its source warehouse (the data module's shared warehouse
+// lookup dsFirmaServiciiWebExternalizare), the order XML of o_externalizare_aviz_dsv;
 // the UTF-8 bytes (no byte-order mark) are uploaded under a temporary name
 // DSV does not pick up (".<name>.part") and renamed to
 // "/inbox/DSV_INSDES0100_<doc_id>_<yyyyMMddHHmmss>_<doc_id>.xml", never over

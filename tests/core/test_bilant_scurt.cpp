@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <mutex>
 
 using kvo::fake::LocalServer;
@@ -50,6 +51,16 @@ protected:
     void answerBytes(const QByteArray& bytes) {
         answer = envelope("<ns2:bilantScurtResponse xmlns:ns2=\"http://kvocontabformulare/\"><return>" +
                           bytes.toBase64().toStdString() + "</return></ns2:bilantScurtResponse>");
+    }
+
+    // The message of what the call raised ("<nothing raised>" when it did not).
+    static QString errorOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("<nothing raised>");
     }
 
     static QByteArray readFile(const QString& name) {
@@ -110,13 +121,14 @@ TEST_F(BilantTest, NilAnswerOrFaultLeavesTheFileWhole) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("earlier");
     }
+    const QString noBytes = QStringLiteral("Serviciul de formulare contabile nu a intors bilantul prescurtat pentru 2024 12.");
     answer = envelope("<ns2:bilantScurtResponse xmlns:ns2=\"http://kvocontabformulare/\"><return xsi:nil=\"true\"/>"
                       "</ns2:bilantScurtResponse>");
-    EXPECT_THROW(frm->fisierBilantScurt(2024, QStringLiteral("12"), file), std::runtime_error);
+    EXPECT_EQ(errorOf([&] { frm->fisierBilantScurt(2024, QStringLiteral("12"), file); }), noBytes);
     EXPECT_EQ(readFile(file), QByteArray("earlier"));
 
     answer = envelope("<ns2:bilantScurtResponse xmlns:ns2=\"http://kvocontabformulare/\"/>");
-    EXPECT_THROW(frm->fisierBilantScurt(2024, QStringLiteral("12"), file), std::runtime_error);
+    EXPECT_EQ(errorOf([&] { frm->fisierBilantScurt(2024, QStringLiteral("12"), file); }), noBytes);
     EXPECT_EQ(readFile(file), QByteArray("earlier"));
 
     status = 500;
@@ -135,17 +147,26 @@ TEST_F(BilantTest, NilAnswerOrFaultLeavesTheFileWhole) {
     // A folder that does not exist: an input-output failure, raised.
     status = 200;
     answerBytes("abc");
-    EXPECT_THROW(frm->fisierBilantScurt(2024, QStringLiteral("12"), dir.filePath(QStringLiteral("nu/exista.xlsx"))),
-                 std::runtime_error);
+    const QString missing = dir.filePath(QStringLiteral("nu/exista.xlsx"));
+    EXPECT_TRUE(errorOf([&] { frm->fisierBilantScurt(2024, QStringLiteral("12"), missing); })
+                    .startsWith(QStringLiteral("Fisierul %1 nu poate fi creat: ").arg(missing)));
 }
 
 TEST_F(BilantTest, AddressIsTheLocalServerUnlessConfigured) {
+    using KvoContabFormulareWebService1::defaultEndpoint;
+    EXPECT_EQ(defaultEndpoint(), QStringLiteral("http://localhost:8080/KvoContabFormulare/KvoContabFormulareWebService?wsdl"));
+    // Without a row the default address is used: here it is this test's own service.
     dbs->exec(dbs->company(), "delete from web_service where web_service = 'KvoContabFormulare'");
-    // Nothing listens there in the tests: the call fails, but the proxy shows the address used.
-    EXPECT_ANY_THROW(frm->fisierBilantScurt(2024, QStringLiteral("12"), dir.filePath(QStringLiteral("b.xlsx"))));
-    EXPECT_EQ(frm->HTTPRIO1.address(),
-              QStringLiteral("http://localhost:8080/KvoContabFormulare/KvoContabFormulareWebService?wsdl"));
-    EXPECT_TRUE(bodies.empty());
+    const QString saved = defaultEndpoint();
+    defaultEndpoint() = service.url(kPath + QStringLiteral("?wsdl"));
+    answer = envelope("<ns2:bilantScurtResponse xmlns:ns2=\"http://kvocontabformulare/\"><return xsi:nil=\"true\"/>"
+                      "</ns2:bilantScurtResponse>");
+    const QString message = errorOf([&] { frm->fisierBilantScurt(2024, QStringLiteral("12"), dir.filePath(QStringLiteral("b.xlsx"))); });
+    defaultEndpoint() = saved;
+    EXPECT_EQ(message, QStringLiteral("Serviciul de formulare contabile nu a intors bilantul prescurtat pentru 2024 12."));
+    EXPECT_EQ(frm->HTTPRIO1.address(), service.url(kPath + QStringLiteral("?wsdl")));
+    EXPECT_EQ(bodies.size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b.xlsx"))));
 }
 
 TEST_F(BilantTest, Hello) {

@@ -251,3 +251,77 @@ TEST(StimaMessages, RequestShape) {
     EXPECT_EQ(p.namespaceUri(), QStringLiteral("http://schemas.xmlsoap.org/wsdl/"));
     EXPECT_EQ(p.text(), QStringLiteral("2025-01-31T00:00:00Z"));
 }
+
+TEST(StimaMessages, HttpGetAndPostBindings) {
+    const std::string table =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DataTable xmlns=\"http://schemas.xmlsoap.org/wsdl/\">"
+        "<xs:schema id=\"NewDataSet\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/><diffgr:diffgram "
+        "xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\"><NewDataSet xmlns=\"\"><Table><cont>4111</cont></Table>"
+        "</NewDataSet></diffgr:diffgram></DataTable>";
+    struct Seen {
+        std::string method, path, query, contentType, body;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    std::string answer = table;
+    int status = 200;
+    LocalServer<> service;
+    const auto handle = [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto q = req.target.find('?');
+        seen.push_back({req.method, req.path, q == std::string::npos ? std::string() : req.target.substr(q + 1),
+                        req.get_header_value("Content-Type"), req.body});
+        res.status = status;
+        res.set_content(answer, "text/xml; charset=utf-8");
+    };
+    service.server.Get(".*", handle);
+    service.server.Post(".*", handle);
+    service.start();
+    // The configured address may carry the description's query; the operations go beside it.
+    const QString address = service.url(QStringLiteral("/TWLD_WS.asmx?WSDL"));
+    TWLD_WS::TWLD_WSHttpGet get(address);
+    TWLD_WS::TWLD_WSHttpPost post(address);
+
+    EXPECT_EQ(get.Get_R38(QStringLiteral("2025-03-31")).xml, QByteArray::fromStdString(table));
+    EXPECT_EQ(get.Get_R39(QStringLiteral("2025-03-31 00:00")).xml, QByteArray::fromStdString(table));
+    EXPECT_EQ(get.GetData().xml, QByteArray::fromStdString(table));
+    EXPECT_EQ(post.Get_R38(QStringLiteral("2025-03-31")).xml, QByteArray::fromStdString(table));
+    EXPECT_EQ(post.GetData().xml, QByteArray::fromStdString(table));
+    ASSERT_EQ(seen.size(), 5u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"GET", "/TWLD_WS.asmx/Get_R38", "dataEnd=2025-03-31", ""},
+        {"GET", "/TWLD_WS.asmx/Get_R39", "dataEnd=2025-03-31%2000%3A00", ""},
+        {"GET", "/TWLD_WS.asmx/GetData", "", ""},
+        {"POST", "/TWLD_WS.asmx/Get_R38", "", "dataEnd=2025-03-31"},
+        {"POST", "/TWLD_WS.asmx/GetData", "", ""},
+    };
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].method, expected[i][0]) << i;
+        EXPECT_EQ(seen[i].path, expected[i][1]) << i;
+        EXPECT_EQ(seen[i].query, expected[i][2]) << i;
+        EXPECT_EQ(seen[i].body, expected[i][3]) << i;
+        if (seen[i].method == "POST") {
+            EXPECT_EQ(seen[i].contentType, "application/x-www-form-urlencoded") << i;
+        }
+    }
+
+    // An error status and an answer that is not a table are raised with their texts.
+    status = 500;
+    answer = "Parametru lipsa: dataEnd";
+    try {
+        get.Get_R38(QString());
+        ADD_FAILURE() << "no exception";
+    } catch (const kvo::net::HttpError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Serviciul StimaSoft a raspuns cu starea 500 la %1: Parametru lipsa: dataEnd")
+                                   .arg(service.url(QStringLiteral("/TWLD_WS.asmx/Get_R38?dataEnd="))));
+    }
+    status = 200;
+    answer = "<?xml version=\"1.0\"?><string xmlns=\"http://schemas.xmlsoap.org/wsdl/\">nimic</string>";
+    try {
+        post.Get_R39(QStringLiteral("2025-03-31"));
+        ADD_FAILURE() << "no exception";
+    } catch (const kvo::net::XmlError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Raspunsul serviciului StimaSoft de la %1 nu este un DataTable.")
+                                   .arg(service.url(QStringLiteral("/TWLD_WS.asmx/Get_R39"))));
+    }
+}

@@ -147,6 +147,17 @@ struct DocCase {
 }  // namespace
 
 TEST_F(TinaExportTest, DocumentsTable) {
+    // Documents without operator: they did not come from Tina, whoever made them.
+    dbs->exec(dbs->company(), R"(
+        insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, data_scadenta, operator, doc_id_ext)
+        values ('2025-03-14', 'Ch_INC', '26', 'O''Neil SRL', 'Lei', 100, null, null, null),
+               ('2025-02-21', 'FactCI', 'N401', 'Alfa Distributie SRL', 'Lei', 80, '2025-03-21', null, null),
+               ('2025-03-15', 'Ch_INC', '27', 'Alfa Distributie SRL', 'Lei', 80, null, 'KVO', null)
+        on conflict do nothing;
+        insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com)
+        values ('2025-03-14', 'Ch_INC', '26', '2025-02-10', 'FactCI', 'T101', 100),
+               ('2025-03-15', 'Ch_INC', '27', '2025-02-21', 'FactCI', 'N401', 80)
+        on conflict do nothing)");
     const DocCase cases[] = {
         {"positive only", QDate(2025, 3, 5), "OP_INC", "17", "", "pozitiv", "paymentOrder",
          {{"docIncasareInsert", "2025-03-5OP_INC17", "17", "1300", {"T101", "T102"}}}, "docIncasareInsert"},
@@ -172,6 +183,11 @@ TEST_F(TinaExportTest, DocumentsTable) {
          {{"docIncasareInsert", "2025-03-13PVComp25", "25", "50", {"T101"}}}, "docIncasareInsert"},
         {"supplier payment", QDate(2025, 3, 5), "OP_PL", "30", "", "pozitiv", "paymentOrder",
          {{"docPlataInsert", "2025-03-5OP_PL30", "30", "500", {"T201"}}}, "docPlataInsert"},
+        // A collection without operator that settles an invoice of Tina is reported, not cancelled.
+        {"collection without operator", QDate(2025, 3, 14), "Ch_INC", "26", "", "pozitiv", "receipt",
+         {{"docIncasareInsert", "2025-03-14Ch_INC26", "26", "100", {"T101"}}}, "docIncasareInsert"},
+        // An invoice without operator is not Tina's: nothing to export, nothing cancelled.
+        {"invoice without operator", QDate(2025, 3, 15), "Ch_INC", "27", "", "", "", {}, ""},
     };
     for (const DocCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,7 +2,9 @@
 // inventory number (exact to 19 digits), the end-of-depreciation dates, the
 // computed values, showing (company row, calendar), copying, printing through
 // the fake report service under the period guard, the close and selection
-// guards, and the search's filter, selections and bar-code label.
+// guards, the search's filter, selections and bar-code label, and the card
+// under a server that goes away and comes back. Clicks go through the window system, as the operator's do.
+#define QTEST_QPA_MOUSE_HANDLING
 #include "fixedassets/u_assetNomenclatures.h"
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
@@ -13,8 +15,10 @@
 #include "core/u_screens.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"
+#include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 
 #include "masterdata/u_nomenclature.h"
@@ -25,8 +29,11 @@
 
 #include "modal_util.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,6 +42,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <ostream>
@@ -743,4 +751,125 @@ TEST_F(AssetCard, EveryFieldLookupCopiesThePickedRowThroughThePickList) {
         ++picked;
     }
     EXPECT_GE(picked, 19);
+}
+
+// ---------------------------------------------------------------- a lost connection
+
+// The server ends the card's session under the open card (pg_terminate_backend
+// from another connection: the server sends the same "terminating connection
+// due to administrator command" as when it is stopped), then new connections
+// are refused for a while (the card's connection pointed at a port where no
+// server listens), then the server is back. The clicks go to the card's ">"
+// and "<" through the window system.
+TEST_F(AssetCard, ALostServerIsSaidOnceInRomanianAndNoAssetShowsAnothersDepreciation) {
+    const QStringList nrs = {"9000000000000000001", "9000000000000000002", "9000000000000000003"};
+    const int amoRows[] = {3, 1, 2};
+    for (int i = 0; i < nrs.size(); ++i) {
+        addAsset(nrs[i]);
+        for (int m = 0; m < amoRows[i]; ++m)
+            exec(QStringLiteral("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala) "
+                                "VALUES (%1, date '2024-04-01' + %2 * interval '1 month', %3, %3)")
+                     .arg(nrs[i])
+                     .arg(m)
+                     .arg(10 + i));
+    }
+    TfrmFisaTaVur* c = showAt(nrs[0]);
+    auto* nav = c->findChild<kvo::grid::DbNavigator*>(QStringLiteral("navTaVur"));
+    ASSERT_NE(nav, nullptr);
+    auto button = [nav](kvo::grid::DbNavigator::Button b) {
+        return nav->findChild<QAbstractButton*>(QStringLiteral("nav%1").arg(int(b)));
+    };
+    QAbstractButton* next = button(kvo::grid::DbNavigator::Next);
+    QAbstractButton* prior = button(kvo::grid::DbNavigator::Prior);
+    ASSERT_TRUE(next && prior);
+    auto* amoGrid = c->findChild<kvo::grid::DbGrid*>(QStringLiteral("gridAmortizari"));
+    ASSERT_NE(amoGrid, nullptr);
+    auto current = [c] { return c->dsTaVur.field("nr_inv").asDecimal().toString(); };
+    // The depreciation rows on screen, each checked to belong to the asset shown.
+    auto amoShown = [c, amoGrid, &current]() -> int {
+        if (!c->dsTav_amo.isActive()) return amoGrid->model()->rowCount();
+        for (int pos = 0; pos < c->dsTav_amo.recordCount(); ++pos)
+            EXPECT_EQ(c->dsTav_amo.valueAt(c->dsTav_amo.physicalRow(pos), c->dsTav_amo.fieldIndex("nr_inv")).toString(),
+                      current());
+        EXPECT_EQ(amoGrid->model()->rowCount(), c->dsTav_amo.recordCount());
+        return amoGrid->model()->rowCount();
+    };
+    ASSERT_EQ(amoShown(), 3);
+
+    kvo::db::Connection& conn = dmKvo->pgConn;
+    auto endSession = [&conn] {
+        const QString pid = conn.scalar("select pg_backend_pid()").toString();
+        exec("select pg_terminate_backend(" + pid + ")");
+        for (int i = 0; i < 500 && scalar("select count(*) from pg_stat_activity where pid = " + pid) != "0"; ++i)
+            QThread::msleep(10);
+    };
+    auto clickOn = [](QAbstractButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+
+    // 1. The session is gone: ">" moves to the next asset, says once what
+    // happened and shows no depreciation row (not the previous asset's).
+    endSession();
+    services->clear();
+    clickOn(next);
+    ASSERT_EQ(services->messages.size(), 1) << services->texts().join(" | ").toStdString();
+    const QString lost = services->messages[0].text;
+    EXPECT_EQ(services->messages[0].kind, kvo::MessageKind::Error);
+    EXPECT_TRUE(lost.startsWith(kvo::db::kConnectionLost + "\n")) << lost.toStdString();
+    EXPECT_GT(lost.size(), kvo::db::kConnectionLost.size() + 1);  // the server's own words follow
+    EXPECT_EQ(current(), nrs[1]);
+    EXPECT_EQ(amoShown(), 0);
+    for (Query* d : {&c->dsValad, &c->dsTav_amo, &c->dsTavdet, &c->dsTavauto, &c->dsTavreparatie})
+        EXPECT_TRUE(!d->isActive() || d->recordCount() == 0);
+
+    // 2. Still down (connections refused): the same, in the words of a refusal.
+    const kvo::db::ConnectionSettings up = conn.settings();
+    kvo::db::ConnectionSettings down = up;
+    down.port = 1;
+    down.connectTimeoutSec = 2;
+    conn.setSettings(down);
+    services->clear();
+    clickOn(next);
+    ASSERT_EQ(services->messages.size(), 1) << services->texts().join(" | ").toStdString();
+    EXPECT_TRUE(services->messages[0].text.startsWith(kvo::db::kConnectionRefused + "\n"))
+        << services->messages[0].text.toStdString();
+    EXPECT_EQ(current(), nrs[2]);
+    EXPECT_EQ(amoShown(), 0);
+
+    // 3. The server is back: the next action reconnects and every asset shows its own rows.
+    conn.setSettings(up);
+    services->clear();
+    clickOn(prior);
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+    EXPECT_EQ(current(), nrs[1]);
+    EXPECT_EQ(amoShown(), 1);
+    clickOn(next);
+    EXPECT_EQ(current(), nrs[2]);
+    EXPECT_EQ(amoShown(), 2);
+
+    // 4. An edit typed before the outage: refused with the same message, kept
+    // on screen, saved by the next try.
+    auto* name = c->findChild<QLineEdit*>(QStringLiteral("ed_den_tav"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, " modificat");
+    ASSERT_EQ(c->dsTaVur.state(), DatasetState::Edit);
+    endSession();
+    services->clear();
+    clickOn(prior);
+    ASSERT_EQ(services->messages.size(), 1) << services->texts().join(" | ").toStdString();
+    EXPECT_TRUE(services->messages[0].text.startsWith(kvo::db::kConnectionLost + "\n"));
+    EXPECT_EQ(current(), nrs[2]);
+    EXPECT_EQ(c->dsTaVur.state(), DatasetState::Edit);
+    EXPECT_EQ(name->text(), "Test " + nrs[2] + " modificat");
+    services->clear();
+    clickOn(prior);
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select den_tav from tavur where nr_inv = " + nrs[2]), "Test " + nrs[2] + " modificat");
+    EXPECT_EQ(current(), nrs[1]);
+    EXPECT_EQ(amoShown(), 1);
+    c->hide();
+    for (const QString& nr : nrs) dropAsset(nr);
 }

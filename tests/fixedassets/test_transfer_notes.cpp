@@ -11,6 +11,7 @@
 #include "fixedassets/u_frm_Doc_Bt_Tav_cauta.h"
 
 #include "core/u_frmMenuTavur.h"
+#include "core/u_frmProcedures.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 #include "masterdata/u_nomenclature.h"
@@ -28,11 +29,13 @@
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -394,6 +397,7 @@ TEST_F(TransferNotes, PrintJavaStampsOnlyAfterTheServiceAnswered) {
     n->dsDoc_bt_tav.edit();
     n->printJavaClick();
     EXPECT_EQ(services->texts(), QStringList{"Tastati Commit sau RollBack.."});
+    EXPECT_FALSE(services->messages[0].hourglass);  // the operator reads it without the hourglass
     EXPECT_TRUE(services->reportCalls.isEmpty());
     n->dsDoc_bt_tav.cancelEdit();
 
@@ -416,12 +420,23 @@ TEST_F(TransferNotes, PrintJavaStampsOnlyAfterTheServiceAnswered) {
     EXPECT_EQ(listed("N3"), "null");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+    // An answer without a document: said so, nothing opened, no stamp.
+    services->clear();
+    service.clearFault();
+    service.setNilResult(true);
+    n->printJavaClick();
+    service.setNilResult(false);
+    EXPECT_EQ(services->texts(), QStringList{TfrmProcedures::kMsgNoDocument});
+    EXPECT_TRUE(services->shellCalls.isEmpty());
+    EXPECT_FALSE(QFile::exists(tmp.filePath("rTaVurBt.pdf")));
+    EXPECT_EQ(listed("N3"), "null");
+
     // The document comes back: opened, then stamped.
     services->clear();
     service.clearFault();
     n->printJavaClick();
     EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
-    ASSERT_EQ(service.requests().size(), 2);
+    ASSERT_EQ(service.requests().size(), 3);  // the fault, the empty answer, this one
     EXPECT_EQ(service.requests().last().reportName, QStringLiteral("rTaVurBt"));
     EXPECT_TRUE(service.requests().last().body.contains("N3"));
     ASSERT_EQ(services->shellCalls.size(), 1);
@@ -483,7 +498,11 @@ TEST_F(TransferNotes, LeavingTheHeaderPostsIt) {
     QApplication::setActiveWindow(n);
     n->edit("obs_txt")->setFocus();
     QApplication::processEvents();
-    emit n->edit("obs_txt")->textEdited(QStringLiteral("Mutare hala"));
+    // Typed key by key over the old text: the first key puts the header into
+    // edit and the box keeps every key where it was typed.
+    n->edit("obs_txt")->selectAll();
+    QTest::keyClicks(n->edit("obs_txt"), QStringLiteral("Mutare hala"));
+    EXPECT_EQ(n->edit("obs_txt")->text(), QStringLiteral("Mutare hala"));
     EXPECT_EQ(n->dsDoc.state(), DatasetState::Edit);
     n->gridLinii()->setFocus();
     QApplication::processEvents();

@@ -16,6 +16,7 @@
 #include "kvo_dm_fixture.h"
 #include "local_server.h"
 #include "platform/net/http.h"
+#include "webservices/u_awb.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -166,6 +172,73 @@ private:
     std::map<std::string, FakeReply> replies_;
     std::vector<SeenRequest> seen_;
 };
+
+// A courier that never answers: a loopback port whose connections the
+// kernel completes and nobody ever reads or answers (listening, never
+// accepting). HTTP, SOAP and SSH clients alike wait there until their
+// time-out.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 64) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }
+    QString hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Short courier time-outs for one test (kvo::awb::courierTimeouts(), put
+// back when it goes): an answer is awaited `receiveMs`.
+struct ShortCourierTimeouts {
+    explicit ShortCourierTimeouts(int receiveMs = 300) : saved(kvo::awb::courierTimeouts()) {
+        kvo::awb::courierTimeouts() = {5000, 5000, receiveMs};
+    }
+    ~ShortCourierTimeouts() { kvo::awb::courierTimeouts() = saved; }
+    kvo::net::Timeouts saved;
+};
+
+// The message of a courier whose answer did not come within `ms`.
+inline QString timeoutMessage(int ms, const QString& url) {
+    return QStringLiteral("Timpul de asteptare a expirat (primirea raspunsului, %1 ms) la %2").arg(ms).arg(url);
+}
+
+// A call against a silent courier and the address its time-out must name.
+struct SilentCall {
+    const char* what;
+    std::function<void()> call;
+    QString url;
+};
+
+// Runs each call: it must raise the network layer's time-out after `ms`,
+// naming its address.
+inline void expectTimeOuts(const std::vector<SilentCall>& calls, int ms) {
+    for (const SilentCall& c : calls) {
+        SCOPED_TRACE(c.what);
+        QString message = QStringLiteral("<fara eroare>");
+        try {
+            c.call();
+        } catch (const kvo::net::HttpError& e) {
+            message = e.message();
+            EXPECT_TRUE(e.isTimeout());
+        }
+        EXPECT_EQ(message, timeoutMessage(ms, c.url));
+    }
+}
 
 // The parameters of a decoded query in order, as (name, value) pairs.
 using Params = std::vector<std::pair<std::string, std::string>>;

@@ -4,6 +4,7 @@
 #include "webservices/u_awbDPD.h"
 #include "webservices/u_frmProc.h"
 
+#include <QDir>
 #include <QFile>
 
 using kvo::awb::CourierError;
@@ -337,4 +338,77 @@ TEST_F(DpdTest, Labels) {
     }
     EXPECT_FALSE(QFile::exists(tmp() + QStringLiteral("eticheteColetDPD9.pdf")));
     EXPECT_EQ(services.shellCalls.size(), 1);
+}
+
+TEST_F(DpdTest, CollectionWithoutAccountReachesTheCaller) {
+    QString awb = QStringLiteral("x");
+    EXPECT_EQ(errorOf([&] {
+                  proc->awbDPD_ins_aducere(QStringLiteral("Nimeni"), QStringLiteral("Alfa SRL"), QStringLiteral("500001"),
+                                           QStringLiteral("RO"), QStringLiteral("Brasov"), QStringLiteral("Str. 1"),
+                                           QStringLiteral("0722"), QString(), QString(), QString(), QString(), QString(),
+                                           QString(), QString(), QDate(2025, 3, 10), QStringLiteral("FactCI"),
+                                           QStringLiteral("1001"), awb);
+              }),
+              QStringLiteral("Nu exista contul 'Nimeni' al firmei 'DPD' in firma_servicii_web."));
+    EXPECT_EQ(awb, QString());
+    EXPECT_TRUE(services.texts().isEmpty());
+    EXPECT_TRUE(fake.requests().empty());
+}
+
+TEST_F(DpdTest, SilentCourierEndsInTheTimeOutAndWritesNothing) {
+    kvo::test::ShortCourierTimeouts shortWait(300);
+    kvo::test::SilentServer silent;
+    pointAccount(kvo::awb::kDpd, silent.hostPort());
+    db().exec(QStringLiteral("insert into awb(awb, firma_curier, tip_flux_awb) values('C9', 'DPD', 'trimitere')"));
+    db().exec(QStringLiteral("insert into awb_colete values('C9', 'DPD', 'C9-1')"));
+    const QString written = QStringLiteral("select (select count(*) from awb) || '|' || (select count(*) from awb_colete)");
+    const QString before = text(written);
+    const QString base = QStringLiteral("http://") + silent.hostPort();
+    const QString masked = QStringLiteral("username=kvo_dpd&password=*****");
+
+    // Raised to the caller, the password masked.
+    const QString e1 = [&] {
+        try {
+            ins(shipment());
+        } catch (const kvo::net::HttpError& e) {
+            return e.message();
+        }
+        return QStringLiteral("<fara eroare>");
+    }();
+    EXPECT_TRUE(e1.startsWith(kvo::test::timeoutMessage(300, base + QStringLiteral("/shipment?") + masked +
+                                                                QStringLiteral("&sender_id=1990000000001&"))))
+        << e1.toStdString();
+    EXPECT_FALSE(e1.contains(QStringLiteral("p%26ss")));
+    kvo::test::expectTimeOuts(
+        {
+            {"cancel",
+             [&] {
+                 QString status, errLog;
+                 proc->awbDPD_del(QStringLiteral("Sediu"), QStringLiteral("C9"), status, errLog);
+             },
+             base + QStringLiteral("/shipment/cancel?") + masked + QStringLiteral("&shipmentId=C9&comment=ne-am%20razgandit")},
+            {"transfer",
+             [&] {
+                 QString status, errLog, parcels;
+                 proc->awbDPD_dataSend(QStringLiteral("Sediu"), status, errLog, parcels);
+             },
+             base + QStringLiteral("/parcel_interface/parcel_datasend.php?") + masked},
+            {"labels", [&] { proc->awbDPD_print_colet(QStringLiteral("Sediu"), QStringLiteral("C9")); },
+             base + QStringLiteral("/print?user_name=kvo_dpd&password=*****&paper_size=A4&parcels=C9")},
+        },
+        300);
+
+    // The collection order shows the message and ends normally, without a number.
+    QString awb = QStringLiteral("x");
+    proc->awbDPD_ins_aducere(QStringLiteral("Sediu"), QStringLiteral("Alfa SRL"), QStringLiteral("500001"), QStringLiteral("RO"),
+                             QStringLiteral("Brasov"), QStringLiteral("Str. 1"), QStringLiteral("0722"), QString(), QString(),
+                             QString(), QString(), QString(), QString(), QString(), QDate(2025, 3, 10),
+                             QStringLiteral("FactCI"), QStringLiteral("1001"), awb);
+    EXPECT_EQ(awb, QString());
+    EXPECT_EQ(services.texts(),
+              QStringList{kvo::test::timeoutMessage(300, base + QStringLiteral("/cr/cr_applet_upload.php?"))});
+
+    EXPECT_EQ(text(written), before);
+    EXPECT_TRUE(QDir(tmp()).entryList({QStringLiteral("eticheteColetDPD*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(services.shellCalls.isEmpty());
 }

@@ -148,6 +148,44 @@ struct TestSshd {
         writeAll(path, QStringLiteral("[127.0.0.1]:%1 ").arg(port).toUtf8() + parts.value(0) + ' ' + parts.value(1) + '\n');
         return path;
     }
+    // "<type> <base64>" of a key pair's public half.
+    QByteArray publicKey(const char* key) {
+        const QList<QByteArray> parts = readAll(keys.path() + QLatin1Char('/') + QLatin1String(key) + QStringLiteral(".pub")).trimmed().split(' ');
+        return parts.value(0) + ' ' + parts.value(1);
+    }
+    // The key's SHA256 fingerprint as ssh-keygen prints it.
+    QString fingerprint(const char* key) {
+        QProcess p;
+        p.start(QStringLiteral("ssh-keygen"), {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("sha256"), QStringLiteral("-f"),
+                                               keys.path() + QLatin1Char('/') + QLatin1String(key) + QStringLiteral(".pub")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).section(QLatin1Char(' '), 1, 1);
+    }
+    // The sessions the server holds: its child processes (one per
+    // connection), waited for until there are at most `expected` (10 s).
+    int waitForSessions(int expected) {
+        int n = 0;
+        for (int i = 0; i < 200; ++i) {
+            n = children();
+            if (n <= expected) break;
+            QThread::msleep(50);
+        }
+        return n;
+    }
+    int children() const {
+        const qint64 pid = sshd.processId();
+        int n = 0;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numeric = false;
+            entry.toLongLong(&numeric);
+            if (!numeric) continue;
+            const QByteArray stat = readAll(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+            // pid (comm) state ppid ...: the comm may hold blanks, the fields after it do not.
+            const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == pid) ++n;
+        }
+        return n;
+    }
     QString dir(const QString& name) const { return root + QLatin1Char('/') + name; }
     void put(const QString& rel, const QByteArray& bytes) {
         const QString path = root + QLatin1Char('/') + rel;
@@ -279,16 +317,88 @@ TEST_F(DsvTest, OrderChecksBeforeConnecting) {
     EXPECT_TRUE(files(QStringLiteral("inbox")).isEmpty());
 }
 
-TEST_F(DsvTest, UnknownOrChangedHostKeyIsRefused) {
-    for (const char* key : {"other", "none"}) {
-        DsvExchange::setKnownHostsFile(QString::fromLatin1(key) == QLatin1String("none") ? tmp() + QStringLiteral("gol")
-                                                                                         : gSshd->knownHosts("other"));
-        const QString e = errorOf([&] { send(); });
-        EXPECT_TRUE(e.startsWith(QStringLiteral("Err SFTP:"))) << e.toStdString();
-        EXPECT_TRUE(e.contains(QStringLiteral("127.0.0.1"))) << e.toStdString();
-        EXPECT_TRUE(e.contains(QStringLiteral("SHA256:"))) << e.toStdString();
-    }
+TEST_F(DsvTest, FirstContactShowsTheFingerprintAndStoresTheAcceptedKey) {
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(gSshd->port);
+    const QString fingerprint = gSshd->fingerprint("host");
+    ASSERT_TRUE(fingerprint.startsWith(QStringLiteral("SHA256:"))) << fingerprint.toStdString();
+    const QString question = QStringLiteral(
+                                 "Serverul SFTP %1 nu este cunoscut: cheia lui nu se afla printre cheile memorate.\n"
+                                 "Amprenta cheii ssh-ed25519 este %2.\n"
+                                 "Verificati amprenta cu furnizorul. Acceptati cheia si continuati conectarea?")
+                                 .arg(where, fingerprint);
+    // A known-hosts file (and its folder) that do not exist yet.
+    const QString known = tmp() + QStringLiteral("ssh/known_hosts");
+    DsvExchange::setKnownHostsFile(known);
+
+    // Declined: refused, nothing stored, nothing sent.
+    services.questionAnswers = {false};
+    EXPECT_EQ(errorOf([&] { send(); }),
+              QStringLiteral("Err SFTP:cheia serverului %1 (%2) nu a fost acceptata; conexiunea a fost refuzata").arg(where, fingerprint));
+    ASSERT_EQ(services.questions.size(), 1);
+    EXPECT_EQ(services.questions[0].text, question);
+    EXPECT_FALSE(QFile::exists(known));
     EXPECT_TRUE(files(QStringLiteral("inbox")).isEmpty());
+    EXPECT_EQ(count("select count(*) from doc_stoc_extern"), 0);
+
+    // Accepted: the key is stored and the order goes.
+    services.clear();
+    services.questionAnswers = {true};
+    send();
+    ASSERT_EQ(services.questions.size(), 1);
+    EXPECT_EQ(services.questions[0].text, question);
+    EXPECT_EQ(files(QStringLiteral("inbox")).size(), 1);
+    const QByteArray stored = readAll(known);
+    const QList<QByteArray> serverKey = readAll(gSshd->keys.path() + QStringLiteral("/host.pub")).trimmed().split(' ');
+    EXPECT_EQ(stored, QStringLiteral("[127.0.0.1]:%1 ").arg(gSshd->port).toUtf8() + serverKey.value(0) + ' ' + serverKey.value(1) + '\n');
+
+    // Later connections use the stored key without asking.
+    services.clear();
+    gSshd->put(QStringLiteral("outbox/DSV_INVRPT_9.xml"), "<INVRPT/>");
+    proc->preluare_mesaje_DSV();
+    EXPECT_TRUE(services.questions.isEmpty());
+    EXPECT_EQ(services.texts(), QStringList{QStringLiteral("Mesaje Preluate!")});
+
+    // A changed key is refused without a question, and the stored key stays.
+    services.clear();
+    writeAll(known, QStringLiteral("[127.0.0.1]:%1 ").arg(gSshd->port).toUtf8() + gSshd->publicKey("other") + '\n');
+    const QByteArray otherLine = readAll(known);
+    services.questionAnswers = {true};
+    for (const auto& call : std::vector<std::function<void()>>{[&] { send(); }, [&] { proc->preluare_mesaje_DSV(); }})
+        EXPECT_EQ(errorOf(call),
+                  QStringLiteral("Err SFTP:cheia serverului %1 s-a schimbat (%2); conexiunea a fost refuzata").arg(where, fingerprint));
+    EXPECT_TRUE(services.questions.isEmpty());
+    EXPECT_EQ(readAll(known), otherLine);
+    EXPECT_EQ(files(QStringLiteral("inbox")).size(), 1);
+}
+
+TEST_F(DsvTest, FailedConnectsLeaveNoSessionOnTheServer) {
+    ASSERT_EQ(gSshd->waitForSessions(0), 0);
+    // Three refused keys, a declined first contact, two wrong passwords.
+    DsvExchange::setKnownHostsFile(gSshd->knownHosts("other"));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(errorOf([&] { send(); }).contains(QStringLiteral("s-a schimbat")));
+    DsvExchange::setKnownHostsFile(tmp() + QStringLiteral("gol"));
+    services.questionAnswers = {false};
+    EXPECT_TRUE(errorOf([&] { proc->preluare_mesaje_DSV(); }).contains(QStringLiteral("nu a fost acceptata")));
+    DsvExchange::setKnownHostsFile(gSshd->knownHosts("host"));
+    db().exec(QStringLiteral("update firma_servicii_web set user_pass = 'gresita' where firma = 'DSV'"));
+    EXPECT_TRUE(errorOf([&] { send(); }).startsWith(QStringLiteral("Autentificarea SSH la 127.0.0.1 a esuat")));
+    EXPECT_TRUE(errorOf([&] { proc->preluare_mesaje_DSV(); }).startsWith(QStringLiteral("Autentificarea SSH la 127.0.0.1 a esuat")));
+    EXPECT_EQ(gSshd->waitForSessions(0), 0);
+    EXPECT_TRUE(files(QStringLiteral("inbox")).isEmpty());
+}
+
+TEST_F(DsvTest, SilentServerEndsInTheTimeOutAndWritesNothing) {
+    kvo::test::SilentServer silent;
+    DsvExchange::setSshPort(silent.port());
+    DsvExchange::setTimeoutSeconds(1);
+    gSshd->put(QStringLiteral("outbox/DSV_DESADV_9.xml"), "<DESADV/>");
+    for (const auto& call : std::vector<std::function<void()>>{[&] { send(); }, [&] { proc->preluare_mesaje_DSV(); }})
+        EXPECT_EQ(errorOf(call), QStringLiteral("Conectarea SSH la 127.0.0.1:%1 a esuat: Timeout connecting to 127.0.0.1")
+                                     .arg(silent.port()));
+    EXPECT_TRUE(services.questions.isEmpty());
+    EXPECT_TRUE(services.texts().isEmpty());
+    EXPECT_EQ(count("select count(*) from doc_stoc_extern"), 0);
+    EXPECT_EQ(count("select count(*) from mesaje_externe"), 0);
 }
 
 TEST_F(DsvTest, CollectionStoresArchivesAndProcesses) {

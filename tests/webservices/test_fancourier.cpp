@@ -230,10 +230,12 @@ TEST_F(FanCourierTest, FileDeletion) {
         bool ok;
     } cases[] = {
         {"FD1 DELETED", true},
-        {"FD2 DELETED\r\n", true},  // a trailing line break
-        {"  FD3 DELETED ", true},
-        {"FD4 NOT DELETED", false},
-        {"FD5 deleted", false},
+        {"FD2 DELETED\r\n", false},  // a trailing line break
+        {"FD3 DELETED ", false},       // a trailing blank
+        {"FD4 DELETED\n", false},
+        {" FD5 DELETED", false},
+        {"FD6 NOT DELETED", false},
+        {"FD7 deleted", false},
         {"", false},
     };
     int i = 0;
@@ -267,7 +269,14 @@ TEST_F(FanCourierTest, RestDeletion) {
         bool ok;
     } cases[] = {
         {"{\"status\":\"success\",\"data\":\"AWB-ul a fost sters cu succes\"}", true},
-        {"{ \"status\" : \"success\",\n \"data\" : \"AWB-ul a fost sters cu succes\" }\n", true},  // other spacing
+        // the same content spaced otherwise, or followed by a line break
+        {"{ \"status\" : \"success\",\n \"data\" : \"AWB-ul a fost sters cu succes\" }\n", false},
+        {"{\"status\":\"success\",\"data\":\"AWB-ul a fost sters cu succes\"}\n", false},
+        // a success of another text, members in another order, a third member
+        {"{\"status\":\"success\",\"data\":\"AWB-ul nu exista\"}", false},
+        {"{\"status\":\"success\"}", false},
+        {"{\"data\":\"AWB-ul a fost sters cu succes\",\"status\":\"success\"}", false},
+        {"{\"status\":\"success\",\"data\":\"AWB-ul a fost sters cu succes\",\"warning\":\"x\"}", false},
         {"{\"status\":\"error\",\"message\":\"AWB-ul nu poate fi sters\"}", false},
         {"AWB sters", false},
         {"{\"data\":\"success\"}", false},
@@ -290,8 +299,9 @@ TEST_F(FanCourierTest, RestDeletion) {
             EXPECT_EQ(recorded(awb), 0);
         } else {
             EXPECT_EQ(result, QStringLiteral("Eroare la stergere AWB = ") + awb);
-            EXPECT_EQ(recorded(awb), 13);
-            EXPECT_EQ(services.messages.size(), 1);
+            EXPECT_EQ(recorded(awb), 13) << c.reply;
+            EXPECT_EQ(services.texts(), QStringList{QStringLiteral("mesaj de la FanCourier la stergerea AWB=") +
+                                             QString::fromStdString(c.reply)});
         }
     }
 }
@@ -303,4 +313,46 @@ TEST_F(FanCourierTest, MissingAccountSendsNothing) {
     EXPECT_EQ(errorOf([&] { proc->fncFanCourierPrintAWB(QStringLiteral("1"), QStringLiteral("Alt cont")); }), expected);
     EXPECT_TRUE(pages.requests().empty());
     EXPECT_TRUE(login->requests().empty());
+}
+
+TEST_F(FanCourierTest, SilentCourierEndsInTheTimeOutAndWritesNothing) {
+    kvo::test::ShortCourierTimeouts shortWait(300);
+    kvo::test::SilentServer silent;
+    pointAccount(kvo::awb::kFanCourier, silent.hostPort());
+    markLines(QStringLiteral("SIL1"));
+    const qint64 notes = count(QStringLiteral("select count(*) from awb"));
+    const QString base = QStringLiteral("http://") + silent.hostPort();
+    const QString silentLogin = base + QStringLiteral("/login");
+    const std::vector<kvo::test::SilentCall> calls = {
+        {"file creation", [&] { scrie(fields()); }, base + QStringLiteral("/import_awb_integrat.php")},
+        {"file label", [&] { proc->fncFanCourierPrintAWB(QStringLiteral("SIL1"), QStringLiteral("Sediu")); },
+         base + QStringLiteral("/view_awb_integrat_pdf.php")},
+        {"file deletion", [&] { proc->fncFanCourierStergeAWB(QStringLiteral("SIL1"), QStringLiteral("Sediu")); },
+         base + QStringLiteral("/delete_awb_integrat.php")},
+        {"REST creation",
+         [&] {
+             proc->fncFanCourierScrieAWBApi(QStringLiteral("Sediu"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                            {}, {}, {}, {}, 0, 1, 1, 0, 0, 0, 0, 0);
+         },
+         base + QStringLiteral("/intern-awb")},
+        {"REST label", [&] { proc->fncFanCourierPrintAWBApi(QStringLiteral("SIL1"), QStringLiteral("Sediu"), QStringLiteral("A4")); },
+         base + QStringLiteral("/awb/label?clientId=7032158&awbs%5B%5D=SIL1&pdf=1&language=ro&format=A4")},
+        {"REST deletion", [&] { proc->fncFanCourierStergeAWBApi(QStringLiteral("SIL1"), QStringLiteral("Sediu")); },
+         base + QStringLiteral("/awb?clientId=7032158&awb=SIL1")},
+        {"login",
+         [&] {
+             FanCourierClient::setLoginUrl(silentLogin);
+             proc->fncFanCourierStergeAWBApi(QStringLiteral("SIL1"), QStringLiteral("Sediu"));
+         },
+         silentLogin},
+    };
+    // One at a time, and after each nothing written.
+    for (const kvo::test::SilentCall& c : calls) {
+        SCOPED_TRACE(c.what);
+        kvo::test::expectTimeOuts({c}, 300);
+        EXPECT_EQ(recorded(QStringLiteral("SIL1")), 13);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from awb")), notes);
+        EXPECT_FALSE(QFile::exists(tmp() + QStringLiteral("awb.pdf")));
+        EXPECT_TRUE(services.texts().isEmpty());
+    }
 }

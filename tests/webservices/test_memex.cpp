@@ -6,6 +6,7 @@
 #include "webservices/u_awbMemexApi.h"
 #include "webservices/u_frmProc.h"
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 
@@ -187,4 +188,34 @@ TEST_F(MemexTest, LabelsGiveOneFileEach) {
     proc->awbMemex_print(QStringLiteral("Etichete"), QStringLiteral("X"));
     EXPECT_TRUE(services.shellCalls.isEmpty());
     EXPECT_EQ(services.texts(), QStringList{QStringLiteral("CodErr: 3, DescriereErr: Colet necunoscut")});
+}
+
+TEST_F(MemexTest, SilentCourierEndsInTheTimeOutAndWritesNothing) {
+    kvo::test::ShortCourierTimeouts shortWait(300);
+    kvo::test::SilentServer silent;
+    const QString address = QStringLiteral("http://") + silent.hostPort() + QStringLiteral("/ServiceObject.asmx");
+    db().exec(QStringLiteral("update firma_servicii_web set adresa_ip = :a where firma = 'Memex'"), {{QStringLiteral("a"), address}});
+    const QString timedOut = kvo::test::timeoutMessage(300, address);
+
+    // Creation: raised; no package number, only the request logged.
+    EXPECT_EQ(errorOf([&] { create(); }), QStringLiteral("Eroare ") + timedOut);
+    EXPECT_EQ(proc->vPackageNoMemex, QStringLiteral("vechi"));
+    EXPECT_EQ(text("select string_agg(actiune, ',' order by id) from log_soap_memex"), QStringLiteral("Request"));
+    EXPECT_TRUE(services.texts().isEmpty());
+
+    // Labels: shown, no file written or opened.
+    proc->awbMemex_print(QStringLiteral("Etichete"), QStringLiteral("MX777"));
+    EXPECT_EQ(services.texts(), QStringList{timedOut});
+    EXPECT_TRUE(QDir(tmp()).entryList({QStringLiteral("awb_memex*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(services.shellCalls.isEmpty());
+}
+
+TEST(MemexLog, WithoutTheDataModuleIsAnError) {
+    ASSERT_EQ(::dmKvo, nullptr);
+    try {
+        kvo::awb::MemexClient::logSoap(QStringLiteral("Request"), "<Envelope/>");
+        ADD_FAILURE() << "fara eroare";
+    } catch (const CourierError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Modulul de date nu este creat."));
+    }
 }

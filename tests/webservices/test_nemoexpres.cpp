@@ -57,10 +57,35 @@ protected:
 
 }  // namespace
 
-TEST_F(NemoExpresTest, CreationBodyAndReplies) {
-    // The workstation's decimal comma does not reach the courier.
+TEST_F(NemoExpresTest, AmountsTakeTheWorkstationsDecimalSeparator) {
+    fake.reply("/api/newawb.php", {"{\"isError\":false,\"results\":[{\"awb\":\"NE100\"}],\"messages\":[]}"});
+    struct Case {
+        QLocale locale;
+        double cod;
+        std::string cash, declared;
+    } cases[] = {
+        {QLocale(QLocale::Romanian, QLocale::Romania), 12.5, "12,50", "1000,00"},
+        {QLocale::c(), 12.5, "12.50", "1000.00"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 1234.567, "1234.57", "1000.00"},  // never a group separator
+        {QLocale(QLocale::Romanian, QLocale::Romania), 0, "0,00", "1000,00"},
+    };
     const QLocale old;
-    QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
+    for (const Case& c : cases) {
+        fake.clear();
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(ins(c.cod), QStringLiteral("NE100"));
+        QLocale::setDefault(old);
+        const auto seen = fake.requests();
+        ASSERT_EQ(seen.size(), 1u);
+        const kvo::net::Json d = data(seen[0]);
+        EXPECT_EQ(d[0]["cash_on_delivery"], c.cash) << c.locale.name().toStdString();
+        EXPECT_EQ(d[0]["declared_value"], c.declared) << c.locale.name().toStdString();
+    }
+}
+
+TEST_F(NemoExpresTest, CreationBodyAndReplies) {
+    const QLocale old;
+    QLocale::setDefault(QLocale::c());
     fake.reply("/api/newawb.php", {"{\"isError\":false,\"results\":[{\"awb\":\"NE100\"}],\"messages\":[]}"});
     EXPECT_EQ(ins(12.5), QStringLiteral("NE100"));
     QLocale::setDefault(old);
@@ -151,4 +176,25 @@ TEST_F(NemoExpresTest, LabelOpensTheCourierAddressOnly) {
     EXPECT_TRUE(fake.requests().empty());
     EXPECT_EQ(errorOf([&] { proc->awbNemoExpres_print(QStringLiteral("Alt"), QStringLiteral("1")); }),
               QStringLiteral("Nu exista contul 'Alt' al firmei 'NemoExpres' in firma_servicii_web."));
+}
+
+TEST_F(NemoExpresTest, SilentCourierEndsInTheTimeOutWithTheKeyMasked) {
+    kvo::test::ShortCourierTimeouts shortWait(300);
+    kvo::test::SilentServer silent;
+    pointAccount(kvo::awb::kNemoExpres, silent.hostPort() + QStringLiteral("/api"));
+    const QString base = QStringLiteral("http://") + silent.hostPort() + QStringLiteral("/api");
+    QString st = QStringLiteral("x"), date = QStringLiteral("x");
+    kvo::test::expectTimeOuts(
+        {
+            {"creation", [&] { ins(); }, base + QStringLiteral("/newawb.php?key=*****")},
+            {"deletion", [&] { proc->awbNemoExpres_del(QStringLiteral("Sediu"), QStringLiteral("NE1"), st); },
+             base + QStringLiteral("/deleteawb.php?key=*****")},
+            {"status", [&] { proc->awbNemoExpres_status(QStringLiteral("Sediu"), QStringLiteral("NE1"), st, date); },
+             base + QStringLiteral("/statusawb/*****")},
+        },
+        300);
+    // Nothing handed back, nothing shown.
+    EXPECT_EQ(st, QString());
+    EXPECT_EQ(date, QString());
+    EXPECT_TRUE(services.texts().isEmpty());
 }

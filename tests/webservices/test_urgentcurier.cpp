@@ -307,3 +307,34 @@ TEST_F(UrgentCurierTest, UntrustedServerCertificateIsAnError) {
     EXPECT_TRUE(tls.requests().empty());
     kvo::net::setCaBundle(QString());
 }
+
+TEST_F(UrgentCurierTest, SilentCourierEndsInTheTimeOutAndWritesNothing) {
+    kvo::test::ShortCourierTimeouts shortWait(300);
+    kvo::test::SilentServer silent;
+    pointAccount(kvo::awb::kUrgentCurier, silent.hostPort() + QStringLiteral("/uc/IntegrationService.asmx"));
+    const QString timedOut = kvo::test::timeoutMessage(
+        300, QStringLiteral("http://") + silent.hostPort() + QStringLiteral("/uc/IntegrationService.asmx"));
+    db().exec(QStringLiteral("insert into awb(awb, firma_curier, tip_flux_awb) values('UC8', 'UrgentCurier', 'trimitere')"));
+    db().exec(QStringLiteral("update doc_poz set awb = 'UC8', firma_curier = 'UrgentCurier' where nr_doc = '1001' and scv = 1"));
+    const QString written = QStringLiteral(
+        "select (select count(*) from awb) || '|' || (select count(*) from doc_poz where awb = 'UC8')");
+    const QString before = text(written);
+
+    // Creation: the silent login is shown, then the creation's own time-out is raised.
+    try {
+        ins();
+        ADD_FAILURE() << "fara eroare";
+    } catch (const CourierError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Mesaj eroare de la UrgentCurier la generare AWB=") + timedOut);
+    }
+    EXPECT_EQ(services.texts(), QStringList{timedOut});
+
+    // Deletion and label: shown, nothing changed or opened.
+    services.clear();
+    proc->awbUrgentCurier_del(QStringLiteral("Sediu"), QStringLiteral("UC8"));
+    proc->awbUrgentCurier_print(QStringLiteral("Sediu"), QStringLiteral("UC8"));
+    EXPECT_EQ(services.texts(), (QStringList{timedOut, timedOut}));
+    EXPECT_EQ(text(written), before);
+    EXPECT_FALSE(QFile::exists(tmp() + QStringLiteral("awb_urgent.pdf")));
+    EXPECT_TRUE(services.shellCalls.isEmpty());
+}

@@ -57,7 +57,11 @@
 //   master's field values and the detail is reopened (not while the master's
 //   controls are disabled: then on enableControls()); the master closing
 //   closes the detail. On insert the detail field named like the parameter
-//   (or MasterLink::detailField) gets the master's value.
+//   (or MasterLink::detailField) gets the master's value. All the details of
+//   a master are emptied before any is read again, and a detail whose read
+//   fails stays empty (never the previous master row's rows) and is read at
+//   the master's next move; after a lost connection the other details are
+//   not tried. The first error is raised.
 //
 // Client filter: setFilter("stare = 'activ' and (suma > 10 or nume like 'A%')")
 //   with setFiltered(true). Grammar: comparisons = <> != < > <= >= between a

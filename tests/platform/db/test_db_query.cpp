@@ -386,6 +386,51 @@ TEST_F(QueryTest, MasterDetail) {
     EXPECT_FALSE(det.isActive());
 }
 
+TEST_F(QueryTest, MasterDetailEmptiesEveryDetailFirstAndAFailedReadShowsNothing) {
+    Query m(conn.get(), "select distinct cod from t_part order by cod");
+    // The first detail cannot be read for master row B (division by zero).
+    Query failing(conn.get(), "select t_det.*, 1 / (case when :cod = 'B' then 0 else 1 end) as x from t_det"
+                              " where cod = :cod order by id");
+    Query det(conn.get(), "select * from t_det where cod = :cod order by id");
+    Query sub(conn.get(), "select * from t_det where id = :id");  // a detail of the detail
+    failing.setMaster(&m, {{"cod", "cod"}});
+    det.setMaster(&m, {{"cod", "cod"}});
+    sub.setMaster(&det, {{"id", "id"}});
+    m.open();
+    for (Query* q : {&failing, &det, &sub}) q->open();
+    auto texts = [](Query& q) {
+        QStringList out;
+        if (!q.isActive()) return out;
+        for (int pos = 0; pos < q.recordCount(); ++pos) out << q.valueAt(q.physicalRow(pos), q.fieldIndex("txt")).toString();
+        return out;
+    };
+    EXPECT_EQ(texts(failing), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(texts(det), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(texts(sub), QStringList{"a1"});
+
+    // To B: the failing read is raised, it shows nothing (never A's rows),
+    // and the other detail (and its own detail) shows B's rows all the same.
+    EXPECT_THROW(m.next(), DbError);
+    EXPECT_EQ(m.field("cod").asString(), "B");
+    EXPECT_TRUE(texts(failing).isEmpty());
+    EXPECT_EQ(texts(det), QStringList{"b1"});
+    EXPECT_EQ(texts(sub), QStringList{"b1"});
+
+    // To C: the detail that failed follows its master again.
+    m.next();
+    EXPECT_TRUE(failing.isActive());
+    EXPECT_EQ(failing.recordCount(), 0);
+    EXPECT_TRUE(det.isActive());
+    m.first();
+    EXPECT_EQ(texts(failing), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(texts(sub), QStringList{"a1"});
+
+    // Closed by its owner, a detail stays closed when the master moves.
+    failing.close();
+    m.next();
+    EXPECT_FALSE(failing.isActive());
+}
+
 struct FilterCase {
     const char* expr;
     const char* expected;  // codes+subs of the visible rows
