@@ -67,7 +67,8 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.moneda, d.v
 -- session (fisa_client): each sales document with its value, each
 -- collection on it with its amount, by currency and date, and the running
 -- balance of the currency (amounts of different currencies are never
--- added). Returns the number of rows.
+-- added). Cancelled documents and their collections count nowhere. Returns
+-- the number of rows.
 CREATE OR REPLACE FUNCTION o_fisa_client(ppartener varchar) RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -96,14 +97,14 @@ BEGIN
                coalesce(d.moneda, 'Lei') AS moneda
           FROM doc d
           JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.urm_incasare
-         WHERE d.partener = ppartener
+         WHERE d.partener = ppartener AND d.data_anulare IS NULL
         UNION ALL
         SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, NULL, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin,
                f.val_com, f.data_doc_fin, 2, coalesce(d.moneda, 'Lei')
-          FROM doc_fin f
+          FROM doc_fin_activ f
           JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
           JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.urm_incasare
-         WHERE d.partener = ppartener),
+         WHERE d.partener = ppartener AND d.data_anulare IS NULL),
     r AS (
         SELECT m.*,
                row_number() OVER (ORDER BY moneda, data_sort, sort_doc, data_doc, tip_doc, nr_doc, data_inc,

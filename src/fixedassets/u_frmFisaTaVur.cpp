@@ -264,6 +264,10 @@ void TfrmFisaTaVur::configureDatasets() {
     dsValad_reev_amo.setKeyFields({"nr_inv", "data_adaug", "data_incep"});
     dsValad_reev_amo.setMaster(&dsValad, {{QStringLiteral("nr_inv"), QStringLiteral("nr_inv")},
                                           {QStringLiteral("data_adaug"), QStringLiteral("data_adaug")}});
+    // No lock is held while a depreciation row is being typed: its save
+    // checks that nobody changed the row since it was read, and a second
+    // operator's save is refused rather than overwriting the first one's.
+    dsTav_amo.setCheckRowUnchanged(true);
     // A new depreciation row takes the asset's method.
     dsTav_amo.onNewRecord = [this](Query& q) {
         if (dsTaVur.isActive() && !dsTaVur.isEmpty())

@@ -412,6 +412,82 @@ TEST_F(AssetCard, CloseAndSelectionWaitForEveryPendingEdit) {
     dropAsset("900051");
 }
 
+// ---------------------------------------------------------------- two operators, an exit
+
+TEST_F(AssetCard, ADepreciationRowSavedByAnotherOperatorMeanwhileIsNotOverwritten) {
+    addAsset("900060");
+    exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) VALUES (900060, '2024-04-01', 27.78, 'Liniara')");
+    TfrmFisaTaVur* c = showAt("900060");
+    ASSERT_EQ(c->dsTav_amo.recordCount(), 1);
+
+    // The second operator reads the same row on their own connection, as
+    // their card does, and saves first.
+    kvo::db::Connection otherConn(kvo::test::settingsFor(dbs->company()));
+    Query other(&otherConn, QStringLiteral("select * from tav_amo where nr_inv = 900060 order by data_incep"));
+    other.setUpdateTable(QStringLiteral("tav_amo"));
+    other.setKeyFields({QStringLiteral("nr_inv"), QStringLiteral("data_incep")});
+    other.setCheckRowUnchanged(true);
+    other.open();
+    other.edit();
+    other.field("val_amortiz").setValue(dec("30.00"));
+    other.post();
+
+    // This operator's save of the row as it was read is refused with a
+    // message; the other operator's amount stays.
+    services->clear();
+    c->dsTav_amo.edit();
+    c->dsTav_amo.field("val_amortiz").setValue(dec("25.00"));
+    EXPECT_FALSE(c->gridAmortizari()->postPending());
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("modificata de alt utilizator")))
+        << services->messages[0].text.toStdString();
+    EXPECT_EQ(c->dsTav_amo.state(), DatasetState::Edit);
+    EXPECT_EQ(scalar("select val_amortiz from tav_amo where nr_inv = 900060"), "30.00");
+
+    // Cancelled and read again, the change goes in over the new amount; the
+    // other operator, still on the old row, is refused in turn.
+    c->dsTav_amo.cancelEdit();
+    c->dsTav_amo.refresh();
+    EXPECT_EQ(c->dsTav_amo.field("val_amortiz").asDecimal().toString(2), QStringLiteral("30.00"));
+    c->dsTav_amo.edit();
+    c->dsTav_amo.field("val_amortiz").setValue(dec("25.00"));
+    EXPECT_TRUE(c->gridAmortizari()->postPending());
+    EXPECT_EQ(scalar("select val_amortiz from tav_amo where nr_inv = 900060"), "25.00");
+    other.edit();
+    other.field("val_amortiz").setValue(dec("31.00"));
+    EXPECT_THROW(other.post(), kvo::db::DbError);
+    EXPECT_EQ(scalar("select val_amortiz from tav_amo where nr_inv = 900060"), "25.00");
+    other.cancelEdit();
+    c->hide();
+    dropAsset("900060");
+}
+
+TEST_F(AssetCard, AnExitBeforeComputedMonthsIsRefusedOnTheCard) {
+    // Depreciated by the run through the calendar's last month (demo: 02.2025).
+    addAsset("900061");
+    exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) SELECT 900061, m::date, 27.78, 'Liniara'"
+         " FROM generate_series(date '2024-04-01', date '2025-02-01', interval '1 month') m");
+    const QString lastMonth = scalar("select to_char(max(data_amo), 'MM.YYYY') from data_amo");
+    TfrmFisaTaVur* c = showAt("900061");
+    services->clear();
+    emit c->edit("data_doc_ies")->textEdited(QStringLiteral("15.12.2024"));
+    emit c->edit("nr_doc_ies")->textEdited(QStringLiteral("PV-7"));
+    EXPECT_FALSE(c->findChild<kvo::grid::DbNavigator*>(QStringLiteral("navTaVur"))->trigger(kvo::grid::DbNavigator::Post));
+    ASSERT_EQ(services->messages.size(), 1);
+    const QString said = services->messages[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("Mijlocul fix 900061 nu poate iesi din evidenta la 15.12.2024"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ultima luna calculata este ") + lastMonth)) << said.toStdString();
+    EXPECT_EQ(c->dsTaVur.state(), DatasetState::Edit);  // what was typed stays to be corrected
+    EXPECT_EQ(scalar("select concat_ws('|', data_doc_ies, nr_doc_ies) from tavur where nr_inv = 900061"), "");
+    // Within the last computed month it goes in.
+    emit c->edit("data_doc_ies")->textEdited(QStringLiteral("20.02.2025"));
+    EXPECT_TRUE(c->findChild<kvo::grid::DbNavigator*>(QStringLiteral("navTaVur"))->trigger(kvo::grid::DbNavigator::Post));
+    EXPECT_EQ(scalar("select concat_ws('|', data_doc_ies, nr_doc_ies) from tavur where nr_inv = 900061"),
+              "2025-02-20|PV-7");
+    c->hide();
+    dropAsset("900061");
+}
+
 // ---------------------------------------------------------------- search
 
 TEST_F(AssetCard, SearchFiltersThePrefixOfTheShownNumber) {

@@ -164,6 +164,20 @@ TEST_F(PartnerReports, TwoSessionsBuildTwoLedgersAtOnceAndSeeOnlyTheirOwn) {
               "0");
 }
 
+TEST_F(PartnerReports, ACancelledInvoiceAndItsCollectionsLeaveTheLedger) {
+    // R005 cancelled: neither it nor its collection RB2 counts; the EUR balance is R006 alone,
+    // and it still equals what the receivables hold of the partner in EUR.
+    dmKvo->pgConn.exec("update doc set data_anulare = data_doc where nr_doc = 'R005' and partener = 'Gamma Service SRL'");
+    TfrmFisaClientS* s = frmFisaClientS();
+    s->openFor("Gamma Service SRL");
+    kvo::db::Query& ds = s->ds;
+    EXPECT_EQ(column(ds, "nr_doc"), QStringList({"R006", "R013", "R013"}));
+    EXPECT_EQ(column(ds, "sold"), QStringList({"600.00", "1190.00", "590.00"}));
+    EXPECT_EQ(value("select sum(rest_mon_com) from view_doc_com_rest_curent_cu_previz"
+                    " where partener = 'Gamma Service SRL' and moneda = 'EUR'"),
+              "600.00");
+}
+
 TEST_F(PartnerReports, ProductsSoldAreTheStockableLinesOfThePartner) {
     dmKvo->pgConn.exec("update articol set da_nu_stocabil = false where articol = 'Monitor 24 inch'");
     TfrmProduseVandute* s = frmProduseVandute();

@@ -226,6 +226,73 @@ TEST_F(QueryTest, UpdatesByCompositeAndEditedKey) {
     EXPECT_THROW(ro.edit(), DbError);
 }
 
+TEST_F(QueryTest, CheckRowUnchangedRefusesAnEditOfARowChangedSinceItWasRead) {
+    // Two sessions read the same rows; each edits by key with the check on.
+    Connection other(settingsFor(dbs->company()));
+    auto dataset = [](Connection* c) {
+        auto q = std::make_unique<Query>(c, "select * from t_part order by cod, sub");
+        q->setUpdateTable("t_part");
+        q->setKeyFields({"cod", "sub"});
+        q->setCheckRowUnchanged(true);
+        q->open();
+        return q;
+    };
+    auto first = dataset(conn.get());
+    auto second = dataset(&other);
+    for (Query* q : {first.get(), second.get()}) ASSERT_TRUE(q->locate({"cod", "sub"}, {"A", "1"}));
+
+    // The first save wins; the second, on the row as it read it, is refused
+    // and writes nothing, whichever column it changed.
+    first->edit();
+    first->field("suma").setValue("11.00");
+    first->post();
+    second->edit();
+    second->field("den").setValue("al doilea");
+    try {
+        second->post();
+        FAIL() << "the second save overwrote the first";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("modificata de alt utilizator")) << e.message().toStdString();
+    }
+    EXPECT_EQ(second->state(), DatasetState::Edit);
+    EXPECT_EQ(dbs->scalar(company(), "select den || '|' || suma from t_part where cod = 'A' and sub = '1'"),
+              "Alfa|11.00");
+    // Read again, the second session saves over the first one's values.
+    second->cancelEdit();
+    second->refresh();
+    second->edit();
+    second->field("den").setValue("al doilea");
+    second->post();
+    EXPECT_EQ(dbs->scalar(company(), "select den || '|' || suma from t_part where cod = 'A' and sub = '1'"),
+              "al doilea|11.00");
+    // The row as posted is the reference of the next save, nulls included.
+    ASSERT_TRUE(second->locate({"cod", "sub"}, {"A", "2"}));
+    second->edit();
+    second->field("den").setValue("doi");
+    second->post();
+    second->edit();
+    second->field("den").setValue("doi bis");
+    second->post();
+    EXPECT_EQ(dbs->scalar(company(), "select den from t_part where cod = 'A' and sub = '2'"), "doi bis");
+
+    // A delete of a changed row is refused too; a deleted row is told apart.
+    ASSERT_TRUE(first->locate({"cod", "sub"}, {"B", "1"}));
+    dbs->exec(company(), "update t_part set data = '2025-02-02' where cod = 'B'");
+    EXPECT_THROW(first->remove(), DbError);
+    EXPECT_EQ(dbs->scalar(company(), "select count(*) from t_part where cod = 'B'"), "1");
+    ASSERT_TRUE(first->locate({"cod", "sub"}, {"C", "1"}));
+    dbs->exec(company(), "delete from t_part where cod = 'C'");
+    first->edit();
+    first->field("den").setValue("gama noua");
+    try {
+        first->post();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("stearsa de alt utilizator")) << e.message().toStdString();
+    }
+    EXPECT_EQ(dbs->scalar(company(), "select count(*) from t_part where cod = 'C'"), "0");
+}
+
 TEST_F(QueryTest, CtidModeOnKeylessOneRowTable) {
     Query q(conn.get(), "select * from data_list limit 1");
     q.setUpdateTable("data_list");
