@@ -89,6 +89,8 @@ void buildRegister(PGconn* c) {
     // The calendar, initialised on December 2022, then two years computed by
     // the run itself (January 2023 .. December 2024).
     run(c, "INSERT INTO data_amo (data_amo, data_timp_crt, emitent) VALUES ('2022-12-01', now(), 'KVO')");
+    // The accounting leaves every month computed here open (through December 2025).
+    run(c, "UPDATE aplicatie SET data_blocare = NULL, data_co = '2025-12-01' WHERE aplicatie = 'Contabilitate'");
     run(c, "VACUUM ANALYZE");
     const double t0 = nowMs();
     for (int i = 0; i < 24; ++i) {

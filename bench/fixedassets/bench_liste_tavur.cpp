@@ -8,7 +8,14 @@
 //  2. the view alone against a bare per-asset sum of tav_amo and valad;
 //     target: at most 2 times;
 //  3. the screen's .xlsx path against the landed writer on the same rows;
-//     target: at most 1.1 times.
+//     target: at most 1.1 times;
+//  4. eight operators at month end: eight connections (eight programs, each
+//     with its own period guard) read the list's rows in the guard's
+//     transaction, each with a period of its own, all started together,
+//     against one connection reading it alone; target: at most 2 times, none
+//     refused. For comparison, the same eight when every report held the
+//     period lock for its read (as this program did before): they queue, and
+//     those past the 5 s wait are refused.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"
@@ -24,10 +31,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <latch>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -54,6 +68,75 @@ public:
     QString javaService() const override { return {}; }
     kvo::ReportPeriod period() override { return {}; }
 };
+
+// Operator k's period: from the first day of month k+1 of 2024 to the end of the year.
+kvo::PeriodRow operatorPeriod(int k) {
+    kvo::PeriodRow p;
+    p.data_incep = QDate(2024, 1 + k, 1);
+    p.data_sf = QDate(2024, 12, 31);
+    return p;
+}
+
+// One operator's list: its rows read into a dataset in its guard's
+// transaction. False when the period was refused (or the rows were not its own).
+bool listAsAnOperator(kvo::db::Connection& conn, int k, bool lockForTheRead, int* rows) {
+    const kvo::PeriodRow period = operatorPeriod(k);
+    kvo::db::Query q(&conn, QString::fromLatin1(kSql));
+    QDate seen;
+    if (!lockForTheRead) {
+        kvo::PeriodGuard guard;
+        guard.writeAndRead(conn, period, [&] {
+            q.open();
+            seen = conn.scalar(QStringLiteral("select data_incep from data_list_curent")).toDate();
+        });
+    } else {
+        // every report took the lock for its read and waited at most 5 s for it
+        kvo::db::Transaction tx(conn);
+        const QDeadlineTimer deadline(kvo::PeriodGuard::kDefaultWaitMs);
+        while (!conn.scalar(QStringLiteral("select pg_try_advisory_xact_lock(:k)"),
+                            {{QStringLiteral("k"), kvo::PeriodGuard::kLockKey}})
+                    .toBool()) {
+            if (deadline.hasExpired()) return false;
+            QThread::msleep(20);
+        }
+        conn.exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"),
+                  {{QStringLiteral("a"), *period.data_incep}, {QStringLiteral("b"), *period.data_sf}});
+        q.open();
+        seen = conn.scalar(QStringLiteral("select data_incep from data_list")).toDate();
+        tx.commit();
+    }
+    if (rows) *rows = q.recordCount();
+    return seen == *period.data_incep;
+}
+
+struct Together {
+    double ms = 0;
+    int refused = 0;
+};
+
+// The eight operators started together on their own connections: the wall
+// time until the last one is done, and how many were refused.
+Together eightTogether(std::vector<std::unique_ptr<kvo::db::Connection>>& conns, bool lockForTheRead) {
+    const int n = static_cast<int>(conns.size());
+    std::latch start(n + 1);
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < n; ++k) {
+        threads.emplace_back([&, k] {
+            start.arrive_and_wait();
+            try {
+                if (!listAsAnOperator(*conns[size_t(k)], k, lockForTheRead, nullptr)) ++refused;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "operator %d: %s\n", k + 1, e.what());
+                ++refused;
+            }
+        });
+    }
+    const double t0 = nowMs();
+    start.arrive_and_wait();
+    for (std::thread& t : threads) t.join();
+    return {nowMs() - t0, refused.load()};
+}
 
 void buildRegister(PGconn* c) {
     for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc", "tavauto_doc_pl",
@@ -136,6 +219,14 @@ int main(int argc, char** argv) {
 
     double bestOk = 1e30, bestBare = 1e30, bestRender = 1e30, bestView = 1e30, bestSums = 1e30;
     double bestXlsxPath = 1e30, bestWriter = 1e30;
+    double bestAlone = 1e30, bestTogether = 1e30, bestLocked = 1e30;
+    int refusedTogether = 0, refusedLocked = 0;
+    constexpr int kOperators = 8;
+    std::vector<std::unique_ptr<kvo::db::Connection>> operators;
+    for (int k = 0; k < kOperators; ++k) {
+        operators.push_back(std::make_unique<kvo::db::Connection>(kvo::bench::settings(kDb)));
+        operators.back()->open();
+    }
     int rows = 0, pages = 0;
     for (int round = 0; round < kRounds; ++round) {
         // 1. OK to PDF, and its baseline
@@ -194,6 +285,24 @@ int main(int argc, char** argv) {
         bestSums = std::min(bestSums, tSums);
         bestXlsxPath = std::min(bestXlsxPath, tXlsxPath);
         bestWriter = std::min(bestWriter, tWriter);
+        // 4. eight operators at once against one alone
+        int aloneRows = 0;
+        t0 = nowMs();
+        if (!listAsAnOperator(*operators[0], 0, false, &aloneRows) || aloneRows != rows) {
+            std::fprintf(stderr, "the list alone read %d rows, or not its own period\n", aloneRows);
+            return 1;
+        }
+        const double tAlone = nowMs() - t0;
+        const Together together = eightTogether(operators, false);
+        const Together locked = eightTogether(operators, true);
+        std::printf("  round %d: one alone %7.1f ms | eight together %7.1f ms, refused %d | eight with the lock"
+                    " for the read %7.1f ms, refused %d\n",
+                    round + 1, tAlone, together.ms, together.refused, locked.ms, locked.refused);
+        bestAlone = std::min(bestAlone, tAlone);
+        if (together.ms < bestTogether) bestTogether = together.ms;
+        if (locked.ms < bestLocked) bestLocked = locked.ms;
+        refusedTogether = std::max(refusedTogether, together.refused);
+        refusedLocked = std::max(refusedLocked, locked.refused);
     }
     std::printf("\n\"TaVurAmoGD\", %d rows, %d pages, best of %d:\n", rows, pages, kRounds);
     std::printf("  OK to PDF                   : %8.1f ms\n", bestOk);
@@ -205,6 +314,13 @@ int main(int argc, char** argv) {
     std::printf("  .xlsx path                  : %8.1f ms\n", bestXlsxPath);
     std::printf("  read + writer               : %8.1f ms\n", bestWriter);
     std::printf("  ratio                       : %.2f (target <= 1.1)\n", bestXlsxPath / bestWriter);
+    std::printf("  one operator alone          : %8.1f ms\n", bestAlone);
+    std::printf("  eight operators together    : %8.1f ms, refused at most %d of %d\n", bestTogether, refusedTogether,
+                kOperators);
+    std::printf("  ratio                       : %.2f (target <= 2, none refused)\n", bestTogether / bestAlone);
+    std::printf("  eight with the lock held for each read (before): %8.1f ms, refused at most %d of %d; ratio %.2f\n",
+                bestLocked, refusedLocked, kOperators, bestLocked / bestAlone);
+    operators.clear();
 
     kvo::screens::destroy(QStringLiteral("frmListe_Intr_TaVur"));
     kvo::setReportContext(nullptr);

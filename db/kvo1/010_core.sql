@@ -137,6 +137,30 @@ CREATE TABLE data_list (
 );
 CREATE UNIQUE INDEX data_list_un_singur_rand ON data_list ((true));
 
+-- The report period as the current transaction sees it: the one place every
+-- view and function of this database reads the period from. The program's
+-- period guard sets the columns of its report in the transaction's setting
+-- kvo.data_list (set_config(..., true): a JSON object, one key per column it
+-- sets; a JSON null is a null); each column takes that value, else the
+-- shared row's. So two operators' reports with different periods read side
+-- by side, each its own dates, currency and rate, while the suite's other
+-- readers (and a transaction that set nothing) read the shared row. One row,
+-- like the table.
+CREATE OR REPLACE VIEW data_list_curent AS
+SELECT CASE WHEN t.v ? 'data_incep' THEN (t.v ->> 'data_incep')::date ELSE l.data_incep END AS data_incep,
+       CASE WHEN t.v ? 'data_sf' THEN (t.v ->> 'data_sf')::date ELSE l.data_sf END AS data_sf,
+       CASE WHEN t.v ? 'data_incep_f' THEN (t.v ->> 'data_incep_f')::date ELSE l.data_incep_f END AS data_incep_f,
+       CASE WHEN t.v ? 'data_sf_f' THEN (t.v ->> 'data_sf_f')::date ELSE l.data_sf_f END AS data_sf_f,
+       CASE WHEN t.v ? 'data_incep_bal' THEN (t.v ->> 'data_incep_bal')::date
+            ELSE l.data_incep_bal END AS data_incep_bal,
+       CASE WHEN t.v ? 'data_sf_bal' THEN (t.v ->> 'data_sf_bal')::date ELSE l.data_sf_bal END AS data_sf_bal,
+       CAST(CASE WHEN t.v ? 'moneda_raportare' THEN t.v ->> 'moneda_raportare'
+                 ELSE l.moneda_raportare END AS varchar(3)) AS moneda_raportare,
+       CASE WHEN t.v ? 'curs_raportare' THEN (t.v ->> 'curs_raportare')::double precision
+            ELSE l.curs_raportare END AS curs_raportare
+  FROM public.data_list l
+ CROSS JOIN (SELECT nullif(current_setting('kvo.data_list', true), '')::jsonb AS v) t;
+
 -- Configuration (one row): where the shared general database lives, and flags.
 CREATE TABLE config_kvo (
     ip_kvo_gen          varchar(100),

@@ -210,6 +210,34 @@ BEGIN
 END;
 $$;
 
+-- The accounting module decides which months the depreciation may touch:
+-- pluna (a month's first day) must not be after the open accounting month
+-- (aplicatie.data_co of 'Contabilitate') and no day of it may lie in the
+-- period closed for postings (up to its data_blocare). Raises, naming the
+-- month and the limit, for pce (what is refused: 'Calculul', 'Anularea
+-- calculului'); the run and the cancellation call it before they write.
+CREATE FUNCTION o_mf_luna_deschisa(pluna date, pce text) RETURNS void
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    vco      date;
+    vblocare date;
+BEGIN
+    SELECT a.data_co, a.data_blocare INTO vco, vblocare FROM aplicatie a WHERE a.aplicatie = 'Contabilitate';
+    IF vco IS NULL THEN
+        RAISE EXCEPTION 'Luna contabila deschisa nu este completata (modulul Contabilitate): % amortizarii pentru luna % nu se poate face.',
+            pce, to_char(pluna, 'MM.YYYY');
+    END IF;
+    IF pluna > date_trunc('month', vco)::date THEN
+        RAISE EXCEPTION '% amortizarii pentru luna % nu se poate face: luna este dupa luna contabila deschisa (%).',
+            pce, to_char(pluna, 'MM.YYYY'), to_char(vco, 'MM.YYYY');
+    END IF;
+    IF pluna <= vblocare THEN
+        RAISE EXCEPTION '% amortizarii pentru luna % nu se poate face: luna este in perioada blocata pentru inregistrari contabile (blocata pana la %).',
+            pce, to_char(pluna, 'MM.YYYY'), to_char(vblocare, 'DD.MM.YYYY');
+    END IF;
+END;
+$$;
+
 -- The monthly run. pdata_amo is the newest calendar month as the caller last
 -- read it, pemitent the operator. Returns 1, writing nothing, when the
 -- newest month is not the one sent (another operator ran or cancelled in the
@@ -259,6 +287,14 @@ BEGIN
     END IF;
 
     vluna := (vultima + interval '1 month')::date;
+    PERFORM o_mf_luna_deschisa(vluna, 'Calculul');
+    -- A row typed on the card for this month would meet the run's own row.
+    SELECT a.nr_inv INTO vnr_inv FROM tav_amo a WHERE a.data_incep = vluna ORDER BY a.nr_inv LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION 'Mijlocul fix % are deja un rand de amortizare pentru luna %, introdus in afara calculului lunar. Stergeti-l din fisa mijlocului fix (Amortizari), apoi calculati luna.',
+            vnr_inv, to_char(vluna, 'MM.YYYY');
+    END IF;
+
     vsf := (vluna + interval '1 month')::date - 1;
     vidx := o_mf_luna(vluna);
 
@@ -406,6 +442,7 @@ BEGIN
     IF vultima = vprima THEN
         RAISE EXCEPTION 'Luna % este luna de initializare a amortizarilor si nu se poate anula!', to_char(vultima, 'MM.YYYY');
     END IF;
+    PERFORM o_mf_luna_deschisa(vultima, 'Anularea calculului');
 
     DELETE FROM valad_reev_amo WHERE data_incep = vultima;
     DELETE FROM tav_amo WHERE data_incep = vultima;
@@ -413,3 +450,42 @@ BEGIN
     RETURN 0;
 END;
 $$;
+
+-- ---------------------------------------------------------------- exits
+
+-- Why asset pnr_inv cannot exit on pdata_ies, or null when it can: the
+-- months after the exit month must hold no depreciation of it (the run
+-- depreciates the exit month and stops after it). Months already computed
+-- are cancelled first (o_mf_calc_amo_anul), then the exit is recorded.
+CREATE FUNCTION o_tavur_iesire_refuz(pnr_inv numeric, pdata_ies date) RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT format('Mijlocul fix %s nu poate iesi din evidenta la %s: are amortizare calculata dupa luna iesirii'
+                  ' (din luna %s), iar ultima luna calculata este %s. Anulati intii calculul amortizarii pana la'
+                  ' luna %s inclusiv, apoi inregistrati iesirea.',
+                  pnr_inv, to_char(pdata_ies, 'DD.MM.YYYY'), to_char(x.prima, 'MM.YYYY'),
+                  coalesce(to_char((SELECT max(d.data_amo) FROM data_amo d), 'MM.YYYY'), to_char(x.ultima, 'MM.YYYY')),
+                  to_char(x.prima, 'MM.YYYY'))
+      FROM (SELECT min(a.data_incep) AS prima, max(a.data_incep) AS ultima
+              FROM tav_amo a
+             WHERE a.nr_inv = pnr_inv AND a.data_incep > pdata_ies) x
+     WHERE x.prima IS NOT NULL
+$$;
+
+-- Every writer of an exit (the card, the exit import, any statement) meets
+-- the same refusal when it sets or moves an exit date; nothing of the
+-- statement is written. (A new asset has no depreciation rows yet.)
+CREATE FUNCTION o_tavur_iesire_verif() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vmotiv text := o_tavur_iesire_refuz(NEW.nr_inv, NEW.data_doc_ies);
+BEGIN
+    IF vmotiv IS NOT NULL THEN
+        RAISE EXCEPTION '%', vmotiv;
+    END IF;
+    RETURN NEW;
+END;
+$$;
+
+CREATE TRIGGER tavur_iesire_verif BEFORE UPDATE OF data_doc_ies ON tavur
+    FOR EACH ROW WHEN (NEW.data_doc_ies IS NOT NULL AND NEW.data_doc_ies IS DISTINCT FROM OLD.data_doc_ies)
+    EXECUTE FUNCTION o_tavur_iesire_verif();

@@ -48,7 +48,7 @@ WITH per AS (
     SELECT data_incep, data_sf,
            date_trunc('month', data_incep)::date AS luna_incep,
            date_trunc('month', data_sf)::date    AS luna_sf
-      FROM data_list
+      FROM data_list_curent
 ),
 amo AS (
     SELECT a.nr_inv,
@@ -209,7 +209,7 @@ SELECT v.*,
 -- view_tav_valad_curent, whose rows are the value additions.
 CREATE VIEW view_tav_curent AS
 WITH per AS (
-    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list_curent
 ),
 amo AS (
     SELECT a.nr_inv, sum(a.val_amortiz) AS amo, sum(a.val_amortiz_fiscala) AS amo_f
@@ -251,45 +251,50 @@ SELECT t.nr_inv, t.den_tav, t.gr_tav, g.den_gr_tav, t.cod_clas, t.tip_tavur, t.s
   LEFT JOIN locm l ON l.cod_locm = t.cod_locm;
 
 -- Value additions as entries, one row per addition (tip_intrare 'Adaugare',
--- or 'Reevaluare' for a revaluation), with the asset's columns. val_amortiz
--- is the depreciated share of a revalued addition up to the end of the
--- period (0 for the others, whose depreciation is part of the asset's).
+-- or 'Reevaluare' for a revaluation), with the asset's columns. The entries
+-- register lists these rows beside the assets of view_tav_curent: val_intrare
+-- is what the addition brought in; the asset's figures at the end of the
+-- period (val_inventar, val_amortiz, rest_amortiz: the asset's row of
+-- view_tav_curent, additions and all depreciation included) stand once per
+-- asset, on its own entry row when the asset entered within the period of
+-- data_list, else on its first addition of the period; the other addition
+-- rows leave them empty, so that a register's totals count every asset once.
 CREATE VIEW view_tav_valad_curent AS
 WITH per AS (
-    SELECT data_incep, data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+    SELECT data_incep, data_sf FROM data_list_curent
 ),
-reev AS (
-    SELECT r.nr_inv, r.data_adaug, sum(r.val_amortiz) AS amo, sum(r.val_amortiz_fiscala) AS amo_f
-      FROM valad_reev_amo r
-      JOIN per p ON r.data_incep <= p.luna_sf
-     GROUP BY r.nr_inv, r.data_adaug
+-- the first addition of each asset within the period
+prima AS (
+    SELECT v.nr_inv, min(v.data_adaug) AS data_adaug
+      FROM valad v
+      JOIN per p ON v.data_adaug BETWEEN p.data_incep AND p.data_sf
+     GROUP BY v.nr_inv
 )
-SELECT t.nr_inv, t.den_tav, t.gr_tav, g.den_gr_tav, t.cod_clas, t.tip_tavur, t.stare_tav, t.sursa_tav,
-       t.cod_locm, l.den_locm, t.respons_tav, t.eu_punct_lucru, t.loc_chelt_postcalc, t.com_int,
-       t.data_doc_intr, t.tip_doc_intr, t.nr_doc_intr, t.data_punere_funct, t.dn_in_luni,
-       t.data_sf_amortizare, t.tip_amo, t.moneda,
-       t.conts_db_tav, t.conta_db_tav, t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
-       t.data_doc_ies, t.tip_doc_ies, t.nr_doc_ies, t.tip_ies_tav,
+SELECT c.nr_inv, c.den_tav, c.gr_tav, c.den_gr_tav, c.cod_clas, c.tip_tavur, c.stare_tav, c.sursa_tav,
+       c.cod_locm, c.den_locm, c.respons_tav, c.eu_punct_lucru, c.loc_chelt_postcalc, c.com_int,
+       c.data_doc_intr, c.tip_doc_intr, c.nr_doc_intr, c.data_punere_funct, c.dn_in_luni,
+       c.data_sf_amortizare, c.tip_amo, c.moneda,
+       c.conts_db_tav, c.conta_db_tav, c.conts_db_amo, c.conta_db_amo, c.conts_cr_amo, c.conta_cr_amo,
+       c.data_doc_ies, c.tip_doc_ies, c.nr_doc_ies, c.tip_ies_tav,
        v.obs::varchar(200)                                            AS obs,
        (CASE WHEN v.da_nu_reevaluare THEN 'Reevaluare' ELSE 'Adaugare' END)::varchar(20) AS tip_intrare,
        v.data_adaug                                                   AS data_intrare,
        extract(year FROM v.data_adaug)::integer                       AS an_intr,
        extract(month FROM v.data_adaug)::integer                      AS luna_intr,
-       extract(year FROM t.data_doc_ies)::integer                     AS an_ies,
-       extract(month FROM t.data_doc_ies)::integer                    AS luna_ies,
+       c.an_ies,
+       c.luna_ies,
        v.val_adaug::numeric(18,2)                                     AS val_intrare,
        v.val_adaug_mon::numeric(18,2)                                 AS val_intrare_mon,
-       coalesce(v.val_adaug, 0)::numeric(18,2)                        AS val_inventar,
-       coalesce(reev.amo, 0)::numeric(18,2)                           AS val_amortiz,
-       coalesce(reev.amo_f, 0)::numeric(18,2)                         AS val_amortiz_fiscala,
-       (coalesce(v.val_adaug, 0) - coalesce(reev.amo, 0))::numeric(18,2) AS rest_amortiz,
-       p.data_incep, p.data_sf
+       CASE WHEN x.poarta THEN c.val_inventar END                     AS val_inventar,
+       CASE WHEN x.poarta THEN c.val_amortiz END                      AS val_amortiz,
+       CASE WHEN x.poarta THEN c.val_amortiz_fiscala END              AS val_amortiz_fiscala,
+       CASE WHEN x.poarta THEN c.rest_amortiz END                     AS rest_amortiz,
+       c.data_incep, c.data_sf
   FROM valad v
-  JOIN tavur t ON t.nr_inv = v.nr_inv
- CROSS JOIN per p
-  LEFT JOIN reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
-  LEFT JOIN gr_tav g ON g.gr_tav = t.gr_tav
-  LEFT JOIN locm l ON l.cod_locm = t.cod_locm;
+  JOIN view_tav_curent c ON c.nr_inv = v.nr_inv
+  LEFT JOIN prima ON prima.nr_inv = v.nr_inv
+ CROSS JOIN LATERAL (SELECT v.data_adaug = prima.data_adaug
+                            AND c.data_intrare NOT BETWEEN c.data_incep AND c.data_sf AS poarta) x;
 
 -- Assets, values added and depreciation at data_sf of data_list: the assets
 -- entered by that day and not exited before it, with the first month of
@@ -297,7 +302,7 @@ SELECT t.nr_inv, t.den_tav, t.gr_tav, g.den_gr_tav, t.cod_clas, t.tip_tavur, t.s
 -- depreciation up to that month.
 CREATE VIEW view_tavur_vqm AS
 WITH per AS (
-    SELECT data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list
+    SELECT data_sf, date_trunc('month', data_sf)::date AS luna_sf FROM data_list_curent
 ),
 amo AS (
     SELECT a.nr_inv,

@@ -1,7 +1,9 @@
 -- Customer and supplier receivables: document types, exchange rates, the
--- document columns the receivables views read, and the views of the
--- receivables reports (remainders at the dates of data_list, due-period
--- bands, guarantees, advances, forecast collections, the partner ledger).
+-- document columns the receivables views read, the rule for cancelled
+-- documents, and the views of the receivables reports (remainders at the
+-- dates of data_list, due-period bands, guarantees). The advances and the
+-- due-date reminder list are in 170_payables.sql, the forecast collections
+-- in 122_partner_reports.sql, the partner ledger in 150_customer_balances.sql.
 
 -- Document types; urm_incasare: a customer document that waits for a
 -- collection, urm_plata: a supplier document that waits for a payment; the
@@ -73,6 +75,44 @@ CREATE INDEX IF NOT EXISTS doc_fin_com_idx ON doc_fin (data_doc_com, tip_doc_com
 -- The part of a settlement that clears the guarantee.
 ALTER TABLE doc_fin ADD COLUMN IF NOT EXISTS val_com_gar numeric(18, 2) NOT NULL DEFAULT 0;
 
+-- A cancelled document (data_anulare set) counts nowhere: not as a document
+-- to collect or pay, not as a payment, an advance, a stock movement or a
+-- journal line. The views leave out such documents (d.data_anulare IS NULL)
+-- and read the settlements through doc_fin_activ or doc_fin_net, which leave
+-- out those of a cancelled commercial or financial document. The cancelled
+-- documents are few: the partial index finds them.
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_anulare timestamp;
+CREATE INDEX IF NOT EXISTS doc_anulat_idx ON doc (data_doc, tip_doc, nr_doc) WHERE data_anulare IS NOT NULL;
+
+-- The settlements for sums: every settlement, and once more with the
+-- opposite sign each settlement of a cancelled document, so that a sum over
+-- them (by any of their columns) leaves the cancelled ones out. The views
+-- that only sum settlements read this one: it keeps the plans of the plain
+-- table (the few rows of the second part come through the indexes), where
+-- leaving rows out of 300,000 settlements costs a sort.
+CREATE OR REPLACE VIEW doc_fin_net AS
+SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.data_doc_com, f.tip_doc_com, f.nr_doc_com, f.val_com, f.val_com_gar
+  FROM doc_fin f
+UNION ALL
+SELECT c.data_doc_fin, c.tip_doc_fin, c.nr_doc_fin, c.data_doc_com, c.tip_doc_com, c.nr_doc_com, -c.val_com, -c.val_com_gar
+  FROM (SELECT f.* FROM doc x
+          JOIN doc_fin f ON f.data_doc_fin = x.data_doc AND f.tip_doc_fin = x.tip_doc AND f.nr_doc_fin = x.nr_doc
+         WHERE x.data_anulare IS NOT NULL
+        UNION
+        SELECT f.* FROM doc x
+          JOIN doc_fin f ON f.data_doc_com = x.data_doc AND f.tip_doc_com = x.tip_doc AND f.nr_doc_com = x.nr_doc
+         WHERE x.data_anulare IS NOT NULL) c;
+
+-- The settlements of documents neither of which is cancelled, row by row
+-- (the lists of collections and payments).
+CREATE OR REPLACE VIEW doc_fin_activ AS
+SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.data_doc_com, f.tip_doc_com, f.nr_doc_com, f.val_com, f.val_com_gar
+  FROM doc_fin f
+ WHERE NOT EXISTS (SELECT 1 FROM doc x WHERE x.data_anulare IS NOT NULL AND x.data_doc = f.data_doc_fin
+                      AND x.tip_doc = f.tip_doc_fin AND x.nr_doc = f.nr_doc_fin)
+   AND NOT EXISTS (SELECT 1 FROM doc x WHERE x.data_anulare IS NOT NULL AND x.data_doc = f.data_doc_com
+                      AND x.tip_doc = f.tip_doc_com AND x.nr_doc = f.nr_doc_com);
+
 CREATE TABLE IF NOT EXISTS doc_poz (
     data_doc date        NOT NULL,
     tip_doc  varchar(7)  NOT NULL,
@@ -87,13 +127,13 @@ ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS proc_tva numeric(9, 4) NOT NULL DEF
 
 ALTER TABLE articol ADD COLUMN IF NOT EXISTS producator varchar(100);
 
--- One row per commercial document issued up to data_sf: its value, what was
+-- One row per commercial document issued up to data_sf (not cancelled): its value, what was
 -- collected or paid on it up to data_sf_f (and what is still a forecast, a
 -- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
 -- the overdue days at data_sf_f, the month-end rate at data_sf and the
 -- revaluation rate.
 CREATE OR REPLACE VIEW view_doc_com_rest AS
-WITH per AS (SELECT data_sf, data_sf_f FROM data_list LIMIT 1),
+WITH per AS (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1),
 -- the month-end and revaluation rates, once per currency
 rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
@@ -105,7 +145,7 @@ alloc AS (
                     THEN f.val_com ELSE 0 END) AS val_inc,
            sum(CASE WHEN ef.data_incasare_efect > per.data_sf_f THEN f.val_com ELSE 0 END) AS val_previz,
            sum(f.val_com_gar) AS val_inc_gar
-      FROM doc_fin f
+      FROM doc_fin_net f
       JOIN per ON f.data_doc_fin <= per.data_sf_f
       LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
                   WHERE data_incasare_efect IS NOT NULL) ef
@@ -142,7 +182,32 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
   LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
   LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
-  LEFT JOIN partener p ON p.partener = d.partener;
+  LEFT JOIN partener p ON p.partener = d.partener
+ WHERE d.data_anulare IS NULL;
+
+-- The exchange differences of the month of data_sf (the month's last day
+-- counts, whatever day of it data_sf is): each document's remainder
+-- (view_doc_com_rest) with the rate it is carried at, curs_evidenta (its
+-- own rate when it was issued within the month, else the rate of the
+-- previous month's end, where the last revaluation left it), the rate of
+-- the month's last day, curs_inchidere_luna, and diferenta_curs, the
+-- remainder times their difference in lei to the cent (0 for lei).
+CREATE OR REPLACE VIEW view_doc_com_rest_dif_curs AS
+WITH per AS (SELECT date_trunc('month', data_sf)::date AS luna FROM data_list_curent LIMIT 1),
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, (per.luna + interval '1 month - 1 day')::date) AS curs_inchidere,
+           o_curs_la_data(m.moneda, per.luna - 1) AS curs_luna_ant
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per)
+SELECT v.*, x.curs_evidenta, x.curs_inchidere_luna,
+       round(v.rest_mon_com * (x.curs_inchidere_luna - x.curs_evidenta), 2)::numeric(18, 2) AS diferenta_curs
+  FROM view_doc_com_rest v
+ CROSS JOIN per
+  LEFT JOIN rates r ON r.moneda = v.moneda AND v.moneda <> 'Lei'
+ CROSS JOIN LATERAL (
+    SELECT CASE WHEN r.moneda IS NULL THEN 1::numeric
+                WHEN v.data_doc >= per.luna THEN v.curs
+                ELSE r.curs_luna_ant END AS curs_evidenta,
+           coalesce(r.curs_inchidere, 1::numeric) AS curs_inchidere_luna) x;
 
 -- The due-period band of each document at data_sf_f, named so that the
 -- bands sort in their natural order.
@@ -159,20 +224,6 @@ CREATE OR REPLACE VIEW view_doc_com_rest_ps AS
 SELECT v.*, o_per_scad(v.nr_zile_scadenta_intirz) AS per_scad
   FROM view_doc_com_rest v;
 
--- The bands as columns: one row per account and partner.
-CREATE OR REPLACE VIEW view_doc_com_rest_ps_orizontal AS
-SELECT conts_doc, conta_doc, partener, moneda, urm_incasare,
-       sum(CASE WHEN per_scad LIKE '0%' THEN rest_mon_com ELSE 0 END) AS rest_nescadent,
-       sum(CASE WHEN per_scad LIKE '1%' THEN rest_mon_com ELSE 0 END) AS rest_1_30,
-       sum(CASE WHEN per_scad LIKE '2%' THEN rest_mon_com ELSE 0 END) AS rest_31_60,
-       sum(CASE WHEN per_scad LIKE '3%' THEN rest_mon_com ELSE 0 END) AS rest_61_90,
-       sum(CASE WHEN per_scad LIKE '4%' THEN rest_mon_com ELSE 0 END) AS rest_peste_90,
-       sum(rest_mon_com) AS rest_mon_com,
-       data_sf, data_sf_f
-  FROM view_doc_com_rest_ps
- WHERE abs(cast(rest_mon_com AS numeric(18, 2))) > 0.5
- GROUP BY conts_doc, conta_doc, partener, moneda, urm_incasare, data_sf, data_sf_f;
-
 -- Guarantees still withheld, by their own due date.
 CREATE OR REPLACE VIEW view_rest_gar_termen_scadent AS
 SELECT data_doc, tip_doc, nr_doc, partener, moneda, gr_partener, conts_gar, conta_gar,
@@ -186,84 +237,3 @@ SELECT data_doc, tip_doc, nr_doc, partener, moneda, gr_partener, conts_gar, cont
 CREATE OR REPLACE VIEW view_rest_gar_termen_scadent_ps AS
 SELECT g.*, o_per_scad(g.nr_zile_scadenta_gar_intirz) AS per_scad
   FROM view_rest_gar_termen_scadent g;
-
--- The documents with the advances (collections not allocated to an
--- invoice, up to data_sf_bal) as negative remainders.
-CREATE OR REPLACE VIEW view_doc_com_rest_cu_avans AS
-SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.moneda, v.curs, v.val_mon, v.val_mon_gar,
-       v.data_scadenta, v.nr_zile_scadenta_intirz, v.com_int, v.gr_partener, v.rest_mon_com,
-       v.rest_mon_com_fara_previz, v.rest_mon_com_gar, v.urm_incasare, v.data_sf, v.data_sf_f
-  FROM view_doc_com_rest v
-UNION ALL
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, 1), -d.val_mon, NULL,
-       d.data_doc, 0, d.com_int, p.gr_partener,
-       -(d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f
-                                WHERE f.data_doc_fin = d.data_doc AND f.tip_doc_fin = d.tip_doc
-                                  AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal), 0)),
-       -(d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f
-                                WHERE f.data_doc_fin = d.data_doc AND f.tip_doc_fin = d.tip_doc
-                                  AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal), 0)),
-       NULL, true, l.data_sf, l.data_sf_f
-  FROM doc d
-  JOIN (SELECT * FROM data_list LIMIT 1) l ON d.data_doc <= l.data_sf_bal
-  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.incasare_b AND NOT t.efect
-  LEFT JOIN partener p ON p.partener = d.partener;
-
--- Documents with their due dates on the overdue ones only (the due-date
--- reminder list).
-CREATE OR REPLACE VIEW view_doc_com_rest_scadente_prompt AS
-SELECT moneda, partener, tip_doc, nr_doc, data_doc, data_scadenta, nr_zile_scadenta_intirz,
-       val_mon, rest_mon_com, urm_incasare, data_sf, data_sf_f
-  FROM view_doc_com_rest
- WHERE nr_zile_scadenta_intirz > 0 AND abs(cast(rest_mon_com AS numeric(18, 2))) > 0.5;
-
--- The current state (every document, every settlement up to today), the
--- bills not cashed yet as forecast movements.
-CREATE OR REPLACE VIEW view_doc_com_rest_curent_cu_previz AS
-WITH alloc AS (
-    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
-           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= current_date
-                    THEN f.val_com ELSE 0 END) AS val_inc,
-           sum(CASE WHEN ef.data_incasare_efect > current_date THEN f.val_com ELSE 0 END) AS val_previz
-      FROM doc_fin f
-      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
-                  WHERE data_incasare_efect IS NOT NULL) ef
-             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
-     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.moneda, d.val_mon,
-       CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
-       CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,
-       CASE WHEN t.urm_incasare THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_inc_previz,
-       CASE WHEN t.urm_plata THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_pl_previz,
-       (d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) AS rest_mon_com,
-       t.urm_incasare, t.urm_plata
-  FROM doc d
-  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
-  LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
-  LEFT JOIN partener p ON p.partener = d.partener;
-
--- The partner ledger: the balance at data_sf (documents issued and settled
--- up to it), then the documents and settlements from data_incep_bal to
--- data_sf_bal, and the balance at data_sf_bal.
-CREATE OR REPLACE VIEW view_partener_bal AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
-SELECT d.partener, d.moneda, coalesce(d.curs, 1) AS curs, d.tip_doc, d.nr_doc, d.data_doc,
-       d.data_doc AS data_sortare, d.nr_doc AS nr_sortare,
-       CASE WHEN d.data_doc <= l.data_sf THEN d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f
-                 WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
-                   AND f.data_doc_fin <= l.data_sf), 0) ELSE 0 END AS sold_initial,
-       CASE WHEN d.data_doc BETWEEN l.data_incep_bal AND l.data_sf_bal THEN d.val_mon ELSE 0 END AS val_mon,
-       CASE WHEN t.urm_incasare THEN coalesce((SELECT sum(f.val_com) FROM doc_fin f
-                 WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
-                   AND f.data_doc_fin BETWEEN l.data_incep_bal AND l.data_sf_bal), 0) ELSE 0 END AS incasare,
-       CASE WHEN t.urm_plata THEN coalesce((SELECT sum(f.val_com) FROM doc_fin f
-                 WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
-                   AND f.data_doc_fin BETWEEN l.data_incep_bal AND l.data_sf_bal), 0) ELSE 0 END AS plata,
-       CASE WHEN d.data_doc <= l.data_sf_bal THEN d.val_mon - coalesce((SELECT sum(f.val_com) FROM doc_fin f
-                 WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
-                   AND f.data_doc_fin <= l.data_sf_bal), 0) ELSE 0 END AS sold_final,
-       CASE WHEN d.data_doc <= l.data_sf THEN d.val_mon ELSE 0 END AS val_fin_initial,
-       t.urm_incasare, t.urm_plata, l.data_sf, l.data_incep_bal, l.data_sf_bal
-  FROM doc d
-  JOIN l ON d.data_doc <= l.data_sf_bal
-  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata);

@@ -18,6 +18,151 @@ ALTER TABLE doc_bt_tav
         REFERENCES doc (data_doc, tip_doc, nr_doc) ON UPDATE CASCADE ON DELETE CASCADE;
 CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
 
+-- ---------------------------------------------------------------- the asset's place
+
+-- A place field after a change of its lines: pdest the latest destination
+-- left (null: none), pare whether a removed line moved it, psursa the source
+-- of the earliest such line, pacum the field as it is.
+CREATE FUNCTION o_doc_bt_tav_camp(pdest text, pare boolean, psursa text, pacum text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN pdest IS NOT NULL THEN pdest WHEN pare THEN psursa ELSE pacum END
+$$;
+
+-- An asset's place fields (cod_locm, respons_tav, com_int,
+-- loc_chelt_postcalc, eu_punct_lucru) follow its transfer-note lines,
+-- whoever writes them (the note screen, the import, a cascade from doc or
+-- tavur), field by field (docs/transfers.md):
+--  * a field takes the destination of the asset's latest line that fills
+--    that destination; latest = the later note day, then the note entered
+--    later (doc.doc_id); an empty destination leaves the field where it was;
+--  * when no line that fills it is left (lines deleted, or their destination
+--    emptied), the field goes back to the source of the earliest such line
+--    just removed: the place the asset had before its first note (empty
+--    when it had none);
+--  * otherwise the field is not touched (the card may change it).
+-- One statement per writing statement (transition tables), and an asset
+-- row is written only when one of its fields really changes. (Compiling
+-- the statement to machine code would cost more than running it.)
+CREATE FUNCTION o_doc_bt_tav_loc() RETURNS trigger
+LANGUAGE plpgsql SET jit = off AS $$
+DECLARE
+    vvechi text := CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_vechi' END;
+    vnou   text := CASE WHEN TG_OP = 'DELETE' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_nou' END;
+    vgrupa integer;
+BEGIN
+    -- Two operators writing lines of one asset at once take turns: the
+    -- assets' groups (inventory number modulo 1024) are locked for the
+    -- transaction, in order, and the place is computed by the next statement,
+    -- which sees the lines the other one committed meanwhile.
+    FOR vgrupa IN EXECUTE format($q$
+        SELECT DISTINCT (nr_inv %% 1024)::integer
+          FROM (SELECT nr_inv FROM %1$s UNION ALL SELECT nr_inv FROM %2$s) a
+         ORDER BY 1
+    $q$, vvechi, vnou) LOOP
+        PERFORM pg_advisory_xact_lock(x'4B564254'::integer, vgrupa);  -- 'KVBT'
+    END LOOP;
+    EXECUTE format($q$
+    WITH
+    vechi AS (SELECT * FROM %1$s),
+    afectate AS (SELECT nr_inv FROM vechi UNION SELECT nr_inv FROM %2$s),
+    -- The asset's latest line: where its destinations are all filled (an
+    -- import's lines always are), it alone gives the place.
+    ultima AS (
+        SELECT DISTINCT ON (b.nr_inv)
+               b.nr_inv, b.cod_locm_dest, b.respons_tav_dest, b.com_int_dest, b.loc_chelt_postcalc_dest,
+               b.eu_punct_lucru_dest
+          FROM afectate a
+          JOIN doc_bt_tav b ON b.nr_inv = a.nr_inv
+          JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc
+         ORDER BY b.nr_inv, b.data_doc DESC, d.doc_id DESC
+    ),
+    -- Otherwise each field's latest filled destination, from all its lines.
+    pe_campuri AS (
+        SELECT b.nr_inv,
+               (array_agg(b.cod_locm_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.cod_locm_dest IS NOT NULL))[1] AS cod_locm,
+               (array_agg(b.respons_tav_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.respons_tav_dest IS NOT NULL))[1] AS respons_tav,
+               (array_agg(b.com_int_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.com_int_dest IS NOT NULL))[1] AS com_int,
+               (array_agg(b.loc_chelt_postcalc_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.loc_chelt_postcalc_dest IS NOT NULL))[1] AS loc_chelt_postcalc,
+               (array_agg(b.eu_punct_lucru_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE b.eu_punct_lucru_dest IS NOT NULL))[1] AS eu_punct_lucru
+          FROM ultima u
+          JOIN doc_bt_tav b ON b.nr_inv = u.nr_inv
+          JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc
+         WHERE u.cod_locm_dest IS NULL OR u.respons_tav_dest IS NULL OR u.com_int_dest IS NULL
+            OR u.loc_chelt_postcalc_dest IS NULL OR u.eu_punct_lucru_dest IS NULL
+         GROUP BY b.nr_inv
+    ),
+    ultime AS (
+        SELECT u.nr_inv,
+               coalesce(u.cod_locm_dest, p.cod_locm) AS cod_locm,
+               coalesce(u.respons_tav_dest, p.respons_tav) AS respons_tav,
+               coalesce(u.com_int_dest, p.com_int) AS com_int,
+               coalesce(u.loc_chelt_postcalc_dest, p.loc_chelt_postcalc) AS loc_chelt_postcalc,
+               coalesce(u.eu_punct_lucru_dest, p.eu_punct_lucru) AS eu_punct_lucru
+          FROM ultima u
+          LEFT JOIN pe_campuri p ON p.nr_inv = u.nr_inv
+    ),
+    inainte AS (
+        SELECT nr_inv,
+               bool_or(cod_locm_dest IS NOT NULL) AS are_cod_locm,
+               (array_agg(cod_locm_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE cod_locm_dest IS NOT NULL))[1] AS cod_locm,
+               bool_or(respons_tav_dest IS NOT NULL) AS are_respons_tav,
+               (array_agg(respons_tav_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE respons_tav_dest IS NOT NULL))[1] AS respons_tav,
+               bool_or(com_int_dest IS NOT NULL) AS are_com_int,
+               (array_agg(com_int_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE com_int_dest IS NOT NULL))[1] AS com_int,
+               bool_or(loc_chelt_postcalc_dest IS NOT NULL) AS are_loc_chelt_postcalc,
+               (array_agg(loc_chelt_postcalc_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE loc_chelt_postcalc_dest IS NOT NULL))[1] AS loc_chelt_postcalc,
+               bool_or(eu_punct_lucru_dest IS NOT NULL) AS are_eu_punct_lucru,
+               (array_agg(eu_punct_lucru_sursa ORDER BY data_doc, nr_doc)
+                    FILTER (WHERE eu_punct_lucru_dest IS NOT NULL))[1] AS eu_punct_lucru
+          FROM vechi
+         GROUP BY nr_inv
+    ),
+    x AS (
+        SELECT a.nr_inv,
+               u.cod_locm AS u_cod_locm, i.are_cod_locm, i.cod_locm AS i_cod_locm,
+               u.respons_tav AS u_respons_tav, i.are_respons_tav, i.respons_tav AS i_respons_tav,
+               u.com_int AS u_com_int, i.are_com_int, i.com_int AS i_com_int,
+               u.loc_chelt_postcalc AS u_loc_chelt_postcalc, i.are_loc_chelt_postcalc, i.loc_chelt_postcalc AS i_loc_chelt_postcalc,
+               u.eu_punct_lucru AS u_eu_punct_lucru, i.are_eu_punct_lucru, i.eu_punct_lucru AS i_eu_punct_lucru
+          FROM afectate a
+          LEFT JOIN ultime u ON u.nr_inv = a.nr_inv
+          LEFT JOIN inainte i ON i.nr_inv = a.nr_inv
+    )
+    UPDATE tavur t
+       SET cod_locm           = o_doc_bt_tav_camp(x.u_cod_locm, x.are_cod_locm, x.i_cod_locm, t.cod_locm),
+           respons_tav        = o_doc_bt_tav_camp(x.u_respons_tav, x.are_respons_tav, x.i_respons_tav, t.respons_tav),
+           com_int            = o_doc_bt_tav_camp(x.u_com_int, x.are_com_int, x.i_com_int, t.com_int),
+           loc_chelt_postcalc = o_doc_bt_tav_camp(x.u_loc_chelt_postcalc, x.are_loc_chelt_postcalc, x.i_loc_chelt_postcalc, t.loc_chelt_postcalc),
+           eu_punct_lucru     = o_doc_bt_tav_camp(x.u_eu_punct_lucru, x.are_eu_punct_lucru, x.i_eu_punct_lucru, t.eu_punct_lucru)
+      FROM x
+     WHERE t.nr_inv = x.nr_inv
+       AND (t.cod_locm, t.respons_tav, t.com_int, t.loc_chelt_postcalc, t.eu_punct_lucru)
+           IS DISTINCT FROM (o_doc_bt_tav_camp(x.u_cod_locm, x.are_cod_locm, x.i_cod_locm, t.cod_locm),
+                   o_doc_bt_tav_camp(x.u_respons_tav, x.are_respons_tav, x.i_respons_tav, t.respons_tav),
+                   o_doc_bt_tav_camp(x.u_com_int, x.are_com_int, x.i_com_int, t.com_int),
+                   o_doc_bt_tav_camp(x.u_loc_chelt_postcalc, x.are_loc_chelt_postcalc, x.i_loc_chelt_postcalc, t.loc_chelt_postcalc),
+                   o_doc_bt_tav_camp(x.u_eu_punct_lucru, x.are_eu_punct_lucru, x.i_eu_punct_lucru, t.eu_punct_lucru))
+    $q$, vvechi, vnou);
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER doc_bt_tav_loc_ins AFTER INSERT ON doc_bt_tav
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_loc();
+CREATE TRIGGER doc_bt_tav_loc_upd AFTER UPDATE ON doc_bt_tav
+    REFERENCING OLD TABLE AS rand_vechi NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_loc();
+CREATE TRIGGER doc_bt_tav_loc_del AFTER DELETE ON doc_bt_tav
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_loc();
+
 -- ---------------------------------------------------------------- vehicle logs
 
 -- Daily vehicle logs (route sheets): hours, kilometres, loads, fuel and oil.
@@ -119,11 +264,12 @@ $$;
 -- destination place of work, person in charge, internal order, cost place
 -- and work point (empty: unchanged), then the note's remark. Lines with the
 -- same date and number make one note 'BT_Tav'; each line takes the asset's
--- current place as its source, and the asset moves to the destination.
+-- current place as its source and, for an empty field, as its destination;
+-- the lines move the assets (o_doc_bt_tav_loc above).
 -- All or nothing: the first bad line raises "Linia N: <reason>" (N counts
 -- the file's lines, the heading being line 1).
 CREATE FUNCTION o_import_transfer_tavur(pemitent text) RETURNS boolean
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off SET work_mem = '64MB' AS $$
 DECLARE
     vlinie  integer;
     vmotiv  text;
@@ -132,22 +278,27 @@ DECLARE
 BEGIN
     PERFORM o_import_incepe(pemitent, 'o_imp_transfer');
     SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
+    -- A file holds few distinct days: each is read once.
     CREATE TEMP TABLE o_imp_transfer ON COMMIT DROP AS
-    SELECT f.*,
-           o_import_text_data(f.t_data_doc) AS data_doc,
-           o_import_text_nr_inv(f.t_nr_inv) AS nr_inv
-      FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
-                   o_import_camp(c, 1) AS t_data_doc,
-                   o_import_camp(c, 2) AS nr_doc,
-                   o_import_camp(c, 3) AS t_nr_inv,
-                   o_import_camp(c, 4) AS cod_locm_dest,
-                   o_import_camp(c, 5) AS respons_tav_dest,
-                   o_import_camp(c, 6) AS com_int_dest,
-                   o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
-                   o_import_camp(c, 8) AS eu_punct_lucru_dest,
-                   o_import_camp(c, 9) AS obs_txt
-              FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer OFFSET 0) r
-            OFFSET 0) f;
+    WITH f AS (
+        SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+               o_import_camp(c, 1) AS t_data_doc,
+               o_import_camp(c, 2) AS nr_doc,
+               o_import_camp(c, 3) AS t_nr_inv,
+               o_import_camp(c, 4) AS cod_locm_dest,
+               o_import_camp(c, 5) AS respons_tav_dest,
+               o_import_camp(c, 6) AS com_int_dest,
+               o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
+               o_import_camp(c, 8) AS eu_punct_lucru_dest,
+               o_import_camp(c, 9) AS obs_txt
+          FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer OFFSET 0) r
+    ),
+    zile AS (
+        SELECT z.t_data_doc, o_import_text_data(z.t_data_doc) AS data_doc
+          FROM (SELECT DISTINCT t_data_doc FROM f) z
+    )
+    SELECT f.*, zile.data_doc, o_import_text_nr_inv(f.t_nr_inv) AS nr_inv
+      FROM f LEFT JOIN zile ON zile.t_data_doc = f.t_data_doc;
     ANALYZE o_imp_transfer;
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
@@ -212,15 +363,15 @@ BEGIN
         RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
     END IF;
 
-    -- The notes: the operator's work point, else the first asset's.
+    -- The notes: the operator's work point, else the first asset's; the
+    -- first remark given. One pass over the lines, grouped by note.
     INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, obs_txt, emitent, operator)
     SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, n.punct_sursa, ''), n.obs_txt, pemitent, pemitent
-      FROM (SELECT DISTINCT ON (i.data_doc, i.nr_doc) i.data_doc, i.nr_doc, t.eu_punct_lucru AS punct_sursa,
-                   (SELECT j.obs_txt FROM o_imp_transfer j
-                     WHERE j.data_doc = i.data_doc AND j.nr_doc = i.nr_doc AND j.obs_txt IS NOT NULL
-                     ORDER BY j.linie LIMIT 1) AS obs_txt
+      FROM (SELECT i.data_doc, i.nr_doc,
+                   (array_agg(t.eu_punct_lucru ORDER BY i.linie))[1] AS punct_sursa,
+                   (array_agg(i.obs_txt ORDER BY i.linie) FILTER (WHERE i.obs_txt IS NOT NULL))[1] AS obs_txt
               FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
-             ORDER BY i.data_doc, i.nr_doc, i.linie) n;
+             GROUP BY i.data_doc, i.nr_doc) n;
 
     INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv,
                             cod_locm_sursa, cod_locm_dest, respons_tav_sursa, respons_tav_dest,
@@ -235,15 +386,8 @@ BEGIN
       FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
      ORDER BY i.linie;
     GET DIAGNOSTICS vnr = ROW_COUNT;
-
-    UPDATE tavur t
-       SET cod_locm           = coalesce(i.cod_locm_dest, t.cod_locm),
-           respons_tav        = coalesce(i.respons_tav_dest, t.respons_tav),
-           com_int            = coalesce(i.com_int_dest, t.com_int),
-           loc_chelt_postcalc = coalesce(i.loc_chelt_postcalc_dest, t.loc_chelt_postcalc),
-           eu_punct_lucru     = coalesce(i.eu_punct_lucru_dest, t.eu_punct_lucru)
-      FROM o_imp_transfer i
-     WHERE t.nr_inv = i.nr_inv;
+    -- The assets move with their lines (o_doc_bt_tav_loc), as for a note
+    -- typed on the screen.
 
     DROP TABLE pg_temp.o_imp_transfer;
     RETURN vnr > 0;
@@ -389,7 +533,8 @@ END;
 $$;
 
 -- Exits: file tmpimporttavies, one asset per line (docs/imports.md): nr_inv,
--- data_doc_ies, tip_doc_ies, nr_doc_ies, tip_ies_tav. mesaj counts the
+-- data_doc_ies, tip_doc_ies, nr_doc_ies, tip_ies_tav. An exit before
+-- months already depreciated is refused (o_tavur_iesire_refuz). mesaj counts the
 -- assets taken out; an asset already out with the same exit document is
 -- left as it is, so a file imported twice changes nothing the second time
 -- (mesaj null). All or nothing, as the transfers.
@@ -447,6 +592,11 @@ BEGIN
         SELECT i.linie, 8, 'tipul de iesire "' || i.tip_ies_tav || '" nu exista'
           FROM o_imp_iesiri i WHERE i.tip_ies_tav IS NOT NULL
            AND NOT EXISTS (SELECT 1 FROM tip_ies_tav s WHERE s.tip_ies_tav = i.tip_ies_tav)
+        UNION ALL
+        SELECT i.linie, 9, r.motiv
+          FROM o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv
+         CROSS JOIN LATERAL (SELECT o_tavur_iesire_refuz(i.nr_inv, i.data_ies) AS motiv) r
+         WHERE t.data_doc_ies IS NULL AND i.data_ies IS NOT NULL AND r.motiv IS NOT NULL
       ) x
      ORDER BY x.linie, x.ord
      LIMIT 1;

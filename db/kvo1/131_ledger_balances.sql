@@ -12,163 +12,12 @@
 -- o_contab_bal_a computes it set-based: the opening rows by their date, the
 -- postings of the year grouped once per side (debit accounts, credit
 -- accounts), by account (and work point when asked). The views below read
--- the period from data_list (as a one-row subquery, so that the planner
+-- the period from data_list_curent (as a one-row subquery, so that the planner
 -- knows it is one row and the function is expanded into the view's query);
 -- the management database's holding functions run the same query over each
 -- member's tables.
 
--- The last day of the month of pdata: where a period of whole months ends.
-CREATE OR REPLACE FUNCTION o_contab_sf_luna(pdata date) RETURNS date
-LANGUAGE sql IMMUTABLE AS $$
-    SELECT (date_trunc('month', pdata) + interval '1 month - 1 day')::date
-$$;
-
--- Final balance of a netted amount (debit minus credit) as shown by the
--- account's kind: 'D' always on the debit side, 'C' always on the credit
--- side, otherwise on the side of its sign. Returns the debit side; the
--- credit side is the debit side minus the net amount.
-CREATE OR REPLACE FUNCTION o_contab_sold_db_recalc(pnet numeric, pprez_sold_bal varchar) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN pprez_sold_bal = 'D' THEN pnet
-                WHEN pprez_sold_bal = 'C' THEN 0.00
-                ELSE greatest(pnet, 0.00) END
-$$;
-
-CREATE OR REPLACE FUNCTION o_contab_bal_a(pdata_incep date, pdata_sf date, ppe_punct_lucru boolean DEFAULT false)
-RETURNS TABLE (
-    data_incep_bal         date,
-    data_sf_bal            date,
-    eu_punct_lucru         varchar(50),
-    conts                  varchar(7),
-    conta                  varchar(25),
-    den_conta              varchar(100),
-    moneda                 varchar(3),
-    sold_db_init           numeric(18, 2),
-    sold_cr_init           numeric(18, 2),
-    total_rulaj_db_ant     numeric(18, 2),
-    total_rulaj_cr_ant     numeric(18, 2),
-    rulaj_db               numeric(18, 2),
-    rulaj_cr               numeric(18, 2),
-    total_rulaj_db         numeric(18, 2),
-    total_rulaj_cr         numeric(18, 2),
-    total_sume_db          numeric(18, 2),
-    total_sume_cr          numeric(18, 2),
-    sold_db                numeric(18, 2),
-    sold_cr                numeric(18, 2),
-    sold_db_recalc         numeric(18, 2),
-    sold_cr_recalc         numeric(18, 2),
-    sold_db_init_lei       numeric(18, 2),
-    sold_cr_init_lei       numeric(18, 2),
-    total_rulaj_db_ant_lei numeric(18, 2),
-    total_rulaj_cr_ant_lei numeric(18, 2),
-    rulaj_db_lei           numeric(18, 2),
-    rulaj_cr_lei           numeric(18, 2),
-    total_rulaj_db_lei     numeric(18, 2),
-    total_rulaj_cr_lei     numeric(18, 2),
-    total_sume_db_lei      numeric(18, 2),
-    total_sume_cr_lei      numeric(18, 2),
-    sold_db_lei            numeric(18, 2),
-    sold_cr_lei            numeric(18, 2),
-    sold_db_lei_recalc     numeric(18, 2),
-    sold_cr_lei_recalc     numeric(18, 2))
-LANGUAGE sql STABLE AS $$
-WITH p AS (
-    SELECT date_trunc('month', pdata_incep)::date AS d0,
-           o_contab_sf_luna(pdata_sf) AS d1,
-           date_trunc('year', pdata_incep)::date AS ys),
-init AS (
-    SELECT s.conts, s.conta, CASE WHEN ppe_punct_lucru THEN s.eu_punct_lucru END AS pl,
-           sum(s.sold_db) AS db, sum(s.sold_cr) AS cr, sum(s.sold_db_lei) AS db_lei, sum(s.sold_cr_lei) AS cr_lei
-      FROM conta_sold s, p
-     WHERE s.data_sold = p.ys - 1
-     GROUP BY 1, 2, 3),
--- each side of the postings grouped on its own (one grouped scan a side)
-rdb AS (
-    SELECT c.conts_db AS conts, c.conta_db AS conta, CASE WHEN ppe_punct_lucru THEN c.eu_punct_lucru END AS pl,
-           sum(c.valoare_db) FILTER (WHERE c.data_doc < p.d0) AS ant,
-           sum(c.valoare_db) FILTER (WHERE c.data_doc >= p.d0) AS cur,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc < p.d0) AS ant_lei,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc >= p.d0) AS cur_lei
-      FROM p, doc_contare c
-     WHERE c.data_doc BETWEEN p.ys AND p.d1
-     GROUP BY 1, 2, 3),
-rcr AS (
-    SELECT c.conts_cr AS conts, c.conta_cr AS conta,
-           CASE WHEN ppe_punct_lucru THEN coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru) END AS pl,
-           sum(c.valoare_cr) FILTER (WHERE c.data_doc < p.d0) AS ant,
-           sum(c.valoare_cr) FILTER (WHERE c.data_doc >= p.d0) AS cur,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc < p.d0) AS ant_lei,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc >= p.d0) AS cur_lei
-      FROM p, doc_contare c
-     WHERE c.data_doc BETWEEN p.ys AND p.d1
-     GROUP BY 1, 2, 3),
-k AS (SELECT conts, conta, pl FROM init UNION SELECT conts, conta, pl FROM rdb UNION SELECT conts, conta, pl FROM rcr),
-s AS (
-    SELECT k.conts, k.conta, k.pl,
-           coalesce(i.db, 0.00) AS si_db, coalesce(i.cr, 0.00) AS si_cr,
-           coalesce(d.ant, 0.00) AS ra_db, coalesce(c.ant, 0.00) AS ra_cr,
-           coalesce(d.cur, 0.00) AS r_db, coalesce(c.cur, 0.00) AS r_cr,
-           coalesce(i.db_lei, 0.00) AS si_db_lei, coalesce(i.cr_lei, 0.00) AS si_cr_lei,
-           coalesce(d.ant_lei, 0.00) AS ra_db_lei, coalesce(c.ant_lei, 0.00) AS ra_cr_lei,
-           coalesce(d.cur_lei, 0.00) AS r_db_lei, coalesce(c.cur_lei, 0.00) AS r_cr_lei
-      FROM k
-      LEFT JOIN init i ON i.conts = k.conts AND i.conta = k.conta AND i.pl IS NOT DISTINCT FROM k.pl
-      LEFT JOIN rdb d ON d.conts = k.conts AND d.conta = k.conta AND d.pl IS NOT DISTINCT FROM k.pl
-      LEFT JOIN rcr c ON c.conts = k.conts AND c.conta = k.conta AND c.pl IS NOT DISTINCT FROM k.pl),
-t AS (
-    SELECT s.*, s.ra_db + s.r_db AS tr_db, s.ra_cr + s.r_cr AS tr_cr,
-           s.ra_db_lei + s.r_db_lei AS tr_db_lei, s.ra_cr_lei + s.r_cr_lei AS tr_cr_lei,
-           (s.si_db + s.ra_db + s.r_db) - (s.si_cr + s.ra_cr + s.r_cr) AS net,
-           (s.si_db_lei + s.ra_db_lei + s.r_db_lei) - (s.si_cr_lei + s.ra_cr_lei + s.r_cr_lei) AS net_lei
-      FROM s)
-SELECT p.d0, p.d1, t.pl::varchar(50), t.conts, t.conta, a.den_conta, coalesce(a.moneda, 'Lei')::varchar(3),
-       t.si_db, t.si_cr, t.ra_db, t.ra_cr, t.r_db, t.r_cr, t.tr_db, t.tr_cr,
-       t.si_db + t.tr_db, t.si_cr + t.tr_cr,
-       greatest(t.net, 0.00), greatest(-t.net, 0.00),
-       o_contab_sold_db_recalc(t.net, k.prez_sold_bal), o_contab_sold_db_recalc(t.net, k.prez_sold_bal) - t.net,
-       t.si_db_lei, t.si_cr_lei, t.ra_db_lei, t.ra_cr_lei, t.r_db_lei, t.r_cr_lei, t.tr_db_lei, t.tr_cr_lei,
-       t.si_db_lei + t.tr_db_lei, t.si_cr_lei + t.tr_cr_lei,
-       greatest(t.net_lei, 0.00), greatest(-t.net_lei, 0.00),
-       o_contab_sold_db_recalc(t.net_lei, k.prez_sold_bal), o_contab_sold_db_recalc(t.net_lei, k.prez_sold_bal) - t.net_lei
-  FROM t
- CROSS JOIN p
-  LEFT JOIN conta a ON a.conts = t.conts AND a.conta = t.conta
-  LEFT JOIN conts k ON k.conts = t.conts
-$$;
-
--- Synthetic balance: the sums of the account's analytic rows (the final
--- balances too, each side summed, so a synthetic equals its analytics).
-CREATE OR REPLACE FUNCTION o_contab_bal_s(pdata_incep date, pdata_sf date, ppe_punct_lucru boolean DEFAULT false)
-RETURNS TABLE (
-    data_incep_bal         date,
-    data_sf_bal            date,
-    eu_punct_lucru         varchar(50),
-    conts                  varchar(7),
-    den_conts              varchar(100),
-    sold_db_init_lei       numeric(18, 2),
-    sold_cr_init_lei       numeric(18, 2),
-    total_rulaj_db_ant_lei numeric(18, 2),
-    total_rulaj_cr_ant_lei numeric(18, 2),
-    rulaj_db_lei           numeric(18, 2),
-    rulaj_cr_lei           numeric(18, 2),
-    total_rulaj_db_lei     numeric(18, 2),
-    total_rulaj_cr_lei     numeric(18, 2),
-    total_sume_db_lei      numeric(18, 2),
-    total_sume_cr_lei      numeric(18, 2),
-    sold_db_lei            numeric(18, 2),
-    sold_cr_lei            numeric(18, 2),
-    sold_db_lei_recalc     numeric(18, 2),
-    sold_cr_lei_recalc     numeric(18, 2))
-LANGUAGE sql STABLE AS $$
-SELECT a.data_incep_bal, a.data_sf_bal, a.eu_punct_lucru, a.conts, k.den_conts,
-       sum(a.sold_db_init_lei), sum(a.sold_cr_init_lei), sum(a.total_rulaj_db_ant_lei), sum(a.total_rulaj_cr_ant_lei),
-       sum(a.rulaj_db_lei), sum(a.rulaj_cr_lei), sum(a.total_rulaj_db_lei), sum(a.total_rulaj_cr_lei),
-       sum(a.total_sume_db_lei), sum(a.total_sume_cr_lei), sum(a.sold_db_lei), sum(a.sold_cr_lei),
-       sum(a.sold_db_lei_recalc), sum(a.sold_cr_lei_recalc)
-  FROM o_contab_bal_a(pdata_incep, pdata_sf, ppe_punct_lucru) a
-  LEFT JOIN conts k ON k.conts = a.conts
- GROUP BY a.data_incep_bal, a.data_sf_bal, a.eu_punct_lucru, a.conts, k.den_conts
-$$;
+\ir ../shared/contab_bal.sql
 
 -- The balances of the period in data_list (data_incep_bal .. data_sf).
 CREATE OR REPLACE VIEW view_contab_bal_balanta_a_listare AS
@@ -180,7 +29,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf) b;
 
 -- The balance in lei (accounts of every currency).
@@ -190,7 +39,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_a_listare_com_int AS
@@ -202,7 +51,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.conta, b.de
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_a(d.data_incep_bal, d.data_sf, true) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_s AS
@@ -211,7 +60,7 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.conts, b.den_conts,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_s(d.data_incep_bal, d.data_sf) b;
 
 CREATE OR REPLACE VIEW view_contab_bal_balanta_s_com_int AS
@@ -220,5 +69,5 @@ SELECT b.data_incep_bal, b.data_sf_bal, b.eu_punct_lucru, b.conts, b.den_conts,
        b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
        b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        b.sold_db_lei_recalc, b.sold_cr_lei_recalc
-  FROM (SELECT data_incep_bal, data_sf FROM data_list LIMIT 1) d
+  FROM (SELECT data_incep_bal, data_sf FROM data_list_curent LIMIT 1) d
  CROSS JOIN LATERAL o_contab_bal_s(d.data_incep_bal, d.data_sf, true) b;

@@ -98,7 +98,7 @@ BEGIN
                                           AND c.data_curs = (m.luna + interval '1 month - 1 day')::date), 0) END, 2)
       FROM depozit_bancar d
      CROSS JOIN LATERAL (SELECT coalesce(d.data_inchidere, d.data_scadenta,
-                                         (SELECT data_sf FROM data_list LIMIT 1)) AS sf) e
+                                         (SELECT data_sf FROM data_list_curent LIMIT 1)) AS sf) e
      CROSS JOIN LATERAL generate_series(date_trunc('month', d.data_constituire), date_trunc('month', e.sf),
                                         interval '1 month') AS m(luna)
      CROSS JOIN LATERAL (SELECT least(e.sf, (m.luna + interval '1 month - 1 day')::date)
@@ -148,7 +148,7 @@ SELECT dc.conts_db AS conts, dc.conta_db AS conta, dc.conts_cr AS conts_coresp, 
                 THEN 'Moneda ' || dc.moneda_cr || ' diferita de moneda contului credit ' || coalesce(acr.moneda, 'Lei')
        END::varchar(250) AS eroare3,
        d.data_contare, dl.data_incep, dl.data_sf, dc.explicatie, dc.nr_inv
-  FROM (SELECT data_incep, data_sf FROM data_list LIMIT 1) dl
+  FROM (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) dl
   JOIN doc_contare dc ON dc.data_doc BETWEEN dl.data_incep AND o_contab_sf_perioada(dl.data_sf)
   JOIN doc d ON d.data_doc = dc.data_doc AND d.tip_doc = dc.tip_doc AND d.nr_doc = dc.nr_doc
   LEFT JOIN doc_poz p ON p.data_doc = dc.data_doc AND p.tip_doc = dc.tip_doc AND p.nr_doc = dc.nr_doc AND p.scv = dc.scv
@@ -242,8 +242,8 @@ DECLARE
     n2 integer;
 BEGIN
     SELECT nr_documente INTO n1 FROM o_contab_contare_implicita();
-    SELECT nr_randuri INTO n2 FROM o_kortab_cont_upd((SELECT data_incep FROM data_list LIMIT 1),
-                                                     (SELECT data_sf FROM data_list LIMIT 1));
+    SELECT nr_randuri INTO n2 FROM o_kortab_cont_upd((SELECT data_incep FROM data_list_curent LIMIT 1),
+                                                     (SELECT data_sf FROM data_list_curent LIMIT 1));
     RETURN coalesce(n1, 0) + coalesce(n2, 0) > 0;
 END
 $$;

@@ -84,7 +84,7 @@ CREATE OR REPLACE VIEW view_contab_balanta_spec AS
 WITH s AS (
     SELECT r.conts, r.conta, sum(r.sold_init_lei) AS si, sum(r.rulaj_db_lei) AS rd, sum(r.rulaj_cr_lei) AS rc,
            min(d.data_incep) AS data_incep, min(d.data_sf) AS data_sf
-      FROM data_list d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
+      FROM data_list_curent d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
      GROUP BY r.conts, r.conta)
 SELECT s.conts, s.conta, a.den_conta,
        greatest(s.si, 0)::numeric(18, 2) AS sold_init_db_lei, greatest(-s.si, 0)::numeric(18, 2) AS sold_init_cr_lei,
@@ -101,7 +101,7 @@ WITH s AS (
     SELECT r.conts, r.conta, r.moneda, sum(r.sold_init) AS si, sum(r.sold_init_lei) AS si_lei,
            sum(r.rulaj_db) AS rd, sum(r.rulaj_cr) AS rc, sum(r.rulaj_db_lei) AS rd_lei, sum(r.rulaj_cr_lei) AS rc_lei,
            min(d.data_incep) AS data_incep, min(d.data_sf) AS data_sf
-      FROM data_list d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
+      FROM data_list_curent d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
      GROUP BY r.conts, r.conta, r.moneda)
 SELECT s.moneda, s.conts, s.conta, a.den_conta,
        s.si::numeric(18, 2) AS sold_init, s.si_lei::numeric(18, 2) AS sold_init_lei,
@@ -116,7 +116,7 @@ CREATE OR REPLACE VIEW view_balanta_partener_conta_spec AS
 WITH s AS (
     SELECT r.conts, r.conta, r.partener, sum(r.sold_init_lei) AS si, sum(r.rulaj_db_lei) AS rd,
            sum(r.rulaj_cr_lei) AS rc, min(d.data_incep) AS data_incep, min(d.data_sf) AS data_sf
-      FROM data_list d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
+      FROM data_list_curent d CROSS JOIN LATERAL o_conta_spec_rulaj(d.data_incep, d.data_sf) r
      GROUP BY r.conts, r.conta, r.partener)
 SELECT s.conts, s.conta, a.den_conta, s.partener, coalesce(s.partener, '')::varchar(100) AS sortare,
        greatest(s.si, 0)::numeric(18, 2) AS sold_init_db_lei, greatest(-s.si, 0)::numeric(18, 2) AS sold_init_cr_lei,
@@ -131,7 +131,7 @@ SELECT s.conts, s.conta, a.den_conta, s.partener, coalesce(s.partener, '')::varc
 -- in date order (sortare '2' + date and document), with the running balance
 -- in lei.
 CREATE OR REPLACE VIEW view_conta_spec_fisa_cont AS
-WITH per AS (SELECT data_incep, data_sf FROM data_list LIMIT 1),
+WITH per AS (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1),
 rows AS (
     SELECT c.conts, c.conta, '1'::varchar(60) AS sortare, per.data_incep - 1 AS data_doc,
            NULL::varchar(7) AS tip_doc, NULL::varchar(15) AS nr_doc, 'Sold initial'::text AS explicatie,

@@ -1,26 +1,27 @@
 -- Views of the period ledger lists and of the general ledger, over the
 -- posting rows (doc_contare) and the stored balances (conta_sold). They read
--- the period from data_list; a period end sent as "the last moment of the
+-- the period from data_list_curent; a period end sent as "the last moment of the
 -- month minus one day" is the day before the month's last day, so the views
 -- that list whole months (the general ledger) run to the end of the month
 -- of their end date.
 
 -- Every posting row seen from each of its two sides: the account, the
--- correspondent account and the amounts on the side's own debit or credit.
+-- correspondent account and the amounts on the side's own debit or credit
+-- (with the asset the row belongs to, nr_inv).
 CREATE OR REPLACE VIEW view_contab_miscari AS
 SELECT c.conts_db AS conts, c.conta_db AS conta, c.conts_cr AS conts_coresp, c.conta_cr AS conta_coresp,
        c.moneda_db AS moneda, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
        c.valoare_db AS rulaj_db, 0.00::numeric(18, 2) AS rulaj_cr,
        c.valoare_lei AS rulaj_db_lei, 0.00::numeric(18, 2) AS rulaj_cr_lei,
        c.jurnal, c.com_int, c.loc, c.gr_chelt_ven_postc, c.activitate, c.partener, c.nr_obiect,
-       c.eu_punct_lucru
+       c.eu_punct_lucru, c.nr_inv
   FROM doc_contare c
 UNION ALL
 SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db,
        c.moneda_cr, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
        0.00, c.valoare_cr, 0.00, c.valoare_lei,
        c.jurnal, c.com_int, c.loc, c.gr_chelt_ven_postc, c.activitate, c.partener, c.nr_obiect,
-       coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru)
+       coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru), c.nr_inv
   FROM doc_contare c;
 
 -- The balance of every analytic account at the end of pdata (debit minus
@@ -53,7 +54,7 @@ SELECT c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
        c.jurnal, c.com_int, c.loc, c.partener, c.eu_punct_lucru, c.eu_punct_lucru_coresp,
        d.data_incep, d.data_sf
   FROM doc_contare c
-  JOIN data_list d ON c.data_doc BETWEEN d.data_incep AND d.data_sf;
+  JOIN data_list_curent d ON c.data_doc BETWEEN d.data_incep AND d.data_sf;
 
 -- The analytic account sheets of a period: per account an opening row
 -- (sortare '1', data_sold the day before the period) and the postings
@@ -125,12 +126,12 @@ $$;
 -- The sheets of the balance period of data_list (data_incep_bal .. data_sf_bal).
 CREATE OR REPLACE VIEW view_contab_fisa_cont AS
 SELECT f.*, d.data_incep_bal, d.data_sf_bal
-  FROM data_list d CROSS JOIN LATERAL o_contab_fisa_cont(d.data_incep_bal, d.data_sf_bal) f;
+  FROM data_list_curent d CROSS JOIN LATERAL o_contab_fisa_cont(d.data_incep_bal, d.data_sf_bal) f;
 
 -- The chess-board sheets: the balances on the day before the period
 -- (data_incep) and the period's movements by correspondent account.
 CREATE OR REPLACE VIEW view_conta_sold_per_incep AS
-WITH per AS (SELECT data_incep, data_sf FROM data_list LIMIT 1)
+WITH per AS (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1)
 SELECT s.conts, s.conta, (s.conts || ' ' || s.conta)::varchar(33) AS cont_analitic, a.den_conta,
        coalesce(a.moneda, 'Lei')::varchar(3) AS moneda,
        greatest(s.sold, 0)::numeric(18, 2) AS sold_db, greatest(-s.sold, 0)::numeric(18, 2) AS sold_cr,
@@ -146,7 +147,7 @@ SELECT m.conts, m.conta, (m.conts || ' ' || m.conta)::varchar(33) AS cont_analit
        m.rulaj_db, m.rulaj_cr, m.rulaj_db_lei, m.rulaj_cr_lei, m.jurnal, m.com_int, m.loc,
        d.data_incep, d.data_sf
   FROM view_contab_miscari m
-  JOIN data_list d ON m.data_doc BETWEEN d.data_incep AND d.data_sf;
+  JOIN data_list_curent d ON m.data_doc BETWEEN d.data_incep AND d.data_sf;
 
 -- The same movements with the month of the journal register they belong to.
 CREATE OR REPLACE VIEW view_contab_rulaj_reg_per AS
@@ -170,10 +171,10 @@ SELECT CASE WHEN m.conts LIKE '6%' THEN 'Cheltuieli' ELSE 'Venituri' END::varcha
 $$;
 
 CREATE OR REPLACE VIEW view_ch_ven_per AS
-SELECT c.* FROM data_list d CROSS JOIN LATERAL o_contab_ch_ven(d.data_incep, d.data_sf) c;
+SELECT c.* FROM data_list_curent d CROSS JOIN LATERAL o_contab_ch_ven(d.data_incep, d.data_sf) c;
 
 CREATE OR REPLACE VIEW view_ch_ven_per_ant AS
-SELECT c.* FROM data_list d CROSS JOIN LATERAL o_contab_ch_ven(d.data_incep_bal, d.data_sf_bal) c;
+SELECT c.* FROM data_list_curent d CROSS JOIN LATERAL o_contab_ch_ven(d.data_incep_bal, d.data_sf_bal) c;
 
 -- The expense and revenue lines of the period with their order, place,
 -- expense group and cost object (the post-calculation reads them).
@@ -186,7 +187,7 @@ SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
        m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener,
        d.data_incep, d.data_sf
   FROM view_contab_miscari m
-  JOIN data_list d ON m.data_doc BETWEEN d.data_incep AND d.data_sf
+  JOIN data_list_curent d ON m.data_doc BETWEEN d.data_incep AND d.data_sf
  WHERE m.conts LIKE '6%' OR m.conts LIKE '7%';
 
 -- The general ledger of a period: per synthetic account, month and
@@ -221,4 +222,4 @@ $$;
 -- The general ledger from data_incep to the end of the month of data_sf.
 CREATE OR REPLACE VIEW view_contab_carte_mare AS
 SELECT c.*, d.data_incep, o_contab_sf_luna(d.data_sf) AS data_sf
-  FROM data_list d CROSS JOIN LATERAL o_contab_carte_mare(d.data_incep, o_contab_sf_luna(d.data_sf)) c;
+  FROM data_list_curent d CROSS JOIN LATERAL o_contab_carte_mare(d.data_incep, o_contab_sf_luna(d.data_sf)) c;

@@ -39,7 +39,7 @@ SELECT p.com_int, o.den_comanda, o.gr_com_int, p.activitate, p.lot,
 CREATE OR REPLACE VIEW view_decont_turism AS
 SELECT v.*, l.data_incep, l.data_sf
   FROM view_decont_turism1 v
-  JOIN data_list l ON v.data_doc BETWEEN l.data_incep AND l.data_sf;
+  JOIN data_list_curent l ON v.data_doc BETWEEN l.data_incep AND l.data_sf;
 
 -- The check of the settlements: every line of the period with what is wrong
 -- with its order in the period (costs without revenue, revenue without
@@ -100,7 +100,7 @@ SELECT v.conts, v.conta, v.com_int, v.com_int AS com_int_bilet, v.loc, o.com_int
         - coalesce(sum(CASE WHEN v.conts = '471' THEN v.valoare_lei END), 0))::numeric(18, 2) AS profit,
        l.data_sf
   FROM view_decont_turism1 v
-  JOIN data_list l ON v.data_doc <= l.data_sf AND (v.data_sf_comanda IS NULL OR v.data_sf_comanda > l.data_sf)
+  JOIN data_list_curent l ON v.data_doc <= l.data_sf AND (v.data_sf_comanda IS NULL OR v.data_sf_comanda > l.data_sf)
   LEFT JOIN com_int o ON o.com_int = v.com_int
  WHERE v.conts IN ('471', '472')
  GROUP BY v.conts, v.conta, v.com_int, v.loc, o.com_int_sup, v.gr_com_int, v.data_doc, v.tip_doc, v.nr_doc,
@@ -118,7 +118,7 @@ SELECT v.conts, v.conta, v.com_int AS com_int_bilet, v.loc, o.com_int_sup, v.dat
        sum(CASE WHEN v.conts = '418' THEN v.valoare_lei END)::numeric(18, 2) AS valoare418_lei,
        l.data_sf
   FROM view_decont_turism1 v
-  JOIN data_list l ON v.data_doc <= l.data_sf
+  JOIN data_list_curent l ON v.data_doc <= l.data_sf
   LEFT JOIN com_int o ON o.com_int = v.com_int
  WHERE v.conts IN ('408', '418')
    AND NOT EXISTS (SELECT 1 FROM doc f
@@ -133,7 +133,7 @@ SELECT v.conts, v.conta, v.com_int AS com_int_bilet, v.loc, o.com_int_sup, v.dat
 -- amounts released when their order's service ended within it, and the
 -- balance at the end; 471 is a debit balance, 472 a credit balance.
 CREATE OR REPLACE VIEW view_balanta_ch_ven_anticipate AS
-WITH l AS (SELECT data_sf, data_incep_bal, data_sf_bal FROM data_list LIMIT 1),
+WITH l AS (SELECT data_sf, data_incep_bal, data_sf_bal FROM data_list_curent LIMIT 1),
 r AS (
     SELECT v.conts, v.conta, v.partener, v.com_int, v.data_doc, v.tip_doc, v.nr_doc,
            sum(CASE WHEN v.data_doc <= l.data_sf AND (v.data_sf_comanda IS NULL OR v.data_sf_comanda > l.data_sf)

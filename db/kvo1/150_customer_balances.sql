@@ -3,18 +3,26 @@
 -- account; the ledger per posting account; the per-partner totals; and the
 -- advances received from customers or paid to suppliers.
 --
--- The period comes from data_list: the opening balance counts what was
+-- The period comes from data_list_curent: the opening balance counts what was
 -- issued and settled up to data_sf (the day before the period), the
 -- movements run from data_incep_bal to data_sf_bal, both ends included.
 
 -- The account an advance is posted to (419 customers, 409 suppliers).
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS conts_avans varchar(7);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS conta_avans varchar(25);
+-- The order document an advance was collected or paid for (a customer's or
+-- a supplier's order, such as 'Cmd_F'): the advance lists show it with its
+-- internal order and its due date.
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_doc_comanda date;
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS tip_doc_comanda varchar(7);
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS nr_doc_comanda varchar(15);
 
 -- The partner ledger (its first columns as the receivables screens read
--- them; the settlements summed once per document).
+-- them; the settlements summed once per document; cancelled documents and
+-- their settlements left out). Per partner and currency, opening + val_mon -
+-- incasare - plata = closing.
 CREATE OR REPLACE VIEW view_partener_bal AS
-WITH l AS (SELECT * FROM data_list LIMIT 1),
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 -- a settlement counts from the later of its own date and the document's (an
 -- advance settles an invoice when the invoice is issued)
 alloc AS (
@@ -23,7 +31,7 @@ alloc AS (
            sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) >= l.data_incep_bal THEN f.val_com ELSE 0 END)
                AS inc_perioada,
            sum(f.val_com) AS inc_final
-      FROM doc_fin f
+      FROM doc_fin_net f
       JOIN l ON greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf_bal
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
 -- the rate of the closing day, once per currency
@@ -49,7 +57,8 @@ b AS (
       JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
       LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
       LEFT JOIN partener_conversie pc ON pc.partener_vechi = d.partener
-      LEFT JOIN rates r ON r.moneda = d.moneda)
+      LEFT JOIN rates r ON r.moneda = d.moneda
+     WHERE d.data_anulare IS NULL)
 SELECT partener, moneda, curs, tip_doc, nr_doc, data_doc, data_sortare, nr_sortare,
        sold_initial, val_mon, incasare, plata, sold_final, val_fin_initial,
        urm_incasare, urm_plata, data_sf, data_incep_bal, data_sf_bal,
@@ -88,9 +97,11 @@ SELECT moneda, partener, urm_incasare, urm_plata,
 -- invoices it is allocated to, on their dates. The opening balance is at
 -- data_sf, the advances and allocations run from data_incep_bal to
 -- data_sf_bal; sold_final = sold_initial + avans_perioada -
--- repartizare_avans_perioada.
+-- repartizare_avans_perioada. The order document the advance was made for
+-- (data_doc_com, tip_doc_com, nr_doc_com) with its due date
+-- (data_sf_comanda) and internal order.
 CREATE OR REPLACE VIEW view_balanta_avans AS
-WITH l AS (SELECT * FROM data_list LIMIT 1),
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 alloc AS (
     SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin,
            sum(CASE WHEN f.data_doc_com <= f.data_doc_fin THEN f.val_com ELSE 0 END) AS settled_at_once,
@@ -100,7 +111,7 @@ alloc AS (
                     THEN f.val_com ELSE 0 END) AS used_perioada,
            sum(CASE WHEN f.data_doc_com > f.data_doc_fin AND f.data_doc_com <= l.data_sf_bal THEN f.val_com ELSE 0 END)
                AS used_final
-      FROM doc_fin f
+      FROM doc_fin_net f
       JOIN l ON f.data_doc_fin <= l.data_sf_bal
      GROUP BY f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin),
 a AS (
@@ -110,13 +121,19 @@ a AS (
            coalesce(x.used_initial, 0) AS used_initial, coalesce(x.used_perioada, 0) AS used_perioada,
            coalesce(x.used_final, 0) AS used_final,
            CASE WHEN t.incasare_b OR t.incasare_c THEN 'Clienti' ELSE 'Furnizori' END::varchar(255) AS clientfurnizor,
-           d.eu_punct_lucru, d.com_int, l.data_sf AS data_sf_initial, l.data_incep_bal, l.data_sf_bal,
+           d.eu_punct_lucru, coalesce(d.com_int, o.com_int) AS com_int,
+           d.data_doc_comanda, d.tip_doc_comanda, d.nr_doc_comanda, o.data_scadenta AS data_sf_comanda,
+           l.data_sf AS data_sf_initial, l.data_incep_bal, l.data_sf_bal,
            o_curs_la_data(d.moneda, l.data_sf_bal) AS curs_sf_bal
       FROM doc d
       JOIN l ON d.data_doc <= l.data_sf_bal
       JOIN tip_doc t ON t.tip_doc = d.tip_doc AND NOT t.efect
                     AND (t.incasare_b OR t.incasare_c OR t.plata_b OR t.plata_c)
-      LEFT JOIN alloc x ON x.data_doc_fin = d.data_doc AND x.tip_doc_fin = d.tip_doc AND x.nr_doc_fin = d.nr_doc),
+      LEFT JOIN alloc x ON x.data_doc_fin = d.data_doc AND x.tip_doc_fin = d.tip_doc AND x.nr_doc_fin = d.nr_doc
+      -- the order the advance was made for
+      LEFT JOIN doc o ON o.data_doc = d.data_doc_comanda AND o.tip_doc = d.tip_doc_comanda
+                     AND o.nr_doc = d.nr_doc_comanda
+     WHERE d.data_anulare IS NULL),
 s AS (
     SELECT a.*,
            CASE WHEN data_doc <= data_sf_initial THEN avans - used_initial ELSE 0 END AS sold_initial,
@@ -131,7 +148,7 @@ SELECT data_doc, tip_doc, nr_doc, partener, conts_avans, conta_avans, moneda, cu
        round(avans_perioada * curs, 2) AS avans_perioada_lei,
        round(repartizare_avans_perioada * curs, 2) AS repartizare_avans_perioada_lei,
        round(sold_final * curs, 2) AS sold_final_lei, round(sold_initial * curs, 2) AS sold_initial_lei,
-       NULL::date AS data_doc_com, NULL::varchar(7) AS tip_doc_com, NULL::varchar(15) AS nr_doc_com,
-       clientfurnizor, eu_punct_lucru, com_int, NULL::date AS data_sf_comanda,
+       data_doc_comanda AS data_doc_com, tip_doc_comanda AS tip_doc_com, nr_doc_comanda AS nr_doc_com,
+       clientfurnizor, eu_punct_lucru, com_int, data_sf_comanda,
        data_incep_bal AS data_incep, data_sf_bal AS data_sf
   FROM s;

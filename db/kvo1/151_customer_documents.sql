@@ -3,8 +3,8 @@
 -- subcontracting documents and their payments, delivery notes, the markup of
 -- the sold lines and the sales lines per income account.
 
--- A cancelled document keeps its row with the cancellation date.
-ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_anulare date;
+-- A cancelled document keeps its row with the cancellation date
+-- (data_anulare, 090_receivables.sql) and counts nowhere.
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS magazie_dest varchar(5);
 -- The invoice a delivery note was invoiced on (none: not invoiced yet).
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_doc_factura date;
@@ -50,9 +50,9 @@ CREATE TABLE IF NOT EXISTS pulmet_preturi_filatelice (
 -- collection once, with empty financial columns). rest_mon_com: what is
 -- still open after every collection recorded.
 CREATE OR REPLACE VIEW view_doc_com_doc_fin AS
-WITH l AS (SELECT * FROM data_list LIMIT 1),
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 tot AS (SELECT data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) AS val_inc
-          FROM doc_fin GROUP BY data_doc_com, tip_doc_com, nr_doc_com)
+          FROM doc_fin_net GROUP BY data_doc_com, tip_doc_com, nr_doc_com)
 SELECT d.partener, d.moneda, d.data_doc, d.tip_doc, d.nr_doc, t.urm_incasare, d.val_mon,
        d.val_mon - coalesce(tot.val_inc, 0) AS rest_mon_com,
        f.tip_doc_fin, f.nr_doc_fin, f.data_doc_fin, f.val_com, fd.val_mon AS val_fin, fd.moneda AS moneda_fin,
@@ -61,14 +61,14 @@ SELECT d.partener, d.moneda, d.data_doc, d.tip_doc, d.nr_doc, t.urm_incasare, d.
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
   LEFT JOIN tot ON tot.data_doc_com = d.data_doc AND tot.tip_doc_com = d.tip_doc AND tot.nr_doc_com = d.nr_doc
-  LEFT JOIN doc_fin f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+  LEFT JOIN doc_fin_activ f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
   LEFT JOIN doc fd ON fd.data_doc = f.data_doc_fin AND fd.tip_doc = f.tip_doc_fin AND fd.nr_doc = f.nr_doc_fin
  WHERE d.data_anulare IS NULL;
 
 -- Subcontracting documents of the period: goods value (lines), VAT, total,
 -- the subcontracted value (the lines without VAT).
 CREATE OR REPLACE VIEW view_subcontractari_emise AS
-WITH l AS (SELECT * FROM data_list LIMIT 1),
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 poz AS (SELECT data_doc, tip_doc, nr_doc, sum(cant * pret) AS val_marfa FROM doc_poz GROUP BY data_doc, tip_doc, nr_doc)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.gr_doc, d.conts_doc, d.conta_doc, d.moneda,
        round(coalesce(p.val_marfa, d.val_mon), 2) AS val_marfa,
@@ -83,13 +83,14 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.gr_doc, d.conts_doc, d.con
 -- Payments received on subcontracting documents, by the date of the
 -- financial document in data_incep_f .. data_sf_f.
 CREATE OR REPLACE VIEW view_subcontractari_plati AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin,
        fd.val_mon::double precision AS val_fin, (f.val_com_gar <> 0) AS da_nu_garantie,
        f.val_com::numeric(18, 2) AS val, f.val_com_gar::numeric(18, 2) AS val_gar,
        d.conts_doc, d.conta_doc, d.partener,
-       greatest(f.data_doc_fin, f.data_doc_com) AS data_repartizare, l.data_incep_f AS data_incep, l.data_sf_f AS data_sf
-  FROM doc_fin f
+       greatest(f.data_doc_fin, f.data_doc_com) AS data_repartizare, l.data_incep_f AS data_incep, l.data_sf_f AS data_sf,
+       d.moneda
+  FROM doc_fin_activ f
   JOIN l ON f.data_doc_fin BETWEEN l.data_incep_f AND l.data_sf_f
   JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.da_nu_subcontractare
@@ -99,19 +100,19 @@ SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, f.data_doc_fin, f.tip_doc_fi
 -- at data_sf_f: the rest, with each payment of data_incep_f .. data_sf_f (a
 -- document without one once, with empty payment columns).
 CREATE OR REPLACE VIEW view_subcontractari_rest_plata AS
-WITH l AS (SELECT * FROM data_list LIMIT 1),
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 tot AS (SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, sum(f.val_com) AS platit
-          FROM doc_fin f JOIN l ON f.data_doc_fin <= l.data_sf_f
+          FROM doc_fin_net f JOIN l ON f.data_doc_fin <= l.data_sf_f
          GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.conts_doc, d.conta_doc, d.partener,
        (d.val_mon - coalesce(tot.platit, 0))::double precision AS rest_plata,
        fd.val_mon::double precision AS val_fin, f.val_com::numeric(12, 6) AS val, f.val_com_gar::numeric(10, 5) AS val_gar,
-       f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin
+       f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, d.moneda
   FROM doc d
   JOIN l ON d.data_doc <= l.data_sf_f
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.da_nu_subcontractare
   LEFT JOIN tot ON tot.data_doc_com = d.data_doc AND tot.tip_doc_com = d.tip_doc AND tot.nr_doc_com = d.nr_doc
-  LEFT JOIN doc_fin f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+  LEFT JOIN doc_fin_activ f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
                      AND f.data_doc_fin BETWEEN l.data_incep_f AND l.data_sf_f
   LEFT JOIN doc fd ON fd.data_doc = f.data_doc_fin AND fd.tip_doc = f.tip_doc_fin AND fd.nr_doc = f.nr_doc_fin
  WHERE d.data_anulare IS NULL AND d.val_mon - coalesce(tot.platit, 0) <> 0;
@@ -119,7 +120,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.conts_doc, d.conta_doc, d.partener,
 -- Lines of the delivery notes ('AVZ_C') of the period, not cancelled, with
 -- the invoice they were invoiced on (tip_doc_factura null: not invoiced).
 CREATE OR REPLACE VIEW view_avize AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.partener_punct_lucru, d.loc,
        d.magazie_sursa, d.magazie_dest, d.eu_punct_lucru, dp.scv, dp.articol, a.um, dp.cant, dp.pret,
        round(dp.cant * dp.pret, 2) AS valoare, round(dp.cant * dp.pret * (1 + dp.proc_tva / 100), 2) AS valoarecutva,
@@ -136,7 +137,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.partener_pu
 -- the tax on the markup at the article's rate. A line without an input price
 -- has no input value (null), one at price 0 an input value of 0.
 CREATE OR REPLACE VIEW view_adaos_sum_art AS
-WITH l AS (SELECT * FROM data_list LIMIT 1),
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 s AS (
     SELECT d.magazie_sursa, d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, a.grupa_articol, a.furnizor,
            d.partener, p.tip_dealer, p.gr_partener, dp.conts_stoc AS conts_intrare, dp.conta_stoc AS conta_intrare,
@@ -159,7 +160,7 @@ SELECT s.*, val_vanzare_lei - coalesce(val_stoc_pret_intrare_lei, 0) AS val_adao
 -- document's rate (value and VAT), with what the sales lists group by:
 -- article, partner, agent, place, county, warehouse, transport.
 CREATE OR REPLACE VIEW view_doc_poz AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda, d.conts_doc, d.conta_doc,
        dp.conts_venit, dp.conta_venit, d.eu_punct_lucru, dp.proc_tva, dp.cant, dp.pret,
        round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) AS val_poz_lei,

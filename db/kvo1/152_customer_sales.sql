@@ -22,7 +22,7 @@ CREATE OR REPLACE VIEW view_adaos AS
 WITH l AS (SELECT *, CASE WHEN data_sf_bal IS NULL OR data_sf_bal = DATE '1900-01-01' THEN NULL ELSE data_sf_bal END
                      AS data_curs_impus,
                   coalesce(nullif(moneda_raportare, ''), 'Lei') AS moneda_rap
-             FROM data_list LIMIT 1),
+             FROM data_list_curent LIMIT 1),
 s AS (
     SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, a.cod_art, a.cod_bare, a.grupa_articol,
            g0.grupa_articol_sup, g1.grupa_articol_sup AS grupa_articol_sup1, g2.grupa_articol_sup AS grupa_articol_sup2,

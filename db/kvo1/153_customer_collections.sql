@@ -5,7 +5,7 @@
 -- the agent's commission on the goods part of the amount.
 
 CREATE OR REPLACE VIEW view_inc_pl_per AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, fd.moneda AS moneda_fin, fd.val_mon AS val_fin,
        f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
        extract(year FROM f.data_doc_com)::integer AS an_doc_com, extract(month FROM f.data_doc_com)::integer AS luna_doc_com,
@@ -15,7 +15,7 @@ SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, fd.moneda AS moneda_fin, fd.
        l.data_incep_f, l.data_sf_f,
        d.conts_doc AS conts_doc_com, d.conta_doc AS conta_doc_com, fd.conts_doc AS conts_doc_fin,
        fd.conta_doc AS conta_doc_fin, l.data_incep, l.data_sf
-  FROM doc_fin f
+  FROM doc_fin_activ f
   JOIN l ON f.data_doc_fin BETWEEN l.data_incep_f AND l.data_sf_f
   JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
   JOIN tip_doc t ON t.tip_doc = d.tip_doc

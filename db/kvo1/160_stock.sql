@@ -87,7 +87,7 @@ CREATE INDEX IF NOT EXISTS partener_punct_lucru_magazie_pl_idx ON partener_punct
 -- ---------------------------------------------------------------- movements
 
 -- Every stock movement, whatever its date: entries ('I') of entry lines, exits
--- ('E') of consumed lots. data_doc_i ... scv_i name the lot (an entry names
+-- ('E') of consumed lots; a cancelled document moves nothing. data_doc_i ... scv_i name the lot (an entry names
 -- itself). Exits take the lot's price and stock account and the exit line's
 -- corresponding account.
 CREATE VIEW view_stoc_miscari AS
@@ -101,7 +101,7 @@ SELECT p.data_doc, p.tip_doc, p.nr_doc, p.scv,
 FROM doc_poz p
 JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
 JOIN tip_doc t ON t.tip_doc = p.tip_doc
-WHERE t.stoc_intrare
+WHERE t.stoc_intrare AND d.data_anulare IS NULL
 UNION ALL
 SELECT e.data_doc, e.tip_doc, e.nr_doc, e.scv, d.magazie_sursa,
        i.articol, i.pret, s.cant, round(s.cant * i.pret, 2), 'E'::varchar(1),
@@ -112,7 +112,8 @@ SELECT e.data_doc, e.tip_doc, e.nr_doc, e.scv, d.magazie_sursa,
 FROM doc_poz_stoc s
 JOIN doc_poz e ON e.data_doc = s.data_doc_e AND e.tip_doc = s.tip_doc_e AND e.nr_doc = s.nr_doc_e AND e.scv = s.scv_e
 JOIN doc d ON d.data_doc = e.data_doc AND d.tip_doc = e.tip_doc AND d.nr_doc = e.nr_doc
-JOIN doc_poz i ON i.data_doc = s.data_doc_i AND i.tip_doc = s.tip_doc_i AND i.nr_doc = s.nr_doc_i AND i.scv = s.scv_i;
+JOIN doc_poz i ON i.data_doc = s.data_doc_i AND i.tip_doc = s.tip_doc_i AND i.nr_doc = s.nr_doc_i AND i.scv = s.scv_i
+WHERE d.data_anulare IS NULL;
 
 -- The movements of the period data_incep .. data_sf (both days included):
 -- debit and credit accounts (an entry debits the stock account, an exit
@@ -133,7 +134,7 @@ SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.magazie_sursa, g.den_magazie,
        m.conts_stoc, m.conta_stoc, m.conts_coresp, m.conta_coresp,
        l.data_incep, l.data_sf
 FROM view_stoc_miscari m
-CROSS JOIN (SELECT data_incep, data_sf FROM data_list LIMIT 1) l
+CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
 LEFT JOIN magazie g ON g.magazie = m.magazie_sursa
 LEFT JOIN articol a ON a.articol = m.articol
 WHERE m.data_doc BETWEEN l.data_incep AND l.data_sf;
@@ -163,7 +164,7 @@ SELECT m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, a.um, m.pret,
        max(CASE WHEN m.ie = 'E' THEN m.data_doc END) AS data_ultima_iesire,
        l.data_incep, l.data_sf
 FROM view_stoc_miscari m
-CROSS JOIN (SELECT data_incep, data_sf FROM data_list LIMIT 1) l
+CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
 LEFT JOIN magazie g ON g.magazie = m.magazie_sursa
 LEFT JOIN articol a ON a.articol = m.articol
 WHERE m.data_doc <= l.data_sf
@@ -206,11 +207,13 @@ LEFT JOIN magazie g ON g.magazie = f.magazie_sursa;
 -- Every lot still in stock at data_sf: the entry line, its quantity, what
 -- was taken from it up to data_sf and what is left, at the lot's price.
 CREATE VIEW view_stoc_la_data AS
-WITH l AS (SELECT data_sf FROM data_list LIMIT 1),
+WITH l AS (SELECT data_sf FROM data_list_curent LIMIT 1),
 iesiri AS (
     SELECT s.data_doc_i, s.tip_doc_i, s.nr_doc_i, s.scv_i, sum(s.cant) AS cant_iesita
     FROM doc_poz_stoc s CROSS JOIN l
     WHERE s.data_doc_e <= l.data_sf
+      AND NOT EXISTS (SELECT 1 FROM doc x WHERE x.data_anulare IS NOT NULL AND x.data_doc = s.data_doc_e
+                         AND x.tip_doc = s.tip_doc_e AND x.nr_doc = s.nr_doc_e)
     GROUP BY s.data_doc_i, s.tip_doc_i, s.nr_doc_i, s.scv_i)
 SELECT m.magazie_sursa, g.den_magazie, g.eu_punct_lucru, g.tip_mag, g.aq,
        m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.articol, a.cod_art, a.um, a.grupa_articol,
@@ -349,7 +352,7 @@ SELECT g.eu_punct_lucru, d.magazie_sursa, g.den_magazie, p.proc_tva, p.data_doc,
        l.data_incep, l.data_sf
 FROM doc_poz p
 JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
-CROSS JOIN (SELECT data_incep, data_sf FROM data_list LIMIT 1) l
+CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
 LEFT JOIN magazie g ON g.magazie = d.magazie_sursa
 LEFT JOIN articol a ON a.articol = p.articol
-WHERE p.data_doc BETWEEN l.data_incep AND l.data_sf;
+WHERE p.data_doc BETWEEN l.data_incep AND l.data_sf AND d.data_anulare IS NULL;

@@ -10,7 +10,7 @@ ON CONFLICT (tip_doc) DO NOTHING;
 
 -- The documents with the advances as negative remainders: collections not
 -- allocated to an invoice (customers) and payments not allocated to an
--- invoice (suppliers), up to data_sf_bal.
+-- invoice (suppliers), up to data_sf_bal; cancelled ones left out.
 CREATE OR REPLACE VIEW view_doc_com_rest_cu_avans AS
 SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.moneda, v.curs, v.val_mon, v.val_mon_gar,
        v.data_scadenta, v.nr_zile_scadenta_intirz, v.com_int, v.gr_partener, v.rest_mon_com,
@@ -25,12 +25,13 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, 1
        NULL, t.incasare_b, l.data_sf, l.data_sf_f,
        t.plata_b, d.conts_doc, d.conta_doc
   FROM doc d
-  JOIN (SELECT * FROM data_list LIMIT 1) l ON d.data_doc <= l.data_sf_bal
+  JOIN (SELECT * FROM data_list_curent LIMIT 1) l ON d.data_doc <= l.data_sf_bal
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.incasare_b OR t.plata_b) AND NOT t.efect
-  LEFT JOIN LATERAL (SELECT sum(f.val_com) AS alocat FROM doc_fin f
+  LEFT JOIN LATERAL (SELECT sum(f.val_com) AS alocat FROM doc_fin_net f
                       WHERE f.data_doc_fin = d.data_doc AND f.tip_doc_fin = d.tip_doc
                         AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal) f ON true
-  LEFT JOIN partener p ON p.partener = d.partener;
+  LEFT JOIN partener p ON p.partener = d.partener
+ WHERE d.data_anulare IS NULL;
 
 -- The bands as columns, with the payment flag of the supplier lists.
 CREATE OR REPLACE VIEW view_doc_com_rest_ps_orizontal AS

@@ -19,7 +19,7 @@ CREATE TABLE IF NOT EXISTS contract_leasing_rata (
 );
 
 CREATE OR REPLACE VIEW view_rest_contracte_leasing AS
-WITH l AS (SELECT data_sf FROM data_list LIMIT 1)
+WITH l AS (SELECT data_sf FROM data_list_curent LIMIT 1)
 SELECT d.moneda, d.partener, d.data_doc, d.tip_doc, d.nr_doc, r.scv,
        coalesce(d.conts_doc, '167')::varchar(7) AS conts, coalesce(d.conta_doc, '167')::varchar(25) AS conta,
        r.data_scadenta, r.val_capital, r.val_dobanda,
@@ -32,4 +32,4 @@ SELECT d.moneda, d.partener, d.data_doc, d.tip_doc, d.nr_doc, r.scv,
   FROM contract_leasing_rata r
   JOIN l ON r.data_scadenta > l.data_sf
   JOIN doc d ON d.data_doc = r.data_doc AND d.tip_doc = r.tip_doc AND d.nr_doc = r.nr_doc
- WHERE r.data_doc <= l.data_sf;
+ WHERE r.data_doc <= l.data_sf AND d.data_anulare IS NULL;

@@ -5,7 +5,7 @@
 -- balance is at data_sf (the day before the period), the movements run from
 -- data_incep_bal to data_sf_bal, both ends included.
 CREATE OR REPLACE VIEW view_balanta_408 AS
-WITH l AS (SELECT data_sf, data_incep_bal, data_sf_bal FROM data_list LIMIT 1),
+WITH l AS (SELECT data_sf, data_incep_bal, data_sf_bal FROM data_list_curent LIMIT 1),
 n AS (
     SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.conts, p.conta, d.moneda,
            coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,

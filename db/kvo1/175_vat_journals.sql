@@ -59,9 +59,9 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, p.scv,
 CREATE OR REPLACE VIEW view_jurnal_cump_poz AS
 SELECT v.data_doc, v.tip_doc, v.nr_doc, v.scv, v.eu_punct_lucru, v.tip_jurnal_c, v.partener, v.com_int,
        v.da_nu_tva_la_incasare, v.tip_tratare_tva, v.proc_tva, v.baza, v.tva, v.categorie_tva,
-       data_list.data_incep, data_list.data_sf
-  FROM data_list
-  JOIN view_jurnal_cump_poz_doc v ON v.data_doc BETWEEN data_list.data_incep AND data_list.data_sf;
+       data_list_curent.data_incep, data_list_curent.data_sf
+  FROM data_list_curent
+  JOIN view_jurnal_cump_poz_doc v ON v.data_doc BETWEEN data_list_curent.data_incep AND data_list_curent.data_sf;
 
 -- One row per purchase document of any date with the journal's amounts
 -- (see the buckets of view_jurnal_cump2007), the acquisition kind (goods or
@@ -134,7 +134,7 @@ SELECT j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.tip_doc, j.nr_doc, j.part
        j.loc, j.partener_punct_lucru, j.gr_proc_tva, j.tip_achizitie, j.tip_jurnal_nevoi,
        j.val_baza_regim_special, j.val_tva_regim_special, j.val_baza_art_150, j.val_tva_art_150,
        dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
-  FROM data_list dl
+  FROM data_list_curent dl
  CROSS JOIN LATERAL (SELECT * FROM view_jurnal_cump2007_doc d
                       WHERE d.data_doc BETWEEN dl.data_incep AND dl.data_sf OFFSET 0) j;
 
@@ -142,83 +142,213 @@ SELECT j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.tip_doc, j.nr_doc, j.part
 CREATE OR REPLACE VIEW view_jurnal_cump AS
 SELECT * FROM view_jurnal_cump2007;
 
--- The journal of VAT on payment (and its summary): every purchase document
--- of the period as in the journal, and for the documents with VAT at payment
--- ('Deductibile') one row per payment of the period with the VAT that
--- payment makes deductible (the document's VAT in the ratio paid / value).
--- Account 4428 (VAT not yet deductible) per such document, on its first
--- row: opening at data_sf_f (the day before the period), the VAT of the
--- documents of the period (debit), the VAT made deductible by the period's
--- payments (credit), closing.
+-- The purchases of the research orders (internal orders under 'CERCETARE'),
+-- with their journal type as tip_jurnal_ovelt and what was paid on each
+-- document up to the end of the period.
+CREATE OR REPLACE VIEW view_jurnal_cump_plati_cercetare AS
+SELECT j.eu_punct_lucru, j.tip_jurnal_c AS tip_jurnal_ovelt, j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.cod_cci,
+       j.com_int, ci.com_int_sup, j.da_nu_tva_la_incasare, j.data_incep, j.data_sf,
+       j.val_doc, j.val_baza_mare, j.val_tva_mare, j.val_baza_mica, j.val_tva_mica, j.val_baza_mai_mica,
+       j.val_tva_mai_mica, j.val_neimp_tara_import, j.neimpozabile, j.val_baza_intracomunitara,
+       j.val_tva_intracomunitara, j.val_neimp_intracomunitara, j.val_baza_intracomunitara_servicii,
+       j.val_tva_intracomunitara_servicii, j.val_baza_taxa_inversa, j.val_tva_taxa_inversa,
+       coalesce(pl.val_platit, 0)::numeric(18, 2) AS val_platit,
+       pl.data_ultima_plata
+  FROM view_jurnal_cump2007 j
+  JOIN com_int ci ON ci.com_int = j.com_int AND upper(ci.com_int_sup) = 'CERCETARE'
+  LEFT JOIN LATERAL (
+      SELECT sum(f.val_com) AS val_platit, max(f.data_doc_fin) AS data_ultima_plata
+        FROM doc_fin_activ f
+       WHERE f.data_doc_com = j.data_doc AND f.tip_doc_com = j.tip_doc AND f.nr_doc_com = j.nr_doc
+         AND f.data_doc_fin <= j.data_sf) pl ON true;
+
+-- The part of an amount of a document (its VAT at one rate, its base) that
+-- `pplatit` of the document's value `pval_doc` stands for: the amount in
+-- the ratio paid / value, rounded as a whole, the whole amount once the
+-- value is paid. A payment's share is the difference of this part after and
+-- before it, so the shares of successive payments add up to the amount
+-- exactly: the last one takes the remainder. The VAT-on-payment and
+-- VAT-on-collection journals release VAT by it.
+CREATE OR REPLACE FUNCTION o_parte_platita(pvaloare numeric, pval_doc numeric, pplatit numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN coalesce(pval_doc, 0) = 0 OR coalesce(pplatit, 0) = 0 THEN 0::numeric
+                WHEN pplatit / pval_doc >= 1 THEN coalesce(pvaloare, 0)
+                WHEN pplatit / pval_doc <= 0 THEN 0::numeric
+                ELSE round(coalesce(pvaloare, 0) * pplatit / pval_doc, 2) END
+$$;
+
+-- The share of the amount that one payment stands for: the part after it
+-- less the part before it.
+CREATE OR REPLACE FUNCTION o_parte_din_plata(pvaloare numeric, pval_doc numeric, pinainte numeric, pdupa numeric)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT o_parte_platita(pvaloare, pval_doc, pdupa) - o_parte_platita(pvaloare, pval_doc, pinainte)
+$$;
+
+-- The settlements of the documents with VAT on payment or collection (not
+-- cancelled, of any date), in the order they count (from the later of the
+-- settlement's day and the document's: data_efect), with what was paid on
+-- the document before each and with it (rn: the settlement's place). The
+-- journals of VAT on payment and on collection release VAT by these sums.
+CREATE OR REPLACE VIEW view_plati_tva_la_incasare AS
+SELECT p.*, sum(p.val_com) OVER w - p.val_com AS platit_inainte_de_ea, sum(p.val_com) OVER w AS platit_cu_ea,
+       row_number() OVER w AS rn
+  FROM (SELECT d.data_doc, d.tip_doc, d.nr_doc, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.val_com,
+               greatest(f.data_doc_fin, d.data_doc) AS data_efect
+          FROM doc d
+          JOIN doc_fin_activ f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+         WHERE d.da_nu_tva_la_incasare AND d.data_anulare IS NULL) p
+WINDOW w AS (PARTITION BY p.data_doc, p.tip_doc, p.nr_doc
+             ORDER BY p.data_efect, p.data_doc_fin, p.tip_doc_fin, p.nr_doc_fin ROWS UNBOUNDED PRECEDING);
+
+-- The journal of VAT on payment (and its summary), one row per line of the
+-- journal (tip_rand):
+--   'Factura'   each purchase document of the period, with its amounts (an
+--               invoice's amounts are counted on this row only); a document
+--               with VAT on payment makes no VAT deductible here;
+--   'Plata'     each payment counted in the period (from the later of its
+--               own day and the document's) on a document with VAT on
+--               payment, of any date: the amount paid and the VAT, and its
+--               base, per rate, that it makes deductible; the invoice's
+--               amounts are 0 on this row;
+--   'Sold 4428' an earlier document with VAT on payment whose VAT is not yet
+--               wholly deductible and that nothing paid in the period.
+-- Documents with VAT on payment are under tip_jurnal_c 'Deductibile'.
+-- Account 4428 (VAT not yet deductible) per such document: its VAT debited
+-- on its 'Factura' row, each payment's VAT credited on its 'Plata' row, the
+-- opening (at the day before the period) and the closing on its first row of
+-- the journal: opening + debit - credit = closing, to the cent, and a wholly
+-- paid document leaves nothing in 4428.
 CREATE OR REPLACE VIEW view_jurnal_cump_plati AS
-WITH dl AS (SELECT * FROM data_list LIMIT 1),
+WITH dl AS (SELECT * FROM data_list_curent LIMIT 1),
 docs AS (
     -- the documents of the period, and the earlier ones with VAT on payment
-    SELECT j.*,
-           (j.val_tva_mare + j.val_tva_mica + j.val_tva_mai_mica) AS tva_doc,
-           coalesce((SELECT sum(f.val_com) FROM doc_fin f
-                      WHERE f.data_doc_com = j.data_doc AND f.tip_doc_com = j.tip_doc AND f.nr_doc_com = j.nr_doc
-                        AND f.data_doc_fin <= dl.data_sf_f), 0) AS platit_inainte
+    SELECT j.*, (j.val_tva_mare + j.val_tva_mica + j.val_tva_mai_mica) AS tva_doc
       FROM dl
      CROSS JOIN LATERAL (SELECT * FROM view_jurnal_cump2007_doc d
                           WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
                          OFFSET 0) j),
 plati AS (
-    SELECT d.data_doc, d.tip_doc, d.nr_doc, f.data_doc_fin, f.nr_doc_fin, f.val_com
-      FROM docs d
-      JOIN doc_fin f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
-      JOIN dl ON f.data_doc_fin BETWEEN dl.data_incep AND dl.data_sf
-     WHERE d.da_nu_tva_la_incasare),
+    -- every payment up to the end of the period on the documents with VAT on payment
+    SELECT p.*
+      FROM view_plati_tva_la_incasare p
+      JOIN docs d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
+      JOIN dl ON p.data_doc_fin <= dl.data_sf),
+sume AS (
+    -- per document with VAT on payment: paid before the period, up to its end,
+    -- and the first payment of the period
+    SELECT p.data_doc, p.tip_doc, p.nr_doc,
+           coalesce(sum(p.val_com) FILTER (WHERE p.data_efect < dl.data_incep), 0) AS platit_inainte,
+           sum(p.val_com) AS platit_final,
+           min(p.rn) FILTER (WHERE p.data_efect >= dl.data_incep) AS rn_prima
+      FROM plati p, dl
+     GROUP BY p.data_doc, p.tip_doc, p.nr_doc),
 r AS (
-    -- the documents of the period (cash-accounting ones without a payment too)
-    SELECT d.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin, NULL::numeric AS val_platita
+    SELECT 'Factura'::varchar(10) AS tip_rand, d.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin,
+           NULL::numeric AS val_platita, 0::numeric AS platit_inainte_de_ea, 0::numeric AS platit_cu_ea,
+           true AS primul_rand
       FROM docs d, dl
      WHERE d.data_doc >= dl.data_incep
-       AND NOT (d.da_nu_tva_la_incasare AND EXISTS (SELECT 1 FROM plati p WHERE p.data_doc = d.data_doc
-                                                      AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc))
     UNION ALL
-    SELECT d.*, p.data_doc_fin, p.nr_doc_fin, p.val_com
+    SELECT 'Plata', d.*, p.data_doc_fin, p.nr_doc_fin, p.val_com, p.platit_inainte_de_ea, p.platit_cu_ea,
+           d.data_doc < dl.data_incep AND p.rn = s.rn_prima
       FROM plati p
-      JOIN docs d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc),
+      JOIN docs d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
+      JOIN sume s ON s.data_doc = p.data_doc AND s.tip_doc = p.tip_doc AND s.nr_doc = p.nr_doc
+      JOIN dl ON p.data_efect >= dl.data_incep
+    UNION ALL
+    SELECT 'Sold 4428', d.*, NULL, NULL, NULL, 0, 0, true
+      FROM docs d
+      JOIN dl ON d.data_doc < dl.data_incep
+      LEFT JOIN sume s ON s.data_doc = d.data_doc AND s.tip_doc = d.tip_doc AND s.nr_doc = d.nr_doc
+     WHERE s.rn_prima IS NULL
+       AND d.tva_doc - o_parte_platita(d.val_tva_mare, d.val_doc, s.platit_inainte)
+                     - o_parte_platita(d.val_tva_mica, d.val_doc, s.platit_inainte)
+                     - o_parte_platita(d.val_tva_mai_mica, d.val_doc, s.platit_inainte) <> 0),
 k AS (
-    SELECT r.*,
-           row_number() OVER (PARTITION BY r.data_doc, r.tip_doc, r.nr_doc ORDER BY r.nr_doc_fin NULLS FIRST) AS rn,
-           CASE WHEN r.val_doc = 0 THEN 0
-                ELSE round(r.tva_doc * coalesce(r.val_platita, 0) / r.val_doc, 2) END AS tva_platita,
-           CASE WHEN r.val_doc = 0 THEN 0
-                ELSE round(r.tva_doc * least(r.platit_inainte, r.val_doc) / r.val_doc, 2) END AS tva_platita_inainte,
-           coalesce((SELECT sum(p.val_com) FROM plati p WHERE p.data_doc = r.data_doc AND p.tip_doc = r.tip_doc
-                        AND p.nr_doc = r.nr_doc), 0) AS platit_perioada
-      FROM r)
-SELECT k.eu_punct_lucru,
-       (CASE WHEN k.da_nu_tva_la_incasare THEN 'Deductibile' ELSE k.tip_jurnal_c END)::varchar(30) AS tip_jurnal_c,
-       k.tip_jurnal_c AS tip_jurnal_doc,
-       k.data_doc, k.tip_doc, k.nr_doc, k.partener, k.cod_cci, k.com_int, k.da_nu_tva_la_incasare,
-       k.val_doc, k.val_baza_mare, k.val_tva_mare, k.val_baza_mica, k.val_tva_mica, k.val_baza_mai_mica,
-       k.val_tva_mai_mica, k.val_neimp_tara_import, k.neimpozabile, k.val_baza_intracomunitara,
-       k.val_tva_intracomunitara, k.val_neimp_intracomunitara, k.val_baza_intracomunitara_servicii,
-       k.val_tva_intracomunitara_servicii, k.val_baza_taxa_inversa, k.val_tva_taxa_inversa,
-       k.loc, k.partener_punct_lucru, k.gr_proc_tva, k.tip_achizitie, k.tip_jurnal_nevoi,
-       k.val_baza_regim_special, k.val_tva_regim_special, k.val_baza_art_150, k.val_tva_art_150,
-       (CASE WHEN k.da_nu_tva_la_incasare THEN 'La plata' ELSE 'La factura' END)::varchar(20) AS tip_deductibilitate,
-       k.data_doc_fin, k.nr_doc_fin, k.val_platita::numeric(18, 2) AS val_platita,
-       (CASE WHEN k.da_nu_tva_la_incasare THEN k.tva_platita ELSE k.tva_doc END)::numeric(18, 2) AS val_tva_deductibila,
-       (CASE WHEN k.da_nu_tva_la_incasare AND k.rn = 1 AND k.data_doc < dl.data_incep
-             THEN k.tva_doc - k.tva_platita_inainte ELSE 0 END)::numeric(18, 2) AS sold_initial_4428,
-       (CASE WHEN k.da_nu_tva_la_incasare AND k.rn = 1 AND k.data_doc >= dl.data_incep
-             THEN k.tva_doc ELSE 0 END)::numeric(18, 2) AS rulaj_db_4428,
-       (CASE WHEN k.da_nu_tva_la_incasare THEN k.tva_platita ELSE 0 END)::numeric(18, 2) AS rulaj_cr_4428,
-       (CASE WHEN k.da_nu_tva_la_incasare AND k.rn = 1
-             THEN k.tva_doc - k.tva_platita_inainte
-                  - CASE WHEN k.val_doc = 0 THEN 0 ELSE round(k.tva_doc * k.platit_perioada / k.val_doc, 2) END
-             ELSE 0 END)::numeric(18, 2) AS sold_final_4428,
-       dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
-  FROM k, dl;
+    SELECT r.*, coalesce(s.platit_inainte, 0) AS platit_inainte, coalesce(s.platit_final, 0) AS platit_final,
+           r.tip_rand = 'Factura' AS fact, r.tip_rand = 'Plata' AS plata,
+           -- the VAT and base per rate that the row makes deductible
+           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mare
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mare, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
+                ELSE 0 END AS ded_baza_mare,
+           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mare
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mare, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
+                ELSE 0 END AS ded_tva_mare,
+           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mica
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
+                ELSE 0 END AS ded_baza_mica,
+           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mica
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
+                ELSE 0 END AS ded_tva_mica,
+           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mai_mica
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mai_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
+                ELSE 0 END AS ded_baza_mai_mica,
+           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mai_mica
+                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mai_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
+                ELSE 0 END AS ded_tva_mai_mica
+      FROM r
+      LEFT JOIN sume s ON s.data_doc = r.data_doc AND s.tip_doc = r.tip_doc AND s.nr_doc = r.nr_doc),
+t AS (
+    -- the VAT not yet deductible of a document with VAT on payment after a paid amount
+    SELECT k.*,
+           CASE WHEN k.da_nu_tva_la_incasare AND k.primul_rand
+                THEN k.tva_doc - o_parte_platita(k.val_tva_mare, k.val_doc, k.platit_inainte)
+                     - o_parte_platita(k.val_tva_mica, k.val_doc, k.platit_inainte)
+                     - o_parte_platita(k.val_tva_mai_mica, k.val_doc, k.platit_inainte) END AS rest_inainte,
+           CASE WHEN k.da_nu_tva_la_incasare AND k.primul_rand
+                THEN k.tva_doc - o_parte_platita(k.val_tva_mare, k.val_doc, k.platit_final)
+                     - o_parte_platita(k.val_tva_mica, k.val_doc, k.platit_final)
+                     - o_parte_platita(k.val_tva_mai_mica, k.val_doc, k.platit_final) END AS rest_final
+      FROM k)
+SELECT t.eu_punct_lucru,
+       (CASE WHEN t.da_nu_tva_la_incasare THEN 'Deductibile' ELSE t.tip_jurnal_c END)::varchar(30) AS tip_jurnal_c,
+       t.tip_jurnal_c AS tip_jurnal_doc,
+       t.data_doc, t.tip_doc, t.nr_doc, t.partener, t.cod_cci, t.com_int, t.da_nu_tva_la_incasare,
+       (CASE WHEN t.fact THEN t.val_doc ELSE 0 END)::numeric(18, 2) AS val_doc,
+       (CASE WHEN t.fact THEN t.val_baza_mare ELSE 0 END)::numeric(18, 2) AS val_baza_mare,
+       (CASE WHEN t.fact THEN t.val_tva_mare ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
+       (CASE WHEN t.fact THEN t.val_baza_mica ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
+       (CASE WHEN t.fact THEN t.val_tva_mica ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
+       (CASE WHEN t.fact THEN t.val_baza_mai_mica ELSE 0 END)::numeric(18, 2) AS val_baza_mai_mica,
+       (CASE WHEN t.fact THEN t.val_tva_mai_mica ELSE 0 END)::numeric(18, 2) AS val_tva_mai_mica,
+       (CASE WHEN t.fact THEN t.val_neimp_tara_import ELSE 0 END)::numeric(18, 2) AS val_neimp_tara_import,
+       (CASE WHEN t.fact THEN t.neimpozabile ELSE 0 END)::numeric(18, 2) AS neimpozabile,
+       (CASE WHEN t.fact THEN t.val_baza_intracomunitara ELSE 0 END)::numeric(18, 2) AS val_baza_intracomunitara,
+       (CASE WHEN t.fact THEN t.val_tva_intracomunitara ELSE 0 END)::numeric(18, 2) AS val_tva_intracomunitara,
+       (CASE WHEN t.fact THEN t.val_neimp_intracomunitara ELSE 0 END)::numeric(18, 2) AS val_neimp_intracomunitara,
+       (CASE WHEN t.fact THEN t.val_baza_intracomunitara_servicii ELSE 0 END)::numeric(18, 2)
+           AS val_baza_intracomunitara_servicii,
+       (CASE WHEN t.fact THEN t.val_tva_intracomunitara_servicii ELSE 0 END)::numeric(18, 2)
+           AS val_tva_intracomunitara_servicii,
+       (CASE WHEN t.fact THEN t.val_baza_taxa_inversa ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
+       (CASE WHEN t.fact THEN t.val_tva_taxa_inversa ELSE 0 END)::numeric(18, 2) AS val_tva_taxa_inversa,
+       t.loc, t.partener_punct_lucru, t.gr_proc_tva, t.tip_achizitie, t.tip_jurnal_nevoi,
+       (CASE WHEN t.fact THEN t.val_baza_regim_special ELSE 0 END)::numeric(18, 2) AS val_baza_regim_special,
+       (CASE WHEN t.fact THEN t.val_tva_regim_special ELSE 0 END)::numeric(18, 2) AS val_tva_regim_special,
+       (CASE WHEN t.fact THEN t.val_baza_art_150 ELSE 0 END)::numeric(18, 2) AS val_baza_art_150,
+       (CASE WHEN t.fact THEN t.val_tva_art_150 ELSE 0 END)::numeric(18, 2) AS val_tva_art_150,
+       (CASE WHEN t.da_nu_tva_la_incasare THEN 'La plata' ELSE 'La factura' END)::varchar(20) AS tip_deductibilitate,
+       t.data_doc_fin, t.nr_doc_fin, t.val_platita::numeric(18, 2) AS val_platita,
+       (t.ded_tva_mare + t.ded_tva_mica + t.ded_tva_mai_mica)::numeric(18, 2) AS val_tva_deductibila,
+       (CASE WHEN t.da_nu_tva_la_incasare AND t.primul_rand AND t.data_doc < dl.data_incep THEN t.rest_inainte ELSE 0 END)
+           ::numeric(18, 2) AS sold_initial_4428,
+       (CASE WHEN t.da_nu_tva_la_incasare AND t.fact THEN t.tva_doc ELSE 0 END)::numeric(18, 2) AS rulaj_db_4428,
+       (CASE WHEN t.da_nu_tva_la_incasare AND t.plata THEN t.ded_tva_mare + t.ded_tva_mica + t.ded_tva_mai_mica ELSE 0 END)
+           ::numeric(18, 2) AS rulaj_cr_4428,
+       (CASE WHEN t.da_nu_tva_la_incasare AND t.primul_rand THEN t.rest_final ELSE 0 END)::numeric(18, 2) AS sold_final_4428,
+       dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list,
+       t.tip_rand,
+       t.ded_baza_mare::numeric(18, 2) AS val_baza_deductibila_mare, t.ded_tva_mare::numeric(18, 2) AS val_tva_deductibila_mare,
+       t.ded_baza_mica::numeric(18, 2) AS val_baza_deductibila_mica, t.ded_tva_mica::numeric(18, 2) AS val_tva_deductibila_mica,
+       t.ded_baza_mai_mica::numeric(18, 2) AS val_baza_deductibila_mai_mica,
+       t.ded_tva_mai_mica::numeric(18, 2) AS val_tva_deductibila_mai_mica
+  FROM t, dl;
 
 -- Purchase lines: the supplier documents' accounts (document, line), order
 -- and payment mark of view_doc_poz.
 CREATE OR REPLACE VIEW view_doc_poz AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda, d.conts_doc, d.conta_doc,
        dp.conts_venit, dp.conta_venit, d.eu_punct_lucru, dp.proc_tva, dp.cant, dp.pret,
        round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) AS val_poz_lei,
@@ -250,7 +380,7 @@ SELECT v.*, (v.val_poz_lei + v.val_poz_tva_lei)::numeric(18, 2) AS val_poz_cu_tv
 -- end of the period (one row per payment; a document without one has a row
 -- with no payment).
 CREATE OR REPLACE VIEW view_fact_plati AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda AS moneda_com, d.val_mon, d.data_scadenta,
        d.conts_doc, d.conta_doc, f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin,
        coalesce(f.val_com, 0)::numeric(18, 2) AS val_platit,
@@ -286,7 +416,7 @@ SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, sum(v.val_poz_lei)::numeric(
 -- Intra-community acquisitions ('A', goods; 'AS', services) and deliveries
 -- ('L') of the period, per document, with the partner's fiscal code.
 CREATE OR REPLACE VIEW view_AIC_LIC AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT (CASE t.tip_jurnal_cump WHEN 'Intracomunitar' THEN 'A' ELSE 'AS' END)::varchar(2) AS tipTranzactie,
        pa.cod_cci AS codFiscal, d.partener, d.data_doc, d.tip_doc, d.nr_doc,
        sum(round(p.cant * p.pret * coalesce(d.curs, 1), 2))::numeric(18, 2) AS baza,
@@ -314,7 +444,7 @@ SELECT 'L', pa.cod_cci, d.partener, d.data_doc, d.tip_doc, d.nr_doc,
 -- with their checks: eroare1 no partner, eroare2 no document of that key,
 -- eroare3 a partner that is not a supplier.
 CREATE OR REPLACE VIEW view_contab_furn AS
-WITH l AS (SELECT * FROM data_list LIMIT 1)
+WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT c.conts_cr AS conts_doc, c.conta_cr AS conta_doc, c.conts_db AS conts_coresp, c.conta_db AS conta_coresp,
        c.partener, c.data_doc, c.tip_doc, c.nr_doc, c.valoare_lei,
        (CASE WHEN c.partener IS NULL THEN 'Fara partener' END)::varchar(50) AS eroare1,
@@ -387,7 +517,7 @@ SELECT q.data_doc, q.tip_doc, q.nr_doc, q.partener, pa.cod_cci,
 -- The sales journal of the report period.
 CREATE OR REPLACE VIEW view_jurnal_vinz2007 AS
 SELECT j.*, dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
-  FROM data_list dl
+  FROM data_list_curent dl
  CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
                       WHERE d.data_doc BETWEEN dl.data_incep AND dl.data_sf OFFSET 0) j;
 
@@ -395,33 +525,104 @@ SELECT j.*, dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
 CREATE OR REPLACE VIEW view_jurnal_vinz AS
 SELECT * FROM view_jurnal_vinz2007;
 
--- The journal of VAT on collection: the invoices of the period, and for
--- those with VAT on collection one row per collection of the period
--- (nr_doc_fin) with the VAT that collection makes due (the invoice's VAT in
--- the ratio collected / value).
+-- The journal of VAT on collection, one row per line of the journal
+-- (tip_rand), as the journal of VAT on payment: 'Factura' each sales invoice
+-- of the period with its amounts (the VAT of an invoice with VAT on
+-- collection is not due on it); 'Incasare' each collection counted in the
+-- period (from the later of its day and the invoice's) on an invoice with
+-- VAT on collection, of any date: the amount collected and the VAT it makes
+-- due, the invoice's amounts 0; 'Sold 4428' an earlier invoice with VAT on
+-- collection whose VAT is not yet wholly due and that nothing collected in
+-- the period. Account 4428 (VAT not yet due) per such invoice: opening +
+-- the VAT of the period's invoices - the VAT made due = closing.
 CREATE OR REPLACE VIEW view_jurnal_vinz_incas AS
-WITH dl AS (SELECT * FROM data_list LIMIT 1),
-inc AS (
-    -- the collections of the period on invoices with VAT on collection
-    SELECT f.data_doc_com AS data_doc, f.tip_doc_com AS tip_doc, f.nr_doc_com AS nr_doc, f.data_doc_fin, f.nr_doc_fin,
-           f.val_com
+WITH dl AS (SELECT * FROM data_list_curent LIMIT 1),
+docs AS (
+    SELECT j.*, (j.val_tva1 + j.val_tva2 + j.val_tva3) AS tva_doc
       FROM dl
-      JOIN doc_fin f ON f.data_doc_fin BETWEEN dl.data_incep AND dl.data_sf
-      JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
-                AND d.da_nu_tva_la_incasare)
-SELECT j.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin, 0::numeric(18, 2) AS val_incasata,
-       (CASE WHEN j.da_nu_tva_la_incasare THEN 0 ELSE j.val_tva1 + j.val_tva2 + j.val_tva3 END)::numeric(18, 2)
-           AS val_tva_exigibila,
-       dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list
-  FROM dl
- CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
-                      WHERE d.data_doc BETWEEN dl.data_incep AND dl.data_sf OFFSET 0) j
-UNION ALL
-SELECT j.*, i.data_doc_fin, i.nr_doc_fin, i.val_com,
-       (CASE WHEN j.val_doc = 0 THEN 0
-             ELSE round((j.val_tva1 + j.val_tva2 + j.val_tva3) * i.val_com / j.val_doc, 2) END)::numeric(18, 2),
-       dl.data_incep, dl.data_sf
-  FROM inc i
- CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
-                      WHERE d.data_doc = i.data_doc AND d.tip_doc = i.tip_doc AND d.nr_doc = i.nr_doc OFFSET 0) j,
-       dl;
+     CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
+                          WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
+                         OFFSET 0) j),
+inc AS (
+    -- every collection up to the end of the period on the invoices with VAT on collection
+    SELECT i.*, i.platit_inainte_de_ea AS incasat_inainte_de_ea, i.platit_cu_ea AS incasat_cu_ea
+      FROM view_plati_tva_la_incasare i
+      JOIN docs d ON d.data_doc = i.data_doc AND d.tip_doc = i.tip_doc AND d.nr_doc = i.nr_doc
+      JOIN dl ON i.data_doc_fin <= dl.data_sf),
+sume AS (
+    SELECT i.data_doc, i.tip_doc, i.nr_doc,
+           coalesce(sum(i.val_com) FILTER (WHERE i.data_efect < dl.data_incep), 0) AS incasat_inainte,
+           sum(i.val_com) AS incasat_final,
+           min(i.rn) FILTER (WHERE i.data_efect >= dl.data_incep) AS rn_prima
+      FROM inc i, dl
+     GROUP BY i.data_doc, i.tip_doc, i.nr_doc),
+r AS (
+    SELECT 'Factura'::varchar(10) AS tip_rand, d.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin,
+           NULL::numeric AS val_incasata, 0::numeric AS inainte_de_ea, 0::numeric AS cu_ea, true AS primul_rand
+      FROM docs d, dl
+     WHERE d.data_doc >= dl.data_incep
+    UNION ALL
+    SELECT 'Incasare', d.*, i.data_doc_fin, i.nr_doc_fin, i.val_com, i.incasat_inainte_de_ea, i.incasat_cu_ea,
+           d.data_doc < dl.data_incep AND i.rn = s.rn_prima
+      FROM inc i
+      JOIN docs d ON d.data_doc = i.data_doc AND d.tip_doc = i.tip_doc AND d.nr_doc = i.nr_doc
+      JOIN sume s ON s.data_doc = i.data_doc AND s.tip_doc = i.tip_doc AND s.nr_doc = i.nr_doc
+      JOIN dl ON i.data_efect >= dl.data_incep
+    UNION ALL
+    SELECT 'Sold 4428', d.*, NULL, NULL, NULL, 0, 0, true
+      FROM docs d
+      JOIN dl ON d.data_doc < dl.data_incep
+      LEFT JOIN sume s ON s.data_doc = d.data_doc AND s.tip_doc = d.tip_doc AND s.nr_doc = d.nr_doc
+     WHERE s.rn_prima IS NULL
+       AND d.tva_doc - o_parte_platita(d.val_tva1, d.val_doc, s.incasat_inainte)
+                     - o_parte_platita(d.val_tva2, d.val_doc, s.incasat_inainte)
+                     - o_parte_platita(d.val_tva3, d.val_doc, s.incasat_inainte) <> 0),
+k AS (
+    SELECT r.*, r.tip_rand = 'Factura' AS fact,
+           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.tva_doc
+                WHEN r.tip_rand = 'Incasare'
+                THEN o_parte_din_plata(r.val_tva1, r.val_doc, r.inainte_de_ea, r.cu_ea)
+                     + o_parte_din_plata(r.val_tva2, r.val_doc, r.inainte_de_ea, r.cu_ea)
+                     + o_parte_din_plata(r.val_tva3, r.val_doc, r.inainte_de_ea, r.cu_ea)
+                ELSE 0 END AS exigibil,
+           CASE WHEN r.da_nu_tva_la_incasare AND r.primul_rand
+                THEN r.tva_doc - o_parte_platita(r.val_tva1, r.val_doc, s.incasat_inainte)
+                     - o_parte_platita(r.val_tva2, r.val_doc, s.incasat_inainte)
+                     - o_parte_platita(r.val_tva3, r.val_doc, s.incasat_inainte) END AS rest_inainte,
+           CASE WHEN r.da_nu_tva_la_incasare AND r.primul_rand
+                THEN r.tva_doc - o_parte_platita(r.val_tva1, r.val_doc, s.incasat_final)
+                     - o_parte_platita(r.val_tva2, r.val_doc, s.incasat_final)
+                     - o_parte_platita(r.val_tva3, r.val_doc, s.incasat_final) END AS rest_final
+      FROM r
+      LEFT JOIN sume s ON s.data_doc = r.data_doc AND s.tip_doc = r.tip_doc AND s.nr_doc = r.nr_doc)
+SELECT k.data_doc, k.tip_doc, k.nr_doc, k.partener, k.cod_cci,
+       (CASE WHEN k.fact THEN k.val_doc ELSE 0 END)::numeric(18, 2) AS val_doc,
+       (CASE WHEN k.fact THEN k.val_baza1 ELSE 0 END)::numeric(18, 2) AS val_baza1,
+       (CASE WHEN k.fact THEN k.val_tva1 ELSE 0 END)::numeric(18, 2) AS val_tva1,
+       (CASE WHEN k.fact THEN k.val_baza2 ELSE 0 END)::numeric(18, 2) AS val_baza2,
+       (CASE WHEN k.fact THEN k.val_tva2 ELSE 0 END)::numeric(18, 2) AS val_tva2,
+       (CASE WHEN k.fact THEN k.val_baza3 ELSE 0 END)::numeric(18, 2) AS val_baza3,
+       (CASE WHEN k.fact THEN k.val_tva3 ELSE 0 END)::numeric(18, 2) AS val_tva3,
+       (CASE WHEN k.fact THEN k.val_baza_taxa_inversa ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
+       (CASE WHEN k.fact THEN k.val_regim_special ELSE 0 END)::numeric(18, 2) AS val_regim_special,
+       (CASE WHEN k.fact THEN k.val_baza_regim_special ELSE 0 END)::numeric(18, 2) AS val_baza_regim_special,
+       (CASE WHEN k.fact THEN k.val_tva_regim_special ELSE 0 END)::numeric(18, 2) AS val_tva_regim_special,
+       (CASE WHEN k.fact THEN k.val_coloana12 ELSE 0 END)::numeric(18, 2) AS val_coloana12,
+       (CASE WHEN k.fact THEN k.val_coloana13 ELSE 0 END)::numeric(18, 2) AS val_coloana13,
+       (CASE WHEN k.fact THEN k.val_coloana14 ELSE 0 END)::numeric(18, 2) AS val_coloana14,
+       (CASE WHEN k.fact THEN k.val_coloana15 ELSE 0 END)::numeric(18, 2) AS val_coloana15,
+       (CASE WHEN k.fact THEN k.val_coloana16 ELSE 0 END)::numeric(18, 2) AS val_coloana16,
+       (CASE WHEN k.fact THEN k.val_coloana17 ELSE 0 END)::numeric(18, 2) AS val_coloana17,
+       (CASE WHEN k.fact THEN k.neimpozabile ELSE 0 END)::numeric(18, 2) AS neimpozabile,
+       k.gr_proc_tva, k.eu_punct_lucru, k.partener_punct_lucru, k.magazie_sursa, k.da_nu_tva_la_incasare,
+       k.data_doc_fin, k.nr_doc_fin, coalesce(k.val_incasata, 0)::numeric(18, 2) AS val_incasata,
+       k.exigibil::numeric(18, 2) AS val_tva_exigibila,
+       dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list,
+       k.tip_rand,
+       (CASE WHEN k.da_nu_tva_la_incasare AND k.primul_rand AND k.data_doc < dl.data_incep THEN k.rest_inainte ELSE 0 END)
+           ::numeric(18, 2) AS sold_initial_4428,
+       (CASE WHEN k.da_nu_tva_la_incasare AND k.fact THEN k.tva_doc ELSE 0 END)::numeric(18, 2) AS rulaj_cr_4428,
+       (CASE WHEN k.da_nu_tva_la_incasare AND k.tip_rand = 'Incasare' THEN k.exigibil ELSE 0 END)::numeric(18, 2)
+           AS rulaj_db_4428,
+       (CASE WHEN k.da_nu_tva_la_incasare AND k.primul_rand THEN k.rest_final ELSE 0 END)::numeric(18, 2) AS sold_final_4428
+  FROM k, dl;

@@ -4,13 +4,29 @@
 --
 -- Sources of a period's lines:
 --   * the ledger's expense (6) and revenue (7) postings with the dimensions
---     of their posting row; the depreciation postings (6811 against 281x)
---     are left out, the asset register carries them asset by asset;
+--     (order, place, expense/revenue group, cost-tracked object) of their
+--     posting row; a posting whose document line is spread
+--     (doc_poz_det_postc) over several orders, places, groups or objects
+--     gives one line per spread row, its share of the amount by the rows'
+--     percents (proc, else val_mon), each share rounded on the cumulated
+--     percents so that the shares sum to the posting (a spread row without
+--     a dimension keeps the posting row's). A depreciation posting (6811
+--     against 281x) is left out where the asset register has that month's
+--     depreciation for it: of the posting's asset (nr_inv), or, for a
+--     posting that names none, of the assets depreciated on the same
+--     accumulated-depreciation account; elsewhere it stays, so that the
+--     post-calculation holds what the ledger holds;
 --   * every asset's depreciation of each month (tav_amo), spread by the
 --     asset's allocation rows in force (tav_postc: the rows of the latest
 --     data_aplicare not after the month, each its proc_cota_amortizare
 --     percent); an asset without such rows keeps its own place, group and
 --     order. These lines carry nr_inv.
+--
+-- A correction of a document's dimensions (the post-calculation editor,
+-- Tfrmpostc_modif) reaches the rows below it that held the old value, and
+-- so the next regeneration: a header's to its lines, posting rows and
+-- spread rows, a line's to its posting row and spread rows (triggers
+-- below); rows that name a value of their own keep it.
 --
 -- postcalcul_rulaj holds the lines of the last regeneration (the program
 -- deletes it and inserts view_postc_rulaj_det in one transaction).
@@ -39,6 +55,51 @@ CREATE TABLE doc_poz_det_postc (
 
 CREATE INDEX IF NOT EXISTS tav_postc_nr_inv_idx ON tav_postc (nr_inv, data_aplicare);
 
+-- A corrected dimension of a document header reaches its lines, posting
+-- rows and spread rows that held the old value; one of a line reaches its
+-- posting row (same scv) and its spread rows.
+CREATE OR REPLACE FUNCTION o_postc_corectie_dimensiuni() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vscv integer;  -- the line's scv (null for a header)
+    vtabela text;
+BEGIN
+    IF TG_TABLE_NAME = 'doc_poz' THEN
+        vscv := NEW.scv;
+    END IF;
+    -- the lines first: a line that changes carries it on to its own rows
+    FOREACH vtabela IN ARRAY CASE WHEN vscv IS NULL THEN ARRAY['doc_poz', 'doc_contare', 'doc_poz_det_postc']
+                                  ELSE ARRAY['doc_contare', 'doc_poz_det_postc'] END LOOP
+        EXECUTE format('UPDATE %I x'
+                       ' SET com_int = CASE WHEN x.com_int IS NOT DISTINCT FROM $1 THEN $2 ELSE x.com_int END,'
+                       '     loc = CASE WHEN x.loc IS NOT DISTINCT FROM $3 THEN $4 ELSE x.loc END,'
+                       '     gr_chelt_ven_postc = CASE WHEN x.gr_chelt_ven_postc IS NOT DISTINCT FROM $5 THEN $6'
+                       '                               ELSE x.gr_chelt_ven_postc END,'
+                       '     nr_obiect = CASE WHEN x.nr_obiect IS NOT DISTINCT FROM $7 THEN $8 ELSE x.nr_obiect END'
+                       ' WHERE x.data_doc = $9 AND x.tip_doc = $10 AND x.nr_doc = $11'
+                       '   AND ($12::integer IS NULL OR x.scv = $12)', vtabela)
+        USING OLD.com_int, NEW.com_int, OLD.loc, NEW.loc, OLD.gr_chelt_ven_postc, NEW.gr_chelt_ven_postc,
+              OLD.nr_obiect, NEW.nr_obiect, NEW.data_doc, NEW.tip_doc, NEW.nr_doc, vscv;
+    END LOOP;
+    RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER doc_postc_corectie
+    AFTER UPDATE OF com_int, loc, gr_chelt_ven_postc, nr_obiect ON doc
+    FOR EACH ROW
+    WHEN (OLD.com_int IS DISTINCT FROM NEW.com_int OR OLD.loc IS DISTINCT FROM NEW.loc
+          OR OLD.gr_chelt_ven_postc IS DISTINCT FROM NEW.gr_chelt_ven_postc
+          OR OLD.nr_obiect IS DISTINCT FROM NEW.nr_obiect)
+    EXECUTE FUNCTION o_postc_corectie_dimensiuni();
+CREATE TRIGGER doc_poz_postc_corectie
+    AFTER UPDATE OF com_int, loc, gr_chelt_ven_postc, nr_obiect ON doc_poz
+    FOR EACH ROW
+    WHEN (OLD.com_int IS DISTINCT FROM NEW.com_int OR OLD.loc IS DISTINCT FROM NEW.loc
+          OR OLD.gr_chelt_ven_postc IS DISTINCT FROM NEW.gr_chelt_ven_postc
+          OR OLD.nr_obiect IS DISTINCT FROM NEW.nr_obiect)
+    EXECUTE FUNCTION o_postc_corectie_dimensiuni();
+
 -- The post-calculation lines from pdata_incep to pdata_sf (both days
 -- included). data_incep / data_sf carry the period asked for.
 CREATE OR REPLACE FUNCTION o_postc_rulaj(pdata_incep date, pdata_sf date)
@@ -54,22 +115,68 @@ RETURNS TABLE (
     com_int_sup varchar(25), nr_inv numeric(19, 0), detaliu_articol varchar(250), da_nu_in_postcalcul boolean,
     cant numeric(18, 5))
 LANGUAGE sql STABLE AS $$
-WITH led AS (
+WITH
+-- the months with the assets and the accumulated-depreciation accounts
+-- that the register's depreciation of the period covers
+amo_luni AS (
+    SELECT DISTINCT a.data_incep AS luna, a.nr_inv, coalesce(a.conts_cr, '') AS conts_cr,
+           coalesce(a.conta_cr, '') AS conta_cr
+      FROM tav_amo a
+     WHERE a.data_incep BETWEEN date_trunc('month', pdata_incep::timestamp)::date AND pdata_sf
+       AND coalesce(a.val_amortiz, 0) <> 0),
+mv AS NOT MATERIALIZED (
     SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
            CASE WHEN m.conts LIKE '6%' THEN 'Cheltuieli' ELSE 'Venituri' END AS chelt_ven,
            m.conts, m.conta,
            CASE WHEN m.conts LIKE '6%' THEN m.rulaj_db_lei - m.rulaj_cr_lei
                 ELSE m.rulaj_cr_lei - m.rulaj_db_lei END AS valoare_lei,
-           m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener,
-           m.eu_punct_lucru, NULL::integer AS scv_det, NULL::numeric AS nr_inv,
+           m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener, m.eu_punct_lucru,
            d.emitent, d.magazie_sursa, p.articol, p.detaliu_articol, p.cant
       FROM view_contab_miscari m
       LEFT JOIN doc d ON d.data_doc = m.data_doc AND d.tip_doc = m.tip_doc AND d.nr_doc = m.nr_doc
       LEFT JOIN doc_poz p ON p.data_doc = m.data_doc AND p.tip_doc = m.tip_doc AND p.nr_doc = m.nr_doc
                          AND p.scv = m.scv
      WHERE (m.conts LIKE '6%' OR m.conts LIKE '7%')
-       AND NOT (m.conts LIKE '6811%' AND m.conts_coresp LIKE '281%')
-       AND m.data_doc BETWEEN pdata_incep AND pdata_sf),
+       AND m.data_doc BETWEEN pdata_incep AND pdata_sf
+       -- the register's depreciation of the month stands in for the posting
+       AND NOT (m.conts LIKE '6811%' AND m.conts_coresp LIKE '281%'
+                AND coalesce(CASE WHEN m.nr_inv IS NOT NULL
+                                  THEN (date_trunc('month', m.data_doc::timestamp)::date, m.nr_inv)
+                                       IN (SELECT luna, nr_inv FROM amo_luni)
+                                  ELSE (date_trunc('month', m.data_doc::timestamp)::date, m.conts_coresp,
+                                        m.conta_coresp) IN (SELECT luna, conts_cr, conta_cr FROM amo_luni) END, false))),
+-- the spread rows of each line, with their cumulated weight
+spread AS (
+    SELECT x.data_doc, x.tip_doc, x.nr_doc, x.scv, x.scv_det, x.com_int, x.loc, x.gr_chelt_ven_postc, x.nr_obiect,
+           sum(coalesce(x.proc, x.val_mon, 0)) OVER w AS cum,
+           sum(coalesce(x.proc, x.val_mon, 0)) OVER (PARTITION BY x.data_doc, x.tip_doc, x.nr_doc, x.scv) AS tot,
+           coalesce(sum(coalesce(x.proc, x.val_mon, 0)) OVER w, 0) - coalesce(x.proc, x.val_mon, 0) AS cum_ant
+      FROM doc_poz_det_postc x
+     WHERE x.data_doc BETWEEN pdata_incep AND pdata_sf
+    WINDOW w AS (PARTITION BY x.data_doc, x.tip_doc, x.nr_doc, x.scv ORDER BY x.scv_det
+                 ROWS UNBOUNDED PRECEDING)),
+led AS (
+    -- the lines not spread (a period without spread rows looks nothing up)
+    SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie, m.chelt_ven, m.conts, m.conta, m.valoare_lei,
+           m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener, m.eu_punct_lucru,
+           NULL::integer AS scv_det, NULL::numeric AS nr_inv, m.valoare_lei AS valoare_totala,
+           m.emitent, m.magazie_sursa, m.articol, m.detaliu_articol, m.cant
+      FROM mv m
+     WHERE (NOT EXISTS (SELECT 1 FROM spread)
+            OR (m.data_doc, m.tip_doc, m.nr_doc, m.scv) NOT IN (SELECT x.data_doc, x.tip_doc, x.nr_doc, x.scv
+                                                                  FROM spread x WHERE x.tot <> 0))
+    UNION ALL
+    -- a spread line: one line per spread row, each rounded on the cumulated
+    -- weight, so that the shares sum to the posting
+    SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie, m.chelt_ven, m.conts, m.conta,
+           round(m.valoare_lei * x.cum / x.tot, 2) - round(m.valoare_lei * x.cum_ant / x.tot, 2),
+           coalesce(x.com_int, m.com_int), coalesce(x.loc, m.loc),
+           coalesce(x.gr_chelt_ven_postc, m.gr_chelt_ven_postc), coalesce(x.nr_obiect, m.nr_obiect),
+           m.activitate, m.partener, m.eu_punct_lucru, x.scv_det, NULL::numeric, m.valoare_lei,
+           m.emitent, m.magazie_sursa, m.articol, m.detaliu_articol, m.cant
+      FROM spread x
+      JOIN mv m ON m.data_doc = x.data_doc AND m.tip_doc = x.tip_doc AND m.nr_doc = x.nr_doc AND m.scv = x.scv
+     WHERE x.tot <> 0),
 amo AS (
     SELECT a.nr_inv, a.data_incep AS luna, a.val_amortiz, a.conts_db, a.conta_db,
            t.den_tav, t.loc_chelt_postcalc, t.gr_chelt_ven_postc, t.com_int, t.eu_punct_lucru,
@@ -98,7 +205,7 @@ amo_det AS (
 lines AS (
     SELECT l.data_doc, l.tip_doc, l.nr_doc, l.scv, l.explicatie, l.chelt_ven, l.conts, l.conta, l.valoare_lei,
            l.com_int, l.loc, l.gr_chelt_ven_postc, l.nr_obiect, l.activitate, l.partener, l.eu_punct_lucru,
-           l.scv_det, l.nr_inv, l.valoare_lei AS valoare_totala, l.emitent, l.magazie_sursa, l.articol,
+           l.scv_det, l.nr_inv, l.valoare_totala, l.emitent, l.magazie_sursa, l.articol,
            l.detaliu_articol, l.cant
       FROM led l
     UNION ALL
@@ -123,7 +230,7 @@ SELECT l.data_doc, l.tip_doc::varchar(7), l.nr_doc::varchar(15), l.scv, l.explic
   LEFT JOIN obiect_urm_chelt o ON o.nr_obiect = l.nr_obiect
 $$;
 
--- The lines of the report period (data_list.data_incep to data_sf); the
+-- The lines of the report period (data_list_curent.data_incep to data_sf); the
 -- columns before data_incep / data_sf stay as the ledger lists read them.
 CREATE OR REPLACE VIEW view_postc_rulaj_det AS
 SELECT r.data_doc,
@@ -163,7 +270,7 @@ SELECT r.data_doc,
        r.detaliu_articol::varchar(250) AS detaliu_articol,
        r.da_nu_in_postcalcul,
        r.cant::numeric(18, 5) AS cant
-  FROM data_list d CROSS JOIN LATERAL o_postc_rulaj(d.data_incep, d.data_sf) r;
+  FROM data_list_curent d CROSS JOIN LATERAL o_postc_rulaj(d.data_incep, d.data_sf) r;
 
 -- The lines of the last regeneration (same columns as the view).
 CREATE TABLE postcalcul_rulaj AS SELECT * FROM view_postc_rulaj_det WITH NO DATA;
@@ -176,7 +283,7 @@ CREATE INDEX postcalcul_rulaj_com_int_idx ON postcalcul_rulaj (com_int);
 -- without an order general overhead; val_marfa the cost of goods sold
 -- (607), val_neterminata the work in progress (331).
 CREATE OR REPLACE VIEW view_postc AS
-WITH per AS (SELECT data_incep, data_sf, data_incep_bal FROM data_list LIMIT 1),
+WITH per AS (SELECT data_incep, data_sf, data_incep_bal FROM data_list_curent LIMIT 1),
 cur AS (SELECT r.* FROM postcalcul_rulaj r),
 ist AS (
     -- the history: from the first day of the history year to the day before the period

@@ -1,5 +1,5 @@
 -- Views and columns read by the Excel-export screens of the new report
--- launcher. Each view reads its period from data_list (the search of the
+-- launcher. Each view reads its period from data_list_curent (the search of the
 -- screen writes it there first); a month or year ending on data_sf covers
 -- its last day.
 

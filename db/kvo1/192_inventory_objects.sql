@@ -24,20 +24,20 @@ CREATE TABLE IF NOT EXISTS ob_inventar (
 );
 CREATE INDEX IF NOT EXISTS ob_inventar_emitent ON ob_inventar (emitent, articol, pret);
 
--- The movements of the period (data_list.data_incep .. data_sf, both days).
+-- The movements of the period (data_list_curent.data_incep .. data_sf, both days).
 CREATE OR REPLACE VIEW view_ob_inventar AS
 SELECT d.data_doc, d.tip_doc, d.nr_doc, p.scv, p.articol, coalesce(p.um, a.um) AS um, p.cant,
        d.cine_preda, d.cine_primeste, p.pret, d.loc, d.eu_punct_lucru, l.data_incep, l.data_sf
-  FROM data_list l
+  FROM data_list_curent l
   JOIN doc d ON d.tip_doc LIKE 'BTF%' AND d.data_doc BETWEEN l.data_incep AND l.data_sf
   JOIN doc_poz p ON p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
   LEFT JOIN articol a ON a.articol = p.articol;
 
--- What each holder holds at data_list.data_sf (its last day included), per
+-- What each holder holds at data_list_curent.data_sf (its last day included), per
 -- article and price: received minus given on the transfers up to that day.
 CREATE OR REPLACE VIEW view_ob_inv_sold AS
 SELECT m.emitent, m.articol, m.pret, sum(m.cant)::numeric(18, 3) AS cant_sold_initial, l.data_sf
-  FROM data_list l
+  FROM data_list_curent l
   JOIN (SELECT d.data_doc, d.cine_primeste AS emitent, p.articol, p.pret, p.cant
           FROM doc d JOIN doc_poz p ON p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
          WHERE d.tip_doc LIKE 'BTF%' AND d.cine_primeste IS NOT NULL

@@ -187,16 +187,21 @@ SELECT 6, (date '2021-04-01' + make_interval(months => g))::date, 200.00, 200.00
   FROM generate_series(0, 23) AS g;
 
 -- The calendar: initialised on December 2023, then computed month by month
--- up to February 2025.
+-- up to February 2025, each month while it was still open in the accounting
+-- (the accounts are blocked to 28.02.2025 afterwards).
 INSERT INTO data_amo (data_amo, data_timp_crt, emitent) VALUES ('2023-12-01', '2024-01-05 09:00:00', 'KVO');
 DO $$
 DECLARE
-    vluna date;
+    vluna     date;
+    vblocare  date;
 BEGIN
+    SELECT data_blocare INTO vblocare FROM aplicatie WHERE aplicatie = 'Contabilitate';
+    UPDATE aplicatie SET data_blocare = NULL WHERE aplicatie = 'Contabilitate';
     FOR vluna IN SELECT generate_series(date '2023-12-01', date '2025-01-01', interval '1 month')::date LOOP
         IF o_mf_calc_amo(vluna, 'KVO') <> 0 THEN
             RAISE EXCEPTION 'demo depreciation run for % refused', vluna;
         END IF;
     END LOOP;
+    UPDATE aplicatie SET data_blocare = vblocare WHERE aplicatie = 'Contabilitate';
 END;
 $$;

@@ -1,6 +1,7 @@
 -- Demo transfer notes, vehicle logs and vehicle expenses: a note of March
--- 2025 moving two assets, a note without lines, two days of the car's log
--- and the car's posted costs (two expenses and a VAT line).
+-- 2025 moving two assets (the lines move the assets' place fields; the
+-- server keeps its cost place), a note without lines, two days of the car's
+-- log and the car's posted costs (two expenses and a VAT line).
 
 INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, obs_txt, emitent, operator) VALUES
     ('2025-03-10', 'BT_Tav', 'BT1', 'Sediu Bucuresti', 'Reorganizare atelier', 'KVO', 'KVO'),
@@ -13,7 +14,7 @@ INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_l
     ('2025-03-10', 'BT_Tav', 'BT1', 2, 'A1', 'B1', 'Ionescu Ion',   'Georgescu Dan', NULL, NULL,
      'Productie', 'Administratie', 'Sediu Bucuresti', 'Sediu Bucuresti'),
     ('2025-03-10', 'BT_Tav', 'BT1', 5, 'B1', 'C1', 'Georgescu Dan', 'Popescu Maria', NULL, NULL,
-     'Administratie', 'Vanzari', 'Sediu Bucuresti', 'Punct lucru Cluj');
+     'Administratie', NULL, 'Sediu Bucuresti', 'Punct lucru Cluj');
 
 INSERT INTO contor_nr_doc (tip_doc, an, ultim_nr_doc) VALUES ('BT_Tav', 2025, 2)
 ON CONFLICT (tip_doc, an) DO UPDATE SET ultim_nr_doc = greatest(contor_nr_doc.ultim_nr_doc, 2);

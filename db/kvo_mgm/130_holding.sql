@@ -69,81 +69,43 @@ BEGIN
 END
 $$;
 
--- The analytic balance in lei of one member for the months from the month
--- of pdata_incep to the month of pdata_sf (its last day included, whatever
--- moment of the month pdata_sf is): the same computation as the company
--- database's o_contab_bal_a, over the member's foreign tables; each posting
--- side is grouped on the member's server.
-CREATE OR REPLACE FUNCTION o_holding_bal_a_firma(pschema text, pdata_incep date, pdata_sf date)
-RETURNS TABLE (
-    data_incep_bal         date,
-    data_sf_bal            date,
-    conts                  varchar(7),
-    conta                  varchar(25),
-    den_conta              varchar(100),
-    den_conts              varchar(100),
-    moneda                 varchar(3),
-    sold_db_init_lei       numeric(18, 2),
-    sold_cr_init_lei       numeric(18, 2),
-    total_rulaj_db_ant_lei numeric(18, 2),
-    total_rulaj_cr_ant_lei numeric(18, 2),
-    rulaj_db_lei           numeric(18, 2),
-    rulaj_cr_lei           numeric(18, 2),
-    total_rulaj_db_lei     numeric(18, 2),
-    total_rulaj_cr_lei     numeric(18, 2),
-    total_sume_db_lei      numeric(18, 2),
-    total_sume_cr_lei      numeric(18, 2),
-    sold_db_lei            numeric(18, 2),
-    sold_cr_lei            numeric(18, 2),
-    sold_db_lei_recalc     numeric(18, 2),
-    sold_cr_lei_recalc     numeric(18, 2))
+-- The groups: a management database may keep several groups of companies
+-- (firme_grup.grup); a consolidated report covers the group of the company
+-- that runs it (gl_schema: the running company's database name).
+ALTER TABLE firme_grup ADD COLUMN IF NOT EXISTS grup varchar(100);
+UPDATE firme_grup SET grup = 'Grup KVO' WHERE grup IS NULL;
+
+-- The active members of the group of the company gl_schema, in the group's
+-- order; a company that belongs to no group gets a message.
+CREATE OR REPLACE FUNCTION o_holding_firme(gl_schema text)
+RETURNS TABLE (firma varchar(100), cod_cci varchar(20), schema_bd varchar(63))
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    d0 date := date_trunc('month', pdata_incep)::date;
-    d1 date := (date_trunc('month', pdata_sf) + interval '1 month - 1 day')::date;
-    ys date := date_trunc('year', pdata_incep)::date;
+    vgrup varchar(100);
 BEGIN
-    RETURN QUERY EXECUTE format($q$
-WITH init AS (
-    SELECT s.conts, s.conta, sum(s.sold_db_lei) AS db, sum(s.sold_cr_lei) AS cr
-      FROM %1$I.conta_sold s WHERE s.data_sold = $3 - 1 GROUP BY 1, 2),
-rdb AS (
-    SELECT c.conts_db AS conts, c.conta_db AS conta,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc < $1) AS ant, sum(c.valoare_lei) FILTER (WHERE c.data_doc >= $1) AS cur
-      FROM %1$I.doc_contare c WHERE c.data_doc BETWEEN $3 AND $2 GROUP BY 1, 2),
-rcr AS (
-    SELECT c.conts_cr AS conts, c.conta_cr AS conta,
-           sum(c.valoare_lei) FILTER (WHERE c.data_doc < $1) AS ant, sum(c.valoare_lei) FILTER (WHERE c.data_doc >= $1) AS cur
-      FROM %1$I.doc_contare c WHERE c.data_doc BETWEEN $3 AND $2 GROUP BY 1, 2),
-k AS (SELECT conts, conta FROM init UNION SELECT conts, conta FROM rdb UNION SELECT conts, conta FROM rcr),
-t AS (
-    SELECT k.conts, k.conta,
-           coalesce(i.db, 0.00) AS si_db, coalesce(i.cr, 0.00) AS si_cr,
-           coalesce(d.ant, 0.00) AS ra_db, coalesce(c.ant, 0.00) AS ra_cr,
-           coalesce(d.cur, 0.00) AS r_db, coalesce(c.cur, 0.00) AS r_cr
-      FROM k
-      LEFT JOIN init i ON i.conts = k.conts AND i.conta = k.conta
-      LEFT JOIN rdb d ON d.conts = k.conts AND d.conta = k.conta
-      LEFT JOIN rcr c ON c.conts = k.conts AND c.conta = k.conta),
-u AS (SELECT t.*, (t.si_db + t.ra_db + t.r_db) - (t.si_cr + t.ra_cr + t.r_cr) AS net FROM t)
-SELECT $1, $2, u.conts, u.conta, a.den_conta, s.den_conts, coalesce(a.moneda, 'Lei')::varchar(3),
-       u.si_db, u.si_cr, u.ra_db, u.ra_cr, u.r_db, u.r_cr,
-       u.ra_db + u.r_db, u.ra_cr + u.r_cr,
-       u.si_db + u.ra_db + u.r_db, u.si_cr + u.ra_cr + u.r_cr,
-       greatest(u.net, 0.00), greatest(-u.net, 0.00),
-       CASE WHEN s.prez_sold_bal = 'D' THEN u.net WHEN s.prez_sold_bal = 'C' THEN 0.00 ELSE greatest(u.net, 0.00) END,
-       CASE WHEN s.prez_sold_bal = 'D' THEN 0.00 WHEN s.prez_sold_bal = 'C' THEN -u.net ELSE greatest(-u.net, 0.00) END
-  FROM u
-  LEFT JOIN %1$I.conta a ON a.conts = u.conts AND a.conta = u.conta
-  LEFT JOIN %1$I.conts s ON s.conts = u.conts
-$q$, pschema) USING d0, d1, ys;
+    SELECT g.grup INTO vgrup FROM firme_grup g WHERE g.schema_bd = gl_schema ORDER BY g.discontinued LIMIT 1;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Baza de date "%" nu face parte din niciun grup de firme (firme_grup).', coalesce(gl_schema, '');
+    END IF;
+    RETURN QUERY
+    SELECT g.firma, g.cod_cci, g.schema_bd FROM firme_grup g
+     WHERE NOT g.discontinued AND g.grup IS NOT DISTINCT FROM vgrup
+     ORDER BY g.ordine, g.firma;
 END
 $$;
 
--- Analytic balance of the group: one row per member company and account.
--- gl_schema is the calling company's database; the group is every active
--- member of firme_grup. data_sf may be the last moment of the month or
--- that moment minus one day: either way the whole month counts.
+-- The company's trial balance (o_contab_bal_a): the same definition the
+-- company databases run, called below with a member's schema first on the
+-- search path.
+SET check_function_bodies = off;
+\ir ../shared/contab_bal.sql
+RESET check_function_bodies;
+
+-- Analytic balance of the group: one row per member company and account,
+-- each member's rows computed by the company's own definition over its
+-- tables. gl_schema is the calling company's database: its group is
+-- consolidated. data_sf may be the last moment of the month or that moment
+-- minus one day: either way the whole month counts.
 CREATE OR REPLACE FUNCTION o_holding_view_contab_bal_balanta_a_prez_sold(gl_schema text, data_incep timestamptz,
                                                                          data_sf timestamptz)
 RETURNS TABLE (
@@ -170,22 +132,25 @@ RETURNS TABLE (
     sold_db_lei_recalc     numeric(18, 2),
     sold_cr_lei_recalc     numeric(18, 2),
     den_conts              varchar(100))
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql AS $$
 DECLARE
     f record;
+    cale text := current_setting('search_path');
 BEGIN
     IF data_incep IS NULL OR data_sf IS NULL THEN
         RAISE EXCEPTION 'Perioada balantei holding nu este completa.';
     END IF;
-    FOR f IN SELECT g.firma, g.cod_cci, g.schema_bd FROM firme_grup g WHERE NOT g.discontinued
-              ORDER BY g.ordine, g.firma LOOP
-        RETURN QUERY
-        SELECT f.firma, f.cod_cci, b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
-               b.sold_db_init_lei, b.sold_cr_init_lei, b.total_rulaj_db_ant_lei, b.total_rulaj_cr_ant_lei,
-               b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
-               b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
-               b.sold_db_lei_recalc, b.sold_cr_lei_recalc, b.den_conts
-          FROM o_holding_bal_a_firma(f.schema_bd, data_incep::date, data_sf::date) b;
+    FOR f IN SELECT * FROM o_holding_firme(gl_schema) LOOP
+        PERFORM set_config('search_path', format('%I, public', f.schema_bd), true);
+        RETURN QUERY EXECUTE
+        'SELECT $1, $2, b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
+                b.sold_db_init_lei, b.sold_cr_init_lei, b.total_rulaj_db_ant_lei, b.total_rulaj_cr_ant_lei,
+                b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
+                b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
+                b.sold_db_lei_recalc, b.sold_cr_lei_recalc, k.den_conts
+           FROM o_contab_bal_a($3, $4, false, true) b LEFT JOIN conts k ON k.conts = b.conts'
+        USING f.firma, f.cod_cci, data_incep::date, data_sf::date;
+        PERFORM set_config('search_path', cale, true);
     END LOOP;
 END
 $$;
@@ -215,7 +180,7 @@ RETURNS TABLE (
     sold_cr_lei            numeric(18, 2),
     sold_db_lei_recalc     numeric(18, 2),
     sold_cr_lei_recalc     numeric(18, 2))
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql VOLATILE AS $$
 SELECT a.firma, a.cod_cci, a.data_incep_bal, a.data_sf_bal, a.conts, max(a.den_conts)::varchar(100),
        sum(a.sold_db_init_lei), sum(a.sold_cr_init_lei), sum(a.total_rulaj_db_ant_lei), sum(a.total_rulaj_cr_ant_lei),
        sum(a.rulaj_db_lei), sum(a.rulaj_cr_lei), sum(a.total_rulaj_db_lei), sum(a.total_rulaj_cr_lei),
@@ -226,7 +191,7 @@ SELECT a.firma, a.cod_cci, a.data_incep_bal, a.data_sf_bal, a.conts, max(a.den_c
 $$;
 
 -- The second company of the demo group.
-INSERT INTO firme_grup (firma, schema_bd, cod_cci, ordine) VALUES
-    ('KVO Servicii SRL', 'kvo2', 'RO87654321', 2)
+INSERT INTO firme_grup (firma, schema_bd, cod_cci, ordine, grup) VALUES
+    ('KVO Servicii SRL', 'kvo2', 'RO87654321', 2, 'Grup KVO')
 ON CONFLICT DO NOTHING;
 UPDATE firme_grup SET ordine = 1 WHERE schema_bd = 'kvo1';

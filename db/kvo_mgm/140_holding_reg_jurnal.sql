@@ -3,7 +3,8 @@
 -- o_holding_conectare_firme), from the first day of the month of data_incep
 -- to the last day of the month of data_sf (the screens send the month's end
 -- as its last moment minus one day: the whole month counts). gl_schema is
--- the calling company's database; no member's data_list is read or written.
+-- the calling company's database, whose group (o_holding_firme) is read; no
+-- member's data_list is read or written.
 CREATE OR REPLACE FUNCTION o_holding_reg_jurnal(gl_schema text, data_incep timestamptz, data_sf timestamptz)
 RETURNS TABLE (
     firma          varchar(100),
@@ -34,8 +35,7 @@ BEGIN
     END IF;
     d0 := date_trunc('month', data_incep::date)::date;
     d1 := (date_trunc('month', data_sf::date) + interval '1 month - 1 day')::date;
-    FOR f IN SELECT g.firma, g.cod_cci, g.schema_bd FROM firme_grup g WHERE NOT g.discontinued
-              ORDER BY g.ordine, g.firma LOOP
+    FOR f IN SELECT * FROM o_holding_firme(gl_schema) LOOP
         RETURN QUERY EXECUTE format($q$
             SELECT $1::varchar(100), $2::varchar(20), c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
                    c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.moneda_db, c.valoare_db, c.valoare_lei, c.jurnal,

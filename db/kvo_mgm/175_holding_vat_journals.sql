@@ -4,7 +4,7 @@
 -- views, from the first day of the month of data_incep to the last day of
 -- the month of data_sf (the screens send the month's end as its last moment
 -- minus one day: the whole month counts). gl_schema is the calling company's
--- database; no member's data_list is read or written, and the member
+-- database, whose group (o_holding_firme) is read; no member's data_list is read or written, and the member
 -- schemas are named in the statements as quoted identifiers.
 
 INSERT INTO holding_tabele (tabela) VALUES ('view_jurnal_cump2007_doc'), ('view_jurnal_vinz2007_doc')
@@ -53,8 +53,7 @@ BEGIN
     END IF;
     d0 := date_trunc('month', data_incep::date)::date;
     d1 := (date_trunc('month', data_sf::date) + interval '1 month - 1 day')::date;
-    FOR f IN SELECT g.firma, g.cod_cci, g.schema_bd FROM firme_grup g WHERE NOT g.discontinued
-              ORDER BY g.ordine, g.firma LOOP
+    FOR f IN SELECT * FROM o_holding_firme(gl_schema) LOOP
         RETURN QUERY EXECUTE format($q$
             SELECT $1::varchar(100), $2::varchar(20), j.eu_punct_lucru::varchar(50), j.tip_jurnal_c::varchar(30),
                    j.data_doc, j.tip_doc::varchar(7), j.nr_doc::varchar(15), j.partener::varchar(100),
@@ -115,8 +114,7 @@ BEGIN
     END IF;
     d0 := date_trunc('month', data_incep::date)::date;
     d1 := (date_trunc('month', data_sf::date) + interval '1 month - 1 day')::date;
-    FOR f IN SELECT g.firma, g.cod_cci, g.schema_bd FROM firme_grup g WHERE NOT g.discontinued
-              ORDER BY g.ordine, g.firma LOOP
+    FOR f IN SELECT * FROM o_holding_firme(gl_schema) LOOP
         RETURN QUERY EXECUTE format($q$
             SELECT $1::varchar(100), $2::varchar(20), j.data_doc, j.tip_doc::varchar(7), j.nr_doc::varchar(15),
                    j.partener::varchar(100), j.cod_cci::varchar(20), j.val_doc, j.val_baza1, j.val_tva1, j.val_baza2,

@@ -25,7 +25,7 @@ namespace {
 
 const QString kDebCredSql = QStringLiteral(
     "select partener from partener where da_nu_deb_cred and not discontinued order by partener");
-const QString kDataListSql = QStringLiteral("select * from data_list");
+const QString kDataListSql = QStringLiteral("select * from data_list_curent");
 const QString kEuSql = QStringLiteral("select * from eu");
 const QStringList kFisaSahSql{QStringLiteral("select * from view_deb_cred_fisa_sah "),
                               QStringLiteral(" order by conts,conta,conts_coresp,conta_coresp,data_doc,tip_doc,nr_doc")};
@@ -33,16 +33,16 @@ const QStringList kFisaSahSql{QStringLiteral("select * from view_deb_cred_fisa_s
 // listed month.
 const QString kDecontSql = QStringLiteral(
     "select data_doc, tip_doc, nr_doc, partener, partener as deb_cred, doc.data_incep, doc.data_sf, reprezentind,"
-    " activitate, data_list.data_incep as data_incep_list, data_list.data_sf as data_sf_list,"
+    " activitate, data_list_curent.data_incep as data_incep_list, data_list_curent.data_sf as data_sf_list,"
     " cast(case when date_trunc('month', doc.data_incep) = date_trunc('month', doc.data_sf)"
     "  then doc.data_sf - doc.data_incep + 1"
-    "  when date_trunc('month', doc.data_incep) = date_trunc('month', data_list.data_incep)"
-    "  then data_list.data_sf - doc.data_incep + 1"
-    "  when date_trunc('month', doc.data_sf) = date_trunc('month', data_list.data_incep)"
-    "  then doc.data_sf - data_list.data_incep + 1 end as integer) as nr_zile"
-    " from doc,data_list"
-    " where (tip_doc='Decont') and (doc.data_incep between data_list.data_incep and data_list.data_sf"
-    " or doc.data_sf between data_list.data_incep and data_list.data_sf)");
+    "  when date_trunc('month', doc.data_incep) = date_trunc('month', data_list_curent.data_incep)"
+    "  then data_list_curent.data_sf - doc.data_incep + 1"
+    "  when date_trunc('month', doc.data_sf) = date_trunc('month', data_list_curent.data_incep)"
+    "  then doc.data_sf - data_list_curent.data_incep + 1 end as integer) as nr_zile"
+    " from doc,data_list_curent"
+    " where (tip_doc='Decont') and (doc.data_incep between data_list_curent.data_incep and data_list_curent.data_sf"
+    " or doc.data_sf between data_list_curent.data_incep and data_list_curent.data_sf)");
 
 // ---------------------------------------------------------------- code table
 
@@ -74,12 +74,7 @@ const QList<CodeRow>& codeTable() {
 
 const CodeRow* findCode(const QString& code) { return kvo::accounting::findCodeRow(codeTable(), code); }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 }  // namespace
 

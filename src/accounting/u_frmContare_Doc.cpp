@@ -60,10 +60,6 @@ const QString kDetailSql = QStringLiteral(
     " left join conta_lang lc on lc.lang = 'engleza' and lc.conts = view_contab_det.conts_coresp"
     " and lc.conta = view_contab_det.conta_coresp"
     " order by conts, conta, conts_coresp, conta_coresp, data_doc, tip_doc, nr_doc, scv");
-const QString kCmdCreareDesign = QStringLiteral(
-    "update data_list set data_incep=:data_incep,data_sf=:data_sf;\n"
-    "drop table if exists temp_view_contab_det;\n"
-    "create temp table temp_view_contab_det as select * from view_contab_det");
 const QStringList kNelistateSql{
     QStringLiteral("select data_doc, tip_doc, nr_doc, partener, da_nu_emis_calculator, emitent, data_emitere,"
                    " da_nu_contare, data_listare, data_anulare"),
@@ -86,12 +82,7 @@ const QString kFaraPersonalizata = QStringLiteral("Nu aveti contare personalizat
 const QString kPersonalizataGata = QStringLiteral("S-a realizat contarea personalizata!");
 const QString kHelpUrl = QStringLiteral("https://www.kvo.ro/help/contare_documente.html");
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error); }
 
@@ -160,7 +151,6 @@ TfrmContare_Doc::TfrmContare_Doc(QWidget* parent) : QDialog(parent), ui(new Ui::
     dsview_contab_det.setSql(kDetailSql);
     dsview_contab_det.setReadOnly(true);
     cmdcreare.setConnection(&dmKvo->pgConn);
-    cmdcreare.setSql(kCmdCreareDesign);
     dsnelistate.setConnection(&dmKvo->pgConn);
     dsnelistate.setSql(kNelistateSql);
     dsdepozit_bancar_fond.setConnection(&dmKvo->pgConn);
@@ -297,9 +287,8 @@ bool TfrmContare_Doc::search() {
                 missing = !check->dsCursLipsa.isEmpty();
             });
             if (missing) {
-                QApplication::setOverrideCursor(Qt::ArrowCursor);
+                kvo::screens::CursorPause pause;  // the operator reads the rates: no hourglass
                 check->exec();
-                QApplication::restoreOverrideCursor();
             }
         }
         if (companyValue("tip_contabilitate") == QLatin1String("Ordin BNR 27/2011")) {

@@ -80,7 +80,7 @@ public:
 
     // --- datasets and commands
     kvo::db::Query dsview_contab_det;      // pgConnGrid, read-only
-    kvo::db::Command cmdcreare;            // pgConn
+    kvo::db::Command cmdcreare;            // pgConn; no text of its own (the period goes through the guard)
     kvo::db::Query dsnelistate;            // pgConn: issued invoices never printed
     kvo::db::Query dsdepozit_bancar_fond;  // pgConn
     kvo::db::Command PgStoredProc1;        // o_gen_genereaza_depozite_ist_dob

@@ -34,7 +34,7 @@ const QStringList kSqlDeclaratieIntrastat = {
     QStringLiteral("   as val_factfi_lei_la_curs_data_nir_cu_transport_discount,"),
     QStringLiteral(" round(p.cant * p.pret, 2) as valoare_nir,"),
     QStringLiteral(" l.val_lei + coalesce(td.valoare, 0) as valoare_nir_t_d, a.cod_nc"),
-    QStringLiteral("from data_list dl"),
+    QStringLiteral("from data_list_curent dl"),
     QStringLiteral("join doc d on d.tip_doc = 'NIR' and d.data_doc between dl.data_incep and dl.data_sf"),
     QStringLiteral("join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc"),
     QStringLiteral(" and p.cant > 0"),
@@ -50,12 +50,7 @@ const QStringList kSqlDeclaratieIntrastat = {
     QStringLiteral("order by p.data_doc, p.tip_doc, p.nr_doc, p.scv"),
 };
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void prepare(QDateEdit* e) {
     e->setMinimumDate(QDate(1899, 12, 30));

@@ -15,18 +15,18 @@ namespace {
 // the period's two ends for those deposits' currencies.
 const QString kCursLipsaSql = QStringLiteral(
     "select distinct d.moneda, d.data_curs, curs.curs_bnr from ("
-    " select depozit_bancar.moneda, depozit_bancar.data_scadenta as data_curs from depozit_bancar, data_list"
-    "  where date_trunc('month', depozit_bancar.data_scadenta) = date_trunc('month', data_list.data_sf)"
-    " union select depozit_bancar.moneda, depozit_bancar.data_inchidere from depozit_bancar, data_list"
-    "  where date_trunc('month', depozit_bancar.data_inchidere) = date_trunc('month', data_list.data_sf)"
-    " union select depozit_bancar.moneda, data_list.data_incep from depozit_bancar, data_list"
+    " select depozit_bancar.moneda, depozit_bancar.data_scadenta as data_curs from depozit_bancar, data_list_curent"
+    "  where date_trunc('month', depozit_bancar.data_scadenta) = date_trunc('month', data_list_curent.data_sf)"
+    " union select depozit_bancar.moneda, depozit_bancar.data_inchidere from depozit_bancar, data_list_curent"
+    "  where date_trunc('month', depozit_bancar.data_inchidere) = date_trunc('month', data_list_curent.data_sf)"
+    " union select depozit_bancar.moneda, data_list_curent.data_incep from depozit_bancar, data_list_curent"
     "  where date_trunc('month', coalesce(depozit_bancar.data_scadenta, depozit_bancar.data_inchidere))"
-    "   = date_trunc('month', data_list.data_sf)"
-    "   or date_trunc('month', depozit_bancar.data_inchidere) = date_trunc('month', data_list.data_sf)"
-    " union select depozit_bancar.moneda, data_list.data_sf from depozit_bancar, data_list"
+    "   = date_trunc('month', data_list_curent.data_sf)"
+    "   or date_trunc('month', depozit_bancar.data_inchidere) = date_trunc('month', data_list_curent.data_sf)"
+    " union select depozit_bancar.moneda, data_list_curent.data_sf from depozit_bancar, data_list_curent"
     "  where date_trunc('month', coalesce(depozit_bancar.data_scadenta, depozit_bancar.data_inchidere))"
-    "   = date_trunc('month', data_list.data_sf)"
-    "   or date_trunc('month', depozit_bancar.data_inchidere) = date_trunc('month', data_list.data_sf)"
+    "   = date_trunc('month', data_list_curent.data_sf)"
+    "   or date_trunc('month', depozit_bancar.data_inchidere) = date_trunc('month', data_list_curent.data_sf)"
     ") as d left join curs on curs.moneda = d.moneda and curs.data_curs = d.data_curs"
     " where d.moneda <> 'Lei' and d.data_curs is not null and curs_bnr is null order by d.data_curs");
 

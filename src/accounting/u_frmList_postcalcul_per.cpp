@@ -25,7 +25,7 @@ using kvo::db::Query;
 
 // ---------------------------------------------------------------- SQL texts
 
-const QString kSqlDataList = QStringLiteral("select * from data_list");
+const QString kSqlDataList = QStringLiteral("select * from data_list_curent");
 const QString kSqlEu = QStringLiteral("select * from eu");
 const QString kSqlPerioada = QStringLiteral(
     "select data_co, cast(date_trunc('month', coalesce(data_co, cast(data_sold_initial + interval '1 day' as date)) + 31)"
@@ -73,7 +73,7 @@ const QString kOrderSelect = QStringLiteral(
     " sum(coalesce(val_venit,0)+coalesce(val_venit_sold,0)-coalesce(val_chelt,0)-coalesce(val_chelt_sold,0)"
     "-coalesce(val_chelt_regie,0)-coalesce(val_chelt_regie_sold,0)-coalesce(val_chelt_regie_gen,0)"
     "-coalesce(val_chelt_regie_gen_sold,0)) as profit_sf"
-    " from view_postc as a ,data_list where  ");
+    " from view_postc as a ,data_list_curent where  ");
 const QString kOrderGroup = QStringLiteral(
     "group by eu_punct_lucru,com_int_sup,com_int,val_comanda,val_comanda_lei,den_comanda,moneda,data_sf_comanda,"
     "partener,nr_ore_manopera,nr_ore_efective,gr_chelt_ven_postc_sup,gr_chelt_ven_postc "
@@ -104,7 +104,7 @@ const QString kDetSelect = QStringLiteral(
     " case when a.chelt_ven like '%Cheltuieli%' then a.valoare_lei else 0 end as val_cheltuiala,"
     " case when a.chelt_ven like '%Venituri%' then a.valoare_lei else 0 end as val_venit,"
     " case when a.chelt_ven like '%Cheltuieli%' then -a.valoare_lei else a.valoare_lei end as val_profit"
-    " from view_postc_rulaj_det as a, data_list  where  ");
+    " from view_postc_rulaj_det as a, data_list_curent  where  ");
 
 const QString kEroare = QStringLiteral("-Postcalcul cu erori-");
 
@@ -442,7 +442,7 @@ void TfrmList_postcalcul_per::formShow() {
 
 void TfrmList_postcalcul_per::fillOrders() {
     if (dscom_int.sql().isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    kvo::screens::WaitCursor wait;
     try {
         dscom_int.close();
         dscom_int.setParam(QStringLiteral("current_date"), orNull(endDate()));
@@ -453,11 +453,8 @@ void TfrmList_postcalcul_per::fillOrders() {
         dscom_int.close();
     } catch (const kvo::db::DbError& e) {
         dscom_int.close();
-        QApplication::restoreOverrideCursor();
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-        return;
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmList_postcalcul_per::bindParams(Query& q, const QList<Condition>& conditions) {

@@ -32,7 +32,7 @@ namespace {
 // ---------------------------------------------------------------- SQL texts
 
 const QString kEuSql = QStringLiteral("select * from eu");
-const QString kDataListSql = QStringLiteral("select *  from data_list");
+const QString kDataListSql = QStringLiteral("select *  from data_list_curent");
 const QString kAplicatieSql = QStringLiteral("select * from aplicatie where aplicatie = 'Contabilitate'");
 const QString kFunctieSql = QStringLiteral("select * from functie_tipizat where functie=:pfunctie");
 const QStringList kSemnaturiSql{QStringLiteral("select * from raport_semnatura"),
@@ -76,6 +76,15 @@ QString columnList(const QString& view, const QStringList& columns, const QStrin
         out << (c == nameColumn && !nameSource.isEmpty() ? nameSource + QStringLiteral(" as ") + c : view + '.' + c);
     return out.join(QLatin1Char(','));
 }
+
+// The balances stored on the day before the balance month, one row per
+// account of the analytic view %1: the rows the month's close stored per
+// work point (or per debtor) summed.
+const QString kSoldAnterior = QStringLiteral(
+    "left join lateral (select sum(s.sold_db_recalc) as sold_db_recalc, sum(s.sold_cr_recalc) as sold_cr_recalc,"
+    " sum(s.sold_db_lei_recalc) as sold_db_lei_recalc, sum(s.sold_cr_lei_recalc) as sold_cr_lei_recalc"
+    " from conta_sold s where s.data_sold = data_list_curent.data_incep_bal - 1 and s.conts = %1.conts"
+    " and s.conta = %1.conta) as conta_sold on true");
 
 const QString kVA = QStringLiteral("view_contab_bal_balanta_a_prez_sold");
 const QString kVC = QStringLiteral("view_contab_bal_balanta_a_listare");
@@ -340,10 +349,8 @@ QString TfrmListeBalanteContabile::textA(bool language) {
            QStringLiteral(",conta_sold.sold_db_recalc as sold_db_anterior,conta_sold.sold_cr_recalc as sold_cr_anterior,"
                           "conta_sold.sold_db_lei_recalc as sold_db_anterior_lei,"
                           "conta_sold.sold_cr_lei_recalc as sold_cr_anterior_lei,conts.den_conts,conts.clasa_conts from ") +
-           kVA + QStringLiteral(" join data_list on true left outer join conta_sold on data_sold=data_list.data_incep_bal-1"
-                                " and conta_sold.conts=") +
-           kVA + QStringLiteral(".conts and conta_sold.conta=") + kVA +
-           QStringLiteral(".conta and conta_sold.eu_punct_lucru is null left join ") + kVS + QStringLiteral(" on ") + kVS +
+           kVA + QStringLiteral(" join data_list_curent on true ") + kSoldAnterior.arg(kVA) + QStringLiteral(" left join ") +
+           kVS + QStringLiteral(" on ") + kVS +
            QStringLiteral(".conts=") + kVA + QStringLiteral(".conts left join conts on conts.conts=") + kVA +
            QStringLiteral(".conts") + (language ? languageJoin(kVA) : QString());
 }
@@ -558,11 +565,7 @@ QString TfrmListeBalanteContabile::confirmSelections(const QString& code) {
     auto run = [](const QString& key) -> QString {
         if (!kvo::screens::isRegistered(key)) return QString();
         kvo::takeConditieSelectie();  // nothing of an earlier run
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        kvo::screens::open(key);
+        kvo::screens::open(key);  // shown without the hourglass of the balance's OK
         return kvo::takeConditieSelectie();
     };
     QStringList terms;
@@ -601,11 +604,14 @@ void TfrmListeBalanteContabile::runPages(const QString& code) {
                                     kvo::reportContext() ? kvo::reportContext()->reportClass() : QString());
         dsraport_semnaturi.open();
     }
+    // Every page gets every parameter from this run: the run's value where
+    // the page shows it, empty otherwise (a remark or a name of an earlier
+    // run never survives on a later page).
     for (const PageRun& p : pagesOf(code, balanceLanguage)) {
         kvo::report::ReportProject& project = p.synthetic ? Rv_Balante_S : Rv_Balante_A;
-        if (p.erbal) project.setParam(QStringLiteral("erbal"), lastErbal);
-        if (p.intocmit) project.setParam(QStringLiteral("Intocmit"), lastIntocmit);
-        if (p.director) project.setParam(QStringLiteral("DirectorEconomic"), lastDirector);
+        project.setParam(QStringLiteral("erbal"), p.erbal ? lastErbal : QString());
+        project.setParam(QStringLiteral("Intocmit"), p.intocmit ? lastIntocmit : QString());
+        project.setParam(QStringLiteral("DirectorEconomic"), p.director ? lastDirector : QString());
         project.executeReport(p.page);
     }
 }

@@ -10,12 +10,15 @@
 KVO_REGISTER_SCREEN(TfrmListeContabileLaData, frmListeContabileLaData, kvo::screens::Mode::Modal);
 
 namespace {
+// The difference of each open remainder at the month's end: its value at
+// the month-end rate (curs_sf_luna) against the rate it is carried at
+// (curs_reevaluare: its own, or that of the last revaluation before the
+// month), as view_doc_com_rest_dif_curs defines it.
 const QString kDifCurs = QStringLiteral(
-    "select data_doc, tip_doc, nr_doc, partener, moneda, rest_mon_com,"
-    " coalesce(rest_mon_com,0) * (curs_sf_luna - curs_reevaluare) as diferenta_curs,"
-    " curs_reevaluare, curs_sf_luna, conts_doc, conta_doc, data_sf, data_sf_f,"
+    "select data_doc, tip_doc, nr_doc, partener, moneda, rest_mon_com, diferenta_curs,"
+    " curs_evidenta as curs_reevaluare, curs_inchidere_luna as curs_sf_luna, conts_doc, conta_doc, data_sf, data_sf_f,"
     " cast(case when urm_incasare then 'Clienti' when urm_plata then 'Furnizori' end as varchar(10)) as provenienta"
-    " from view_doc_com_rest"
+    " from view_doc_com_rest_dif_curs"
     " where moneda<>'Lei' and coalesce(rest_mon_com,0) <> 0"
     " and (conts_doc) in (select conts from conts where da_nu_disponibilitati)"
     " order by provenienta, moneda, conts_doc, conta_doc, data_doc, tip_doc, nr_doc");

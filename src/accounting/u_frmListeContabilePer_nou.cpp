@@ -26,7 +26,7 @@ namespace {
 
 // ---------------------------------------------------------------- SQL texts
 
-const QString kDataListSql = QStringLiteral("select *  from data_list");
+const QString kDataListSql = QStringLiteral("select *  from data_list_curent");
 const QString kEuSql = QStringLiteral("select * from eu");
 const QString kComIntSql = QStringLiteral("select com_int,com_int_sup,data_incep,data_sf from com_int");
 const QString kComIntSupSql = QStringLiteral(
@@ -61,7 +61,7 @@ const QString kChVen = QStringLiteral(
     " coalesce(a.valoare_lei, 0) - coalesce(b.valoare_lei, 0) as diferenta,"
     " d.data_incep, d.data_sf, d.data_incep_bal, d.data_sf_bal"
     " from view_ch_ven_per a full outer join view_ch_ven_per_ant b on a.conts = b.conts and a.conta = b.conta"
-    " cross join data_list d"
+    " cross join data_list_curent d"
     " order by chelt_ven, conts, conta");
 
 const QString kChelt = QStringLiteral(
@@ -137,7 +137,7 @@ const QString kDecontTurismTK = QStringLiteral(
     "select activitate, lot, com_int, data_doc, tip_doc, nr_doc, partener, data_confirmare_decont,"
     " sum(valoare_vanzare_lei) as valoare_vanzare_lei, sum(valoare_cost_lei) as valoare_cost_lei,"
     " sum(comision_lei) as comision_lei, d.data_incep, d.data_sf"
-    " from view_decont_tk cross join data_list d"
+    " from view_decont_tk cross join data_list_curent d"
     " where data_confirmare_decont >= d.data_incep and data_confirmare_decont < d.data_sf + 1 and {P}"
     " group by activitate, lot, com_int, data_doc, tip_doc, nr_doc, partener, data_confirmare_decont,"
     " d.data_incep, d.data_sf"
@@ -154,7 +154,7 @@ const QString kDecontTurismC = QStringLiteral(
 const QString kChVenTurism = QStringLiteral(
     "select v.com_int, v.conts, v.conta, v.data_doc, v.tip_doc, v.nr_doc, v.partener, cont_fix.functionalitate_conts,"
     " sum(v.cheltuieli_doc) as cheltuieli_doc, sum(v.venituri_doc) as venituri_doc, d.data_incep, d.data_sf"
-    " from view_decont_turism1 v join cont_fix on cont_fix.conts = v.conts cross join data_list d"
+    " from view_decont_turism1 v join cont_fix on cont_fix.conts = v.conts cross join data_list_curent d"
     " where v.data_doc between d.data_incep and d.data_sf"
     " and cont_fix.functionalitate_conts in ('Cheltuieli in Avans', 'Venituri in Avans')"
     " group by v.com_int, v.conts, v.conta, v.data_doc, v.tip_doc, v.nr_doc, v.partener,"
@@ -657,9 +657,11 @@ QString TfrmListeContabilePer_nou::soldChVenWhere(const QString& code) {
     w = QStringLiteral("where true ");
     TfrmContsConta_Select* tick = frmContsConta_Select();
     tick->prepare(code == QLatin1String("SoldDocAnticipateCont") ? kTickList408 : kTickList471);
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int result = tick->exec();
-    QApplication::restoreOverrideCursor();
+    int result = QDialog::Rejected;
+    {
+        kvo::screens::CursorPause pause;  // the operator ticks: not under the report's hourglass
+        result = tick->exec();
+    }
     if (result == QDialog::Accepted) w += QStringLiteral(" ") + QStringLiteral("and ") + kTickedAccounts;
     return w;
 }

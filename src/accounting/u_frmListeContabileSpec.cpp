@@ -13,8 +13,8 @@ namespace {
 
 const QString kContaSpec = QStringLiteral(
     "select conts, conta, data_doc, tip_doc, nr_doc, explicatie, curs, sum(coalesce(val_db,0)*curs) as val_db,"
-    " sum(coalesce(val_cr,0)*curs) as val_cr from conta_spec ,data_list"
-    " where (data_doc between data_list.data_incep and data_list.data_sf)"
+    " sum(coalesce(val_cr,0)*curs) as val_cr from conta_spec ,data_list_curent"
+    " where (data_doc between data_list_curent.data_incep and data_list_curent.data_sf)"
     " group by conts, conta, data_doc, tip_doc, nr_doc, explicatie, curs order by data_doc,conts,conta");
 const QString kBalPartener =
     QStringLiteral("select * from view_balanta_partener_conta_spec order by  conts,conta,sortare");
@@ -32,7 +32,7 @@ const QString kFisaContSpec = QStringLiteral("select * from view_conta_spec_fisa
 const QString kRealizPstc = QStringLiteral(
     "with per as (select data_incep, data_sf, data_sf - data_incep as interval,"
     "  data_incep - 1 - (data_sf - data_incep) as data_incep_perant, data_incep - 1 as data_sf_perant"
-    "  from data_list limit 1),"
+    "  from data_list_curent limit 1),"
     " fact as (select doc.emitent, doc.data_doc, doc.tip_doc, doc.nr_doc, doc.moneda, doc.val_mon,"
     "  view_doc_com_rest.curs, view_doc_com_rest.val_mon as val_mon_rest, view_doc_com_rest.rest_mon_com,"
     "  view_doc_com_rest.nr_zile_scadenta_intirz, curs.curs_bnr"

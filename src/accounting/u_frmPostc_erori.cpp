@@ -91,6 +91,4 @@ void TfrmPostc_erori::showEvent(QShowEvent* e) {
     } catch (const kvo::db::DbError& err) {
         showDbError(err);
     }
-    // the hourglass set by the run screen's button
-    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

@@ -31,7 +31,7 @@ using kvo::grid::SummaryKind;
 
 // ---------------------------------------------------------------- SQL texts
 
-const QString kSqlDataList = QStringLiteral("select * from data_list");
+const QString kSqlDataList = QStringLiteral("select * from data_list_curent");
 const QString kSqlRulaj = QStringLiteral(
     "select postcalcul_rulaj.*, split_part(postcalcul_rulaj.nr_obiect, chr(45), 1) as nr_obiect_1,"
     " split_part(postcalcul_rulaj.nr_obiect, chr(45), 2) as nr_obiect_2 from postcalcul_rulaj");
@@ -83,7 +83,19 @@ kvo::PeriodRow postcalculMonth(const QDate& day) {
 void regeneratePostcalcul(kvo::db::Connection& conn, const kvo::PeriodRow& period,
                           const std::function<void()>& read) {
     dmKvo->periodGuard().writeAndRead(conn, period, [&] {
-        conn.exec(kSqlLock);
+        // another operator's regeneration holds the table: waited for as
+        // long as the guard waits, then refused (its rows are not ours to
+        // replace half-way); the busy bar paints meanwhile
+        const QString lockTimeout = conn.scalar(QStringLiteral("select current_setting('lock_timeout')")).toString();
+        conn.exec(QStringLiteral("select set_config('lock_timeout', :t, true)"),
+                  {{QStringLiteral("t"), QString::number(qMax(1, dmKvo->periodGuard().waitMs())) + QStringLiteral("ms")}});
+        try {
+            conn.execAsync(kSqlLock);
+        } catch (const kvo::db::DbError& e) {
+            if (e.sqlState() == QLatin1String("55P03")) throw kvo::PeriodBusyError();
+            throw;
+        }
+        conn.exec(QStringLiteral("select set_config('lock_timeout', :t, true)"), {{QStringLiteral("t"), lockTimeout}});
         // the long statements keep the event loop turning (the busy bar paints)
         conn.execAsync(kSqlDelete);
         conn.execAsync(kSqlInsert);
@@ -166,18 +178,20 @@ void Tfrmpostc_rulaj::showEvent(QShowEvent* e) {
 }
 
 bool Tfrmpostc_rulaj::regenerate() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    kvo::screens::WaitCursor wait;
     Panel2->show();
     TAnimationThread* bar = TAnimationThread::start(Panel2, kvo::busyBarRect(Panel2),
                                                     Panel2->palette().window().color(), kBarColor, 25);
     bool ok = true;
     try {
         dspostcalcul_rulaj.close();
+        // the month regenerated, as the period row shows it, read in its transaction
         kvo::accounting::regeneratePostcalcul(dmKvo->pgConnGrid,
-                                              kvo::accounting::postcalculMonth(DateTimePicker2->date()),
-                                              [this] { dspostcalcul_rulaj.open(); });
-        dsdata_list.close();
-        dsdata_list.open();
+                                              kvo::accounting::postcalculMonth(DateTimePicker2->date()), [this] {
+                                                  dspostcalcul_rulaj.open();
+                                                  dsdata_list.close();
+                                                  dsdata_list.open();
+                                              });
     } catch (const kvo::db::DbError& e) {
         ok = false;
         showDbError(e);
@@ -190,7 +204,6 @@ bool Tfrmpostc_rulaj::regenerate() {
     bar->Terminate();
     Panel2->hide();
     QApplication::processEvents();
-    QApplication::restoreOverrideCursor();
     return ok;
 }
 
@@ -206,7 +219,7 @@ bool Tfrmpostc_rulaj::showErrors() {
         showDbError(e);
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);  // the error list's show restores it
+    kvo::screens::WaitCursor wait;  // while the error list reads its rows
     frmPostc_erori()->show();
     frmPostc_erori()->raise();
     return true;

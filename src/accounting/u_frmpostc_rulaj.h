@@ -4,7 +4,9 @@
 //  - regeneratePostcalcul(): the one way postcalcul_rulaj is rebuilt. The
 //    period is written through the data module's period guard and, in the
 //    same transaction on the same connection, the table is locked against
-//    other regenerations (readers go on reading the previous rows), emptied
+//    other regenerations (readers go on reading the previous rows; another
+//    regeneration in progress is waited for as long as the guard waits,
+//    then PeriodBusyError), emptied
 //    and filled from view_postc_rulaj_det with one set-based insert; the
 //    caller's read runs last, still in that transaction, so every report
 //    reads its own period and rows. A failure rolls everything back: the
@@ -62,7 +64,7 @@ public:
     ~Tfrmpostc_rulaj() override;
 
     // --- datasets (pgConnGrid)
-    kvo::db::Query dsdata_list;         // "select * from data_list" (read; written through the period guard)
+    kvo::db::Query dsdata_list;         // "select * from data_list_curent" (read; written through the period guard)
     kvo::db::Query dspostcalcul_rulaj;  // the table with nr_obiect_1 / nr_obiect_2
 
     // --- controls

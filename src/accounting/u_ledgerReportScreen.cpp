@@ -18,7 +18,7 @@ LedgerReportScreen::LedgerReportScreen(QWidget* parent) : kvo::ReportParameterSc
     chcont->setText(QStringLiteral("Selectie cont"));
     for (kvo::db::Query* q : {&dsaplicatie, &dsdata_list, &dseu}) q->setConnection(&dmKvo->conKvo);
     dsaplicatie.setSql(QStringLiteral("select *  from aplicatie where aplicatie='Contabilitate'"));
-    dsdata_list.setSql(QStringLiteral("select *  from data_list"));
+    dsdata_list.setSql(QStringLiteral("select *  from data_list_curent"));
     dseu.setSql(QStringLiteral("select * from eu"));
 }
 

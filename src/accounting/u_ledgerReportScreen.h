@@ -26,7 +26,7 @@ public:
     ~LedgerReportScreen() override;
 
     kvo::db::Query dsaplicatie;  // "select *  from aplicatie where aplicatie='Contabilitate'"
-    kvo::db::Query dsdata_list;  // "select *  from data_list"
+    kvo::db::Query dsdata_list;  // "select *  from data_list_curent"
     kvo::db::Query dseu;         // "select * from eu"
 
     // One code of a member screen.

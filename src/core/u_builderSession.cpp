@@ -1,6 +1,7 @@
 #include "core/u_builderSession.h"
 
 #include "core/u_globals.h"
+#include "core/u_waitCursor.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -36,7 +37,11 @@ bool BuilderSession::ask(const QString& dialog, const QString& createSql, const 
     request.connection = conn_;
     request.createSql = createSql;
     request.listSql = listSql;
-    const TickListOutcome outcome = dialogs->showTickList(request);
+    TickListOutcome outcome;
+    {
+        kvo::screens::CursorPause pause;  // the operator ticks: no hourglass of the report
+        outcome = dialogs->showTickList(request);
+    }
     if (literalList) *literalList = outcome.accepted ? outcome.literalList : QString();
     return outcome.accepted;
 }

@@ -15,8 +15,8 @@ const Lines kSqlEmitent = {
 };
 const Lines kSqlEu = {"select * from eu"};
 const Lines kSqlAplicatie = {"select * from aplicatie"};
-const Lines kSqlDataList = {"select * from data_list limit 1"};
-const Lines kSqlDataListPg = {"select * from data_list"};
+const Lines kSqlDataList = {"select * from data_list_curent limit 1"};
+const Lines kSqlDataListPg = {"select * from data_list_curent"};
 const Lines kSqlConfigKvo = {"select *", "from config_kvo"};
 const Lines kSqlEmitentLang = {
     "select emitent.lang,lang.da_nu_traducere_articol",

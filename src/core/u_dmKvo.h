@@ -68,8 +68,9 @@ public:
     kvo::db::Command PgSQL_SuperLoginLogApl;  // the insert into super_login_log_apl
     kvo::db::Query oSuperLoginLogApl;         // SELECT * FROM o_super_login_log_apl(...)
 
-    // --- the report-period row: every write of data_list goes through here
-    // (u_periodGuard.h), on the connection that reads the report.
+    // --- the report period: every write of it goes through here
+    // (u_periodGuard.h), on the connection that reads the report; the views
+    // read it through data_list_curent.
     kvo::PeriodGuard& periodGuard() { return periodGuard_; }
 
     // --- connection settings (start-up)

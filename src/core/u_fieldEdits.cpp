@@ -8,6 +8,18 @@
 
 namespace kvo {
 
+QDate dateFromTypedText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    static const char* const kForms[] = {"dd.MM.yyyy", "d.M.yyyy", "dd/MM/yyyy", "d/M/yyyy",
+                                         "dd-MM-yyyy", "d-M-yyyy", "yyyy-MM-dd"};
+    for (const char* form : kForms) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(form));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
 bool isEditing(const kvo::db::Query& query) {
     const auto s = query.state();
     return s == kvo::db::DatasetState::Edit || s == kvo::db::DatasetState::Insert;
@@ -44,15 +56,19 @@ void FieldEdits::refresh() {
 }
 
 void FieldEdits::typed(const QString& field, const QString& text) {
+    // The box being typed in keeps its text and cursor while the row goes into edit.
+    typing_ = field;
     try {
-        if (!query_.isActive()) return;
+        if (!query_.isActive()) {
+            typing_.clear();
+            return;
+        }
         if (!isEditing(query_)) {
             if (query_.isEmpty())
                 query_.append();
             else
                 query_.edit();
         }
-        typing_ = field;
         const QString t = text.trimmed();
         query_.field(field).setValue(t.isEmpty() ? kvo::db::Value::null() : kvo::db::Value(t));
         typing_.clear();

@@ -4,6 +4,7 @@
 // follows the row; typing puts the row into edit (append on an empty query)
 // and writes the typed text (an empty box writes null). Nothing is posted:
 // the editor's navigator posts or cancels.
+#include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -35,5 +36,11 @@ private:
 
 // True while the query holds an unposted row (edit or insert).
 bool isEditing(const kvo::db::Query& query);
+
+// A date as the operator types it in a date box: "dd.MM.yyyy", without the
+// leading zeros ("3.3.2025"), with "/" or "-" between day, month and year,
+// or as "yyyy-MM-dd"; surrounding blanks are ignored. Invalid for an empty
+// text and for anything else.
+QDate dateFromTypedText(const QString& text);
 
 }  // namespace kvo

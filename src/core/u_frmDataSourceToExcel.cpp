@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 #include <vector>
 
 KVO_REGISTER_SCREEN(TfrmDataSourceToExcel, frmDataSourceToExcel, kvo::screens::Mode::Modeless);
@@ -98,7 +99,8 @@ QString exportDatasetToExcel(kvo::db::Query& ds, const ExcelExportOptions& o) {
                                                    QStringLiteral("*.xlsx"));
     if (chosen.isEmpty()) return QString();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<kvo::screens::WaitCursor> wait;
+    wait.emplace();
     if (o.waitLabel) {
         o.waitLabel->show();
         o.waitLabel->repaint();
@@ -106,7 +108,7 @@ QString exportDatasetToExcel(kvo::db::Query& ds, const ExcelExportOptions& o) {
     QApplication::processEvents();
     const auto cleanup = [&] {
         if (o.closeDataset) ds.close();
-        QApplication::restoreOverrideCursor();
+        wait.reset();
         if (o.waitLabel) o.waitLabel->hide();
     };
     QString target;

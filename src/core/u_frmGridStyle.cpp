@@ -95,9 +95,7 @@ TfrmGridStyle* TfrmGridStyle::showFor(kvo::grid::DbGrid* grid, const QString& gr
         QShowEvent e;
         f->showEvent(&e);
     }
-    f->show();
-    f->raise();
-    f->activateWindow();
+    kvo::screens::showOwned(f, grid);  // usable also from a modal screen
     return f;
 }
 
@@ -157,10 +155,9 @@ void TfrmGridStyle::storeLayout(const QByteArray& bytes) {
 void TfrmGridStyle::btnSalveazaClick() {
     ui->gridStyle->view()->commitEditor();  // a name being typed goes into the row first
     if (!ds_style.isActive() || (ds_style.isEmpty() && ds_style.state() == kvo::db::DatasetState::Browse)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    kvo::screens::WaitCursor wait;
     QByteArray bytes;
     if (writeTempFile(v_grid ? v_grid->saveLayout() : QByteArray(), &bytes)) storeLayout(bytes);
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmGridStyle::btnRestaureazaClick() {
@@ -178,18 +175,15 @@ void TfrmGridStyle::btnRestaureazaClick() {
         }
     } else if (hasRow && !text.isNull()) {
         // A layout in the old text storage: applied, then stored as bytes.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        kvo::screens::WaitCursor wait;
         if (writeTempFile(text.asString().toUtf8(), &layout)) {
             if (v_grid && v_grid->restoreLayout(layout)) {
                 v_grid->setGroupFootersVisible(true);
                 storeLayout(layout);
             } else {
-                QApplication::restoreOverrideCursor();
                 showError(QString::fromUtf8(kMsgStyleInvalid));
-                QApplication::setOverrideCursor(Qt::WaitCursor);
             }
         }
-        QApplication::restoreOverrideCursor();
     } else {
         showError(QString::fromUtf8(kMsgStyleInvalid));
     }

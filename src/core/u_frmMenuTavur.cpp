@@ -2,6 +2,7 @@
 
 #include "ui_u_frmMenuTavur.h"
 
+#include "core/u_application.h"
 #include "core/u_dmKvo.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
@@ -182,6 +183,21 @@ void readVatPayerServiceUrl(TdmKvo& dm) {
     dm.dsServiciiWebAnaf.close();
 }
 
+void readShownGlobals(TdmKvo& dm) {
+    // Each read on its own: a failure of one leaves the other done, and the
+    // message says which one failed.
+    try {
+        readWorkingPeriod(dm);
+    } catch (const std::exception& e) {
+        kvo::screens::showMessage(kMsgPeriodUnread + KvoApplication::messageOf(e), kvo::screens::MessageKind::Error);
+    }
+    try {
+        readVatPayerServiceUrl(dm);
+    } catch (const std::exception& e) {
+        kvo::screens::showMessage(kMsgVatServiceUnread + KvoApplication::messageOf(e), kvo::screens::MessageKind::Error);
+    }
+}
+
 }  // namespace kvo::menu
 
 namespace {
@@ -292,12 +308,7 @@ void TfrmMenuTavur::openNode(const QString& id) {
 void TfrmMenuTavur::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || !dmKvo) return;
-    try {
-        kvo::menu::readWorkingPeriod(*dmKvo);
-        kvo::menu::readVatPayerServiceUrl(*dmKvo);
-    } catch (const kvo::db::DbError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    }
+    kvo::menu::readShownGlobals(*dmKvo);
 }
 
 void TfrmMenuTavur::closeEvent(QCloseEvent* event) {

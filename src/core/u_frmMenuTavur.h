@@ -63,6 +63,15 @@ QString readOperatorLanguage(TdmKvo& dm);
 void readWorkingPeriod(TdmKvo& dm);
 // vatPayerServiceUrl from servicii_web_anaf when exactly one row matches.
 void readVatPayerServiceUrl(TdmKvo& dm);
+// What the window reads each time it is shown: the working period, then the
+// VAT-payer service address, each on its own; a failure of either is shown
+// as kMsgPeriodUnread / kMsgVatServiceUnread followed by the error's text,
+// and the other is read all the same.
+void readShownGlobals(TdmKvo& dm);
+inline const QString kMsgPeriodUnread =
+    QStringLiteral("Perioada contabila deschisa (luna contabila) nu a putut fi citita: ");
+inline const QString kMsgVatServiceUnread =
+    QStringLiteral("Adresa serviciului ANAF de verificare a platitorilor de TVA nu a putut fi citita: ");
 
 }  // namespace kvo::menu
 

@@ -89,9 +89,12 @@ QString openFile(const QString& file, const QString& verb, const QString& params
     return result;
 }
 
-// Writes the document, then opens it; a write error is raised and nothing is opened.
+// Writes the document, then opens it; a write error is raised and nothing is
+// opened. An answer without a document is raised as well: no empty file is
+// written or handed to the shell.
 QString saveAndOpen(const QByteArray& pdf, const QString& file, const QString& verb, int copies,
                     const QString& params = {}) {
+    if (pdf.isEmpty()) throw std::runtime_error(TfrmProcedures::kMsgNoDocument.toStdString());
     TfrmProcedures::SaveBytesToFile(pdf, file);
     return openFile(file, verb, params, copies);
 }

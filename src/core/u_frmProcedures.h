@@ -7,13 +7,15 @@
 // times; "print" prints through the system's print command). The methods
 // return the text of the last failing shell call (see shellErrorText()), or
 // an empty text; callers show a non-empty result to the operator. A service
-// fault, a transport failure or a file that cannot be written is raised to
-// the caller; then nothing is opened.
+// fault, a transport failure, an answer without a document (kMsgNoDocument)
+// or a file that cannot be written is raised to the caller; then nothing is
+// opened.
 //
 // printRaportDataList writes its six dates into data_list through the period
 // guard of the data module (on conKvo) and holds the guard's lock until the
-// service has answered, since the service reads that row; another operator
-// writing the period meanwhile waits or is refused.
+// service has answered, since the service reads that row; another operator's
+// service print meanwhile waits (busy bar, "Renunta") or is refused, while
+// reports read by the program go on beside it.
 //
 // Dates: the methods that the service reads as calendar days send them as
 // that day at 12:00 UTC (printRaportDataList: all six; printDocNume,
@@ -162,6 +164,10 @@ public:
                               const kvo::net::SoapClient* sender = nullptr);
 
     // ---- helpers
+    // Raised (std::runtime_error) by every print method when the service
+    // answers without a document: nothing is written and nothing is opened.
+    static inline const QString kMsgNoDocument =
+        QStringLiteral("Serviciul de rapoarte nu a returnat niciun document. Nu s-a deschis nimic.");
     // The message for a shell result code up to 32 (empty above 32).
     static QString shellErrorText(int code);
     // The name without the characters < > : " / \ | ? *

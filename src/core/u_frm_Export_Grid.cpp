@@ -87,7 +87,7 @@ void Tfrm_Export_Grid::btnExportaClick() {
                     sincePaint.restart();
                 }
             };
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            kvo::screens::WaitCursor wait;
             try {
                 kvo::grid::exportGrid(*ExpGrid, fmt.format, fileName, expandat, progress);
             } catch (const kvo::grid::ExportError& e) {
@@ -107,7 +107,6 @@ void Tfrm_Export_Grid::btnExportaClick() {
                 kind = QStringLiteral("Exception");
                 error = QStringLiteral("Eroare necunoscuta.");
             }
-            QApplication::restoreOverrideCursor();
         }
         if (!error.isEmpty() || !kind.isEmpty()) {
             kvo::screens::showMessage(QString::fromLatin1(fmt.errorPrefix) + kind + QStringLiteral(" cu mesajul:  ") + error,

@@ -1,6 +1,7 @@
 #include "core/u_listReportScreen.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_fieldEdits.h"
 #include "core/u_filter_procedures.h"
 #include "core/u_frmDataSourceToExcel.h"
 #include "core/u_globals.h"
@@ -60,13 +61,7 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setMaximumWidth(110);
 }
 
-QDate DateBox::date() const {
-    const QString t = text().trimmed();
-    if (t.isEmpty()) return {};
-    QDate d = QDate::fromString(t, kDateFormat);
-    if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
-    return d;
-}
+QDate DateBox::date() const { return kvo::dateFromTypedText(text()); }
 
 void DateBox::setDate(const QDate& d) { setText(d.isValid() ? d.toString(kDateFormat) : QString()); }
 
@@ -122,6 +117,9 @@ ListReportScreen::ListReportScreen(QWidget* parent) : QDialog(parent) {
 
     if (dmKvo) dseu_.setConnection(&dmKvo->conKvo);
     dseu_.setSql(QStringLiteral("select * from eu"));
+    dataList_ = std::make_unique<kvo::db::Query>();
+    if (dmKvo) dataList_->setConnection(&dmKvo->conKvo);
+    dataList_->setSql(QStringLiteral("select *  from data_list_curent"));
     kvo::screens::translateOnActivate(this);
 }
 
@@ -139,11 +137,6 @@ kvo::db::Query& ListReportScreen::dataset(const QString& name) {
 kvo::report::ReportProject& ListReportScreen::project(const QString& file) {
     auto& slot = projects_[file];
     if (!slot) slot = std::make_unique<kvo::report::ReportProject>(QStringLiteral("rpt_kvo\\") + file);
-    if (!dataList_) {
-        dataList_ = std::make_unique<kvo::db::Query>();
-        if (dmKvo) dataList_->setConnection(&dmKvo->conKvo);
-        dataList_->setSql(QStringLiteral("select *  from data_list"));
-    }
     slot->setDataConnection(QStringLiteral("RvCon_eu"), &dseu_);
     slot->setDataConnection(QStringLiteral("RvCon_data_list"), dataList_.get());
     for (auto& [name, q] : datasets_) slot->setDataConnection(QStringLiteral("RvCon_") + name, q.get());
@@ -274,6 +267,25 @@ void ListReportScreen::writePeriodAndRead(const kvo::PeriodRow& row, const std::
 
 void ListReportScreen::printPage(const QString& projectFile, const QString& page, bool lei, const ListCode& row) {
     kvo::report::ReportProject& rv = project(projectFile);
+    // Every dataset the page reads and the run has not read yet is read now,
+    // in a transaction with the run's period (the engine would open it later,
+    // outside any, on the shared row).
+    if (run_ && dmKvo && !run_->lastPeriod().isEmpty()) {
+        QList<kvo::db::Query*> unread;
+        for (const QString& name : rv.pageConnections(page))
+            if (kvo::db::Query* q = rv.dataConnection(name);
+                q && !q->isActive() && !q->sql().trimmed().isEmpty() && !unread.contains(q))
+                unread << q;
+        if (!unread.isEmpty()) {
+            kvo::db::Connection* conn = unread.first()->connection();
+            for (kvo::db::Query* q : unread)
+                if (q->connection() != conn) conn = nullptr;  // several sessions: the engine opens them
+            if (conn)
+                dmKvo->periodGuard().writeAndRead(*conn, run_->lastPeriod(), [&] {
+                    for (kvo::db::Query* q : unread) q->open();
+                });
+        }
+    }
     // every parameter on every run: nothing stays from an earlier one
     rv.setParam(QStringLiteral("Rpt_filtrat"), row.rptFiltrat ? kvo::filterMarker : QString());
     rv.setParam(QStringLiteral("ConversieLei"), lei ? QStringLiteral("-Conversie Lei-") : QString());
@@ -343,9 +355,27 @@ void ListReportScreen::runOk() {
         kvo::screens::showMessage(emptyDateMessage(caption), kvo::MessageKind::Warning);
         return;  // the dialog stays open for the date
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<kvo::screens::WaitCursor> wait;
+    wait.emplace();
     kvo::filterMarker.clear();
     const QString folder = QDir::currentPath();
+    // Nothing an earlier run read stays open. The period row and the company
+    // row that the pages print are read again in the transaction of each
+    // report this run reads: a heading shows this run's period, never an
+    // earlier run's nor another operator's.
+    for (auto& [name, q] : datasets_) q->close();
+    dataList_->close();
+    std::optional<kvo::PeriodRun> run;
+    if (dmKvo) {
+        run.emplace(dmKvo->periodGuard());
+        run->alsoRead(*dataList_);
+        run->alsoRead(dseu_);
+    }
+    struct CurrentRun {
+        kvo::PeriodRun*& slot;
+        ~CurrentRun() { slot = nullptr; }
+    } current{run_};
+    run_ = run ? &*run : nullptr;
     try {
         if (dseu_.isActive()) dseu_.refresh();
         else dseu_.open();
@@ -365,7 +395,7 @@ void ListReportScreen::runOk() {
     }
     QDir::setCurrent(folder);
     lblExport->hide();
-    QApplication::restoreOverrideCursor();
+    wait.reset();
     dseu_.close();
     if (closeAfterRun) accept();
 }

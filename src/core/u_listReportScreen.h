@@ -24,7 +24,10 @@
 //   1. every visible date edit must hold a date: an empty one refuses the run
 //      with a message naming it (nothing is written, nothing runs);
 //   2. hourglass; filterMarker cleared; the working folder remembered; the
-//      company row dseu requeried or opened;
+//      company row dseu requeried or opened; a PeriodRun of the data module's
+//      guard opened for the run: the period row the pages read
+//      ("RvCon_data_list") and dseu are read again in the transaction of
+//      every report the run reads, so each heading shows its own run's period;
 //   3. the code's row runs: with "Export Excel" the save dialog, then the
 //      builder with the Excel query, the workbook, "Exportat in <name>.xlsx"
 //      (only after a completed export; a cancelled dialog or tick list gives
@@ -207,6 +210,13 @@ public:
     // Writes a period row and reads `read` in the same transaction (period
     // guard) on conKvo.
     void writePeriodAndRead(const kvo::PeriodRow& row, const std::function<void()>& read);
+    // The run of the OK in progress (nullptr outside one): columns a hook
+    // adds to every period the run writes (PeriodRun::alsoWrite), such as a
+    // reporting currency chosen apart from the dates.
+    kvo::PeriodRun* periodRun() const { return run_; }
+    // The period row the pages print ("RvCon_data_list"): read again in the
+    // transaction of every report of a run.
+    kvo::db::Query& dataListDataset() { return *dataList_; }
     // false: OK leaves the screen open (modeless screens that stay up).
     bool closeAfterRun = true;
     // The text of a date-edit caption for the refusal message.
@@ -236,6 +246,7 @@ private:
     std::map<QString, std::unique_ptr<kvo::db::Query>> datasets_;
     std::map<QString, std::unique_ptr<kvo::report::ReportProject>> projects_;
     std::unique_ptr<kvo::db::Query> dataList_;
+    kvo::PeriodRun* run_ = nullptr;
     QString codeOverride_;
 };
 

@@ -1,47 +1,41 @@
 #include "core/u_periodGuard.h"
 
+#include "core/u_periodWaitDialog.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
+#include "platform/db/query.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QThread>
+
+#include <algorithm>
 
 namespace kvo {
 
 namespace {
 
 // SQLSTATE lock_not_available: what the server itself reports for a lock
-// that could not be had in time.
+// that could not be had in time; query_canceled for a wait the operator ended.
 const QString kLockNotAvailable = QStringLiteral("55P03");
+const QString kQueryCanceled = QStringLiteral("57014");
 constexpr int kPollMs = 20;
 
-enum class LockScope { Transaction, Session };
-
-// Takes the lock, trying again until the wait is over. Runs inside the
-// caller's transaction, so the lock and the write that follows belong to
-// one server session even when the connection was lost before.
-void acquire(kvo::db::Connection& conn, LockScope scope, int waitMs) {
-    const QString sql = scope == LockScope::Transaction ? QStringLiteral("select pg_try_advisory_xact_lock(:k)")
-                                                        : QStringLiteral("select pg_try_advisory_lock(:k)");
-    const kvo::db::Params key{{QStringLiteral("k"), PeriodGuard::kLockKey}};
-    const QDeadlineTimer deadline(waitMs);
-    for (;;) {
-        if (conn.scalar(sql, key).toBool()) return;
-        if (deadline.hasExpired()) throw PeriodBusyError();
-        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(kPollMs, qMax<qint64>(1, deadline.remainingTime()))));
-    }
+const kvo::db::Params& lockKey() {
+    static const kvo::db::Params key{{QStringLiteral("k"), PeriodGuard::kLockKey}};
+    return key;
 }
 
-void update(kvo::db::Connection& conn, const PeriodRow& row) {
-    if (row.isEmpty()) return;
-    QStringList sets;
-    kvo::db::Params params;
+// The columns `row` sets, with their values (an invalid date: null), in the
+// order of the table.
+kvo::db::Params columnsOf(const PeriodRow& row) {
+    kvo::db::Params p;
     auto date = [&](const char* column, const std::optional<QDate>& value) {
-        if (!value) return;
-        const QString name = QString::fromLatin1(column);
-        sets << name + QStringLiteral(" = :") + name;
-        params.set(name, value->isValid() ? kvo::db::Value(*value) : kvo::db::Value::null());
+        if (value) p.set(QString::fromLatin1(column), value->isValid() ? kvo::db::Value(*value) : kvo::db::Value::null());
     };
     date("data_incep", row.data_incep);
     date("data_sf", row.data_sf);
@@ -49,16 +43,44 @@ void update(kvo::db::Connection& conn, const PeriodRow& row) {
     date("data_sf_f", row.data_sf_f);
     date("data_incep_bal", row.data_incep_bal);
     date("data_sf_bal", row.data_sf_bal);
-    if (row.moneda_raportare) {
-        sets << QStringLiteral("moneda_raportare = :moneda_raportare");
-        params.set(QStringLiteral("moneda_raportare"), *row.moneda_raportare);
+    if (row.moneda_raportare) p.set(QStringLiteral("moneda_raportare"), *row.moneda_raportare);
+    if (row.curs_raportare) p.set(QStringLiteral("curs_raportare"), *row.curs_raportare);
+    return p;
+}
+
+// The shared row in one statement of its own, written only when nobody else
+// holds the lock: the transaction lock is taken and released within the
+// statement (this session's own session lock counts as ours), and a lock held
+// by another session skips the write instead of waiting for it. True when
+// the row was written.
+bool updateIfFree(kvo::db::Connection& conn, const PeriodRow& row) {
+    kvo::db::Params params = columnsOf(row);
+    QStringList sets;
+    for (const QString& column : params.names()) sets << column + QStringLiteral(" = :") + column;
+    params.set(QStringLiteral("k"), PeriodGuard::kLockKey);
+    // No other condition: the table holds exactly one row.
+    return conn.exec(QStringLiteral("update data_list set ") + sets.join(QStringLiteral(", ")) +
+                         QStringLiteral(" where pg_try_advisory_xact_lock(:k)"),
+                     params) > 0;
+}
+
+// The period of the running transaction, as data_list_curent reads it: one
+// JSON key per column the row sets.
+void setForTransaction(kvo::db::Connection& conn, const PeriodRow& row) {
+    if (row.isEmpty()) return;
+    QJsonObject o;
+    const kvo::db::Params columns = columnsOf(row);
+    for (const QString& column : columns.names()) {
+        const kvo::db::Value v = columns.value(column);
+        if (v.isNull()) o.insert(column, QJsonValue(QJsonValue::Null));
+        else if (v.type() == kvo::db::Type::Date) o.insert(column, v.toDate().toString(Qt::ISODate));
+        else if (v.type() == kvo::db::Type::Double) o.insert(column, v.toDouble());
+        else o.insert(column, v.toString());
     }
-    if (row.curs_raportare) {
-        sets << QStringLiteral("curs_raportare = :curs_raportare");
-        params.set(QStringLiteral("curs_raportare"), *row.curs_raportare);
-    }
-    // No WHERE: the table holds exactly one row.
-    conn.exec(QStringLiteral("update data_list set ") + sets.join(QStringLiteral(", ")), params);
+    // Columns set earlier in this transaction stay unless this row sets them.
+    conn.exec(QStringLiteral("select set_config('kvo.data_list', (coalesce(nullif(current_setting('kvo.data_list', "
+                             "true), '')::jsonb, '{}'::jsonb) || cast(:v as jsonb))::text, true)"),
+              {{QStringLiteral("v"), QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}});
 }
 
 // The session lock, released when it goes out of scope. A connection lost
@@ -68,8 +90,7 @@ public:
     explicit SessionLock(kvo::db::Connection& conn) : conn_(conn) {}
     ~SessionLock() {
         try {
-            conn_.scalar(QStringLiteral("select pg_advisory_unlock(:k)"),
-                         kvo::db::Params{{QStringLiteral("k"), PeriodGuard::kLockKey}});
+            conn_.scalar(QStringLiteral("select pg_advisory_unlock(:k)"), lockKey());
         } catch (...) {
         }
     }
@@ -79,6 +100,11 @@ public:
 private:
     kvo::db::Connection& conn_;
 };
+
+bool onGuiThread() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 
 }  // namespace
 
@@ -95,40 +121,129 @@ bool PeriodRow::isEmpty() const {
            !moneda_raportare && !curs_raportare;
 }
 
+PeriodRow PeriodRow::completedBy(const PeriodRow& other) const {
+    PeriodRow r = *this;
+    if (!r.data_incep) r.data_incep = other.data_incep;
+    if (!r.data_sf) r.data_sf = other.data_sf;
+    if (!r.data_incep_f) r.data_incep_f = other.data_incep_f;
+    if (!r.data_sf_f) r.data_sf_f = other.data_sf_f;
+    if (!r.data_incep_bal) r.data_incep_bal = other.data_incep_bal;
+    if (!r.data_sf_bal) r.data_sf_bal = other.data_sf_bal;
+    if (!r.moneda_raportare) r.moneda_raportare = other.moneda_raportare;
+    if (!r.curs_raportare) r.curs_raportare = other.curs_raportare;
+    return r;
+}
+
 PeriodBusyError::PeriodBusyError() : kvo::db::DbError(text(), kLockNotAvailable) {}
 
 QString PeriodBusyError::text() {
     return QStringLiteral("Alt operator scrie in acest moment perioada raportului. Incercati din nou.");
 }
 
-void PeriodGuard::write(kvo::db::Connection& conn, const PeriodRow& row) const {
-    writeAndRead(conn, row, {});
+PeriodWaitCancelled::PeriodWaitCancelled() : kvo::db::DbError(text(), kQueryCanceled) {}
+
+QString PeriodWaitCancelled::text() {
+    return QStringLiteral("Operatia a fost anulata: perioada raportului nu a fost scrisa.");
 }
 
-void PeriodGuard::writeAndRead(kvo::db::Connection& conn, const PeriodRow& row,
+// ---------------------------------------------------------------- the wait
+
+PeriodGuard::WaitOutcome PeriodGuard::defaultWait(const std::function<bool()>& tryOnce, int waitMs) {
+    if (tryOnce()) return WaitOutcome::Taken;
+    if (waitMs > 0 && onGuiThread()) return PeriodWaitDialog::wait(tryOnce, waitMs);
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (deadline.hasExpired()) return WaitOutcome::Expired;
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(kPollMs, qMax<qint64>(1, deadline.remainingTime()))));
+        if (tryOnce()) return WaitOutcome::Taken;
+    }
+}
+
+// Tries until `tryOnce` succeeds, waiting as the guard waits.
+void PeriodGuard::waitFor(const std::function<bool()>& tryOnce) const {
+    const WaitOutcome outcome = (wait_ ? wait_ : Wait(&PeriodGuard::defaultWait))(tryOnce, waitMs_);
+    if (outcome == WaitOutcome::Expired) throw PeriodBusyError();
+    if (outcome == WaitOutcome::Cancelled) throw PeriodWaitCancelled();
+}
+
+// ---------------------------------------------------------------- runs
+
+PeriodRow PeriodGuard::withRun(const PeriodRow& row) const {
+    PeriodRow r = row;
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) r = r.completedBy((*it)->row_);
+    return r;
+}
+
+void PeriodGuard::readAlong(kvo::db::Connection& conn) const {
+    for (PeriodRun* run : runs_) {
+        for (kvo::db::Query* q : run->datasets_) {
+            q->setConnection(&conn);
+            q->close();
+            q->open();
+        }
+    }
+}
+
+PeriodRun::PeriodRun(const PeriodGuard& guard) : guard_(guard) { guard_.runs_.push_back(this); }
+
+PeriodRun::~PeriodRun() {
+    auto& runs = guard_.runs_;
+    runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
+}
+
+void PeriodRun::alsoWrite(const PeriodRow& row) { row_ = row.completedBy(row_); }
+
+void PeriodRun::alsoRead(kvo::db::Query& dataset) {
+    if (std::find(datasets_.begin(), datasets_.end(), &dataset) == datasets_.end()) datasets_.push_back(&dataset);
+}
+
+// ---------------------------------------------------------------- writers
+
+void PeriodGuard::writeAndRead(kvo::db::Connection& conn, const PeriodRow& given,
                                const std::function<void()>& read) const {
+    const PeriodRow row = withRun(given);
+    for (PeriodRun* run : runs_) run->last_ = row.completedBy(run->last_);
+    // Inside a caller's transaction the shared row is left alone: a write
+    // there would hold it until that transaction ends.
+    const bool share = !conn.inTransaction() && !row.isEmpty();
     kvo::db::Transaction tx(conn);
-    acquire(conn, LockScope::Transaction, waitMs_);
-    update(conn, row);
+    setForTransaction(conn, row);
     if (read) read();
+    readAlong(conn);
     tx.commit();
+    // Then the shared row, for the suite's other readers: the period of the
+    // last report read, written when no service print holds it, never
+    // waited for.
+    if (share) updateIfFree(conn, row);
 }
 
-void PeriodGuard::writeForService(kvo::db::Connection& conn, const PeriodRow& row,
+void PeriodGuard::writeForService(kvo::db::Connection& conn, const PeriodRow& given,
                                   const std::function<void()>& call) const {
     if (conn.inTransaction())
         throw kvo::db::DbError(
             QStringLiteral("Perioada raportului nu poate fi trimisa serviciului de rapoarte in timpul unei "
                            "tranzactii deschise."));
-    std::optional<SessionLock> lock;
-    {
-        kvo::db::Transaction tx(conn);
-        acquire(conn, LockScope::Session, waitMs_);
-        lock.emplace(conn);  // held from here on, also when the write fails
-        update(conn, row);
-        tx.commit();
-    }
+    const PeriodRow row = withRun(given);
+    waitFor([&conn] { return conn.scalar(QStringLiteral("select pg_try_advisory_lock(:k)"), lockKey()).toBool(); });
+    const SessionLock lock(conn);  // held from here on, also when the write fails
+    // Not written: the session that took the lock was lost on the way and
+    // another operator holds the row now.
+    if (!row.isEmpty() && !updateIfFree(conn, row)) throw PeriodBusyError();
     if (call) call();
+}
+
+void PeriodGuard::write(kvo::db::Connection& conn, const PeriodRow& given) const {
+    if (conn.inTransaction()) {
+        // the caller reads its views in this transaction
+        kvo::db::Transaction tx(conn);
+        setForTransaction(conn, withRun(given));
+        tx.commit();
+        return;
+    }
+    const PeriodRow row = withRun(given);
+    if (row.isEmpty()) return;
+    // each try writes the row when nobody holds it
+    waitFor([&] { return updateIfFree(conn, row); });
 }
 
 }  // namespace kvo

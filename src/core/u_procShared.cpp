@@ -154,14 +154,17 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
 namespace kvo::proc {
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& preset, const QString& filter) {
+    kvo::screens::CursorPause pause;
     return kvo::services().fileDialog(kvo::FileDialogKind::Open, parent, caption, preset, filter);
 }
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& preset, const QString& filter) {
+    kvo::screens::CursorPause pause;
     return kvo::services().fileDialog(kvo::FileDialogKind::Save, parent, caption, preset, filter);
 }
 
 QString folderName(QWidget* parent, const QString& caption, const QString& preset) {
+    kvo::screens::CursorPause pause;
     return kvo::services().fileDialog(kvo::FileDialogKind::Folder, parent, caption, preset, QString());
 }
 

@@ -9,10 +9,11 @@
 //
 // Work tables live in the session of the report's dataset (the dialogs
 // create them there as temporary tables) and are dropped on every way out.
-// The data_list write and the report's open go through the period guard in
-// one transaction on the report's connection (PeriodGuard::writeAndRead), so
-// another operator's report cannot change this report's period between the
-// two. filterMarker is "(F)" only after a restricted report was opened.
+// The period and the report's open go through the period guard in one
+// transaction on the report's connection (PeriodGuard::writeAndRead): the
+// report reads its own period, whatever another operator writes meanwhile,
+// and waits for nobody. filterMarker is "(F)" only after a restricted report
+// was opened.
 //
 // Result: true when the dataset was opened; false when a dialog was
 // cancelled (the dataset stays closed with its previous text and data_list

@@ -26,13 +26,7 @@ namespace {
 // The suite's zero date: what a date editor shows for a null date.
 const QDate kZeroDate(1899, 12, 30);
 
-// Hourglass for the lifetime of the object, restored on every path.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 // The working folder, put back on every path (the report projects are
 // addressed relative to it by the suite's conventions).
@@ -207,11 +201,7 @@ bool showAccountSelector(const QString& key, const AccountSelectionCaller& calle
         IAccountSelector* s;
         ~Forget() { s->clearCaller(); }
     } forget{selector};
-    // the hourglass of the caller's OK does not stay over the selector
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    // shown without the hourglass of the caller's OK (kvo::screens::open)
     kvo::screens::open(key);
     return true;
 }

@@ -149,6 +149,7 @@ bool open(const QString& key) {
     auto* w = qobject_cast<QWidget*>(object.data());
     if (!w) return true;
     if (mode == Mode::Modal) {
+        CursorPause pause;  // the operator works in it: no hourglass of the opener
         if (auto* dialog = qobject_cast<QDialog*>(w)) {
             dialog->exec();
         } else {
@@ -162,6 +163,17 @@ bool open(const QString& key) {
     w->raise();
     w->activateWindow();
     return true;
+}
+
+void showOwned(QWidget* window, QWidget* opener) {
+    if (!window) return;
+    QWidget* owner = opener ? opener->window() : nullptr;
+    if (owner && owner != window && owner->windowModality() != Qt::NonModal && window->parentWidget() != owner &&
+        !window->isAncestorOf(owner))
+        window->setParent(owner, window->windowFlags() | Qt::Window);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QString screenForMenuKey(const QString& nodeKey) { return registry().screenOfMenuKey.value(nodeKey); }
@@ -224,11 +236,14 @@ void installActivationTranslation() {
     qApp->installEventFilter(new ActivationTranslator(qApp));
 }
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+void showMessage(const QString& text, MessageKind kind) {
+    CursorPause pause;
+    kvo::services().message(text, kind, nullptr);
+}
 
-void showMessage(const QString& text, MessageKind kind) { kvo::services().message(text, kind, nullptr); }
-
-bool askQuestion(const QString& text) { return kvo::services().question(text, nullptr); }
+bool askQuestion(const QString& text) {
+    CursorPause pause;
+    return kvo::services().question(text, nullptr);
+}
 
 }  // namespace kvo::screens

@@ -34,6 +34,7 @@
 // The parts of the program are static libraries linked whole into the
 // program and the tests, so that their registration lines are kept.
 #include "core/u_services.h"
+#include "core/u_waitCursor.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -94,6 +95,14 @@ QList<QObject*> instances();
 // step, then shows it (modeless: brought to the front; modal: waits until it
 // closes). False for a key that is not registered.
 bool open(const QString& key);
+
+// Shows `window` modeless from the screen `opener` (any widget of it) and
+// brings it to the front. When the opener's window is modal (a pick list
+// shown with exec(), a list screen the chooser waits on), `window` becomes
+// that window's own (a separate window on top of it), so that it takes the
+// mouse and the keyboard while the opener waits; a window owned this way
+// goes with its owner.
+void showOwned(QWidget* window, QWidget* opener);
 
 // The key of the screen that a menu node opens (empty when none).
 QString screenForMenuKey(const QString& nodeKey);
@@ -180,15 +189,7 @@ void installActivationTranslation();
 
 // ---------------------------------------------------------------- hourglass
 
-// The hourglass cursor for the lifetime of the object (restored on every
-// way out).
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// WaitCursor and CursorPause: core/u_waitCursor.h.
 
 // ---------------------------------------------------------------- messages
 

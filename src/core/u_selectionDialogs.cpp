@@ -19,7 +19,10 @@ std::vector<ticklist::DescriptorTable>& tables() {
 
 QString TickListDescriptor::formName() const { return name.startsWith(QLatin1Char('T')) ? name.mid(1) : name; }
 
-QString TickListDescriptor::dropSql() const { return QStringLiteral("drop table if exists ") + workTable; }
+QString TickListDescriptor::dropSql() const {
+    const QLatin1String temp("pg_temp.");
+    return QStringLiteral("drop table if exists ") + (workTable.startsWith(temp) ? workTable : temp + workTable);
+}
 
 ISelectionDialogs* selectionDialogs() { return services().selectionDialogs(); }
 

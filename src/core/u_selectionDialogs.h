@@ -29,7 +29,7 @@ struct TickListDescriptor {
     QString name{};       // "TfrmPartener_select"; the window is named without the leading T
     QString workTable{};  // temp_<x>_listare, with the yes/no column da_nu_listare
     QString keyColumn{};  // the key of a row (what a report is restricted to)
-    QString createSql{};  // its own create statement; empty: only what the caller gives
+    QString createSql{};  // its own create statement ("create temp table ..."); empty: only what the caller gives
     QString listSql{};    // its own list query
     QString resultSql{};  // single value: the ticked keys as a quoted comma list; empty: none
     bool nativeConnection = false;  // session when none is given: pgConn (true) or conKvo
@@ -43,7 +43,10 @@ struct TickListDescriptor {
 
     // Window title and object name: the name without its leading "T".
     QString formName() const;
-    // "drop table if exists <work table>"
+    // "drop table if exists pg_temp.<work table>" (a work table named with
+    // its "pg_temp." already keeps it once): only the session's own
+    // work table, never a regular table of that name (the suite's partner
+    // dialogs keep regular tables named like ours).
     QString dropSql() const;
 };
 

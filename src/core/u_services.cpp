@@ -2,6 +2,7 @@
 
 #include "core/u_Traducere.h"
 #include "core/u_globals.h"
+#include "core/u_waitCursor.h"
 #include "platform/grid/grid_messages.h"
 #include "platform/net/soap.h"
 #include "platform/os/shell.h"
@@ -33,6 +34,7 @@ void connectPlatformHooks() {
     if (connected) return;
     connected = true;
     kvo::grid::setGridMessageHook([](QWidget* parent, kvo::grid::GridMessage kind, const QString& text) {
+        kvo::screens::CursorPause pause;
         if (kind == kvo::grid::GridMessage::Question) return services().question(text, parent);
         services().message(text, MessageKind::Error, parent);
         return false;
@@ -42,6 +44,7 @@ void connectPlatformHooks() {
     });
     kvo::report::setInteractiveHook(
         [](kvo::report::ReportProject& project, const QString& page, kvo::report::Destination destination) {
+            kvo::screens::CursorPause pause;  // the preview or the print dialog waits for the operator
             services().showReport(project, page, destination);
         });
 }

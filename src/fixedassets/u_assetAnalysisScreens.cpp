@@ -110,7 +110,7 @@ const QStringList kSqlTransferuri = {
     QStringLiteral("             (select coalesce(sum(val_amortiz), 0) from tav_amo m where m.nr_inv = t.nr_inv) as val_amortiz,"),
     QStringLiteral("             (select coalesce(sum(val_adaug), 0) from valad v where v.nr_inv = t.nr_inv) as val_adaug"),
     QStringLiteral("        from tavur t) a on a.nr_inv = doc_bt_tav.nr_inv"),
-    QStringLiteral("cross join data_list"),
+    QStringLiteral("cross join data_list_curent"),
     QStringLiteral("where doc_bt_tav.data_doc   between :pDataIncep and :pDataSf"),
     QStringLiteral("order by doc_bt_tav.data_doc, doc_bt_tav.nr_doc"),
 };
@@ -181,7 +181,6 @@ kvo::db::Value dayValue(const QDateEdit* d) {
 class RunFeedback {
 public:
     RunFeedback(QFrame* panel, bool bar) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         if (bar && panel) {
             panel_ = panel;
             panel->setVisible(true);
@@ -193,12 +192,12 @@ public:
     ~RunFeedback() {
         if (bar_) bar_->Terminate();
         if (panel_) panel_->setVisible(false);
-        QApplication::restoreOverrideCursor();
     }
     RunFeedback(const RunFeedback&) = delete;
     RunFeedback& operator=(const RunFeedback&) = delete;
 
 private:
+    WaitCursor wait_;
     QFrame* panel_ = nullptr;
     TAnimationThread* bar_ = nullptr;
 };

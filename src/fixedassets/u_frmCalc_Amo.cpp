@@ -29,14 +29,7 @@ const QString kSqlCalcAmoAnul = QStringLiteral("select o_mf_calc_amo_anul(:data_
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
-// The hourglass for the length of a call, restored however the call ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void showError(const QString& text) { kvo::screens::showMessage(text, kvo::screens::MessageKind::Error); }
 

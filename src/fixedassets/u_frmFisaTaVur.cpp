@@ -5,6 +5,7 @@
 #include "fixedassets/u_frmTaVur_Cauta.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_fieldEdits.h"
 #include "core/u_frmProcedures.h"
 #include "core/u_globals.h"
 #include "core/u_periodGuard.h"
@@ -164,13 +165,7 @@ bool isEditing(const Query& q) {
 
 void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error); }
 
-// The hourglass for the length of a scope, restored on every way out.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 bool isDigits(const QString& s) {
     if (s.isEmpty() || s.size() > 19) return false;
@@ -269,6 +264,10 @@ void TfrmFisaTaVur::configureDatasets() {
     dsValad_reev_amo.setKeyFields({"nr_inv", "data_adaug", "data_incep"});
     dsValad_reev_amo.setMaster(&dsValad, {{QStringLiteral("nr_inv"), QStringLiteral("nr_inv")},
                                           {QStringLiteral("data_adaug"), QStringLiteral("data_adaug")}});
+    // No lock is held while a depreciation row is being typed: its save
+    // checks that nobody changed the row since it was read, and a second
+    // operator's save is refused rather than overwriting the first one's.
+    dsTav_amo.setCheckRowUnchanged(true);
     // A new depreciation row takes the asset's method.
     dsTav_amo.onNewRecord = [this](Query& q) {
         if (dsTaVur.isActive() && !dsTaVur.isEmpty())
@@ -405,6 +404,13 @@ void TfrmFisaTaVur::refreshEdits() {
 }
 
 void TfrmFisaTaVur::editTyped(const QString& field, const QString& text) {
+    // The box being typed in keeps its text and cursor while the record goes
+    // into edit (the other boxes are shown again).
+    typing_ = field;
+    struct Done {
+        QString& typing;
+        ~Done() { typing.clear(); }
+    } done{typing_};
     try {
         if (!dsTaVur.isActive()) return;
         if (!isEditing(dsTaVur)) {
@@ -419,9 +425,7 @@ void TfrmFisaTaVur::editTyped(const QString& field, const QString& text) {
         if (!t.isEmpty()) {
             switch (f.type()) {
             case kvo::db::Type::Date: {
-                QDate d = QDate::fromString(t, kDateFormat);
-                if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
-                if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
+                const QDate d = kvo::dateFromTypedText(t);
                 if (!d.isValid()) return;  // still being typed
                 v = d;
                 break;
@@ -446,11 +450,8 @@ void TfrmFisaTaVur::editTyped(const QString& field, const QString& text) {
                 v = text;
             }
         }
-        typing_ = field;
         f.setValue(v);
-        typing_.clear();
     } catch (const kvo::db::DbError& e) {
-        typing_.clear();
         showDbError(e);
     }
 }

@@ -18,7 +18,7 @@
 namespace {
 
 const QString kSqlEu = QStringLiteral("select * from eu");
-const QString kSqlDataList = QStringLiteral("select * from data_list");
+const QString kSqlDataList = QStringLiteral("select * from data_list_curent");
 const QString kSqlEmitenti = QStringLiteral("select emitent as filtru from emitent where not discontinued order by emitent");
 
 QString miscSql(const QString& w) {

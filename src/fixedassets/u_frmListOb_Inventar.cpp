@@ -28,13 +28,13 @@ const QString kSqlArticole =
 const QString kSqlObiecte = QStringLiteral(
     "select ob_inventar.*, locm.den_locm,"
     " cast(coalesce(emitent.loc, '-locatie necompletata') as varchar(100)) as loc,"
-    " cast(cant * ob_inventar.pret as float8) as valoare, data_list.data_sf,"
+    " cast(cant * ob_inventar.pret as float8) as valoare, data_list_curent.data_sf,"
     " row_number() over (partition by ob_inventar.emitent, ob_inventar.cod_locm"
     "  order by ob_inventar.emitent, ob_inventar.cod_locm, nr_ob_inv, ob_inventar.articol) as scv"
     " from ob_inventar join emitent on emitent.emitent = ob_inventar.emitent"
-    " left join locm on locm.cod_locm = ob_inventar.cod_locm cross join data_list ");
+    " left join locm on locm.cod_locm = ob_inventar.cod_locm cross join data_list_curent ");
 
-// The objects held at data_list.data_sf (the stored query of the inventory).
+// The objects held at data_list_curent.data_sf (the stored query of the inventory).
 const QString kSqlInventar =
     kSqlObiecte +
     QStringLiteral(" left join view_ob_inv_sold on view_ob_inv_sold.emitent = ob_inventar.emitent"
@@ -49,9 +49,9 @@ QString marcaDSql(const QString& w) {
 QString articolDSql(const QString& w) {
     return QStringLiteral(
                "select ob_inventar.*, cast(cant * ob_inventar.pret as float8) as valoare, locm.den_locm,"
-               " cast(coalesce(emitent.loc, '-locatie necompletata') as varchar(100)) as loc, data_list.data_sf"
+               " cast(coalesce(emitent.loc, '-locatie necompletata') as varchar(100)) as loc, data_list_curent.data_sf"
                " from ob_inventar left join locm on locm.cod_locm = ob_inventar.cod_locm"
-               " join emitent on emitent.emitent = ob_inventar.emitent cross join data_list ") +
+               " join emitent on emitent.emitent = ob_inventar.emitent cross join data_list_curent ") +
            w + QStringLiteral(" and cant <>0 order by articol,ob_inventar.emitent");
 }
 

@@ -22,9 +22,25 @@ const QString kDataAmoSql = QStringLiteral(
     "select cast(date_trunc('month', max(data_amo)) as date) as data_incep,\n"
     "cast(cast(date_trunc('month', max(data_amo)) as date)  + interval '1 month'  as date) - 1 as data_sf\n"
     "from data_amo");
-const QString kDataListSql = QStringLiteral("select * from data_list");
+const QString kDataListSql = QStringLiteral("select * from data_list_curent");
 const QString kEuSql = QStringLiteral("select * from eu");
-const QString kValadSql = QStringLiteral("select * from valad order by data_adaug, nr_inv ");
+// The asset sheet's lines: per asset listed, its own line (its entry and
+// its figures at the end of the period) and one line per value addition up
+// to the end of the period ("Valoare intrare": the initial value, then each
+// addition; together the inventory value).
+const QString kValadSql = QStringLiteral(
+    "with a as (select * from view_tavur_amo as a where {W1})"
+    " select * from (select a.nr_inv, 0 as ordine, cast('Mijloc fix' as varchar(20)) as tip_rand,"
+    " a.data_doc_intr as data_rand, cast(a.den_tav as varchar(200)) as explicatie, a.den_tav, a.gr_tav, a.cod_clas,"
+    " a.data_punere_funct, a.dn_in_luni, a.val_initiala as val_intrare, a.val_inventar_sold,"
+    " a.sum_val_amortiz_inc_per, a.sum_val_amortiz_per, a.val_amortizare_sold, a.rest_amortiz_sold"
+    " from a"
+    " union all"
+    " select a.nr_inv, 1, cast(case when v.da_nu_reevaluare then 'Reevaluare' else 'Adaugare' end as varchar(20)),"
+    " v.data_adaug, cast(v.obs as varchar(200)), a.den_tav, a.gr_tav, a.cod_clas, a.data_punere_funct, a.dn_in_luni,"
+    " v.val_adaug, null, null, null, null, null"
+    " from a join valad v on v.nr_inv = a.nr_inv and v.data_adaug <= a.data_sf) as fisa"
+    " order by nr_inv, ordine, data_rand");
 const QString kBalSql = QStringLiteral(
     "select view_tavur_amo_bal.*,"
     " cast(sum_val_amortiz_inc_per - sum_val_amortiz_liniara_inc_per as numeric(18,2)) as dif_sold_initial,"
@@ -65,7 +81,7 @@ const QString kInventar = QStringLiteral(
     " t.cod_locm, l.den_locm, t.respons_tav, sum(v.val_adaug) as valoare_adaugata,"
     " coalesce(t.val_initiala,0) + coalesce(sum(v.val_adaug),0) as val_inventar"
     " from tavur t left join valad v on v.nr_inv = t.nr_inv left join locm l on l.cod_locm = t.cod_locm"
-    " cross join data_list d"
+    " cross join data_list_curent d"
     " where t.stare_tav = 'Activ' and t.data_doc_intr <= d.data_sf"
     " and (t.data_doc_ies is null or t.data_doc_ies > d.data_incep)"
     " group by t.nr_inv, t.den_tav, t.data_doc_intr, t.data_doc_ies, t.val_initiala, t.moneda, t.cod_locm,"
@@ -394,7 +410,7 @@ void TfrmListe_Intr_TaVur::okAction() {
         ds->open();
         if (code == QLatin1String("TaVurFisaMF")) {
             dsValad.close();
-            dsValad.setSql(kValadSql);
+            dsValad.setSql(substitute(kValadSql, w1, w2));
             dsValad.open();
         }
     });

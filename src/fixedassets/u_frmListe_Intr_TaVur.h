@@ -33,7 +33,7 @@ public:
     kvo::db::Query dsView_TaVur_Amo;      // most codes
     kvo::db::Query dsView_TaVur_Amo_Bal;  // the balance codes (stored query)
     kvo::db::Query dsView_Tav_Curent;     // entry and exit registers
-    kvo::db::Query dsValad;               // value additions of the asset sheet
+    kvo::db::Query dsValad;               // the asset sheet: the assets listed and their value additions
     kvo::db::Query dsTaVurInventar;       // the inventory list
     kvo::db::Query dsfiltru, dsfiltru2;   // values of lists 1 and 2
 

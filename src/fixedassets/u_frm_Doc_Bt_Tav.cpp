@@ -2,6 +2,7 @@
 
 #include "ui_u_frm_Doc_Bt_Tav.h"
 
+#include "core/u_fieldEdits.h"
 #include "fixedassets/u_screenHelpers.h"
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
@@ -276,6 +277,12 @@ void Tfrm_Doc_Bt_Tav::refreshHeader() {
 }
 
 void Tfrm_Doc_Bt_Tav::headerTyped(const QString& field, const QString& text) {
+    // The box being typed in keeps its text and cursor while the header goes into edit.
+    typing_ = field;
+    struct Done {
+        QString& typing;
+        ~Done() { typing.clear(); }
+    } done{typing_};
     try {
         if (!dsDoc.isActive()) return;
         ensureEditing(dsDoc);
@@ -283,19 +290,15 @@ void Tfrm_Doc_Bt_Tav::headerTyped(const QString& field, const QString& text) {
         const QString t = text.trimmed();
         if (!t.isEmpty()) {
             if (field == QLatin1String("data_doc")) {
-                QDate d = QDate::fromString(t, kDateFormat);
-                if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+                const QDate d = kvo::dateFromTypedText(t);
                 if (!d.isValid()) return;  // still being typed
                 v = d;
             } else {
                 v = text;
             }
         }
-        typing_ = field;
         dsDoc.field(field).setValue(v);
-        typing_.clear();
     } catch (const kvo::db::DbError& e) {
-        typing_.clear();
         showDbError(e);
     }
 }

@@ -54,7 +54,9 @@ void showDbError(const kvo::db::DbError& e) { kvo::screens::showMessage(e.messag
 
 Tfrmpostc_modif_tavur::Tfrmpostc_modif_tavur(QWidget* parent)
     : QDialog(parent), ui_(new Ui::Tfrmpostc_modif_tavur) {
-    kvo::db::Connection* conn = dmKvo ? &dmKvo->pgConnGrid : nullptr;
+    // The rows are written back by their keys: exact numbers (an inventory
+    // number above 2^53, a percentage) need the decimal connection.
+    kvo::db::Connection* conn = dmKvo ? &dmKvo->pgConn : nullptr;
     dstavur.setConnection(conn);
     dstavur.setSql(kSqlTavur);
     dstavur.setUpdateTable(QStringLiteral("tavur"));

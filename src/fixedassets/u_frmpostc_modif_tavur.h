@@ -36,7 +36,7 @@ public:
     explicit Tfrmpostc_modif_tavur(QWidget* parent = nullptr);
     ~Tfrmpostc_modif_tavur() override;
 
-    kvo::db::Query dstavur;      // the asset (pgConnGrid)
+    kvo::db::Query dstavur;      // the asset (pgConn, exact decimals)
     kvo::db::Query dstav_postc;  // its allocation rows, linked on nr_inv
 
     // --- controls

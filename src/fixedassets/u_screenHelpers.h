@@ -13,13 +13,8 @@
 
 namespace kvo::fixedassets {
 
-// The hourglass for the length of a scope, restored on every way out.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// The hourglass for the length of a scope (core/u_waitCursor.h).
+using kvo::screens::WaitCursor;
 
 inline bool isEditing(const kvo::db::Query& q) {
     return q.isActive() && (q.state() == kvo::db::DatasetState::Edit || q.state() == kvo::db::DatasetState::Insert);

@@ -34,7 +34,7 @@ const QString kTempContList = QStringLiteral("select * from  temp_cont_listare")
 const QString kTempContTicked = QStringLiteral("select * from  temp_cont_listare where da_nu_listare");
 const QString kTempContTick =
     QStringLiteral("update  temp_cont_listare set da_nu_listare=true where conts  ilike :cont_select");
-const QString kTempContDrop = QStringLiteral("drop table if exists temp_cont_listare");
+const QString kTempContDrop = QStringLiteral("drop table if exists pg_temp.temp_cont_listare");
 
 const QString kMemoConturi = QStringLiteral(
     "1. Selectati cu Mouse left click conturile pe care doriti sa le listati.\n"

@@ -286,6 +286,12 @@ QString ComIntSearchScreen::searchSql(kvo::db::Params* params) const {
 }
 
 void ComIntSearchScreen::btnCautaClick() {
+    // Open orders are told by the open accounting month: without it the
+    // search would quietly keep only the orders without an end date.
+    if (rbDeschise && rbDeschise->isChecked() && !kvo::workingPeriodStart.isValid()) {
+        kvo::screens::showMessage(kMsgFaraLunaContabila, kvo::screens::MessageKind::Warning);
+        return;
+    }
     WaitCursor wait;
     try {
         kvo::db::Params p;
@@ -373,14 +379,13 @@ void TfrmCom_int::btnCorectiiDestinatiiClick() {
         showDbError(e);
         return;
     }
-    f->show();
-    f->raise();
+    kvo::screens::showOwned(f, this);  // modeless; takes input while the pick list waits
 }
 
 void TfrmCom_int::btnToDoListClick() {
     QString key;
     if (ds.isActive() && !ds.isEmpty()) key = ds.field(QStringLiteral("com_int")).asString();
-    frmToDoListAgTurismRezervare()->showFor(key);
+    frmToDoListAgTurismRezervare()->showFor(key, this);
 }
 
 void TfrmCom_int::btnExportGridClick() {
@@ -393,9 +398,7 @@ void TfrmCom_int::btnDeschideClick() { kvo::Deschide(lblFisier->text()); }
 void TfrmCom_int::btnGridStyleClick() { TfrmGridStyle::showFor(grid(), kGridName); }
 
 void TfrmCom_int::btnImportCurseAvioaneClick() {
-    TfrmImportCurseAvioaneExcel* f = frmImportCurseAvioaneExcel();
-    f->show();
-    f->raise();
+    kvo::screens::showOwned(frmImportCurseAvioaneExcel(), this);
 }
 
 KVO_REGISTER_SCREEN(TfrmCom_int, frmCom_int, kvo::screens::Mode::Modal);
@@ -597,7 +600,7 @@ TfrmToDoListAgTurismRezervare::~TfrmToDoListAgTurismRezervare() {
     ds.close();
 }
 
-void TfrmToDoListAgTurismRezervare::showFor(const QString& comInt) {
+void TfrmToDoListAgTurismRezervare::showFor(const QString& comInt, QWidget* opener) {
     comInt_ = comInt;
     try {
         ds.close();
@@ -608,8 +611,7 @@ void TfrmToDoListAgTurismRezervare::showFor(const QString& comInt) {
         showDbError(e);
     }
     lblAgent->setText(QStringLiteral("Agent ") + kvo::operatorCode);
-    show();
-    raise();
+    kvo::screens::showOwned(this, opener);
 }
 
 KVO_REGISTER_SCREEN(TfrmToDoListAgTurismRezervare, frmToDoListAgTurismRezervare, kvo::screens::Mode::Modeless);

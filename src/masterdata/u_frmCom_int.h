@@ -9,7 +9,10 @@
 // text placed by "Inceput" / "Mijloc" / "Sfarsit", lower-cased, matched with
 // ilike on a column of the chooser's list; "Comenzile deschise" keeps the
 // orders without an end date or ending on or after the first day of the
-// open accounting month. Text and date are bound values.
+// open accounting month (without that month it says so and searches
+// nothing). Text and date are bound values. The windows the orders screen
+// opens (correction, to-do list, grid layouts, flight import) are modeless
+// and belong to it, so they take input while it is shown as a pick list.
 #include "masterdata/u_nomenclature.h"
 
 #include <QDialog>
@@ -40,6 +43,12 @@ public:
 
     // The statement and its values for the current choices.
     QString searchSql(kvo::db::Params* params) const;
+
+    // "Comenzile deschise" without an open accounting month (workingPeriodStart):
+    // nothing is searched.
+    static inline const QString kMsgFaraLunaContabila = QStringLiteral(
+        "Luna contabila deschisa nu este stabilita (aplicatia Contabilitate nu are data_co): comenzile deschise "
+        "nu pot fi alese. Alegeti \"Toate comenzile\".");
     void refreshOnShow() override;
 
 public slots:
@@ -133,8 +142,9 @@ public:
     kvo::grid::DbGrid* grid = nullptr;
     QLabel* lblAgent = nullptr;
 
-    // Reads the items of the order (every time, also when already shown).
-    void showFor(const QString& comInt);
+    // Reads the items of the order (every time, also when already shown) and
+    // shows the list modeless, owned by `opener` when that one is modal.
+    void showFor(const QString& comInt, QWidget* opener = nullptr);
     QString comInt() const { return comInt_; }
 
 private:

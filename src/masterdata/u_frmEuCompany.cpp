@@ -109,8 +109,9 @@ NomenclatureDescriptor euPunctLucruLookupDescriptor() {
     auto d = base("TfrmEu_punct_lucru_lookup", "frmEu_punct_lucru_lookup", "eu_punct_lucru", kSqlEuPunctLucruLookup,
                   {"eu_punct_lucru"});
     d.connection = kvo::masterdata::NomConnection::Ado;
-    d.columns = {txt("eu_punct_lucru", 50), txt("localit", 30), txt("adresa_punct_lucru", 50),
-                 txt("tip_punct_lucru", 15), inactiv()};
+    // No designed columns: the grid shows every column of the table, in the
+    // table's order, whatever columns it has.
+    d.columns = {};
     d.guard = NomGuard::None;
     d.translated = false;
     d.inactiveFilter = false;

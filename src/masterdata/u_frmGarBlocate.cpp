@@ -66,7 +66,7 @@ void TfrmGarBlocate::showEvent(QShowEvent* event) {
 
 void TfrmGarBlocate::ok() {
     const QString folder = QDir::currentPath();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    kvo::screens::WaitCursor wait;
     try {
         kvo::db::Connection& conn = dmKvo->conKvo;
         const QDate date = cxDateEdit1->date();
@@ -90,7 +90,6 @@ void TfrmGarBlocate::ok() {
     }
     dsGarBlocate.close();
     dsEu.close();
-    QApplication::restoreOverrideCursor();
     QDir::setCurrent(folder);
     accept();
 }

@@ -28,12 +28,7 @@ const QStringList kColumns = {QStringLiteral("zi"),    QStringLiteral("avion"), 
 const QString kSqlShow = QStringLiteral("select * from pg_temp.acurse_avion");
 const QString kSqlInsereaza = QStringLiteral("SELECT * FROM o_velmaro_import_curse_avion(:pemitent)");
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "masterdata/u_frmMoneda.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_fieldEdits.h"
 #include "core/u_screens.h"
 
 #include "platform/db/errors.h"
@@ -25,15 +26,12 @@ const QStringList kSqlCurs = {QStringLiteral("select * from curs"), QStringLiter
                               QStringLiteral("order by data_curs desc")};
 
 const QString kMsgDataGoala = QStringLiteral("Data curs trebuie completata.");
+const QString kMsgDataNecitita =
+    QStringLiteral("Data curs \"%1\" nu este o data. Scrieti data ca zz.ll.aaaa (de exemplu 03.03.2025).");
 const QString kMsgActualizat = QStringLiteral("S-au actualizat cursurile valutare pentru data ");
 const QString kMsgFaraCurs = QStringLiteral("Nu s-a gasit niciun curs valutar BNR pentru data ");
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 kvo::masterdata::NomColumn column(const QString& field, const QString& caption, int width = 0,
                                   kvo::grid::ColumnKind kind = kvo::grid::ColumnKind::Auto) {
@@ -98,12 +96,19 @@ void TfrmMoneda::refreshOnShow() {
 }
 
 void TfrmMoneda::btnPreluareCursBNRClick() {
-    const QString shown = edDataCurs->text().trimmed();
-    const QDate day = QDate::fromString(shown, kDateFormat);
-    if (shown.isEmpty() || !day.isValid()) {
+    const QString typed = edDataCurs->text().trimmed();
+    if (typed.isEmpty()) {
         kvo::screens::showMessage(kMsgDataGoala, kvo::screens::MessageKind::Error);
         return;
     }
+    const QDate day = kvo::dateFromTypedText(typed);
+    if (!day.isValid()) {
+        kvo::screens::showMessage(kMsgDataNecitita.arg(typed), kvo::screens::MessageKind::Error);
+        return;
+    }
+    // the date as the box shows it from now on
+    const QString shown = day.toString(kDateFormat);
+    edDataCurs->setText(shown);
     qint64 inserted = 0;
     try {
         WaitCursor wait;
@@ -124,7 +129,7 @@ void TfrmMoneda::btnPreluareCursBNRClick() {
 void TfrmMoneda::btnCursClick() {
     QString moneda;
     if (ds.isActive() && !ds.isEmpty()) moneda = ds.field(QStringLiteral("moneda")).asString();
-    frmCurs()->showFor(moneda);
+    frmCurs()->showFor(moneda, this);
 }
 
 KVO_REGISTER_SCREEN(TfrmMoneda, frmMoneda, kvo::screens::Mode::Modal);
@@ -155,7 +160,7 @@ TfrmCurs::TfrmCurs(QWidget* parent) : NomenclatureScreen(descriptorData(), paren
 
 QString TfrmCurs::moneda() const { return ds.params().value(QStringLiteral("moneda")).toString(); }
 
-void TfrmCurs::showFor(const QString& moneda) {
+void TfrmCurs::showFor(const QString& moneda, QWidget* opener) {
     ds.setParam(QStringLiteral("moneda"), kvo::db::Value(moneda));
     if (isVisible()) {
         // Already on screen: read the new currency's rows now.
@@ -166,12 +171,8 @@ void TfrmCurs::showFor(const QString& moneda) {
         } catch (const kvo::db::DbError& e) {
             kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
         }
-        raise();
-        activateWindow();
-        return;
     }
-    show();
-    raise();
+    kvo::screens::showOwned(this, opener);
 }
 
 KVO_REGISTER_SCREEN(TfrmCurs, frmCurs, kvo::screens::Mode::Modeless);

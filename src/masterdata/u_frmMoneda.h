@@ -3,7 +3,9 @@
 //
 // TfrmMoneda is the currency nomenclature and the pick list of currencies
 // (callers copy `moneda`). Besides the grid it holds the date box
-// "Data Curs" (today on every show, may be emptied) and two buttons:
+// "Data Curs" (today on every show, may be emptied; it reads the forms of
+// kvo::dateFromTypedText, and says so when what is typed is not a date)
+// and two buttons:
 //  - "PreluareCursBNR" stores, in one statement, the central bank's rates of
 //    that day (server function o_curs_bnr()) for every currency of the
 //    table, retired ones included; a database refusal is shown as the
@@ -11,6 +13,8 @@
 //    success text;
 //  - "Curs" opens the history of the current currency, modeless; pressed
 //    again while the history is open it re-reads it for the new currency.
+//    Opened from the currency list shown as a modal pick list, the history
+//    belongs to that list (kvo::screens::showOwned) and takes input.
 #include "masterdata/u_nomenclature.h"
 
 class QLineEdit;
@@ -42,8 +46,8 @@ public:
     static const kvo::masterdata::NomenclatureDescriptor& descriptorData();
 
     // Sets the currency and shows the history (re-read even when it is
-    // already on screen).
-    void showFor(const QString& moneda);
+    // already on screen), owned by `opener` when that one is modal.
+    void showFor(const QString& moneda, QWidget* opener = nullptr);
     QString moneda() const;
 };
 

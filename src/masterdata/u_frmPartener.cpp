@@ -284,7 +284,8 @@ void TfrmPartener::refreshOnShow() {
     } catch (const kvo::db::DbError& e) {
         showError(e.message());
     }
-    grid()->setReadOnly(!kvo::mayAddPartner);
+    // The right to add partners (mayAddPartner) only decides whether the
+    // card can add or change one; the list edits its cells in place for everyone.
     frmPartenerForma();  // the card exists from the first show on
     edCauta->setFocus();
     edCauta->selectAll();
@@ -332,9 +333,7 @@ void TfrmPartener::btnDeschideClick() { kvo::Deschide(lblFisier->text()); }
 
 void TfrmPartener::runMenuEntry(const QString& entry) {
     if (entry == QLatin1String("ComisioanePeZileIntarziere")) {
-        TfrmComisNrZileInt* f = frmComisNrZileInt();
-        f->show();
-        f->raise();
+        kvo::screens::showOwned(frmComisNrZileInt(), this);  // modeless, takes input while the register waits
         return;
     }
     for (const MenuEntry& e : kMenuEntries)

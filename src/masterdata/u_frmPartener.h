@@ -14,8 +14,11 @@
 // - "Ok" loads the current partner into the card (TfrmPartenerForma) and
 //   closes with OK: pick-list callers read `partener` from the card's row
 //   (pickedRow() is the card's dataset). "Detaliu/Adaugare" shows the card on
-//   the current row, read-only without the right mayAddPartner; without that
-//   right the grid's in-place edits are refused as well.
+//   the current row, read-only without the right mayAddPartner. The grid
+//   edits its cells in place (no insert, no delete) with or without it.
+// - The windows the register opens modeless (partner export, legal-person
+//   correction, commissions by days late) belong to it while it is shown
+//   modally, so they take input.
 // - The partner-side report screens plug into the action points
 //   "frmPartener.ExportDate", "frmPartener.RestDeIncasatCurent",
 //   "frmPartener.FisaClient", "frmPartener.ProduseVandute" and

@@ -287,8 +287,7 @@ void TfrmPartenerForma::btnKvoClick() {
         TfrmPartenerCifraAfaceri* f = frmPartenerCifraAfaceri();
         f->frm = QStringLiteral("frmPartenerForma");
         if (f->isVisible()) f->hide();
-        f->show();
-        f->raise();
+        kvo::screens::showOwned(f, this);
     } catch (const kvo::db::DbError& e) {
         showError(e.message());
     }
@@ -407,16 +406,11 @@ void TfrmPartenerForma::openSubScreen(const QString& button) {
             TfrmPartenerCifraAfaceri* f = frmPartenerCifraAfaceri();
             f->frm = QStringLiteral("frmPartenerForma");
             if (f->isVisible()) f->hide();  // shown again: re-read for this partner
-            f->show();
-            f->raise();
+            kvo::screens::showOwned(f, this);
         } else if (button == QLatin1String("btnAlteInformatii")) {
-            Tfrmpartener_AlteInformatii* f = frmpartener_AlteInformatii();
-            f->show();
-            f->raise();
+            kvo::screens::showOwned(frmpartener_AlteInformatii(), this);
         } else if (button == QLatin1String("btnPartenerRaportare")) {
-            TfrmPartenerRaportare* f = frmPartenerRaportare();
-            f->show();
-            f->raise();
+            kvo::screens::showOwned(frmPartenerRaportare(), this);
         } else if (button == QLatin1String("btnEntitatiPublice")) {
             kvo::screens::runAction(QStringLiteral("frmPartenerForma.EntitatiPublice"), *this);
         }

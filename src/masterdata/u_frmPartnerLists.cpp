@@ -30,13 +30,13 @@ const QStringList kSqlRestIncPlCrt = {
     "cast(view_doc_com_rest_curent_cu_previz.val_mon_pl * view_doc_com_rest_curent_cu_previz.curs as numeric(18,2)) as val_mon_pl_lei,",
     "cast(view_doc_com_rest_curent_cu_previz.rest_mon_com * view_doc_com_rest_curent_cu_previz.curs as numeric(18,2)) as rest_mon_com_lei,",
     "cast(view_doc_com_rest_curent_cu_previz.rest_mon_com * view_doc_com_rest_curent_cu_previz.curs_reevaluare as numeric(18,2)) as rest_mon_com_reev_lei,",
-    "data_list.moneda_raportare, data_list.curs_raportare,",
+    "data_list_curent.moneda_raportare, data_list_curent.curs_raportare,",
     "cast(view_doc_com_rest_curent_cu_previz.rest_mon_com * view_doc_com_rest_curent_cu_previz.curs_reevaluare",
-    "     / nullif(cast(data_list.curs_raportare as numeric), 0) as numeric(18,2)) as rest_mon_com_mon_raportare,",
+    "     / nullif(cast(data_list_curent.curs_raportare as numeric), 0) as numeric(18,2)) as rest_mon_com_mon_raportare,",
     "cast(extract(year from view_doc_com_rest_curent_cu_previz.data_doc) || '-' ||",
     "     extract(month from view_doc_com_rest_curent_cu_previz.data_doc) as varchar(10)) as luna",
     "from view_doc_com_rest_curent_cu_previz ",
-    "join data_list on true ",
+    "join data_list_curent on true ",
     "left join com_int on com_int.com_int = view_doc_com_rest_curent_cu_previz.com_int",
     "left join partener on partener.partener = view_doc_com_rest_curent_cu_previz.partener",
     "left join doc on doc.data_doc = view_doc_com_rest_curent_cu_previz.data_doc",
@@ -150,9 +150,11 @@ const PartnerListDescriptor& TfrmFisaClientS::descriptorData() {
         .name = "TfrmFisaClientS",
         .sql = kSqlFisaClient,
         .prepareSql = kSqlFisaClientFill,
-        .columns = {"data_doc", "tip_doc", "nr_doc", "val_mon", "data_inc", "tip_doc_inc", "nr_doc_inc",
+        // the running balance is kept per currency; amounts of different
+        // currencies are never summed (no footer sums)
+        .columns = {"moneda", "data_doc", "tip_doc", "nr_doc", "val_mon", "data_inc", "tip_doc_inc", "nr_doc_inc",
                     "val_mon_inc", "data_sort", "sold", "sort_doc", "rand"},
-        .sums = {"val_mon", "val_mon_inc"},
+        .sums = {},
         .decimals = {"val_mon", "val_mon_inc", "sold"}};
     return d;
 }

@@ -5,7 +5,7 @@
 //
 // Outstanding amounts: every document of the partner with what is still to
 // collect or pay, in its currency and in lei (at the document's rate and
-// revalued at the currency's rate at data_list.data_sf), and converted into
+// revalued at the currency's rate at data_list_curent.data_sf), and converted into
 // the reporting currency of data_list (moneda_raportare / curs_raportare).
 // Showing puts "Lei" and "1" into the two boxes without writing data_list.
 // "Cauta" refuses an empty currency ("Completati moneda de referinta !") and

@@ -13,11 +13,8 @@
 
 namespace {
 
-void showModeless(QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
+// Modeless, owned by the register (shown modally) so that it takes input.
+void showModeless(QWidget* w, QWidget* opener) { kvo::screens::showOwned(w, opener); }
 
 }  // namespace
 
@@ -31,8 +28,9 @@ KVO_REGISTER_ACTION(TfrmPartener, "frmPartener.ProduseVandute", [](TfrmPartener&
     kvo::masterdata::showPartnerList(QStringLiteral("frmProduseVandute"), r.currentPartner());
 });
 KVO_REGISTER_ACTION(TfrmPartener, "frmPartener.CorectarePersoanaJuridica",
-                    [](TfrmPartener&) { showModeless(frmCorectareDaNuPersoanaJuridica()); });
-KVO_REGISTER_ACTION(TfrmPartener, "frmPartener.ExportDate", [](TfrmPartener&) { showModeless(frmPartenerExportDate()); });
+                    [](TfrmPartener& r) { showModeless(frmCorectareDaNuPersoanaJuridica(), &r); });
+KVO_REGISTER_ACTION(TfrmPartener, "frmPartener.ExportDate",
+                    [](TfrmPartener& r) { showModeless(frmPartenerExportDate(), &r); });
 
 KVO_REGISTER_ACTION(TfrmPartenerForma, "frmPartenerForma.EntitatiPublice",
                     [](TfrmPartenerForma&) { frmEntitatiPublice()->exec(); });

@@ -166,6 +166,7 @@ QList<PartnerSubDescriptor> buildDescriptors() {
         d.nom.guard = NomGuard::Msg;
         d.nom.translated = true;
         d.refreshAfterPost = true;
+        d.exportButtons = true;
         list << d;
     }
     {

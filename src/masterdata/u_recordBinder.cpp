@@ -1,5 +1,6 @@
 #include "masterdata/u_recordBinder.h"
 
+#include "core/u_fieldEdits.h"
 #include "core/u_screens.h"
 
 #include "platform/db/decimal.h"
@@ -34,14 +35,10 @@ bool readText(const kvo::db::Field& f, const QString& typed, Value* out) {
     }
     switch (f.type()) {
     case Type::Date: {
-        for (const char* fmt : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
-            const QDate d = QDate::fromString(t, QString::fromLatin1(fmt));
-            if (d.isValid()) {
-                *out = Value(d);
-                return true;
-            }
-        }
-        return false;
+        const QDate d = kvo::dateFromTypedText(t);
+        if (!d.isValid()) return false;
+        *out = Value(d);
+        return true;
     }
     case Type::Int32:
     case Type::Int64: {
@@ -135,6 +132,12 @@ void RecordBinder::refreshBox(const QString& field, QWidget* w) {
 }
 
 void RecordBinder::write(const QString& field, const QVariant& v) {
+    // The box being typed in keeps its text and cursor while the row goes into edit.
+    typing_ = field;
+    struct Done {
+        QString& typing;
+        ~Done() { typing.clear(); }
+    } done{typing_};
     try {
         if (!q_->isActive()) return;
         const kvo::db::Field probe = q_->findField(field);
@@ -151,9 +154,7 @@ void RecordBinder::write(const QString& field, const QVariant& v) {
             value = Value(v.toBool());
         else if (!readText(f, v.toString(), &value))
             return;  // still being typed
-        typing_ = field;
         f.setValue(value);
-        typing_.clear();
     } catch (const kvo::db::DbError& e) {
         typing_.clear();
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);

@@ -30,12 +30,7 @@ namespace {
 const QString kStartEmpty = QStringLiteral("Data de inceput trebuie completata...");
 const QString kEndEmpty = QStringLiteral("Data de sfarsit trebuie completata...");
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);

@@ -13,10 +13,10 @@
 // each is made once and kept, so a second opening shows the same window with
 // its last dates, prefix and rows.
 //
-// The period row data_list is shared by every operator: every search writes
+// The period row data_list is shared by every operator: every search sets
 // its period and reads its rows in one transaction on the query's own
-// connection through the data module's period guard, and commits after the
-// read; a failure rolls the write back and shows the error's own message.
+// connection through the data module's period guard (writeAndRead); a
+// failure rolls it back and shows the error's own message.
 #include "platform/db/query.h"
 #include "platform/grid/grid_column.h"
 

@@ -45,11 +45,17 @@ const QStringList kSqlContaSoldPerIncep = {
     QStringLiteral("   sum(coalesce(r.rulaj_cr,0)) over (partition by s.conts, s.conta, r.data_reg_jurnal) as rulaj_cr_luna,"),
     QStringLiteral("   sum(coalesce(r.rulaj_db_lei,0)) over (partition by s.conts, s.conta, r.data_reg_jurnal) as rulaj_db_luna_lei,"),
     QStringLiteral("   sum(coalesce(r.rulaj_cr_lei,0)) over (partition by s.conts, s.conta, r.data_reg_jurnal) as rulaj_cr_luna_lei"),
-    QStringLiteral("  from view_conta_sold_per_incep s"),
+    // every account with an opening balance or a posting in the period
+    QStringLiteral("  from (select k.conts, k.conta, coalesce(o.den_conta, a.den_conta) as den_conta,"),
+    QStringLiteral("    coalesce(o.moneda, a.moneda, 'Lei') as moneda, o.sold_db, o.sold_cr, o.sold_db_lei, o.sold_cr_lei"),
+    QStringLiteral("   from (select conts, conta from view_conta_sold_per_incep"),
+    QStringLiteral("         union select conts, conta from view_conta_rulaj_per) k"),
+    QStringLiteral("   left join view_conta_sold_per_incep o on o.conts = k.conts and o.conta = k.conta"),
+    QStringLiteral("   left join conta a on a.conts = k.conts and a.conta = k.conta"),
+    QStringLiteral("   where k.conts ilike :pContS) s"),
     QStringLiteral("  left join view_contab_rulaj_reg_per r on r.conts = s.conts and r.conta = s.conta"),
     QStringLiteral("  left join doc d on d.data_doc = r.data_doc and d.tip_doc = r.tip_doc and d.nr_doc = r.nr_doc"),
-    QStringLiteral("  left join partener p on p.partener = d.partener"),
-    QStringLiteral("  where s.conts ilike :pContS) y) x"),
+    QStringLiteral("  left join partener p on p.partener = d.partener) y) x"),
     QStringLiteral("order by conts, conta, moneda, data_reg_jurnal, data_doc, tip_doc, nr_doc"),
 };
 
@@ -59,7 +65,9 @@ const QStringList kSqlBalAnTotaluri = {
     QStringLiteral("order by conts, conta"),
 };
 
-// The amount columns of the analytic balance, summed per group account.
+// The amount columns of the analytic balance, summed per group account,
+// with the balance's subtotal columns computed again over the group
+// accounts: per synthetic account (_s), per class (_c) and in all (_t).
 QStringList cumulatGrupSql() {
     const QStringList amounts = {
         QStringLiteral("sold_db_init_lei"),  QStringLiteral("sold_cr_init_lei"),   QStringLiteral("rulaj_db_lei"),
@@ -69,7 +77,25 @@ QStringList cumulatGrupSql() {
     };
     QStringList sums;
     for (const QString& a : amounts) sums << QStringLiteral(" sum(coalesce(v.%1,0)) as %1").arg(a);
+    // the subtotal columns of the balance and the amount each one sums
+    const QList<QPair<QString, QString>> subtotals = {
+        {QStringLiteral("sold_db_init_lei"), QStringLiteral("sold_db_init_lei")},
+        {QStringLiteral("sold_cr_init_lei"), QStringLiteral("sold_cr_init_lei")},
+        {QStringLiteral("rulaj_db_lei"), QStringLiteral("rulaj_db_lei")},
+        {QStringLiteral("rulaj_cr_lei"), QStringLiteral("rulaj_cr_lei")},
+        {QStringLiteral("total_sume_db_lei"), QStringLiteral("total_sume_db_lei")},
+        {QStringLiteral("total_sume_cr_lei"), QStringLiteral("total_sume_cr_lei")},
+        {QStringLiteral("sold_db_lei"), QStringLiteral("sold_db_lei_recalc")},
+        {QStringLiteral("sold_cr_lei"), QStringLiteral("sold_cr_lei_recalc")},
+    };
+    QStringList totals;
+    for (const auto& [name, amount] : subtotals)
+        totals << QStringLiteral(" sum(g.%2) over (partition by g.conts) as %1_s,"
+                                 " sum(g.%2) over (partition by substr(g.conts, 1, 1)) as %1_c,"
+                                 " sum(g.%2) over () as %1_t")
+                      .arg(name, amount);
     return {
+        QStringLiteral("select g.*,") + totals.join(QLatin1Char(',')) + QStringLiteral(" from ("),
         QStringLiteral("select coalesce(conta.conts_grup, v.conts) as conts, coalesce(conta.conta_grup, v.conta) as conta,"),
         QStringLiteral(" v.clasa, v.data_incep_bal, coalesce(g.den_conta, v.den_conta) as den_conta, v.den_conts,"),
         QStringLiteral(" v.cod_cci, v.eu, v.adresa, v.reg_comert_jud, v.reg_comert_nr, v.reg_comert_data,"),
@@ -80,8 +106,8 @@ QStringList cumulatGrupSql() {
         QStringLiteral("where v.conts ilike :pContS"),
         QStringLiteral("group by coalesce(conta.conts_grup, v.conts), coalesce(conta.conta_grup, v.conta), v.clasa,"),
         QStringLiteral(" v.data_incep_bal, coalesce(g.den_conta, v.den_conta), v.den_conts, v.cod_cci, v.eu, v.adresa,"),
-        QStringLiteral(" v.reg_comert_jud, v.reg_comert_nr, v.reg_comert_data"),
-        QStringLiteral("order by 1, 2"),
+        QStringLiteral(" v.reg_comert_jud, v.reg_comert_nr, v.reg_comert_data) g"),
+        QStringLiteral("order by g.conts, g.conta"),
     };
 }
 
@@ -273,9 +299,11 @@ const QStringList kSqlBalA = {
     QStringLiteral(" v.sold_db_init_lei, v.sold_cr_init_lei, v.rulaj_db_lei, v.rulaj_cr_lei, v.total_rulaj_db_lei,"),
     QStringLiteral(" v.total_rulaj_cr_lei, v.total_sume_db_lei, v.total_sume_cr_lei, v.sold_db_lei_recalc, v.sold_cr_lei_recalc"),
     QStringLiteral("from view_contab_bal_balanta_a_prez_sold v"),
-    QStringLiteral("cross join data_list"),
-    QStringLiteral("left join conta_sold on conta_sold.data_sold = data_list.data_incep_bal - 1"),
-    QStringLiteral(" and conta_sold.conts = v.conts and conta_sold.conta = v.conta and conta_sold.moneda = v.moneda"),
+    QStringLiteral("cross join data_list_curent"),
+    // the balances stored on the day before, at most one row per account
+    // (rows stored per work point or per debtor never multiply the account)
+    QStringLiteral("left join lateral (select s.data_sold from conta_sold s where s.data_sold = data_list_curent.data_incep_bal - 1"),
+    QStringLiteral("  and s.conts = v.conts and s.conta = v.conta and s.moneda = v.moneda limit 1) conta_sold on true"),
     QStringLiteral("left join view_contab_bal_balanta_s s on s.conts = v.conts"),
     QStringLiteral("where v.conts ilike :pContS"),
     QStringLiteral("order by v.conts, v.conta"),
@@ -344,7 +372,7 @@ const QStringList kSqlAdaosComPer = {
     QStringLiteral("   p.cant * s.pret_stoc / nullif(d.curs, 0) as val_stoc_mon,"),
     QStringLiteral("   l.moneda_raportare, l.data_incep, l.data_sf, l.data_sf_bal as data_curs_impus"),
     QStringLiteral("  from doc d"),
-    QStringLiteral("  join data_list l on d.data_doc between l.data_incep and l.data_sf"),
+    QStringLiteral("  join data_list_curent l on d.data_doc between l.data_incep and l.data_sf"),
     QStringLiteral("  cross join (select eu from eu limit 1) eu"),
     QStringLiteral("  join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc"),
     QStringLiteral("  left join view_vanz_scad_stoc_articol s on s.data_doc = p.data_doc and s.tip_doc = p.tip_doc"),

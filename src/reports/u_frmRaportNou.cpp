@@ -44,12 +44,7 @@ const QString kXmlDone = QStringLiteral("Tabela convertita XML.");
 // The date an empty edit holds: its minimum, shown as a blank.
 const QDate kEditEmpty(1899, 12, 30);
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using kvo::screens::WaitCursor;
 
 void prepareDateEdit(QDateEdit* e) {
     e->setMinimumDate(kEditEmpty);
@@ -340,8 +335,12 @@ void TfrmRaportNou::ExportExcel() {
             if (kvo::screens::isRegistered(target.screenKey)) {
                 QObject* screen = kvo::screens::instance(target.screenKey);
                 if (target.extra == ExportExtra::IntrastatDatesBefore && screen) {
-                    if (auto* e = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1"))) e->setDate(startDate());
-                    if (auto* e = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEdit2"))) e->setDate(endDate());
+                    // an empty launcher date empties the screen's edit (its
+                    // previous month never stays behind to be searched)
+                    if (auto* e = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1")))
+                        e->setDate(startDate().isValid() ? startDate() : kEditEmpty);
+                    if (auto* e = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEdit2")))
+                        e->setDate(endDate().isValid() ? endDate() : kEditEmpty);
                 }
                 kvo::screens::open(target.screenKey);
             }

@@ -15,8 +15,9 @@
 //
 // The period row data_list and the research tables are shared by every
 // operator: "Print" writes the family's period, runs the research function
-// and calls the service while holding the data module's period guard, and
-// "ExportXML" writes the period and reads the journal in one transaction.
+// and calls the service while holding the data module's period guard
+// (writeForService), and "ExportXML" sets the period and reads the journal
+// in one transaction (writeAndRead).
 #include "platform/db/query.h"
 
 #include <QDate>

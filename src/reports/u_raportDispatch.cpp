@@ -13,7 +13,6 @@
 #include "platform/report/report_error.h"
 #include "reports/u_frmRaport.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
@@ -250,14 +249,9 @@ void allMatches(const QList<Line>& table, const QString& code, QList<Step>& out)
 
 // ---------------------------------------------------------------- running
 
-// The hourglass of the dispatch, taken back at the end on every path
-// (also when a step fails).
-struct DispatchCursor {
-    DispatchCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~DispatchCursor() { QApplication::restoreOverrideCursor(); }
-    DispatchCursor(const DispatchCursor&) = delete;
-    DispatchCursor& operator=(const DispatchCursor&) = delete;
-};
+// The hourglass of the dispatch, taken back at the end on every path (also
+// when a step fails) and never over a screen it opens or a message it shows.
+using DispatchCursor = kvo::screens::WaitCursor;
 
 struct KeepWorkingFolder {
     QString dir = QDir::currentPath();
@@ -312,9 +306,11 @@ QDate askIntrastatMonth() {
     if (!kvo::screens::isRegistered(kMonthDialog)) return QDate();
     auto* dialog = kvo::screens::instance<QDialog>(kMonthDialog);
     if (!dialog) return QDate();
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int result = dialog->exec();
-    QApplication::restoreOverrideCursor();
+    int result = QDialog::Rejected;
+    {
+        kvo::screens::CursorPause pause;  // the operator picks the month
+        result = dialog->exec();
+    }
     if (result != QDialog::Accepted) return QDate();
     const auto* edit = dialog->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1"));
     if (!edit) return QDate();
@@ -335,10 +331,13 @@ void printIntrastat() {
     const QString where = intrastatWhere(first);
     // the service reads data_list through its own connection: the month is
     // committed and held for the call
+    QString result;
     dmKvo->periodGuard().writeForService(dmKvo->pgConn, monthRow(first), [&] {
-        frmProcedures()->printRaportDoiParam(QString(), where, QStringLiteral("rDeclaratieIntrastat"),
-                                             QStringLiteral("rDeclaratieIntrastat"), QStringLiteral("Open"), 1);
+        result = frmProcedures()->printRaportDoiParam(QString(), where, QStringLiteral("rDeclaratieIntrastat"),
+                                                      QStringLiteral("rDeclaratieIntrastat"), QStringLiteral("Open"), 1);
     });
+    // the shell could not open the declaration: say why, as the new launcher does
+    if (!result.isEmpty()) kvo::screens::showMessage(result, kvo::screens::MessageKind::Warning);
 }
 
 void runStep(const Step& step) {
@@ -349,14 +348,8 @@ void runStep(const Step& step) {
         QObject* screen = kvo::screens::instance(step.key);
         if (!screen) return;
         applySetup(screen, step.setup);
-        if (step.setup == Step::Setup::Hourglass) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            kvo::screens::open(step.key);
-            QApplication::restoreOverrideCursor();
-            QApplication::changeOverrideCursor(Qt::ArrowCursor);  // the default cursor right after it
-        } else {
-            kvo::screens::open(step.key);
-        }
+        // the dispatch's hourglass goes as the screen shows (Setup::Hourglass too)
+        kvo::screens::open(step.key);
         return;
     }
     case Step::Kind::AssetList: {
@@ -475,7 +468,7 @@ QString declIntrastatSql() {
         "select v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.articol, v.cod_art, v.poz_tarifara, v.tara,"
         " v.tara_origine, v.transport, v.mod_transport, v.greutate_neta, v.cant, v.val_lei,"
         " v.val_cu_transport_lei, v.natura_tranzactie"
-        " from view_declaratie_intrastat v cross join data_list"
+        " from view_declaratie_intrastat v cross join data_list_curent"
         " where v.data_doc between :data_incep and :data_sf"
         " order by v.data_doc, v.tip_doc, v.nr_doc, v.tara, v.poz_tarifara, v.articol");
 }

@@ -10,8 +10,9 @@
 // Stoc, Mijloace Fixe, Postcalcul). runDispatch() carries the steps out:
 // each target is a registry key ("frmListeBalanteContabile"); a key that no
 // part of the program registers yet does nothing. The hourglass and the
-// working folder are restored on every path; an error of a step shows its
-// own message and skips the remaining steps.
+// working folder are restored on every path, and the hourglass is gone
+// while a screen it opens or a message it shows is up; an error of a step
+// shows its own message and skips the remaining steps.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -37,7 +38,7 @@ struct Step {
         ClientiSold,     // Label1, DateTimePicker1 hidden; Label2 "Data Sold :"
         FurnBalance,     // Label1, cxDateEdit1 visible; Label2 "DataSfirsitBalanta"
         FurnSold,        // Label1, cxDateEdit1 hidden; Label2 "Data Sold :"
-        Hourglass        // the hourglass just before the screen, the default cursor right after it
+        Hourglass        // the hourglass up to the screen, the default cursor while it is shown
     };
     Kind kind = Kind::Message;
     QString key;   // registry key of the screen (Show, AssetList, ChooserPrint)

@@ -7,9 +7,7 @@
 #include "platform/db/errors.h"
 #include "platform/net/xml.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
@@ -108,11 +106,6 @@ void CuiResultDialog::showEvent(QShowEvent* e) {
     } catch (const kvo::db::DbError& err) {
         kvo::screens::showMessage(err.message(), kvo::screens::MessageKind::Error);
     }
-}
-
-void CuiResultDialog::closeEvent(QCloseEvent* e) {
-    QApplication::restoreOverrideCursor();
-    QDialog::closeEvent(e);
 }
 
 PartnerLookupChoice CuiResultDialog::choice() const {

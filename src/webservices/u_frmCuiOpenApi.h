@@ -70,7 +70,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     // Fills the boxes for the caller; false for a caller it does not know.
     virtual bool fill() = 0;
     void clearBoxes();

@@ -144,14 +144,44 @@ TEST_F(LedgerDemo, HoldingRowsEqualEachMembersBalance) {
         const std::string holding = std::string("SELECT conts, conta, sold_db_init_lei, rulaj_db_lei, rulaj_cr_lei,"
                                                 " total_sume_db_lei, total_sume_cr_lei, sold_db_lei, sold_cr_lei,"
                                                 " sold_db_lei_recalc, sold_cr_lei_recalc"
-                                                " FROM o_holding_view_contab_bal_balanta_a_prez_sold('kvo1', '2025-03-01', '") +
+                                                " FROM o_holding_view_contab_bal_balanta_a_prez_sold('") +
+                                    dbs->company() + "', '2025-03-01', '" +
                                     sf + "') WHERE cod_cci = ";
         EXPECT_EQ(dbs->rows(mgm, holding + "'RO12345678' ORDER BY conts, conta"), kvo1);
         EXPECT_EQ(dbs->rows(mgm, holding + "'RO87654321' ORDER BY conts, conta"), kvo2);
     }
     // The synthetic holding: per member, the sums of its analytic rows.
     EXPECT_EQ(dbs->scalar(mgm, "SELECT string_agg(firma || ':' || sold_db_lei, ',' ORDER BY firma)"
-                               " FROM o_holding_view_contab_bal_balanta_s('kvo1', '2025-03-01', '2025-03-31 23:59:59.999')"
+                               " FROM o_holding_view_contab_bal_balanta_s('" + dbs->company() +
+                                   "', '2025-03-01', '2025-03-31 23:59:59.999')"
                                " WHERE conts = '411'"),
               "KVO Demo SRL:17850.00,KVO Servicii SRL:2380.00");
+}
+
+// A management database with two groups: each company's consolidated
+// reports cover its own group only; a company of no group is told so.
+TEST_F(LedgerDemo, TheHoldingConsolidatesTheGroupOfTheRunningCompany) {
+    const std::string mgm = dbs->management();
+    dbs->exec(mgm, "UPDATE firme_grup SET grup = 'Grup Servicii' WHERE schema_bd = 'kvo2'");
+    struct Case {
+        std::string company;
+        std::string members;  // the companies of the analytic, synthetic and journal rows
+    };
+    const Case cases[] = {{dbs->company(), "RO12345678"}, {"kvo2", "RO87654321"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        for (const std::string f : {"o_holding_view_contab_bal_balanta_a_prez_sold", "o_holding_view_contab_bal_balanta_s",
+                                    "o_holding_reg_jurnal"})
+            EXPECT_EQ(dbs->scalar(mgm, "SELECT string_agg(DISTINCT cod_cci, ',') FROM " + f + "('" + c.company +
+                                           "', '2025-03-01', '2025-03-30 23:59:59.999')"),
+                      c.members)
+                << f;
+    }
+    try {
+        dbs->exec(mgm, "SELECT * FROM o_holding_view_contab_bal_balanta_s('kvo9', '2025-03-01', '2025-03-31')");
+        ADD_FAILURE() << "a company outside every group";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("nu face parte din niciun grup de firme"), std::string::npos) << e.what();
+    }
+    dbs->exec(mgm, "UPDATE firme_grup SET grup = 'Grup KVO'");
 }

@@ -24,6 +24,7 @@
 #include "kvo_dm_fixture.h"
 #include "printed_pages.h"
 #include "qstring_print.h"
+#include "reconcile.h"
 #include "test_db.h"
 #include "when_shown.h"
 #include "xlsx_readback.h"
@@ -113,7 +114,7 @@ TEST(PostcalculTables, CodeTable) {
     };
     const Case cases[] = {
         {"LPostPerVQM", Per::Group::Vqm, "LPostPerVQM", "view_postc_chelt_vqm"},
-        {"LPostPerD", Per::Group::Order, "LPostPerD", "from view_postc as a ,data_list where  da_nu_in_postcalcul"},
+        {"LPostPerD", Per::Group::Order, "LPostPerD", "from view_postc as a ,data_list_curent where  da_nu_in_postcalcul"},
         {"LPostPerComSup", Per::Group::Order, "LPostPerComSup", "where   da_nu_in_postcalcul"},
         {"LPostComLocContD", Per::Group::Summary, "LPostComLocContD", "from postcalcul_rulaj as a"},
         {"LPostComLocContC", Per::Group::Summary, "LPostComLocContC", "from postcalcul_rulaj as a"},
@@ -217,7 +218,8 @@ TEST_F(Postcalcul, FailedRegenerationKeepsThePreviousRowsAndPeriod) {
               "14 2024-11-01 32842.86");
     EXPECT_EQ(scalar("select data_incep || ' ' || data_sf from data_list"), "2024-11-01 2024-11-30");
     // another operator's regeneration in progress (its transaction holds the
-    // period row's lock): ours waits, then refuses and changes nothing
+    // table): ours waits as long as the guard waits, then refuses and
+    // changes nothing
     {
         kvo::db::Connection other(dmKvo->conKvo.settings());
         other.begin();
@@ -596,4 +598,95 @@ TEST_F(Postcalcul, RunScreenRowsErrorsAndEditors) {
     run->openRowEditor();
     EXPECT_EQ(current, "3 Transport");
     run->close();
+}
+
+// The post-calculation holds what the ledger holds: March 2025 has no
+// depreciation in the register, so the ledger's depreciation stays; in
+// January the register's depreciation stands in for the postings on the
+// accumulated-depreciation accounts it covers. The summary page totals
+// expenses and revenues apart, each to the cent.
+TEST_F(Postcalcul, RegenerationReconcilesWithTheLedger) {
+    const auto ledger = [this](const std::string& m0, const std::string& m1) {
+        const std::string in = " between '" + m0 + "' and '" + m1 + "'";
+        return scalar(
+                   "select coalesce(sum(case when conts_db like '6%' then valoare_lei else 0 end)"
+                   " - sum(case when conts_cr like '6%' then valoare_lei else 0 end), 0)"
+                   // the postings the register's depreciation of the month stands in for
+                   " - coalesce((select sum(c.valoare_lei) from doc_contare c where c.conts_db like '6811%' and c.conts_cr like '281%'"
+                   "    and c.data_doc" + in + " and exists (select 1 from tav_amo a where a.data_incep = '" + m0 + "'"
+                   "    and a.val_amortiz <> 0 and a.conts_cr = c.conts_cr and a.conta_cr = c.conta_cr)), 0)"
+                   " + coalesce((select sum(val_amortiz) from tav_amo where data_incep = '" + m0 + "'), 0)"
+                   " from doc_contare where data_doc" + in) +
+               " " +
+               scalar("select coalesce(sum(case when conts_cr like '7%' then valoare_lei else 0 end)"
+                      " - sum(case when conts_db like '7%' then valoare_lei else 0 end), 0) from doc_contare"
+                      " where data_doc" + in);
+    };
+    const std::string sums = "select coalesce(sum(valoare_lei) filter (where chelt_ven = 'Cheltuieli'), 0) || ' ' ||"
+                             " coalesce(sum(valoare_lei) filter (where chelt_ven = 'Venituri'), 0) from postcalcul_rulaj";
+    regenerate(QDate(2025, 1, 9));
+    EXPECT_EQ(scalar(sums), ledger("2025-01-01", "2025-01-31"));
+    regenerate(QDate(2025, 3, 9));
+    EXPECT_EQ(scalar(sums), ledger("2025-03-01", "2025-03-31"));
+    EXPECT_EQ(scalar(sums), "4103.33 5000.00");  // March's class 6 and class 7 turnover
+
+    run("LPostContComC", QDate(2025, 3, 1), QDate(2025, 3, 31));
+    ASSERT_EQ(printed.size(), 1);
+    const QString& text = printed[0].text;
+    EXPECT_EQ(kvo::test::lastAmountsOnLine(text, "Total Cheltuieli"), QStringList{"4103.33"}) << text.toStdString();
+    EXPECT_EQ(kvo::test::lastAmountsOnLine(text, "Total Venituri"), QStringList{"5000.00"});
+    EXPECT_FALSE(text.contains("9,103.33"));  // no total of expenses and revenues together
+}
+
+// What the operator corrects in the document editor reaches the next
+// regeneration: the header's order (picked and posted in the editor), a
+// line's object, and a line spread over three orders, whose shares sum to
+// the line.
+TEST_F(Postcalcul, EditorCorrectionsReachTheNextRegeneration) {
+    const std::string lines = "select string_agg(coalesce(com_int, '-') || ' ' || coalesce(loc, '-') || ' ' ||"
+                              " coalesce(nr_obiect, '-') || ' ' || valoare_lei, ', ' order by scv, scv_det)"
+                              " from postcalcul_rulaj where nr_doc = ";
+    Tfrmpostc_rulaj* rs = frmpostc_rulaj();
+    rs->show();
+    rs->DateTimePicker2->setDate(QDate(2024, 11, 17));
+    ASSERT_TRUE(rs->regenerate());
+    EXPECT_EQ(scalar(lines + "'PCN-1'"), "PC-REGIE Administratie - 2500.00");
+
+    ASSERT_TRUE(rs->dspostcalcul_rulaj.locate("nr_doc", QStringLiteral("PCN-1")));
+    TfrmPostc_modif* doc = frmPostc_modif();
+    auto* orders = kvo::masterdata::pickListScreen("frmCom_int");
+    ASSERT_NE(orders, nullptr);
+    whenShown(doc, [&] {
+        whenShown(orders, [&] {
+            auto* search = dynamic_cast<ComIntSearchScreen*>(orders);
+            search->rbToate->setChecked(true);
+            search->edCauta->setText("PC-101");
+            search->btnCautaClick();
+            orders->accept();
+        });
+        doc->pick(doc->dsdoc, "com_int");
+        doc->dsdoc.post();
+        doc->close();
+    });
+    rs->openRowEditor();
+    EXPECT_EQ(scalar("select com_int || ' ' || loc from doc where nr_doc = 'PCN-1'"), "PC-101 Productie");
+
+    exec("update doc_poz set nr_obiect = 'A-1' where nr_doc = 'PCC-1' and scv = 2");
+    exec("insert into doc_poz_det_postc (data_doc, tip_doc, nr_doc, scv, scv_det, com_int, loc, gr_chelt_ven_postc, proc)"
+         " values ('2024-11-20', 'FactFz', 'PCF-2', 1, 1, 'PC-101', 'Productie', 'CHELT_ADMIN', 33.3333),"
+         " ('2024-11-20', 'FactFz', 'PCF-2', 1, 2, 'PC-102', 'Productie', 'CHELT_ADMIN', 33.3333),"
+         " ('2024-11-20', 'FactFz', 'PCF-2', 1, 3, 'PC-REGIE', 'Administratie', 'CHELT_ADMIN', 33.3333)");
+    ASSERT_TRUE(rs->regenerate());
+    EXPECT_EQ(scalar(lines + "'PCN-1'"), "PC-101 Productie - 2500.00");
+    EXPECT_EQ(scalar(lines + "'PCC-1'"), "PC-101 Productie A-1 12000.00, PC-101 Productie A-1 5000.00, PC-101 Productie - 1000.00");
+    EXPECT_EQ(scalar(lines + "'PCF-2'"),
+              "PC-101 Productie - 166.67, PC-102 Productie - 166.66, PC-REGIE Administratie - 166.67");
+    // the spread changes where the line goes, never what the month holds
+    EXPECT_EQ(scalar("select sum(valoare_lei) from postcalcul_rulaj where chelt_ven = 'Cheltuieli'"),
+              scalar("select sum(valoare_lei) from o_postc_rulaj('2024-11-01', '2024-11-30') where chelt_ven = 'Cheltuieli'"));
+    EXPECT_EQ(scalar("select sum(valoare_lei) from postcalcul_rulaj where nr_doc = 'PCF-2'"), "500.00");
+    rs->close();
+    exec("delete from doc_poz_det_postc where nr_doc = 'PCF-2';"
+         "update doc_poz set nr_obiect = null where nr_doc = 'PCC-1' and scv = 2;"
+         "update doc set com_int = 'PC-REGIE', loc = 'Administratie' where nr_doc = 'PCN-1'");
 }

@@ -13,6 +13,7 @@
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 #include "kvo_dm_fixture.h"
+#include "platform/db/errors.h"
 #include "test_db.h"
 
 using namespace kvo::menu;
@@ -297,6 +298,32 @@ TEST_F(MenuWindowTest, ShowSetsPeriodAndVatServiceEachTime) {
     EXPECT_TRUE(frmMenuTavur()->isVisible());
     dbs->exec(dbs->company(), "update aplicatie set aplicatie = 'Contabilitate', data_co = '2025-03-01' where aplicatie = 'Contab'");
     dbs->exec(dbs->general(), "insert into servicii_web_anaf values ('contribuabili', 'https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva')");
+}
+
+TEST_F(MenuWindowTest, PeriodAndVatServiceAreReadEachOnItsOwnAndTheFailedOneIsNamed) {
+    createMenu();
+    // The period cannot be read: said so; the service address is read all the same.
+    dbs->exec(dbs->company(), "alter table aplicatie rename to aplicatie_ascunsa");
+    kvo::vatPayerServiceUrl.clear();
+    kvo::workingPeriodStart = QDateTime();
+    frmMenuTavur()->show();
+    dbs->exec(dbs->company(), "alter table aplicatie_ascunsa rename to aplicatie");
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].text.startsWith(kvo::menu::kMsgPeriodUnread)) << services.messages[0].text.toStdString();
+    EXPECT_TRUE(services.messages[0].text.contains("aplicatie")) << services.messages[0].text.toStdString();
+    EXPECT_FALSE(kvo::workingPeriodStart.isValid());
+    EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
+
+    // The general database unreachable: the period is read, the address is named.
+    frmMenuTavur()->hide();
+    services.clear();
+    dmKvo->pgConKvoGen.close();
+    dmKvo->setGeneralServer("127.0.0.1", 1);
+    frmMenuTavur()->show();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].text.startsWith(kvo::menu::kMsgVatServiceUnread)) << services.messages[0].text.toStdString();
+    EXPECT_TRUE(services.messages[0].text.contains(kvo::db::kConnectionRefused)) << services.messages[0].text.toStdString();
+    EXPECT_TRUE(kvo::workingPeriodStart.isValid());
 }
 
 namespace {

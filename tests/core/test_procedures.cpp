@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <utility>
 
 using kvo::fake::FakeReportService;
 
@@ -213,6 +215,46 @@ TEST_F(ProceduresTest, FaultsReachTheCallerAndNothingIsOpened) {
         EXPECT_EQ(e.message(), QStringLiteral("Utilizator sau parola gresita"));
     }
     EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(ProceduresTest, AnAnswerWithoutADocumentIsSaidAndNothingIsWrittenOrOpened) {
+    // Each print method, with a nil "return" and then an empty one.
+    const QList<std::pair<QString, std::function<void()>>> methods = {
+        {"Perioada",
+         [this] {
+             const QDate d(2025, 1, 1);
+             frm.printRaportDataList(d, d, d, d, d, d, QStringLiteral("Lei"), 1.0, QString(), QString(),
+                                     QStringLiteral("r"), QStringLiteral("Perioada"), QStringLiteral("Open"), 1);
+         }},
+        {"DoiParam",
+         [this] {
+             frm.printRaportDoiParam(QString(), QString(), QStringLiteral("r"), QStringLiteral("DoiParam"),
+                                     QStringLiteral("Open"), 1);
+         }},
+        {"Bon",
+         [this] {
+             frm.printDocNume(QDate(2025, 3, 5), QStringLiteral("BT"), QStringLiteral("1"), true, QStringLiteral("rBT"),
+                              QStringLiteral("Bon"), QStringLiteral("open"), 1);
+         }},
+        {"rpt", [this] { frm.printDoc(QDate(2025, 3, 5), QStringLiteral("FF"), QStringLiteral("1"), false, QStringLiteral("rF")); }},
+    };
+    for (const bool nil : {true, false}) {
+        service.setNilResult(nil);
+        if (!nil) services.reportAnswer = [](const kvo::test::FakeServices::ReportCall&) { return QByteArray(); };
+        for (const auto& [file, print] : methods) {
+            SCOPED_TRACE((file + (nil ? " nil" : " gol")).toStdString());
+            try {
+                print();
+                ADD_FAILURE() << "no error";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), TfrmProcedures::kMsgNoDocument);
+            }
+            EXPECT_FALSE(QFile::exists(tempFile(file + QStringLiteral(".pdf"))));
+        }
+        services.reportAnswer = nullptr;
+    }
+    service.setNilResult(false);
     EXPECT_TRUE(calls.isEmpty());
 }
 

@@ -5,9 +5,11 @@
 // without waiting for its answer (to see one session wait for another).
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kvo::test {
@@ -74,6 +76,17 @@ public:
         return out;
     }
     int backendPid() const { return PQbackendPID(c_); }
+    // True once `other` waits on a lock, as this session sees it (asked
+    // every 50 ms, for up to 10 s).
+    bool seesWaitingOnLock(const PgSession& other) {
+        for (int i = 0; i < 200; ++i) {
+            if (value("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer",
+                      {std::to_string(other.backendPid())}) == "Lock")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 
 private:
     void send(const std::string& sql, const std::vector<Param>& params) {

@@ -2,7 +2,9 @@
 // inventory number (exact to 19 digits), the end-of-depreciation dates, the
 // computed values, showing (company row, calendar), copying, printing through
 // the fake report service under the period guard, the close and selection
-// guards, and the search's filter, selections and bar-code label.
+// guards, the search's filter, selections and bar-code label, and the card
+// under a server that goes away and comes back. Clicks go through the window system, as the operator's do.
+#define QTEST_QPA_MOUSE_HANDLING
 #include "fixedassets/u_assetNomenclatures.h"
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
@@ -13,7 +15,10 @@
 #include "core/u_screens.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
+#include "platform/grid/db_navigator.h"
+#include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 
 #include "masterdata/u_nomenclature.h"
@@ -24,8 +29,11 @@
 
 #include "modal_util.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,6 +42,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <ostream>
@@ -403,6 +412,82 @@ TEST_F(AssetCard, CloseAndSelectionWaitForEveryPendingEdit) {
     dropAsset("900051");
 }
 
+// ---------------------------------------------------------------- two operators, an exit
+
+TEST_F(AssetCard, ADepreciationRowSavedByAnotherOperatorMeanwhileIsNotOverwritten) {
+    addAsset("900060");
+    exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) VALUES (900060, '2024-04-01', 27.78, 'Liniara')");
+    TfrmFisaTaVur* c = showAt("900060");
+    ASSERT_EQ(c->dsTav_amo.recordCount(), 1);
+
+    // The second operator reads the same row on their own connection, as
+    // their card does, and saves first.
+    kvo::db::Connection otherConn(kvo::test::settingsFor(dbs->company()));
+    Query other(&otherConn, QStringLiteral("select * from tav_amo where nr_inv = 900060 order by data_incep"));
+    other.setUpdateTable(QStringLiteral("tav_amo"));
+    other.setKeyFields({QStringLiteral("nr_inv"), QStringLiteral("data_incep")});
+    other.setCheckRowUnchanged(true);
+    other.open();
+    other.edit();
+    other.field("val_amortiz").setValue(dec("30.00"));
+    other.post();
+
+    // This operator's save of the row as it was read is refused with a
+    // message; the other operator's amount stays.
+    services->clear();
+    c->dsTav_amo.edit();
+    c->dsTav_amo.field("val_amortiz").setValue(dec("25.00"));
+    EXPECT_FALSE(c->gridAmortizari()->postPending());
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("modificata de alt utilizator")))
+        << services->messages[0].text.toStdString();
+    EXPECT_EQ(c->dsTav_amo.state(), DatasetState::Edit);
+    EXPECT_EQ(scalar("select val_amortiz from tav_amo where nr_inv = 900060"), "30.00");
+
+    // Cancelled and read again, the change goes in over the new amount; the
+    // other operator, still on the old row, is refused in turn.
+    c->dsTav_amo.cancelEdit();
+    c->dsTav_amo.refresh();
+    EXPECT_EQ(c->dsTav_amo.field("val_amortiz").asDecimal().toString(2), QStringLiteral("30.00"));
+    c->dsTav_amo.edit();
+    c->dsTav_amo.field("val_amortiz").setValue(dec("25.00"));
+    EXPECT_TRUE(c->gridAmortizari()->postPending());
+    EXPECT_EQ(scalar("select val_amortiz from tav_amo where nr_inv = 900060"), "25.00");
+    other.edit();
+    other.field("val_amortiz").setValue(dec("31.00"));
+    EXPECT_THROW(other.post(), kvo::db::DbError);
+    EXPECT_EQ(scalar("select val_amortiz from tav_amo where nr_inv = 900060"), "25.00");
+    other.cancelEdit();
+    c->hide();
+    dropAsset("900060");
+}
+
+TEST_F(AssetCard, AnExitBeforeComputedMonthsIsRefusedOnTheCard) {
+    // Depreciated by the run through the calendar's last month (demo: 02.2025).
+    addAsset("900061");
+    exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) SELECT 900061, m::date, 27.78, 'Liniara'"
+         " FROM generate_series(date '2024-04-01', date '2025-02-01', interval '1 month') m");
+    const QString lastMonth = scalar("select to_char(max(data_amo), 'MM.YYYY') from data_amo");
+    TfrmFisaTaVur* c = showAt("900061");
+    services->clear();
+    emit c->edit("data_doc_ies")->textEdited(QStringLiteral("15.12.2024"));
+    emit c->edit("nr_doc_ies")->textEdited(QStringLiteral("PV-7"));
+    EXPECT_FALSE(c->findChild<kvo::grid::DbNavigator*>(QStringLiteral("navTaVur"))->trigger(kvo::grid::DbNavigator::Post));
+    ASSERT_EQ(services->messages.size(), 1);
+    const QString said = services->messages[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("Mijlocul fix 900061 nu poate iesi din evidenta la 15.12.2024"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ultima luna calculata este ") + lastMonth)) << said.toStdString();
+    EXPECT_EQ(c->dsTaVur.state(), DatasetState::Edit);  // what was typed stays to be corrected
+    EXPECT_EQ(scalar("select concat_ws('|', data_doc_ies, nr_doc_ies) from tavur where nr_inv = 900061"), "");
+    // Within the last computed month it goes in.
+    emit c->edit("data_doc_ies")->textEdited(QStringLiteral("20.02.2025"));
+    EXPECT_TRUE(c->findChild<kvo::grid::DbNavigator*>(QStringLiteral("navTaVur"))->trigger(kvo::grid::DbNavigator::Post));
+    EXPECT_EQ(scalar("select concat_ws('|', data_doc_ies, nr_doc_ies) from tavur where nr_inv = 900061"),
+              "2025-02-20|PV-7");
+    c->hide();
+    dropAsset("900061");
+}
+
 // ---------------------------------------------------------------- search
 
 TEST_F(AssetCard, SearchFiltersThePrefixOfTheShownNumber) {
@@ -666,4 +751,125 @@ TEST_F(AssetCard, EveryFieldLookupCopiesThePickedRowThroughThePickList) {
         ++picked;
     }
     EXPECT_GE(picked, 19);
+}
+
+// ---------------------------------------------------------------- a lost connection
+
+// The server ends the card's session under the open card (pg_terminate_backend
+// from another connection: the server sends the same "terminating connection
+// due to administrator command" as when it is stopped), then new connections
+// are refused for a while (the card's connection pointed at a port where no
+// server listens), then the server is back. The clicks go to the card's ">"
+// and "<" through the window system.
+TEST_F(AssetCard, ALostServerIsSaidOnceInRomanianAndNoAssetShowsAnothersDepreciation) {
+    const QStringList nrs = {"9000000000000000001", "9000000000000000002", "9000000000000000003"};
+    const int amoRows[] = {3, 1, 2};
+    for (int i = 0; i < nrs.size(); ++i) {
+        addAsset(nrs[i]);
+        for (int m = 0; m < amoRows[i]; ++m)
+            exec(QStringLiteral("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala) "
+                                "VALUES (%1, date '2024-04-01' + %2 * interval '1 month', %3, %3)")
+                     .arg(nrs[i])
+                     .arg(m)
+                     .arg(10 + i));
+    }
+    TfrmFisaTaVur* c = showAt(nrs[0]);
+    auto* nav = c->findChild<kvo::grid::DbNavigator*>(QStringLiteral("navTaVur"));
+    ASSERT_NE(nav, nullptr);
+    auto button = [nav](kvo::grid::DbNavigator::Button b) {
+        return nav->findChild<QAbstractButton*>(QStringLiteral("nav%1").arg(int(b)));
+    };
+    QAbstractButton* next = button(kvo::grid::DbNavigator::Next);
+    QAbstractButton* prior = button(kvo::grid::DbNavigator::Prior);
+    ASSERT_TRUE(next && prior);
+    auto* amoGrid = c->findChild<kvo::grid::DbGrid*>(QStringLiteral("gridAmortizari"));
+    ASSERT_NE(amoGrid, nullptr);
+    auto current = [c] { return c->dsTaVur.field("nr_inv").asDecimal().toString(); };
+    // The depreciation rows on screen, each checked to belong to the asset shown.
+    auto amoShown = [c, amoGrid, &current]() -> int {
+        if (!c->dsTav_amo.isActive()) return amoGrid->model()->rowCount();
+        for (int pos = 0; pos < c->dsTav_amo.recordCount(); ++pos)
+            EXPECT_EQ(c->dsTav_amo.valueAt(c->dsTav_amo.physicalRow(pos), c->dsTav_amo.fieldIndex("nr_inv")).toString(),
+                      current());
+        EXPECT_EQ(amoGrid->model()->rowCount(), c->dsTav_amo.recordCount());
+        return amoGrid->model()->rowCount();
+    };
+    ASSERT_EQ(amoShown(), 3);
+
+    kvo::db::Connection& conn = dmKvo->pgConn;
+    auto endSession = [&conn] {
+        const QString pid = conn.scalar("select pg_backend_pid()").toString();
+        exec("select pg_terminate_backend(" + pid + ")");
+        for (int i = 0; i < 500 && scalar("select count(*) from pg_stat_activity where pid = " + pid) != "0"; ++i)
+            QThread::msleep(10);
+    };
+    auto clickOn = [](QAbstractButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+
+    // 1. The session is gone: ">" moves to the next asset, says once what
+    // happened and shows no depreciation row (not the previous asset's).
+    endSession();
+    services->clear();
+    clickOn(next);
+    ASSERT_EQ(services->messages.size(), 1) << services->texts().join(" | ").toStdString();
+    const QString lost = services->messages[0].text;
+    EXPECT_EQ(services->messages[0].kind, kvo::MessageKind::Error);
+    EXPECT_TRUE(lost.startsWith(kvo::db::kConnectionLost + "\n")) << lost.toStdString();
+    EXPECT_GT(lost.size(), kvo::db::kConnectionLost.size() + 1);  // the server's own words follow
+    EXPECT_EQ(current(), nrs[1]);
+    EXPECT_EQ(amoShown(), 0);
+    for (Query* d : {&c->dsValad, &c->dsTav_amo, &c->dsTavdet, &c->dsTavauto, &c->dsTavreparatie})
+        EXPECT_TRUE(!d->isActive() || d->recordCount() == 0);
+
+    // 2. Still down (connections refused): the same, in the words of a refusal.
+    const kvo::db::ConnectionSettings up = conn.settings();
+    kvo::db::ConnectionSettings down = up;
+    down.port = 1;
+    down.connectTimeoutSec = 2;
+    conn.setSettings(down);
+    services->clear();
+    clickOn(next);
+    ASSERT_EQ(services->messages.size(), 1) << services->texts().join(" | ").toStdString();
+    EXPECT_TRUE(services->messages[0].text.startsWith(kvo::db::kConnectionRefused + "\n"))
+        << services->messages[0].text.toStdString();
+    EXPECT_EQ(current(), nrs[2]);
+    EXPECT_EQ(amoShown(), 0);
+
+    // 3. The server is back: the next action reconnects and every asset shows its own rows.
+    conn.setSettings(up);
+    services->clear();
+    clickOn(prior);
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+    EXPECT_EQ(current(), nrs[1]);
+    EXPECT_EQ(amoShown(), 1);
+    clickOn(next);
+    EXPECT_EQ(current(), nrs[2]);
+    EXPECT_EQ(amoShown(), 2);
+
+    // 4. An edit typed before the outage: refused with the same message, kept
+    // on screen, saved by the next try.
+    auto* name = c->findChild<QLineEdit*>(QStringLiteral("ed_den_tav"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, " modificat");
+    ASSERT_EQ(c->dsTaVur.state(), DatasetState::Edit);
+    endSession();
+    services->clear();
+    clickOn(prior);
+    ASSERT_EQ(services->messages.size(), 1) << services->texts().join(" | ").toStdString();
+    EXPECT_TRUE(services->messages[0].text.startsWith(kvo::db::kConnectionLost + "\n"));
+    EXPECT_EQ(current(), nrs[2]);
+    EXPECT_EQ(c->dsTaVur.state(), DatasetState::Edit);
+    EXPECT_EQ(name->text(), "Test " + nrs[2] + " modificat");
+    services->clear();
+    clickOn(prior);
+    EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select den_tav from tavur where nr_inv = " + nrs[2]), "Test " + nrs[2] + " modificat");
+    EXPECT_EQ(current(), nrs[1]);
+    EXPECT_EQ(amoShown(), 1);
+    c->hide();
+    for (const QString& nr : nrs) dropAsset(nr);
 }

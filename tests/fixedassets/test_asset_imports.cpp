@@ -68,9 +68,10 @@ TEST_F(AssetImports, CancelledDialogCallsNothing) {
 }
 
 TEST_F(AssetImports, TransfersMakeNotesAndMoveTheAssets) {
-    // Asset 2 sits in A1 with Ionescu Ion, asset 5 in B1 with Georgescu Dan.
+    // After the demo note BT1 of 10.03.2025, asset 2 sits in B1 with
+    // Georgescu Dan, asset 5 in C1 with Popescu Maria at the Cluj work point.
     const QString f = file({"12.04.2025\tBTI-1\t2\tC1\tPopescu Maria\t\t\t\tMutare la Cluj",
-                            "2025-04-12\tBTI-1\t5\t\t\t\t\tPunct lucru Cluj"});
+                            "2025-04-12\tBTI-1\t5\t\t\t\t\tSediu Bucuresti"});
     EXPECT_TRUE(run(Kind::Transferuri, f));
     EXPECT_EQ(services->texts(), QStringList{TfrmImport_Tavur::kMsgSaFacut});
     EXPECT_EQ(count("SELECT eu_punct_lucru || '|' || obs_txt || '|' || emitent || '|' || operator FROM doc"
@@ -79,10 +80,10 @@ TEST_F(AssetImports, TransfersMakeNotesAndMoveTheAssets) {
     const auto lines = db->query("SELECT nr_inv, cod_locm_sursa, cod_locm_dest, respons_tav_sursa, respons_tav_dest,"
                                  " eu_punct_lucru_dest FROM doc_bt_tav WHERE nr_doc = 'BTI-1' ORDER BY nr_inv");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], (std::vector<std::string>{"2", "A1", "C1", "Ionescu Ion", "Popescu Maria", "Sediu Bucuresti"}));
-    EXPECT_EQ(lines[1], (std::vector<std::string>{"5", "B1", "B1", "Georgescu Dan", "Georgescu Dan", "Punct lucru Cluj"}));
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"2", "B1", "C1", "Georgescu Dan", "Popescu Maria", "Sediu Bucuresti"}));
+    EXPECT_EQ(lines[1], (std::vector<std::string>{"5", "C1", "C1", "Popescu Maria", "Popescu Maria", "Sediu Bucuresti"}));
     EXPECT_EQ(count("SELECT cod_locm || '|' || respons_tav FROM tavur WHERE nr_inv = 2"), "C1|Popescu Maria");
-    EXPECT_EQ(count("SELECT eu_punct_lucru FROM tavur WHERE nr_inv = 5"), "Punct lucru Cluj");
+    EXPECT_EQ(count("SELECT eu_punct_lucru FROM tavur WHERE nr_inv = 5"), "Sediu Bucuresti");
     // Nothing stays behind on the connection.
     EXPECT_TRUE(dmKvo->pgConn.select(QStringLiteral("select to_regclass('pg_temp.tmpimporttransfer')")).value(0, 0).isNull());
 
@@ -132,6 +133,19 @@ TEST_F(AssetImports, ExitsShowTheirMessageOnlyWhenThereIsOne) {
     // The same file again: nothing to take out, mesaj null, no message.
     EXPECT_TRUE(run(Kind::Iesiri, f));
     EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+}
+
+TEST_F(AssetImports, AnExitBeforeComputedMonthsStopsTheWholeFile) {
+    // The demo calendar is computed through February 2025; asset 1 has its rows.
+    const QString f = file({"5\t20.02.2025\tPVC\tC-10\tCasare", "1\t15.01.2025\tPVC\tC-11\tCasare"});
+    EXPECT_FALSE(run(Kind::Iesiri, f));
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_EQ(services->messages[0].text,
+              TfrmImport_Tavur::kMsgNuSaFacut +
+                  "Linia 3: Mijlocul fix 1 nu poate iesi din evidenta la 15.01.2025: are amortizare calculata dupa luna"
+                  " iesirii (din luna 02.2025), iar ultima luna calculata este 02.2025. Anulati intii calculul"
+                  " amortizarii pana la luna 02.2025 inclusiv, apoi inregistrati iesirea.");
+    EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE nr_inv IN (1, 5) AND data_doc_ies IS NOT NULL"), "0");
 }
 
 TEST_F(AssetImports, TwoOperatorsEachImportTheirOwnLines) {

@@ -39,6 +39,8 @@ protected:
                 " (1, '2025-04-15', 15000.00, true, false),"
                 " (21, '2026-01-31', 900.00, true, true),"
                 " (3000000000, '2025-12-31', 500.00, false, false)");
+        // The accounting month moves on with the 24 runs (March 2025 to February 2027).
+        db.exec("UPDATE aplicatie SET data_co = '2027-02-01' WHERE aplicatie = 'Contabilitate'");
         for (int i = 0; i < 24; ++i) {
             const std::string month = db.value("SELECT max(data_amo) FROM data_amo");
             if (db.value("SELECT o_mf_calc_amo($1::timestamp, 'KVO')", {month}) != "0") std::abort();

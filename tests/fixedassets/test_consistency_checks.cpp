@@ -260,6 +260,8 @@ TEST_F(ConsistencyChecks, TwoYearsOfRunsLeaveNothingForChecks7And8) {
     addAsset("3", "2024-01-31", "2024-01-31", std::nullopt, std::nullopt);
     addAsset("4", "2024-06-30", "2024-06-10", std::nullopt, "2025-02-28");
     db->exec("INSERT INTO data_amo (data_amo, data_timp_crt, emitent) VALUES ('2023-12-01', now(), 'KVO')");
+    // The accounting leaves the two years open.
+    db->exec("UPDATE aplicatie SET data_blocare = NULL, data_co = '2025-12-01' WHERE aplicatie = 'Contabilitate'");
     TfrmCalc_Amo* calc = frmCalc_Amo();
     calc->show();
     for (int i = 0; i < 24; ++i) calc->btnCalcul()->click();

@@ -60,6 +60,8 @@ protected:
         for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc",
                               "tavauto_doc_pl", "tavauto", "doc_bt_tav", "tavur", "data_amo"})
             db->exec(std::string("DELETE FROM ") + t);
+        // The accounting leaves the months of these runs open unless a test says otherwise.
+        db->exec("UPDATE aplicatie SET data_blocare = NULL, data_co = '2030-12-01' WHERE aplicatie = 'Contabilitate'");
     }
     void accounting(const Param& s, const Param& c) {
         db->exec("UPDATE aplicatie SET data_sold_initial = $1::date, data_co = $2::date"
@@ -412,6 +414,39 @@ TEST_F(DepreciationScreens, RunErrorRestoresTheCursorAndKeepsTheMonth) {
     db->exec("DELETE FROM tavur WHERE nr_inv = 2");
 }
 
+TEST_F(DepreciationScreens, MonthsOutsideTheOpenAccountingAreRefusedWithTheirMessage) {
+    emptyRegister();
+    addAsset("1", "1200.00", "2024-01-15", 12);
+    calendarRows(1);
+    TfrmCalc_Amo* f = showCalc();
+    f->btnCalcul()->click();
+    ASSERT_EQ(f->lblDataAmo()->text(), QStringLiteral("01.02.2024"));
+    // The accounting is in February and closed to its last day.
+    db->exec("UPDATE aplicatie SET data_co = '2024-02-01', data_blocare = '2024-02-29' WHERE aplicatie = 'Contabilitate'");
+    const std::vector<std::string> before = rowsOf("1");
+
+    // March is after the open month: nothing computed.
+    services->clear();
+    f->btnCalcul()->click();
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_EQ(services->messages[0].kind, kvo::MessageKind::Error);
+    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("luna 03.2024")) &&
+                services->messages[0].text.contains(QStringLiteral("dupa luna contabila deschisa (02.2024)")))
+        << services->messages[0].text.toStdString();
+    // February is closed: nothing cancelled.
+    services->clear();
+    f->btnAnulare()->click();
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("perioada blocata")) &&
+                services->messages[0].text.contains(QStringLiteral("29.02.2024")))
+        << services->messages[0].text.toStdString();
+
+    EXPECT_EQ(newest(), "2024-02-01");
+    EXPECT_EQ(rowsOf("1"), before);
+    EXPECT_EQ(f->lblDataAmo()->text(), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(DepreciationScreens, HelpOpensTheOnlinePage) {
     TfrmCalc_Amo* f = showCalc();
     f->lblHelpClick();
@@ -456,4 +491,11 @@ TEST_F(DepreciationScreensDemo, FromTheMenu) {
     EXPECT_EQ(calc->lblDataAmo()->text(), QStringLiteral("01.02.2025"));
     EXPECT_EQ(db->value("SELECT count(*) FROM tav_amo"), rowsBefore);
     EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
+    // February lies in the period closed to 28.02.2025: it stays.
+    calc->btnAnulare()->click();
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_TRUE(services->messages[0].text.contains(QStringLiteral("blocata pana la 28.02.2025")))
+        << services->messages[0].text.toStdString();
+    EXPECT_EQ(calc->lblDataAmo()->text(), QStringLiteral("01.02.2025"));
+    EXPECT_EQ(db->value("SELECT count(*) FROM tav_amo"), rowsBefore);
 }

@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using kvo::test::Param;
@@ -45,6 +43,8 @@ protected:
         for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc",
                               "tavauto_doc_pl", "tavauto", "doc_bt_tav", "tavur", "data_amo"})
             db->exec(std::string("DELETE FROM ") + t);
+        // The accounting leaves every month these runs compute open.
+        db->exec("UPDATE aplicatie SET data_blocare = NULL, data_co = '2030-12-01' WHERE aplicatie = 'Contabilitate'");
     }
 
     void addAsset(const Asset& a) {
@@ -356,13 +356,7 @@ TEST_F(DepreciationRun, TwoOperatorsRunFromTheSameMonth) {
     ASSERT_EQ(first.value("SELECT o_mf_calc_amo($1::timestamp, 'KVO')", {std::string("2024-01-01")}), "0");
     second.sendAsync("SELECT o_mf_calc_amo($1::timestamp, 'KVOEN')", {std::string("2024-01-01")});
     // The second waits on the calendar's lock until the first commits.
-    bool waiting = false;
-    for (int i = 0; i < 200 && !waiting; ++i) {
-        waiting = db->value("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer",
-                            {std::to_string(second.backendPid())}) == "Lock";
-        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(db->seesWaitingOnLock(second));
     first.exec("COMMIT");
     const Rows answer = second.collect();
     ASSERT_EQ(answer.size(), 1u);
@@ -638,4 +632,134 @@ TEST_F(DepreciationRun, CalledAsTheScreensCallThem) {
               "0");
     EXPECT_EQ(count("select o_mf_calc_amo_anul($1)", {std::string("2024-02-01")}), "0");
     EXPECT_EQ(newest(), "2024-01-01");
+}
+
+// ------------------------------------------------------------ the months the accounting leaves open
+
+TEST_F(DepreciationRun, RunAndCancelKeepToTheOpenAccountingMonths) {
+    // The calendar's newest month is March 2024 (April is computed next);
+    // each case sets the accounting dates, then runs or cancels.
+    struct Case {
+        const char* name;
+        Param dataCo, blocare;
+        bool cancelIt;    // cancel March instead of computing April
+        const char* said;  // part of the refusal, "" when it goes through
+    };
+    const std::vector<Case> cases = {
+        {"April after the open month March", std::string("2024-03-01"), Param(), false,
+         "Calculul amortizarii pentru luna 04.2024 nu se poate face: luna este dupa luna contabila deschisa (03.2024)"},
+        {"April is the open month", std::string("2024-04-01"), Param(), false, ""},
+        {"April closed for postings", std::string("2024-06-01"), std::string("2024-04-30"), false,
+         "luna 04.2024 nu se poate face: luna este in perioada blocata pentru inregistrari contabile (blocata pana la 30.04.2024)"},
+        {"April closed from its middle", std::string("2024-06-01"), std::string("2024-04-15"), false,
+         "perioada blocata"},
+        {"April open the day after the closing", std::string("2024-06-01"), std::string("2024-03-31"), false, ""},
+        {"no open accounting month", Param(), Param(), false, "Luna contabila deschisa nu este completata"},
+        {"cancelling March closed for postings", std::string("2024-06-01"), std::string("2024-03-31"), true,
+         "Anularea calculului amortizarii pentru luna 03.2024 nu se poate face: luna este in perioada blocata"},
+        {"cancelling March while open", std::string("2024-06-01"), std::string("2024-02-29"), true, ""},
+    };
+    addAsset(Asset{});
+    const std::string rowsSql = "SELECT string_agg(to_char(data_incep, 'YYYY-MM') || ' ' || val_amortiz, ', '"
+                                " ORDER BY data_incep) FROM tav_amo";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("DELETE FROM tav_amo");
+        db->exec("DELETE FROM data_amo");
+        initCalendar();
+        db->exec("UPDATE aplicatie SET data_blocare = NULL, data_co = '2030-12-01' WHERE aplicatie = 'Contabilitate'");
+        runMonths(2);
+        ASSERT_EQ(newest(), "2024-03-01");
+        const std::string rows = count(rowsSql);
+        db->exec("UPDATE aplicatie SET data_co = $1::date, data_blocare = $2::date WHERE aplicatie = 'Contabilitate'",
+                 {c.dataCo, c.blocare});
+        const std::string err = c.cancelIt ? db->error("SELECT o_mf_calc_amo_anul('2024-03-01'::date)")
+                                           : db->error("SELECT o_mf_calc_amo('2024-03-01'::timestamp, 'KVO')");
+        if (*c.said) {
+            EXPECT_NE(err.find(c.said), std::string::npos) << err;
+            // Nothing written, nothing removed.
+            EXPECT_EQ(newest(), "2024-03-01");
+            EXPECT_EQ(count(rowsSql), rows);
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(newest(), c.cancelIt ? "2024-02-01" : "2024-04-01");
+        }
+    }
+}
+
+TEST_F(DepreciationRun, ARowTypedForTheMonthBeingComputedIsNamed) {
+    addAsset(Asset{});
+    Asset b;
+    b.nr = "3000000000";
+    addAsset(b);
+    initCalendar();
+    // An operator typed February of the second asset on the card.
+    db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) VALUES (3000000000, '2024-02-01', 50.00, 'Liniara')");
+    const std::string err = db->error("SELECT o_mf_calc_amo('2024-01-01'::timestamp, 'KVO')");
+    EXPECT_NE(err.find("Mijlocul fix 3000000000 are deja un rand de amortizare pentru luna 02.2024"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("duplicate key"), std::string::npos) << err;
+    EXPECT_EQ(newest(), "2024-01-01");
+    EXPECT_EQ(count("SELECT string_agg(nr_inv || ' ' || val_amortiz, ', ') FROM tav_amo"), "3000000000 50.00");
+    // Removed, the month computes both assets.
+    db->exec("DELETE FROM tav_amo WHERE nr_inv = 3000000000");
+    EXPECT_EQ(run("2024-01-01"), "0");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE data_incep = '2024-02-01'"), "2");
+}
+
+// ------------------------------------------------------------ exits
+
+TEST_F(DepreciationRun, AnExitInsideComputedMonthsIsRefusedUntilTheyAreCancelled) {
+    // Commissioned 15.01.2024 for 12 months, computed February to September.
+    Asset a;
+    a.val = "1200.00";
+    a.dn = 12;
+    addAsset(a);
+    Asset other;
+    other.nr = "2";
+    other.dn = 24;
+    addAsset(other);
+    initCalendar();
+    runMonths(8);
+    ASSERT_EQ(newest(), "2024-09-01");
+    const std::string registerSql = "SELECT concat_ws('|', data_doc_ies, tip_doc_ies, nr_doc_ies) FROM tavur WHERE nr_inv = 1";
+
+    // Refused, by whichever statement: the asset, the exit day, the first
+    // month after the exit month and the last computed month are named.
+    struct Case {
+        const char* name;
+        std::string sql;
+    };
+    const std::vector<Case> refused = {
+        {"exit on 15.06", "UPDATE tavur SET data_doc_ies = '2024-06-15', tip_doc_ies = 'PVC', nr_doc_ies = 'C-1' WHERE nr_inv = 1"},
+        {"exit on the last day of June", "UPDATE tavur SET data_doc_ies = '2024-06-30' WHERE nr_inv = 1"},
+        {"with another asset's good exit in the same statement",
+         "UPDATE tavur SET data_doc_ies = CASE nr_inv WHEN 1 THEN date '2024-06-15' ELSE date '2024-09-30' END"
+         " WHERE nr_inv IN (1, 2)"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string err = db->error(c.sql);
+        EXPECT_NE(err.find("Mijlocul fix 1 nu poate iesi din evidenta la"), std::string::npos) << err;
+        EXPECT_NE(err.find("din luna 07.2024"), std::string::npos) << err;
+        EXPECT_NE(err.find("ultima luna calculata este 09.2024"), std::string::npos) << err;
+        EXPECT_EQ(count(registerSql), "");
+        EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE data_doc_ies IS NOT NULL AND nr_inv IN (1, 2)"), "0");
+    }
+    // Inside the last computed month, or on the first day of a month (that
+    // month is the exit month): accepted; moving it back into computed months: refused.
+    EXPECT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-09-20' WHERE nr_inv = 1"), "");
+    EXPECT_NE(db->error("UPDATE tavur SET data_doc_ies = '2024-08-31' WHERE nr_inv = 1"), "");
+    EXPECT_EQ(count("SELECT data_doc_ies FROM tavur WHERE nr_inv = 1"), "2024-09-20");
+    EXPECT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-09-01' WHERE nr_inv = 1"), "");
+    db->exec("UPDATE tavur SET data_doc_ies = NULL WHERE nr_inv = 1");
+
+    // The operator cancels September, August and July; then the exit of
+    // 15.06 goes in and the next runs leave the asset out.
+    for (const char* m : {"2024-09-01", "2024-08-01", "2024-07-01"}) ASSERT_EQ(cancel(m), "0");
+    EXPECT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-06-15', tip_doc_ies = 'PVC', nr_doc_ies = 'C-1' WHERE nr_inv = 1"),
+              "");
+    runMonths(3);
+    EXPECT_EQ(count("SELECT max(data_incep) FROM tav_amo WHERE nr_inv = 1"), "2024-06-01");
+    EXPECT_EQ(count("SELECT max(data_incep) FROM tav_amo WHERE nr_inv = 2"), "2024-09-01");
 }

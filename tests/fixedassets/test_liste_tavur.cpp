@@ -14,6 +14,8 @@
 
 #include "kvo_dm_fixture.h"
 #include "pg_session.h"
+#include "printed_pages.h"
+#include "reconcile.h"
 #include "test_db.h"
 
 #include "platform/db/decimal.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -482,30 +486,170 @@ TEST_F(ListeTaVur, BalanceStartPlusWithinMinusExitsIsTheEnd) {
     EXPECT_NE(totals[2].toString(2), "0.00");  // an exit in the period
 }
 
+// The register's own figures of a period, from its tables: what entered
+// (assets and additions), and the inventory value, depreciation and value
+// left at the end of the period of every asset with an entry in it.
+static std::string entriesSql(const std::string& d0, const std::string& d1) {
+    return "with per as (select date '" + d0 + "' as d0, date '" + d1 + "' as d1),"
+           " ent as (select t.nr_inv from tavur t, per where coalesce(t.data_doc_intr, t.data_punere_funct) between d0 and d1"
+           "         union select v.nr_inv from valad v, per where v.data_adaug between d0 and d1),"
+           " fig as (select t.nr_inv, coalesce(t.val_initiala, 0) + coalesce((select sum(v.val_adaug) from valad v, per"
+           "           where v.nr_inv = t.nr_inv and v.data_adaug <= d1), 0) as inv,"
+           "         coalesce((select sum(a.val_amortiz) from tav_amo a, per where a.nr_inv = t.nr_inv and a.data_incep <= d1), 0) as amo"
+           "           from tavur t where t.nr_inv in (select nr_inv from ent))"
+           " select (select coalesce(sum(t.val_initiala), 0) from tavur t, per"
+           "          where coalesce(t.data_doc_intr, t.data_punere_funct) between d0 and d1)"
+           "      + (select coalesce(sum(v.val_adaug), 0) from valad v, per where v.data_adaug between d0 and d1),"
+           " sum(inv), sum(amo), sum(inv - amo) from fig";
+}
+
+// The entry registers count every asset once: their totals are what the
+// register's tables hold for the assets with an entry in the period (the
+// demo server, asset 5, entered in December 2023 with a revaluation and an
+// addition in 2024; an exit inside 2024).
+TEST_F(ListeTaVur, EntryRegistersTotalTheRegistersFigures) {
+    QList<kvo::test::PrintedPage> pages;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        pages << kvo::test::recordPage(p, page);
+    };
+    struct Case {
+        const char* code;
+        QList<int> columns;  // the register's figures the page totals: 0 entered, 1 inventory, 2 depreciation, 3 left
+    };
+    const Case cases[] = {{"TaVurIntrAniLuniGD", {0, 1, 2, 3}}, {"TaVurIntrAniLuniGC", {0, 1}}, {"TaVurIntrLD", {0, 1, 3}}};
+    const std::pair<std::string, std::string> periods[] = {{"2023-12-01", "2024-12-31"}, {"2024-06-01", "2024-12-31"}};
+    for (const auto& [d0, d1] : periods) {
+        const auto r = dbs->rows(dbs->company(), entriesSql(d0, d1));
+        ASSERT_EQ(r.size(), 1u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.code) + " " + d0);
+            pages.clear();
+            runCode(c.code, QDate::fromString(QString::fromStdString(d0), Qt::ISODate),
+                    QDate::fromString(QString::fromStdString(d1), Qt::ISODate));
+            ASSERT_EQ(pages.size(), 1);
+            QStringList expected;
+            for (int i : c.columns) expected << QString::fromStdString(r[0][i]);
+            EXPECT_EQ(kvo::test::lastAmountsOnLine(pages[0].text, "Total"), expected) << pages[0].text.toStdString();
+        }
+    }
+    // the card of asset 5 at the end of 2024, as the reader sees it
+    pages.clear();
+    runCode("TaVurIntrAniLuniGD", QDate(2023, 12, 1), QDate(2024, 12, 31));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(kvo::test::amountsOnLine(pages[0].text, "Server HP ProLiant"),
+              QStringList({"24000.00", "31500.00", "6857.16", "24642.84"}));
+}
+
+// The asset sheet prints the asset's value additions up to the end of the
+// period; its entered values add up to the inventory value.
+TEST_F(ListeTaVur, AssetSheetPrintsTheValueAdditions) {
+    QList<kvo::test::PrintedPage> pages;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        pages << kvo::test::recordPage(p, page);
+    };
+    screen()->configureForCode("TaVurFisaMF");
+    selectItems(screen()->lstFiltru, {QStringLiteral("%1").arg(5, 20)});
+    ASSERT_EQ(TfrmListe_Intr_TaVur::selectedItems(screen()->lstFiltru).size(), 1);
+    struct Case {
+        QDate end;
+        QStringList additions;  // the lines printed for the additions
+    };
+    const Case cases[] = {{QDate(2024, 12, 31), {"Reevaluare", "Adaugare"}}, {QDate(2024, 8, 31), {"Reevaluare"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end.toString(Qt::ISODate).toStdString());
+        pages.clear();
+        pressOk("TaVurFisaMF", QDate(2024, 1, 1), c.end);
+        ASSERT_EQ(pages.size(), 1);
+        const QString& text = pages[0].text;
+        for (const QString& a : c.additions) EXPECT_EQ(kvo::test::linesWith(text, a).size(), 1) << text.toStdString();
+        EXPECT_EQ(kvo::test::linesWith(text, "Adaugare").size(), c.additions.size() - 1);
+        const std::string d1 = c.end.toString(Qt::ISODate).toStdString();
+        const auto r = dbs->rows(dbs->company(),
+            "select coalesce(t.val_initiala, 0) + coalesce((select sum(val_adaug) from valad where nr_inv = 5 and data_adaug <= '" + d1 + "'), 0),"
+            " (select coalesce(sum(val_amortiz), 0) from tav_amo where nr_inv = 5 and data_incep < '2024-01-01'),"
+            " (select coalesce(sum(val_amortiz), 0) from tav_amo where nr_inv = 5 and data_incep between '2024-01-01' and '" + d1 + "')"
+            " from tavur t where nr_inv = 5");
+        ASSERT_EQ(r.size(), 1u);
+        const kvo::db::Decimal inv = kvo::db::Decimal::fromString(QString::fromStdString(r[0][0]));
+        const kvo::db::Decimal before = kvo::db::Decimal::fromString(QString::fromStdString(r[0][1]));
+        const kvo::db::Decimal within = kvo::db::Decimal::fromString(QString::fromStdString(r[0][2]));
+        // entered (initial value and additions), inventory, before, within, cumulated, left
+        EXPECT_EQ(kvo::test::lastAmountsOnLine(text, "Total"),
+                  QStringList({inv.toString(2), inv.toString(2), before.toString(2), within.toString(2),
+                               (before + within).toString(2), (inv - before - within).toString(2)}))
+            << text.toStdString();
+    }
+    screen()->lstFiltru->clearSelection();
+}
+
+// Per account of the assets: the stock at the start of the period, plus the
+// entries register, minus the exits register, is the stock at its end.
+TEST_F(ListeTaVur, EntriesAndExitsRegistersCarryTheStockFromStartToEnd) {
+    QHash<QString, kvo::db::Decimal> in, out;
+    services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+        kvo::db::Query* q = p.dataConnection("RDSCView_Tav_Curent");
+        ASSERT_TRUE(q && q->isActive());
+        auto& into = page == QLatin1String("TaVurIntrLD") ? in : out;
+        const char* field = page == QLatin1String("TaVurIntrLD") ? "val_intrare" : "val_inventar";
+        for (q->first(); !q->eof(); q->next())
+            into[q->field("conts_db_tav").asString()] = into[q->field("conts_db_tav").asString()] + q->field(field).asDecimal();
+    };
+    runCode("TaVurIntrLD", QDate(2024, 6, 1), QDate(2024, 12, 31));
+    runCode("TaVurIesLD", QDate(2024, 6, 1), QDate(2024, 12, 31));
+    // the stock of an account at the end of a day, from the register's tables
+    const auto stock = [](const std::string& day) {
+        QHash<QString, kvo::db::Decimal> h;
+        for (const auto& r : dbs->rows(dbs->company(),
+                 "select t.conts_db_tav, sum(coalesce(t.val_initiala, 0) + coalesce((select sum(v.val_adaug) from valad v"
+                 " where v.nr_inv = t.nr_inv and v.data_adaug <= '" + day + "'), 0)) from tavur t"
+                 " where coalesce(t.data_doc_intr, t.data_punere_funct) <= '" + day + "'"
+                 " and (t.data_doc_ies is null or t.data_doc_ies > '" + day + "') group by 1"))
+            h[QString::fromStdString(r[0])] = kvo::db::Decimal::fromString(QString::fromStdString(r[1]));
+        return h;
+    };
+    const auto start = stock("2024-05-31");
+    const auto end = stock("2024-12-31");
+    QSet<QString> accounts;
+    for (const QStringList& keys : {start.keys(), end.keys(), in.keys(), out.keys()})
+        for (const QString& k : keys) accounts << k;
+    ASSERT_FALSE(out.isEmpty());  // an asset left in the period
+    for (const QString& a : accounts)
+        EXPECT_EQ((start.value(a) + in.value(a) - out.value(a)).toString(2), end.value(a).toString(2)) << a.toStdString();
+}
+
 TEST_F(ListeTaVur, TwoOperatorsListDifferentPeriodsAtOnce) {
     const int january = viewCount("true", "2024-01-01", "2024-01-31");
     const int year = viewCount("true", "2024-01-01", "2024-12-31");
-    // another operator holds the period row while reading its own view
+    // another operator is in the middle of his January list: his transaction
+    // holds the lock and an uncommitted January in the row
     kvo::test::PgSession other(dbs->conninfo(dbs->company()));
     other.exec("begin");
     other.exec("select pg_advisory_xact_lock(" + std::to_string(kvo::PeriodGuard::kLockKey) + ")");
     other.exec("update data_list set data_incep = '2024-01-01', data_sf = '2024-01-31'");
     dmKvo->periodGuard().setWaitMs(200);
+    // this operator lists the year beside him, without waiting: its own rows and heading
+    QElapsedTimer t;
+    t.start();
     runCode("TaVurAmoGD", QDate(2024, 1, 1), QDate(2024, 12, 31));
-    // refused while the other one lists: nothing written, nothing printed
-    EXPECT_TRUE(seen.isEmpty());
-    ASSERT_EQ(services->messages.size(), 1);
-    EXPECT_EQ(services->messages[0].text, kvo::PeriodBusyError::text());
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(services->messages.isEmpty());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].periodEnd, "31.12.2024");
+    EXPECT_EQ(seen[0].rows, year);
     EXPECT_EQ(other.value("select count(*) from view_tavur_amo"), std::to_string(january));
     other.exec("commit");
+    // his January stays in the shared row: this list did not wait to overwrite it
+    EXPECT_EQ(other.value("select data_sf from data_list"), "2024-01-31");
 
     services->clear();
     runCode("TaVurAmoGD", QDate(2024, 1, 1), QDate(2024, 12, 31));
     dmKvo->periodGuard().setWaitMs(kvo::PeriodGuard::kDefaultWaitMs);
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].periodEnd, "31.12.2024");
-    EXPECT_EQ(seen[0].rows, year);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].periodEnd, "31.12.2024");
+    EXPECT_EQ(seen[1].rows, year);
     EXPECT_NE(january, year);
+    // once he is done, the shared row takes the period of the last list
+    EXPECT_EQ(other.value("select data_sf from data_list"), "2024-12-31");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

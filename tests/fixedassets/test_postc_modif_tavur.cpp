@@ -8,6 +8,7 @@
 #include "masterdata/u_nomenclature.h"
 
 #include "kvo_dm_fixture.h"
+#include "qstring_print.h"
 #include "test_db.h"
 #include "when_shown.h"
 
@@ -128,4 +129,36 @@ TEST_F(PostcModifTavur, PicksSaveAndTheCloseGuard) {
     ed()->dstav_postc.post();
     EXPECT_TRUE(ed()->closeQuery());
     EXPECT_EQ(scalar("select count(*) || ' ' || max(data_aplicare) from tav_postc where nr_inv = 120"), "3 2025-01-01");
+}
+
+TEST_F(PostcModifTavur, AnInventoryNumberAbove2To53IsReadAndWrittenExactly) {
+    // 2^53 + 1 and its neighbour 2^53, which a double cannot tell apart.
+    dbs->exec(dbs->company(),
+              "create temp table t as select * from tavur where nr_inv = 3;"
+              "update t set nr_inv = 9007199254740993, den_tav = 'Utilaj mare';"
+              "insert into tavur select * from t; update t set nr_inv = 9007199254740992, den_tav = 'Vecinul';"
+              "insert into tavur select * from t;"
+              "insert into tav_postc (nr_inv, data_aplicare, scv, proc_cota_amortizare, loc, gr_chelt_ven_postc, com_int)"
+              " values (9007199254740993, '2024-12-01', 1, 100, 'Productie', 'Amortizare', 'PC-101'),"
+              " (9007199254740992, '2024-12-01', 1, 100, 'Vanzari', 'Amortizare', 'PC-102')");
+    ed()->setAsset("9007199254740993");
+    ed()->reopen();
+    EXPECT_EQ(ed()->NrINV->text(), "9007199254740993");
+    EXPECT_EQ(ed()->DenTAV->text(), "Utilaj mare");
+    ASSERT_EQ(ed()->dstav_postc.recordCount(), 1);
+    EXPECT_EQ(ed()->dstav_postc.field("loc").asString(), "Productie");
+
+    // The asset's cost place and its row's share are saved on that asset only.
+    answerPicker("frmLoc", "loc", "Vanzari");
+    ASSERT_TRUE(ed()->pickHeader("LocChelt"));
+    ed()->dstavur.post();
+    ed()->dstav_postc.edit();
+    ed()->dstav_postc.field("proc_cota_amortizare").setValue(75);
+    ed()->dstav_postc.post();
+    EXPECT_EQ(scalar("select string_agg(nr_inv || ' ' || coalesce(loc_chelt_postcalc, '-'), ', ' order by nr_inv)"
+                     " from tavur where nr_inv >= 9007199254740992"),
+              "9007199254740992 Administratie, 9007199254740993 Vanzari");
+    EXPECT_EQ(scalar("select string_agg(nr_inv || ' ' || proc_cota_amortizare::numeric(9,2), ', ' order by nr_inv)"
+                     " from tav_postc where nr_inv >= 9007199254740992"),
+              "9007199254740992 100.00, 9007199254740993 75.00");
 }

@@ -5,19 +5,23 @@
 // listing date cleared, a line deleted after another operator's delete, the
 // close guard, and the menu node.
 #include "fixedassets/u_frmFisaTaVur.h"
+#include "fixedassets/u_frmListe_Intr_TaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
 #include "fixedassets/u_frm_Doc_Bt_Tav.h"
 #include "fixedassets/u_frm_Doc_Bt_Tav_cauta.h"
 
 #include "core/u_frmMenuTavur.h"
+#include "core/u_frmProcedures.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 #include "masterdata/u_nomenclature.h"
 
+#include "fake_chooser.h"
 #include "fake_report_service.h"
 #include "kvo_dm_fixture.h"
 #include "modal_util.h"
 #include "pg_session.h"
+#include "printed_pages.h"
 #include "test_db.h"
 
 #include "platform/grid/db_grid.h"
@@ -25,19 +29,23 @@
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -58,10 +66,13 @@ protected:
     static void SetUpTestSuite() {
         DmSuiteTest::SetUpTestSuite();
         kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        kvo::setReportContext(&chooser);
     }
     static void TearDownTestSuite() {
+        kvo::setReportContext(nullptr);
         kvo::report::setReportBaseDirectory(QString());
-        for (const char* s : {"frm_Doc_Bt_Tav", "frm_Doc_Bt_Tav_cauta", "frmTaVur_Cauta", "frmFisaTaVur"})
+        for (const char* s : {"frm_Doc_Bt_Tav", "frm_Doc_Bt_Tav_cauta", "frmTaVur_Cauta", "frmFisaTaVur",
+                              "frmListe_Intr_TaVur"})
             kvo::screens::destroy(s);
         DmSuiteTest::TearDownTestSuite();
     }
@@ -71,7 +82,7 @@ protected:
         services->onReportRun = nullptr;
         services->reportAnswer = nullptr;
         db = std::make_unique<PgSession>(dbs->conninfo(dbs->company()));
-        db->exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND data_doc = $1::date", {kDay});
+        db->exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND data_doc >= $1::date", {kDay});
         // Three assets of our own: 120 (value 1,000.00, additions 200.00 and
         // 300.00, depreciation 150.00), 121 and 122.
         db->exec("DELETE FROM tavur WHERE nr_inv IN (120, 121, 122)");
@@ -129,7 +140,61 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
+    // Accepts the pick list `key` on its row whose `column` is `value`.
+    static void answerPick(const QString& key, const QString& column, const QString& value) {
+        QDialog* picker = kvo::masterdata::pickListScreen(key);
+        ASSERT_NE(picker, nullptr);
+        auto* source = dynamic_cast<kvo::masterdata::PickListSource*>(picker);
+        whenShown(picker, [=] {
+            EXPECT_TRUE(source->pickedRow()->locate(column, kvo::db::Value(value))) << value.toStdString();
+            picker->accept();
+        });
+    }
+    // The asset search of the line's "Nr. inventar" answered with asset `nr`.
+    static void answerAsset(int nr) {
+        TfrmTaVur_Cauta* search = frmTaVur_Cauta();
+        whenShown(search, [search, nr] {
+            TfrmFisaTaVur* card = frmFisaTaVur();
+            card->dsTaVur.refresh();
+            EXPECT_TRUE(card->dsTaVur.locate("nr_inv", kvo::db::Value(nr)));
+            search->accept();
+        });
+    }
+    // The place of asset 120 as the card shows it: place of work, person,
+    // internal order, cost place, work point.
+    static QStringList cardPlace() {
+        TfrmFisaTaVur* card = frmFisaTaVur();
+        if (card->dsTaVur.isActive())
+            card->dsTaVur.refresh();
+        else
+            card->dsTaVur.open();
+        EXPECT_TRUE(card->dsTaVur.locate("nr_inv", kvo::db::Value(120)));
+        QStringList out;
+        for (const char* f : {"cod_locm", "respons_tav", "com_int", "loc_chelt_postcalc", "eu_punct_lucru"})
+            out << card->edit(QString::fromLatin1(f))->text();
+        return out;
+    }
+    // The location list "TaVurInvLD" restricted to one place of work: the
+    // printed page's text.
+    QString locationList(const QString& locm) {
+        chooser.code = QStringLiteral("TaVurInvLD");
+        TfrmListe_Intr_TaVur* l = frmListe_Intr_TaVur();
+        l->configureForCode(chooser.code);
+        l->lstFiltru->clearSelection();
+        for (int i = 0; i < l->lstFiltru->count(); ++i)
+            if (l->lstFiltru->item(i)->text() == locm) l->lstFiltru->item(i)->setSelected(true);
+        l->setPeriod(QDate(2031, 1, 1), QDate(2031, 12, 31));
+        QString text;
+        services->onReportRun = [&](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
+            text = kvo::test::recordPage(p, page).text;
+        };
+        l->runOk();
+        services->onReportRun = nullptr;
+        return text;
+    }
+
     std::unique_ptr<PgSession> db;
+    inline static kvo::test::FakeChooser chooser{QStringLiteral("Mijloace Fixe")};
 };
 
 TEST_F(TransferNotes, SearchListsOneRowPerLineAndEditeazaOpensTheWholeNote) {
@@ -332,6 +397,7 @@ TEST_F(TransferNotes, PrintJavaStampsOnlyAfterTheServiceAnswered) {
     n->dsDoc_bt_tav.edit();
     n->printJavaClick();
     EXPECT_EQ(services->texts(), QStringList{"Tastati Commit sau RollBack.."});
+    EXPECT_FALSE(services->messages[0].hourglass);  // the operator reads it without the hourglass
     EXPECT_TRUE(services->reportCalls.isEmpty());
     n->dsDoc_bt_tav.cancelEdit();
 
@@ -354,12 +420,23 @@ TEST_F(TransferNotes, PrintJavaStampsOnlyAfterTheServiceAnswered) {
     EXPECT_EQ(listed("N3"), "null");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+    // An answer without a document: said so, nothing opened, no stamp.
+    services->clear();
+    service.clearFault();
+    service.setNilResult(true);
+    n->printJavaClick();
+    service.setNilResult(false);
+    EXPECT_EQ(services->texts(), QStringList{TfrmProcedures::kMsgNoDocument});
+    EXPECT_TRUE(services->shellCalls.isEmpty());
+    EXPECT_FALSE(QFile::exists(tmp.filePath("rTaVurBt.pdf")));
+    EXPECT_EQ(listed("N3"), "null");
+
     // The document comes back: opened, then stamped.
     services->clear();
     service.clearFault();
     n->printJavaClick();
     EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join(" | ").toStdString();
-    ASSERT_EQ(service.requests().size(), 2);
+    ASSERT_EQ(service.requests().size(), 3);  // the fault, the empty answer, this one
     EXPECT_EQ(service.requests().last().reportName, QStringLiteral("rTaVurBt"));
     EXPECT_TRUE(service.requests().last().body.contains("N3"));
     ASSERT_EQ(services->shellCalls.size(), 1);
@@ -421,10 +498,73 @@ TEST_F(TransferNotes, LeavingTheHeaderPostsIt) {
     QApplication::setActiveWindow(n);
     n->edit("obs_txt")->setFocus();
     QApplication::processEvents();
-    emit n->edit("obs_txt")->textEdited(QStringLiteral("Mutare hala"));
+    // Typed key by key over the old text: the first key puts the header into
+    // edit and the box keeps every key where it was typed.
+    n->edit("obs_txt")->selectAll();
+    QTest::keyClicks(n->edit("obs_txt"), QStringLiteral("Mutare hala"));
+    EXPECT_EQ(n->edit("obs_txt")->text(), QStringLiteral("Mutare hala"));
     EXPECT_EQ(n->dsDoc.state(), DatasetState::Edit);
     n->gridLinii()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(n->dsDoc.state(), DatasetState::Browse);
     EXPECT_EQ(db->value("SELECT obs_txt FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N3'"), "Mutare hala");
+}
+
+TEST_F(TransferNotes, NotesTypedOnTheScreenMoveTheAssetAndTheLaterOneDeletedMovesItBack) {
+    // Asset 120 sits in B1 after N3 of 15.01.2031 (its setup).
+    ASSERT_EQ(cardPlace(), (QStringList{"B1", "Ionescu Ion", "CMD-7", "Productie", "Sediu Bucuresti"}));
+    Tfrm_Doc_Bt_Tav* n = openNote("N0");
+
+    // A note typed as the operator does: header, asset, destination pickers.
+    struct Destination {
+        const char *field, *picker, *column, *value;
+    };
+    auto typeNote = [&](const QDate& day, const std::vector<Destination>& destinations) {
+        ASSERT_TRUE(n->navDoc()->trigger(kvo::grid::DbNavigator::Insert));
+        n->dsDoc.field("data_doc").setValue(day);
+        ASSERT_TRUE(n->postHeader());
+        answerAsset(120);
+        ASSERT_TRUE(n->pickAsset());
+        for (const Destination& d : destinations) {
+            answerPick(d.picker, d.column, QString::fromUtf8(d.value));
+            ASSERT_TRUE(n->pickDestination(d.field));
+        }
+        ASSERT_TRUE(n->postLine()) << services->texts().join(" | ").toStdString();
+    };
+    // 01.02.2031: to C1, with Popescu Maria.
+    typeNote(QDate(2031, 2, 1), {{"cod_locm_dest", "frmLocm", "cod_locm", "C1"},
+                                 {"respons_tav_dest", "frmRespons_tav", "respons_tav", "Popescu Maria"}});
+    EXPECT_EQ(cardPlace(), (QStringList{"C1", "Popescu Maria", "CMD-7", "Productie", "Sediu Bucuresti"}));
+    EXPECT_TRUE(locationList("C1").contains(QStringLiteral("Utilaj 120")));
+    EXPECT_FALSE(locationList("B1").contains(QStringLiteral("Utilaj 120")));
+    const std::string firstNote = db->value("SELECT nr_doc FROM doc_bt_tav WHERE nr_inv = 120 AND data_doc = '2031-02-01'");
+
+    // A later note of 01.03.2031 takes it to A1 and to the Cluj work point;
+    // its source is where the first note left it.
+    typeNote(QDate(2031, 3, 1), {{"cod_locm_dest", "frmLocm", "cod_locm", "A1"},
+                                 {"eu_punct_lucru_dest", "frmEu_punct_lucru", "eu_punct_lucru", "Punct lucru Cluj"}});
+    EXPECT_EQ(db->value("SELECT cod_locm_sursa || '|' || respons_tav_sursa FROM doc_bt_tav"
+                        " WHERE nr_inv = 120 AND data_doc = '2031-03-01'"),
+              "C1|Popescu Maria");
+    EXPECT_EQ(cardPlace(), (QStringList{"A1", "Popescu Maria", "CMD-7", "Productie", "Punct lucru Cluj"}));
+    EXPECT_TRUE(locationList("A1").contains(QStringLiteral("Utilaj 120")));
+    EXPECT_FALSE(locationList("C1").contains(QStringLiteral("Utilaj 120")));
+
+    // The later note's line deleted on the screen: back to the first note.
+    services->clear();
+    services->questionAnswers << true;
+    ASSERT_TRUE(n->deleteLine()) << services->texts().join(" | ").toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(cardPlace(), (QStringList{"C1", "Popescu Maria", "CMD-7", "Productie", "Sediu Bucuresti"}));
+    EXPECT_TRUE(locationList("C1").contains(QStringLiteral("Utilaj 120")));
+    EXPECT_FALSE(locationList("A1").contains(QStringLiteral("Utilaj 120")));
+    // The card's "Transferuri" tab agrees: the two notes left, the last one's destination is the asset's place.
+    TfrmFisaTaVur* card = frmFisaTaVur();
+    card->dsDoc_bt_tav.close();
+    card->dsDoc_bt_tav.open();
+    ASSERT_EQ(card->dsDoc_bt_tav.recordCount(), 2);
+    card->dsDoc_bt_tav.last();
+    EXPECT_EQ(card->dsDoc_bt_tav.field("nr_doc").asString().toStdString(), firstNote);
+    EXPECT_EQ(card->dsDoc_bt_tav.field("cod_locm_dest").asString(), QStringLiteral("C1"));
+    db->exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND data_doc IN ('2031-02-01', '2031-03-01')");
 }

@@ -1,6 +1,7 @@
-// Currencies and rates: the rate fetch of a day (empty date, every currency
-// of the table including retired ones, a day without rates, the same day
-// twice) and the rate history re-read for each currency.
+// Currencies and rates: the rate fetch of a day (empty date, the forms a
+// date box reads and a text that is no date, every currency of the table
+// including retired ones, a day without rates, the same day twice) and the
+// rate history re-read for each currency.
 #include "masterdata/u_frmMoneda.h"
 
 #include "core/u_dmKvo.h"
@@ -43,6 +44,36 @@ TEST_F(Currency, ShowSetsTodayAndEmptyDateIsRefused) {
     f->btnPreluareCursBNRClick();
     EXPECT_EQ(services.texts(), QStringList{"Data curs trebuie completata."});
     EXPECT_EQ(count("true"), before);
+    f->hide();
+}
+
+TEST_F(Currency, TheRateDateReadsEveryFormADateBoxTakesAndNamesWhatIsNoDate) {
+    TfrmMoneda* f = shownMoneda();
+    struct Case {
+        const char* typed;
+        bool isDate;  // 3 March 2025
+    };
+    const Case cases[] = {{"03.03.2025", true}, {" 3.3.2025 ", true}, {"2025-03-03", true}, {"03/03/2025", true},
+                          {"3-3-2025", true},   {"31.02.2025", false}, {"03.2025", false},  {"maine", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        services.clear();
+        dbs->exec(dbs->company(), "delete from curs where data_curs = '2025-03-03'");
+        f->edDataCurs->setText(QString::fromLatin1(c.typed));
+        f->btnPreluareCursBNRClick();
+        ASSERT_EQ(services.messages.size(), 1);
+        if (c.isDate) {
+            EXPECT_EQ(services.texts()[0], "S-au actualizat cursurile valutare pentru data 03.03.2025");
+            EXPECT_EQ(f->edDataCurs->text(), "03.03.2025");
+            EXPECT_EQ(count("data_curs = '2025-03-03'"), "2");
+        } else {
+            // not "must be filled in": it is filled in, with something that is no date
+            EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
+            EXPECT_EQ(services.texts()[0], "Data curs \"" + QString::fromLatin1(c.typed).trimmed() +
+                                               "\" nu este o data. Scrieti data ca zz.ll.aaaa (de exemplu 03.03.2025).");
+            EXPECT_EQ(count("data_curs = '2025-03-03'"), "0");
+        }
+    }
     f->hide();
 }
 

@@ -1,8 +1,8 @@
 // Internal orders: the search (positions, case, apostrophes, the open-order
-// date bound under different workstation locales and server date styles),
-// new-order defaults, the parent-order search, the destination correction
-// (null city, empty triples, long groups, two connections) and the to-do
-// list re-read for each order.
+// date bound under different workstation locales and server date styles,
+// no open accounting month), new-order defaults, the parent-order search,
+// the destination correction (null city, empty triples, long groups, two
+// connections) and the to-do list re-read for each order.
 #include "masterdata/u_frmCom_int.h"
 
 #include "core/u_dmKvo.h"
@@ -114,6 +114,21 @@ TEST_F(InternalOrders, OpenOrdersBoundUnderLocalesAndDateStyles) {
     EXPECT_TRUE(all.contains("AB1"));
     EXPECT_FALSE(all.contains("CMD-2025-002"));  // ended before the open month
     EXPECT_FALSE(all.contains("BOUND-BEFORE"));
+    f->hide();
+}
+
+TEST_F(InternalOrders, OpenOrdersWithoutAnAccountingMonthAreRefusedWithAMessage) {
+    kvo::workingPeriodStart = QDateTime();  // no "Contabilitate" month
+    TfrmCom_int* f = frmCom_int();
+    f->show();
+    EXPECT_TRUE(f->rbDeschise->isChecked());
+    EXPECT_EQ(search(f, "com_int", "Inceput", "ab"), QStringList());  // nothing searched
+    EXPECT_EQ(services.texts(), QStringList{ComIntSearchScreen::kMsgFaraLunaContabila});
+    // Every order can still be listed.
+    services.clear();
+    f->rbToate->click();
+    EXPECT_EQ(keys(f->ds), (QStringList{"AB1", "ab2"}));
+    EXPECT_TRUE(services.messages.isEmpty());
     f->hide();
 }
 

@@ -8,6 +8,7 @@
 #include "core/u_screens.h"
 
 #include "platform/db/errors.h"
+#include "platform/grid/db_grid.h"
 
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
@@ -163,6 +164,20 @@ TEST_F(OwnCompany, NewPeriodCarriesTheOperator) {
                                         "where data_incep_covid = '2021-01-04'"),
               (Rows{{"Punct lucru Cluj", "KVO"}}));
     EXPECT_EQ(f->lblFisier->text(), "--");
+    f->hide();
+}
+
+TEST_F(OwnCompany, ThePlainWorkPointPickListShowsEveryColumnOfTheTable) {
+    TfrmEu_punct_lucru_lookup* f = frmEu_punct_lucru_lookup();
+    f->show();
+    QStringList columns;
+    for (const auto& row : dbs->rows(dbs->company(), "select column_name from information_schema.columns "
+                                                     "where table_schema = 'public' and table_name = 'eu_punct_lucru' "
+                                                     "order by ordinal_position"))
+        columns << QString::fromStdString(row[0]);
+    ASSERT_GE(columns.size(), 20);
+    EXPECT_EQ(f->grid()->visibleFields(), columns);
+    EXPECT_GT(f->ds.recordCount(), 0);
     f->hide();
 }
 

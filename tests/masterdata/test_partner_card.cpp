@@ -8,6 +8,7 @@
 #include "masterdata/u_partnerSubScreens.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_frm_Export_Grid.h"
 #include "core/u_globals.h"
 #include "core/u_screens.h"
 
@@ -18,12 +19,16 @@
 
 #include "modal_util.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <ostream>
@@ -226,8 +231,10 @@ TEST_F(PartnerCard, CloseGuardAndThePanelsGoWithTheCard) {
     // The panel edits the card's row.
     auto* ed = rap->findChild<QLineEdit*>("ed_partener_corect");
     ASSERT_NE(ed, nullptr);
-    ed->setText("Corect Raportare");
-    emit ed->textEdited("Corect Raportare");
+    // typed key by key: the first key puts the row into edit, the box keeps every key
+    ed->selectAll();
+    QTest::keyClicks(ed, "Corect Raportare");
+    EXPECT_EQ(ed->text(), "Corect Raportare");
     EXPECT_EQ(card->ds.state(), DatasetState::Edit);
     EXPECT_EQ(card->ds.field("partener_corect").asString(), "Corect Raportare");
     card->close();
@@ -291,6 +298,46 @@ TEST_F(PartnerCard, SubScreensFollowThePartnerAndNewRowsTakeIt) {
     card->openSubScreen("btnBonitate");
     EXPECT_EQ(sql("select emitent || ' ' || (data_ins = current_date) from clienti_nesolvabili where obs = 'Nota noua'"),
               "KVO true");
+}
+
+TEST_F(PartnerCard, BothWorkPointScreensExportTheirGridAndOpenTheLastFile) {
+    for (const char* key : {"frmPartener_Punct_Lucru_Partener", "frmPartener_punct_lucru"}) {
+        SCOPED_TRACE(key);
+        auto* sub = kvo::screens::instance<kvo::masterdata::PartnerSubScreen>(QString::fromLatin1(key));
+        ASSERT_NE(sub, nullptr);
+        sub->setPartner(QStringLiteral("Corect CUI SRL"));
+        sub->show();
+        auto* exportButton = sub->findChild<QPushButton*>("btnExportGrid");
+        auto* open = sub->findChild<QPushButton*>("btnDeschide");
+        ASSERT_NE(exportButton, nullptr);
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(exportButton->text(), "E&xportGrid");
+        EXPECT_EQ(open->text(), "&Deschide");
+        ASSERT_NE(sub->lblFisier, nullptr);
+        bool captioned = false;
+        for (const QLabel* l : sub->findChildren<QLabel*>()) captioned = captioned || l->text() == "Ultimul fisier exportat:";
+        EXPECT_TRUE(captioned);
+
+        services.clear();
+        open->click();  // nothing exported yet: nothing opened
+        EXPECT_TRUE(services.shellCalls.isEmpty());
+        QTemporaryDir dir;
+        services.fileAnswers << dir.filePath(QStringLiteral("puncte"));
+        Tfrm_Export_Grid* dlg = frm_Export_Grid();
+        whenShown(dlg, [dlg] {
+            dlg->btnExportaClick();
+            dlg->accept();
+        });
+        exportButton->click();
+        EXPECT_TRUE(sub->lblFisier->text().startsWith(dir.filePath(QStringLiteral("puncte")))) << sub->lblFisier->text().toStdString();
+        EXPECT_TRUE(QFile::exists(sub->lblFisier->text()));
+        open->click();
+        ASSERT_EQ(services.shellCalls.size(), 1);
+        EXPECT_EQ(services.shellCalls[0].file, sub->lblFisier->text());
+        EXPECT_EQ(services.shellCalls[0].verb, "Open");
+        sub->hide();
+    }
+    kvo::screens::destroy("frm_Export_Grid");
 }
 
 TEST_F(PartnerCard, ContactAfterAGapTakesTheHighestNumberPlusOne) {

@@ -14,6 +14,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
+#include "platform/grid/grid_model.h"
 
 #include "kvo_dm_fixture.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -206,14 +208,26 @@ TEST_F(PartnerRegister, CostObjectAndOwnBankAccountPickTheirPartnerHere) {
     }
 }
 
-TEST_F(PartnerRegister, DetaliuIsReadOnlyWithoutTheRightAndTheGridToo) {
+TEST_F(PartnerRegister, DetaliuIsReadOnlyWithoutTheRightTheGridEditsInPlaceEitherWay) {
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right);
         kvo::mayAddPartner = right;
         TfrmPartener* f = frmPartener();
         f->show();
         search(f, "partener", "Inceput", "omega");
-        EXPECT_EQ(f->grid()->isReadOnly(), !right);
+        // The right is about adding: the list's cells are edited in place and
+        // written back with or without it.
+        EXPECT_FALSE(f->grid()->isReadOnly());
+        {
+            QAbstractItemModel* m = f->grid()->model();
+            const QModelIndex email = m->index(0, f->grid()->logicalColumn("email_adr"));
+            ASSERT_TRUE(m->flags(email) & Qt::ItemIsEditable);
+            const QString typed = right ? QStringLiteral("cu@drept.ro") : QStringLiteral("fara@drept.ro");
+            ASSERT_TRUE(m->setData(email, typed, Qt::EditRole));
+            f->ds.post();
+            EXPECT_EQ(dbs->scalar(dbs->company(), "select email_adr from partener where partener = 'Omega Alpha'"),
+                      typed.toStdString());
+        }
         TfrmPartenerForma* card = frmPartenerForma();
         whenShown(card, [card] { card->close(); });
         f->btnDetaliuClick();

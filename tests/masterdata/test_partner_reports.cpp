@@ -144,10 +144,16 @@ TEST_F(PartnerReports, TwoSessionsBuildTwoLedgersAtOnceAndSeeOnlyTheirOwn) {
     dmKvo->conKvo.exec("SELECT o_fisa_client('Alfa Distributie SRL')");
     s->openFor("Gamma Service SRL");
     kvo::db::Query& ds = s->ds;
-    EXPECT_EQ(column(ds, "nr_doc"), QStringList({"R005", "R006", "R013", "R013", "R005"}));
-    EXPECT_EQ(column(ds, "nr_doc_inc"), QStringList({"", "", "", "RB1", "RB2"}));
-    EXPECT_EQ(column(ds, "sold"), QStringList({"500.00", "1100.00", "2290.00", "1690.00", "1440.00"}));
+    // the running balance of each currency: EUR 500 + 600 - 250, lei 1,190 - 600 (never EUR + lei)
+    EXPECT_EQ(column(ds, "moneda"), QStringList({"EUR", "EUR", "EUR", "Lei", "Lei"}));
+    EXPECT_EQ(column(ds, "nr_doc"), QStringList({"R005", "R006", "R005", "R013", "R013"}));
+    EXPECT_EQ(column(ds, "nr_doc_inc"), QStringList({"", "", "RB2", "", "RB1"}));
+    EXPECT_EQ(column(ds, "sold"), QStringList({"500.00", "1100.00", "850.00", "1190.00", "590.00"}));
     EXPECT_EQ(column(ds, "rand"), QStringList({"1", "2", "3", "4", "5"}));
+    // each currency's last balance is what the receivables hold of it
+    EXPECT_EQ(value("select sum(rest_mon_com) from view_doc_com_rest_curent_cu_previz"
+                    " where partener = 'Gamma Service SRL' and moneda = 'EUR'"),
+              "850.00");
     kvo::db::Query other(&dmKvo->conKvo, "select nr_doc from fisa_client order by rand");
     other.open();
     EXPECT_TRUE(column(other, "nr_doc").contains("R001"));
@@ -156,6 +162,20 @@ TEST_F(PartnerReports, TwoSessionsBuildTwoLedgersAtOnceAndSeeOnlyTheirOwn) {
     EXPECT_EQ(value("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                     "where c.relname = 'fisa_client' and n.nspname not like 'pg_temp%'"),
               "0");
+}
+
+TEST_F(PartnerReports, ACancelledInvoiceAndItsCollectionsLeaveTheLedger) {
+    // R005 cancelled: neither it nor its collection RB2 counts; the EUR balance is R006 alone,
+    // and it still equals what the receivables hold of the partner in EUR.
+    dmKvo->pgConn.exec("update doc set data_anulare = data_doc where nr_doc = 'R005' and partener = 'Gamma Service SRL'");
+    TfrmFisaClientS* s = frmFisaClientS();
+    s->openFor("Gamma Service SRL");
+    kvo::db::Query& ds = s->ds;
+    EXPECT_EQ(column(ds, "nr_doc"), QStringList({"R006", "R013", "R013"}));
+    EXPECT_EQ(column(ds, "sold"), QStringList({"600.00", "1190.00", "590.00"}));
+    EXPECT_EQ(value("select sum(rest_mon_com) from view_doc_com_rest_curent_cu_previz"
+                    " where partener = 'Gamma Service SRL' and moneda = 'EUR'"),
+              "600.00");
 }
 
 TEST_F(PartnerReports, ProductsSoldAreTheStockableLinesOfThePartner) {
@@ -169,6 +189,44 @@ TEST_F(PartnerReports, ProductsSoldAreTheStockableLinesOfThePartner) {
     dmKvo->pgConn.exec("update articol set da_nu_stocabil = true where articol = 'Monitor 24 inch'");
     s->openFor("Gamma Service SRL");
     EXPECT_EQ(s->ds.recordCount(), 2);
+}
+
+// Sales only: the invoices' lines sold (a negative line comes back), the
+// delivery notes delivered and, until invoiced, on the way; a purchase from
+// the same partner is no sale.
+TEST_F(PartnerReports, ProductsSoldCountDeliveriesOnTheWayAndNoPurchases) {
+    kvo::db::Connection& conn = dmKvo->pgConn;
+    conn.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_doc_factura,"
+              " tip_doc_factura, nr_doc_factura, data_anulare) values"
+              " ('2025-03-04', 'AVZ_C', 'PV-1', 'Gamma Service SRL', 'Lei', 1, 0, '2025-03-05', 'FactCI', 'R013', null),"
+              " ('2025-03-20', 'AVZ_C', 'PV-2', 'Gamma Service SRL', 'Lei', 1, 0, null, null, null, null),"
+              " ('2025-03-21', 'AVZ_C', 'PV-3', 'Gamma Service SRL', 'Lei', 1, 0, null, null, null, '2025-03-22'),"
+              " ('2025-03-22', 'FactFI', 'PV-4', 'Gamma Service SRL', 'Lei', 1, 700, null, null, null, null),"
+              " ('2025-03-23', 'FactCI', 'PV-5', 'Gamma Service SRL', 'Lei', 1, -500, null, null, null, null)");
+    conn.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values"
+              " ('2025-03-04', 'AVZ_C', 'PV-1', 1, 'Laptop Dell Latitude', 1, 500),"
+              " ('2025-03-20', 'AVZ_C', 'PV-2', 1, 'Laptop Dell Latitude', 3, 500),"
+              " ('2025-03-21', 'AVZ_C', 'PV-3', 1, 'Laptop Dell Latitude', 7, 500),"
+              " ('2025-03-22', 'FactFI', 'PV-4', 1, 'Laptop Dell Latitude', 2, 350),"
+              " ('2025-03-23', 'FactCI', 'PV-5', 1, 'Laptop Dell Latitude', -1, 500)");
+    TfrmProduseVandute* s = frmProduseVandute();
+    s->openFor("Gamma Service SRL");
+    struct Sum {
+        const char* column;
+        QString expected;
+    };
+    // Laptop: PV-1 delivered 1 and invoiced by R013 (sold 1, delivered once),
+    // PV-2 delivered 3 not invoiced, PV-3 cancelled, PV-4 bought, PV-5 back 1
+    const Sum sums[] = {{"cant_livrat", "4.00000"}, {"cant_vandut", "1.00000"}, {"cant_e_retur", "1.00000"},
+                        {"cant_pe_traseu", "3.00000"}};
+    kvo::db::Decimal total[4];
+    for (s->ds.first(); !s->ds.eof(); s->ds.next()) {
+        if (s->ds.field("articol").asString() != QLatin1String("Laptop Dell Latitude")) continue;
+        EXPECT_NE(s->ds.field("nr_doc").asString(), QStringLiteral("PV-4"));
+        for (int i = 0; i < 4; ++i) total[i] = total[i] + s->ds.field(sums[i].column).asDecimal();
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(total[i].toString(5), sums[i].expected) << sums[i].column;
+    conn.exec("delete from doc where nr_doc in ('PV-1', 'PV-2', 'PV-3', 'PV-4', 'PV-5')");
 }
 
 TEST_F(PartnerReports, CorrectionChangesEveryPartnerOrNone) {

@@ -89,7 +89,8 @@ TEST(TickListRows, WorkTablesAreTemporaryAndDroppedIfTheyExist) {
             EXPECT_TRUE(d->createSql.isEmpty());  // runs only what its caller gives it
         else
             EXPECT_TRUE(d->createSql.startsWith(QStringLiteral("create temp table ") + d->workTable)) << name.toStdString();
-        EXPECT_EQ(d->dropSql(), QStringLiteral("drop table if exists ") + d->workTable);
+        // only the session's own table: never a regular table of that name
+        EXPECT_EQ(d->dropSql(), QStringLiteral("drop table if exists pg_temp.") + d->workTable);
         EXPECT_TRUE(d->columns.contains("da_nu_listare") && d->columns.contains(d->keyColumn)) << name.toStdString();
         // Only the two partner dialogs hand back a quoted list.
         EXPECT_EQ(d->resultSql.isEmpty(), name != "TfrmPartener_select" && name != "TfrmGrupe_partener_select");
@@ -124,6 +125,17 @@ TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {
          {"BIROTICA", "IT", "IT_PERIFERICE", "MOBILIER"}},
         {"TfrmComisionar_Select", "comisionar", {"comisionar", "da_nu_listare"}, {"Ionescu Ion", "Popescu Maria"}},
     };
+    // The suite's partner dialogs keep regular tables named like our work
+    // tables: every one of them survives the shows and drops below, row and all.
+    QStringList regular;
+    for (const Case& c : cases) {
+        const QString table = kvo::ticklist::descriptor(c.dialog).workTable;
+        if (regular.contains(table)) continue;
+        regular << table;
+        dbs->exec(dbs->company(), QStringLiteral("create table public.%1 (marcaj text); insert into public.%1 values ('al suitei')")
+                                      .arg(table)
+                                      .toStdString());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog.toStdString());
         TickListDialog* d = kvo::masterdata::tickListDialog(c.dialog);
@@ -142,6 +154,12 @@ TEST_F(TickLists, EveryMemberBuildsItsListWithTheTickColumnEditable) {
         d->reject();
         EXPECT_FALSE(d->dsList.isActive());
         drop(dmKvo->conKvo, c.dialog);
+    }
+    for (const QString& table : regular) {
+        EXPECT_EQ(dbs->scalar(dbs->company(), QStringLiteral("select string_agg(marcaj, ',') from public.%1").arg(table).toStdString()),
+                  "al suitei")
+            << table.toStdString();
+        dbs->exec(dbs->company(), QStringLiteral("drop table public.%1").arg(table).toStdString());
     }
 }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
+#include <QHash>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
@@ -332,7 +333,8 @@ TEST_F(ExportScreens, JournalChecksAndFailuresLeaveThePeriodAlone) {
         EXPECT_EQ(dataList(), before);
         EXPECT_FALSE(dmKvo->pgConnGrid.inTransaction());
     }
-    // another operator holding the period row: refused, nothing written
+    // another operator holding the period row: the search reads its own
+    // period beside him, without waiting, and leaves his row alone
     kvo::db::Connection other(kvo::test::settingsFor(dbs->company()));
     other.open();
     other.exec(QStringLiteral("begin"));
@@ -341,11 +343,12 @@ TEST_F(ExportScreens, JournalChecksAndFailuresLeaveThePeriodAlone) {
     ExportScreen* s = fresh(QStringLiteral("frmExportExcelViewDocComRest"));
     s->setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
     services->clear();
-    EXPECT_FALSE(s->search());
-    EXPECT_EQ(services->texts(), QStringList{kvo::PeriodBusyError::text()});
+    EXPECT_TRUE(s->search());
+    EXPECT_EQ(services->texts(), QStringList());
+    EXPECT_GT(s->dsView.recordCount(), 0);
     other.exec(QStringLiteral("rollback"));
     EXPECT_EQ(dataList(), before);
-    // once it is free, each search reads its own period
+    // once it is free, a search leaves its period in the shared row too
     ASSERT_TRUE(s->search());
     EXPECT_EQ(dataList().substr(0, 21), "2025-01-01,2025-03-31");
     s->close();
@@ -493,4 +496,136 @@ TEST_F(ExportScreens, IntrastatSearchesTheMonthOfItsStartWithoutWritingThePeriod
     EXPECT_EQ(dataList(), before);
     s->close();
     l->hide();
+}
+
+// An empty launcher date empties the Intrastat screen's edit: the month of
+// an earlier search is never searched again without the operator's date.
+TEST_F(ExportScreens, IntrastatWithEmptyLauncherDatesKeepsNoEarlierMonth) {
+    TfrmRaportNou* l = frmRaportNou();
+    l->paramAplicatie = QStringLiteral("Mijloace Fixe");
+    l->show();
+    ASSERT_TRUE(l->dsRaport_jr.locate(QStringLiteral("r_java_service"), kvo::db::Value(QStringLiteral("rDeclaratieIntrastat"))));
+    l->setStartDate(QDate(2024, 2, 15));
+    l->setEndDate(QDate(2024, 2, 20));
+    l->ExportExcel();
+    auto* s = kvo::screens::existing<ExportScreen>(QStringLiteral("frmExportExcelViewDeclaratieIntrastat"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->search());
+    EXPECT_GT(s->dsView.recordCount(), 0);
+    s->close();
+    l->setStartDate(QDate());
+    l->setEndDate(QDate());
+    l->ExportExcel();
+    EXPECT_FALSE(s->startDate().isValid());
+    EXPECT_FALSE(s->endDate().isValid());
+    services->clear();
+    EXPECT_FALSE(s->search());
+    EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Data de inceput trebuie completata...")});
+    EXPECT_FALSE(s->dsView.isActive());
+    s->close();
+    l->hide();
+}
+
+// The account sheets of the first quarter of 2025, read back from the
+// workbook: every account with an opening balance or a posting in the
+// quarter, each with the ledger's final balance.
+TEST_F(ExportScreens, AccountSheetsListEveryAccountOfThePeriod) {
+    QTemporaryDir dir;
+    ExportScreen* s = fresh(QStringLiteral("frmExportExcelViewContaSoldPerIncep"));
+    s->setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
+    ASSERT_TRUE(s->search());
+    services->fileAnswers << dir.filePath(QStringLiteral("fise"));
+    QTimer::singleShot(0, [] { frm_Export_Grid()->btnExportaClick(); });
+    s->exportGrid();
+    const kvo::test::SheetTable t = kvo::test::readSheetTable(dir.filePath(QStringLiteral("fise.xlsx")));
+    ASSERT_GE(t.column(QStringLiteral("conts")), 0) << t.header.join(QLatin1Char(',')).toStdString();
+    // the accounts, and the final balance of each (first row of the account)
+    QStringList accounts;
+    kvo::db::Decimal finalDb, finalCr;
+    for (int r = 0; r < t.rows.size(); ++r) {
+        const QString a = t.cell(r, QStringLiteral("conts")) + QLatin1Char('/') + t.cell(r, QStringLiteral("conta"));
+        if (accounts.contains(a)) continue;
+        accounts << a;
+        finalDb = finalDb + kvo::db::Decimal::fromString(t.cell(r, QStringLiteral("sold_db_lei_f")).isEmpty() ? QStringLiteral("0") : t.cell(r, QStringLiteral("sold_db_lei_f")));
+        finalCr = finalCr + kvo::db::Decimal::fromString(t.cell(r, QStringLiteral("sold_cr_lei_f")).isEmpty() ? QStringLiteral("0") : t.cell(r, QStringLiteral("sold_cr_lei_f")));
+    }
+    const std::string ledger =
+        "with m as (select conts, conta, sold_db_lei - sold_cr_lei as v from conta_sold where data_sold = '2024-12-31'"
+        " union all select conts_db, conta_db, valoare_lei from doc_contare where data_doc between '2025-01-01' and '2025-03-31'"
+        " union all select conts_cr, conta_cr, -valoare_lei from doc_contare where data_doc between '2025-01-01' and '2025-03-31'),"
+        " a as (select conts, conta, sum(v) as v from m group by conts, conta),"
+        // an opening balance, or a posting in the quarter
+        " k as (select conts, conta from conta_sold where data_sold = '2024-12-31' group by conts, conta"
+        "        having sum(sold_db - sold_cr) <> 0 or sum(sold_db_lei - sold_cr_lei) <> 0"
+        "       union select conts_db, conta_db from doc_contare where data_doc between '2025-01-01' and '2025-03-31'"
+        "       union select conts_cr, conta_cr from doc_contare where data_doc between '2025-01-01' and '2025-03-31')"
+        " select string_agg(a.conts || '/' || a.conta, ',' order by a.conts || '/' || a.conta),"
+        " sum(greatest(a.v, 0)), sum(greatest(-a.v, 0)) from a join k on k.conts = a.conts and k.conta = a.conta";
+    const auto r = dbs->rows(dbs->company(), ledger);
+    ASSERT_EQ(r.size(), 1u);
+    accounts.sort();
+    EXPECT_EQ(accounts.join(QLatin1Char(',')).toStdString(), r[0][0]);
+    EXPECT_EQ(finalDb.toString(2).toStdString(), r[0][1]);
+    EXPECT_EQ(finalCr.toString(2).toStdString(), r[0][2]);
+    // the quarter's debit turnover, line by line
+    EXPECT_EQ(t.sum(QStringLiteral("valoare_db_lei")).toStdString(),
+              dbs->scalar(dbs->company(), "select sum(valoare_lei) from doc_contare where data_doc between '2025-01-01' and '2025-03-31'"));
+    s->close();
+}
+
+// The balance cumulated on group accounts keeps the balance's subtotal
+// columns, computed over the group accounts.
+TEST_F(ExportScreens, CumulatedGroupBalanceKeepsItsSubtotals) {
+    dbs->exec(dbs->company(), "update conta set conts_grup = '5121', conta_grup = '5121.01' where conts = '5311' and conta = '01'");
+    ExportScreen* s = fresh(QStringLiteral("frmExportExcelViewContabBalAnCumulatGrup"));
+    s->setPeriod(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    ASSERT_TRUE(s->search());
+    QHash<QString, kvo::db::Decimal> perSynthetic;
+    QHash<QString, QString> printedPerSynthetic;
+    kvo::db::Decimal all;
+    for (s->dsView.first(); !s->dsView.eof(); s->dsView.next()) {
+        const QString conts = text(s, QStringLiteral("conts"));
+        const kvo::db::Decimal v = kvo::db::Decimal::fromString(text(s, QStringLiteral("rulaj_db_lei")));
+        perSynthetic[conts] = perSynthetic[conts] + v;
+        all = all + v;
+        printedPerSynthetic[conts] = kvo::db::Decimal::fromString(text(s, QStringLiteral("rulaj_db_lei_s"))).toString(2);
+        EXPECT_EQ(kvo::db::Decimal::fromString(text(s, QStringLiteral("rulaj_db_lei_t"))).toString(2),
+                  QString::fromStdString(dbs->scalar(dbs->company(), "select sum(valoare_lei) from doc_contare"
+                                                                     " where data_doc between '2025-03-01' and '2025-03-31'")));
+    }
+    ASSERT_TRUE(perSynthetic.contains(QStringLiteral("5121")));
+    EXPECT_FALSE(perSynthetic.contains(QStringLiteral("5311")));  // cumulated under its group account
+    for (auto it = perSynthetic.begin(); it != perSynthetic.end(); ++it)
+        EXPECT_EQ(printedPerSynthetic.value(it.key()), it.value().toString(2)) << it.key().toStdString();
+    s->close();
+    dbs->exec(dbs->company(), "update conta set conts_grup = null, conta_grup = null where conts = '5311'");
+}
+
+// The balance export (member 20) lists an account once when its opening
+// balance is stored per work point: its sums stay the ledger's.
+TEST_F(ExportScreens, BalanceExportCountsAnAccountOnce) {
+    const std::string split =
+        "insert into conta_sold (data_sold, conts, conta, moneda, eu_punct_lucru, sold_db, sold_db_lei, sold_db_recalc,"
+        " sold_db_lei_recalc) select data_sold, conts, conta, moneda, w.pl, sold_db * w.k, sold_db_lei * w.k,"
+        " sold_db_recalc * w.k, sold_db_lei_recalc * w.k from conta_sold cross join (values ('Sediu Bucuresti', 0.6),"
+        " ('Punct lucru Cluj', 0.4)) w (pl, k) where data_sold = '2024-12-31' and conts = '5311';"
+        "delete from conta_sold where data_sold = '2024-12-31' and conts = '5311' and eu_punct_lucru is null";
+    dbs->exec(dbs->company(), split);
+    ExportScreen* s = fresh(QStringLiteral("frmExportExcelBalA"));
+    s->setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
+    ASSERT_TRUE(s->search());
+    int rows5311 = 0;
+    for (s->dsView.first(); !s->dsView.eof(); s->dsView.next())
+        if (text(s, QStringLiteral("conts")) == QLatin1String("5311")) ++rows5311;
+    EXPECT_EQ(rows5311, 1);
+    EXPECT_EQ(s->cxGrid1->footerText(QStringLiteral("rulaj_db_lei")).toStdString(),
+              dbs->scalar(dbs->company(), "select to_char(sum(valoare_lei), 'FM999G999G990D00') from doc_contare"
+                                          " where data_doc between '2025-01-01' and '2025-03-31'"));
+    EXPECT_EQ(s->cxGrid1->footerText(QStringLiteral("sold_db_init_lei")).toStdString(),
+              dbs->scalar(dbs->company(), "select to_char(sum(sold_db_lei), 'FM999G999G990D00') from conta_sold"
+                                          " where data_sold = '2024-12-31'"));
+    s->close();
+    dbs->exec(dbs->company(), "delete from conta_sold where data_sold = '2024-12-31' and conts = '5311';"
+                              "insert into conta_sold (data_sold, conts, conta, moneda, sold_db, sold_db_lei, sold_db_recalc,"
+                              " sold_db_lei_recalc) values ('2024-12-31', '5311', '01', 'Lei', 2500, 2500, 2500, 2500)");
 }

@@ -9,6 +9,7 @@
 #include "reports/u_frmRaport.h"
 
 #include "core/u_dmKvo.h"
+#include "core/u_frmProcedures.h"
 #include "core/u_globals.h"
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
@@ -271,6 +272,18 @@ TEST_F(Dispatch, IntrastatPrintWritesTheMonthAndCallsTheReportService) {
         << request.toStdString();
     EXPECT_TRUE(request.contains("rDeclaratieIntrastat"));
     EXPECT_EQ(periodSeen, "2025-03-01 2025-03-31");  // committed before the service read it
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // the shell cannot open the declaration: its failure text is shown, as
+    // the new launcher shows it, without the hourglass
+    services->clear();
+    services->shellCodes << 31;
+    services->reportAnswer = [](const kvo::test::FakeServices::ReportCall&) { return QByteArray("%PDF-1.4 raport"); };
+    pressOk(chooserAt("Furnizori", "DeclaratieIntrastat"));
+    services->reportAnswer = nullptr;
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_EQ(services->messages[0].text, TfrmProcedures::shellErrorText(31));
+    EXPECT_FALSE(services->messages[0].hourglass);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // a month dialog closed without OK prints nothing

@@ -7,7 +7,8 @@
 //   - every message with its kind (screen messages and the grid's own error
 //     messages alike), and every yes/no question (the screens' and the
 //     grid's) with the answer it got: the queued questionAnswers, then
-//     defaultAnswer ("No" unless set);
+//     defaultAnswer ("No" unless set); messages, questions and file dialogs
+//     also note whether the hourglass was on while they were up;
 //   - every file dialog, answered from the queued fileAnswers (none left:
 //     cancelled);
 //   - every shell call, answered from the queued shellCodes (none left:
@@ -33,6 +34,7 @@
 #include "platform/os/shell.h"
 #include "platform/report/report.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -44,18 +46,23 @@ namespace kvo::test {
 
 class FakeServices : public kvo::Services {
 public:
+    // `hourglass`: the override cursor was on while the operator was asked
+    // (it must not be).
     struct Message {
         QString text;
         kvo::MessageKind kind;
+        bool hourglass = false;
     };
     struct Question {
         QString text;
         bool answer;
+        bool hourglass = false;
     };
     struct FileDialog {
         kvo::FileDialogKind kind;
         QString caption, preset, filter;
         QString answer;
+        bool hourglass = false;
     };
     struct ShellCall {
         QString file, verb, params;
@@ -114,18 +121,20 @@ public:
     }
 
     // ---- the services
-    void message(const QString& text, kvo::MessageKind kind, QWidget*) override { messages.append({text, kind}); }
+    void message(const QString& text, kvo::MessageKind kind, QWidget*) override {
+        messages.append({text, kind, hourglassOn()});
+    }
 
     bool question(const QString& text, QWidget*) override {
         const bool answer = questionAnswers.isEmpty() ? defaultAnswer : questionAnswers.takeFirst();
-        questions.append({text, answer});
+        questions.append({text, answer, hourglassOn()});
         return answer;
     }
 
     QString fileDialog(kvo::FileDialogKind kind, QWidget*, const QString& caption, const QString& preset,
                        const QString& filter) override {
         const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-        fileDialogs.append({kind, caption, preset, filter, answer});
+        fileDialogs.append({kind, caption, preset, filter, answer, hourglassOn()});
         return answer;
     }
 
@@ -168,6 +177,8 @@ public:
                "<return>" + value + "</return>"
                "</ns2:" + operation.toUtf8() + "Response></S:Body></S:Envelope>";
     }
+
+    static bool hourglassOn() { return QApplication::overrideCursor() != nullptr; }
 
 private:
     kvo::Services* previous_ = nullptr;

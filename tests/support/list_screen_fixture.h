@@ -4,12 +4,13 @@
 // current row and scripted tick lists, and every page printed recorded with
 // its parameters, the rows it rendered and, for the data connection named in
 // `connection`, the `fields` asked of each row ("a|b|c", amounts to the
-// cent).
+// cent); with `readText` set, also the page's text read back from the PDF.
 #include "core/u_dmKvo.h"
 #include "core/u_listReportScreen.h"
 
 #include "kvo_dm_fixture.h"
 #include "list_screen_doubles.h"
+#include "pdf_readback.h"
 #include "test_db.h"
 
 #include "platform/db/query.h"
@@ -30,6 +31,7 @@ struct PrintedPage {
     QMap<QString, QString> params;  // Rpt_filtrat, ConversieLei, Versiunea and those of `params`
     int rows = -1;                  // rows rendered into the PDF
     QStringList values;
+    QString text;  // the PDF's text, when the suite's readText is set
 };
 
 class ListScreenSuite : public DmSuiteTest {
@@ -53,6 +55,7 @@ protected:
         printed.clear();
         connection.clear();
         fields.clear();
+        readText = false;
         services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
             PrintedPage out;
             out.project = p.projectFile().section(QLatin1Char('\\'), -1);
@@ -75,6 +78,7 @@ protected:
                 }
             }
             out.rows = p.renderToPdf(page, tmp.filePath(QStringLiteral("page.pdf"))).rows;
+            if (readText) out.text = pdfText(tmp.filePath(QStringLiteral("page.pdf")));
             printed << out;
         };
     }
@@ -115,6 +119,7 @@ protected:
     QString connection;
     QStringList fields;
     QStringList params;  // further page parameters to record
+    bool readText = false;
     QTemporaryDir tmp;
 };
 

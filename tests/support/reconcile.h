@@ -55,11 +55,37 @@ inline QStringList amountsOnLine(const QString& text, const QString& label, int 
     return nth < lines.size() ? amountsIn(lines.at(nth)) : QStringList();
 }
 
+// The amounts of the last line that contains `label` and prints amounts: a
+// report's total row ("Total") after the group totals ("Total 1", ...) and
+// the column captions ("Total sume D") that precede it. Empty when there is
+// no such line.
+inline QStringList lastAmountsOnLine(const QString& text, const QString& label) {
+    const QStringList lines = linesWith(text, label);
+    for (int i = lines.size() - 1; i >= 0; --i) {
+        const QStringList a = amountsIn(lines.at(i));
+        if (!a.isEmpty()) return a;
+    }
+    return QStringList();
+}
+
 // An independent figure: the first column of the first row of `sql`, rounded
 // to the cent ("0.00" when the query finds nothing or the sum is null).
 inline QString sqlAmount(kvo::db::Connection& conn, const QString& sql, const kvo::db::Params& params = {}) {
     const kvo::db::Value v = conn.scalar(sql, params);
     return v.isNull() ? QStringLiteral("0.00") : v.toDecimal().toString(2);
+}
+
+// Several independent figures at once: the columns of the first row of
+// `sql`, each rounded to the cent ("0.00" for a null).
+inline QStringList sqlAmounts(kvo::db::Connection& conn, const QString& sql, const kvo::db::Params& params = {}) {
+    QStringList out;
+    const kvo::db::Result r = conn.select(sql, params);
+    if (r.rowCount() == 0) return out;
+    for (int c = 0; c < r.columnCount(); ++c) {
+        const kvo::db::Value v = r.value(0, c);
+        out << (v.isNull() ? QStringLiteral("0.00") : v.toDecimal().toString(2));
+    }
+    return out;
 }
 
 }  // namespace kvo::test

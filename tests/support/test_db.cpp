@@ -116,6 +116,11 @@ const std::string& TestDatabases::management() const {
     if (!managementMade_) {
         createCopy(management_, "kvo_mgm");
         managementMade_ = true;
+        // The copy of the company is the group's member kvo1 here: the
+        // program names its database (the copy's name) to the holding, which
+        // reads the member's schema (still kvo1's foreign tables) by that name.
+        exec(management_, "ALTER SCHEMA kvo1 RENAME TO \"" + company_ + "\";"
+                          " UPDATE firme_grup SET schema_bd = '" + company_ + "' WHERE schema_bd = 'kvo1'");
     }
     return management_;
 }

@@ -1,9 +1,14 @@
 #pragma once
-// Reads parts of an .xlsx file back for tests (unzip -p of one member).
+// Reads parts of an .xlsx file back for tests (unzip -p of one member), or
+// its active sheet as a table of text cells.
+#include "platform/db/decimal.h"
+#include "platform/grid/xlsx_reader.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kvo::test {
 
@@ -34,6 +39,41 @@ inline QString cellValue(const QString& sheet, const QString& ref) {
     if (m.hasMatch()) return m.captured(1);
     m = v.match(c);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// A workbook's active sheet as a table: the first row names the columns.
+struct SheetTable {
+    QStringList header;
+    QList<QStringList> rows;
+
+    int column(const QString& name) const { return header.indexOf(name); }
+    // The cell of row `r` (0: the first row under the header) in column
+    // `name`, empty when absent.
+    QString cell(int r, const QString& name) const {
+        const int c = column(name);
+        return c >= 0 && r < rows.size() && c < rows[r].size() ? rows[r][c] : QString();
+    }
+    // The column summed to the cent over the rows `keep` accepts (all by
+    // default): "39000.00".
+    QString sum(const QString& name, const std::function<bool(int)>& keep = nullptr) const {
+        kvo::db::Decimal total;
+        for (int r = 0; r < rows.size(); ++r) {
+            if (keep && !keep(r)) continue;
+            const QString v = cell(r, name);
+            if (!v.isEmpty()) total = total + kvo::db::Decimal::fromString(v);
+        }
+        return total.toString(2);
+    }
+};
+
+inline SheetTable readSheetTable(const QString& xlsxPath) {
+    SheetTable t;
+    const kvo::grid::SheetData d = kvo::grid::readXlsxActiveSheet(xlsxPath);
+    for (const kvo::grid::SheetRow& r : d.rows) {
+        if (t.header.isEmpty()) t.header = r.cells;
+        else t.rows << r.cells;
+    }
+    return t;
 }
 
 }  // namespace kvo::test

@@ -36,12 +36,12 @@ void printCurrentState(ListReportScreen& s, const QString& datasetName, const QS
     r.rptFiltrat = false;
     s.printPage(project, page, false, r);
 }
-// Every open customer document with a remainder, by commission agent.
-const QString kFNeincVSql = QStringLiteral(
-    "select * from view_doc_com_rest where case when urm_incasare then true end and "
-    "abs(cast(rest_mon_com as numeric(18,2))) <>0 order by comisionar");
+// Every document of the receivables view, by commission agent.
+const QString kFNeincVSql = QStringLiteral("select * from view_doc_com_rest order by comisionar");
+// The open customer documents falling due in the period of the two
+// parameters.
 const QString kPerScadSql = QStringLiteral(
-    "select * from view_doc_com_rest_ps where urm_incasare and rest_mon_com > 0 and data_scadenta between "
+    "select * from view_doc_com_rest where urm_incasare and rest_mon_com > 0 and data_scadenta between "
     ":data_incep_sc and :data_sf_sc order by tip_doc,moneda,partener,data_doc");
 const QString kRestPlSelect = QStringLiteral(
     "select data_doc,tip_doc,nr_doc,val_mon,val_mon_inc,val_mon_pl,val_mon_inc_previz,val_mon_pl_previz,partener,"

@@ -121,17 +121,17 @@ const QString kProdBase = QStringLiteral(
     "v.tip_doc,v.nr_doc,v.partener,v.data_scadenta,v.nr_zile_scadenta_intirz,v.val_mon,v.rest_mon_com,"
     "v.val_mon-v.rest_mon_com as incasari,fp.val_art_producatori-(v.val_mon-v.rest_mon_com) as "
     "rest_val_art_producatori,fp.val_art_producatori,0 as scv,null::varchar as articol,0::numeric as pret,"
-    "0::numeric as cant,0::numeric as val_poz,null::numeric as proc_tva,data_list.data_sf,data_list.data_sf_f "
-    "from view_doc_com_rest v join fp using (data_doc,tip_doc,nr_doc) join data_list on true "
+    "0::numeric as cant,0::numeric as val_poz,null::numeric as proc_tva,data_list_curent.data_sf,data_list_curent.data_sf_f "
+    "from view_doc_com_rest v join fp using (data_doc,tip_doc,nr_doc) join data_list_curent on true "
     "where v.tip_doc='FactCI' and v.rest_mon_com>0 and abs(v.val_mon-v.rest_mon_com -fp.val_art_producatori)>0.1 "
     "and exists (select 1 from doc_poz p join articol a on a.articol=p.articol where p.data_doc=v.data_doc and "
     "p.tip_doc=v.tip_doc and p.nr_doc=v.nr_doc and a.producator=:pproducator) "
     "union all "
     "select v.eu_punct_lucru,v.comisionar,v.gr_partener,v.conts_doc,a.producator,v.data_doc,v.tip_doc,v.nr_doc,"
     "v.partener,v.data_scadenta,v.nr_zile_scadenta_intirz,0,0,0,0,0,p.scv,p.articol,p.pret,p.cant,"
-    "round(p.pret*p.cant*(1+p.proc_tva/100),5),p.proc_tva,data_list.data_sf,data_list.data_sf_f "
+    "round(p.pret*p.cant*(1+p.proc_tva/100),5),p.proc_tva,data_list_curent.data_sf,data_list_curent.data_sf_f "
     "from view_doc_com_rest v join fp using (data_doc,tip_doc,nr_doc) join doc_poz p on p.data_doc=v.data_doc and "
-    "p.tip_doc=v.tip_doc and p.nr_doc=v.nr_doc join articol a on a.articol=p.articol join data_list on true "
+    "p.tip_doc=v.tip_doc and p.nr_doc=v.nr_doc join articol a on a.articol=p.articol join data_list_curent on true "
     "where v.tip_doc='FactCI' and v.rest_mon_com>0 and abs(v.val_mon-v.rest_mon_com -fp.val_art_producatori)>0.1 "
     "and a.producator=:pproducator1) ");
 const QString kProdD = kProdBase + QStringLiteral(
@@ -611,8 +611,9 @@ QList<ListCode> receivableCodes() {
                          q("view_partener_bal", "select * from view_partener_bal", kWhBal,
                            "order by partener,moneda,data_sortare,nr_sortare", "dsview_partener_bal"),
                          "Rv_FNeincCliD.rav", "ExtrConfSoldC_Rulaje");
+        // one letter per customer: by customer first
         b.reportLei = q("view_partener_bal", kSelBalLei, kWhBal,
-                        "order by moneda,partener,data_sortare,nr_sortare,data_doc,tip_doc,nr_doc", "dsview_partener_bal");
+                        "order by partener,moneda,data_sortare,nr_sortare,data_doc,tip_doc,nr_doc", "dsview_partener_bal");
         b.hook = [](ListReportScreen& s, const ListCode& r, const QString&) {
             if (!lettersDateCheck(s)) return;
             const kvo::PeriodDates p = TfrmListClienti_FNeinc::rulajeDates(s.cxDateEdit1->date(), QDate::currentDate());
@@ -659,8 +660,10 @@ QList<ListCode> receivableCodes() {
     return t;
 }
 
+// The codes that offer "Conversie Lei" (CLFNeinc30Orizontal offers it and has no lei variant).
 const QStringList kLeiCodes{"CLFNeincGrCliCliD", "CLFNeincGrCliCliC", "CLFNeincGrFactCliD", "CLFNeincNrZileScD",
-                            "CLFNeinc30CliD",    "CLFNeinc30CliC",    "CLFNeinc30DataEmD",  "CLFNeinc30CliCS"};
+                            "CLFNeinc30CliD",    "CLFNeinc30CliC",    "CLFNeinc30Orizontal", "CLFNeinc30DataEmD",
+                            "CLFNeinc30CliCS"};
 const QStringList kContCodes{"CLFNeincGar", "CLGarNeinc", "CLFNeincFaraGar", "CLFNeincCliDCont", "CLFNeincCliCCont"};
 const QStringList kProdCodes{"CLFNeincCliDProd", "CLFNeincCliCProd"};
 const QStringList kCsCodes{"CLFNeincCsCliD", "CLFNeincCsCliC", "CLFNeincCsGrFactCliC", "CLFNeincCsDataFactD",

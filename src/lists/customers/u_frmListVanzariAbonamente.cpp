@@ -44,10 +44,7 @@ void TfrmListVanzariAbonamente::okClick() {
                                       kvo::MessageKind::Warning);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
+        kvo::screens::WaitCursor wait;
         try {
             const QString answer = frmProcedures()->printRaportDataList(d, d, d, d, d, d, QStringLiteral("Lei"), 1.0, QString(),
                                                                         QString(), kReport, kReport, QStringLiteral("Open"), 1);

@@ -260,14 +260,13 @@ QString TfrmList_Clienti_Balante::baseWhere(const QString& reportClass, const QS
     static const QStringList documentCodes{"CLBalCCont31R7", "CLBalCContGrup", "CLBalDCont31R6"};
     static const QStringList advanceCodes{"CLSoldAvansD", "CLSoldAvansC", "CLBalAvansC", "CLBalAvansD",
                                           "CLBalAvansCont"};
-    // the two account lists of the customers only, whatever the class
-    static const QStringList customerOnly{"CLBalDContGrup", "CLBalDContPL"};
+    // a customer balance lists customers whatever the class of its row
     QString w;
     if (reportClass == QLatin1String("Balanta clienti")) w = kWhereUrm;
     else if (reportClass == QLatin1String("Avansuri")) w = kWhereAvans;
     if (documentCodes.contains(code)) w = kWhereUrm;
     if (advanceCodes.contains(code)) w = kWhereAvans;
-    if (w.isEmpty() && customerOnly.contains(code)) w = kWhereUrm;
+    if (w.isEmpty()) w = kWhereUrm;
     return w;
 }
 

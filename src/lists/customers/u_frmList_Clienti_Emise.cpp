@@ -28,11 +28,11 @@ const QString kProjectSah = QStringLiteral("Rv_Clienti_Sah.rav");
 
 const QString kSelFact = QStringLiteral(
     "select doc.*,partener.gr_partener, partener.localit, localit.judet,extract( year from doc.data_doc) as an_doc, "
-    "extract( month from doc.data_doc) as luna_doc,data_list.data_incep as data_incep_list,data_list.data_sf as "
+    "extract( month from doc.data_doc) as luna_doc,data_list_curent.data_incep as data_incep_list,data_list_curent.data_sf as "
     "data_sf_list from doc join partener on doc.partener=partener.partener join tip_doc on doc.tip_doc=tip_doc.tip_doc "
-    "left join localit on partener.localit=localit.localit ,data_list ");
+    "left join localit on partener.localit=localit.localit ,data_list_curent ");
 const QString kWhFact = QStringLiteral(
-    "where  tip_doc.urm_incasare and (data_doc between data_list.data_incep and data_list.data_sf) and data_anulare is "
+    "where  tip_doc.urm_incasare and (data_doc between data_list_curent.data_incep and data_list_curent.data_sf) and data_anulare is "
     "null ");
 const QString kSelAdaosA = QStringLiteral(
     "select  view_adaos_sum_art.*, val_adaos_lei/nullif(val_stoc_pret_intrare_lei,0) * 100  as proc_adaos from "
@@ -297,8 +297,8 @@ QString TfrmList_Clienti_Emise::avizePretCostSql(const QString& warehouses) {
                " as val_filatelica, coalesce(dps.cost,0) as val_stoc, coalesce(dps.cant_scazuta,0) as "
                "cant_scazuta_stoc, doc.val_mon as val_avz_doc, doc.da_nu_scazut_total_stoc "
                "from doc_poz join doc on doc.data_doc=doc_poz.data_doc and doc.tip_doc=doc_poz.tip_doc and "
-               "doc.nr_doc=doc_poz.nr_doc join data_list on doc_poz.data_doc between data_list.data_incep and "
-               "data_list.data_sf left join articol on articol.articol=doc_poz.articol "
+               "doc.nr_doc=doc_poz.nr_doc join data_list_curent on doc_poz.data_doc between data_list_curent.data_incep and "
+               "data_list_curent.data_sf left join articol on articol.articol=doc_poz.articol "
                "left join pulmet_preturi_filatelice on pulmet_preturi_filatelice.an_filatelic=cast(extract(YEAR from  "
                "doc_poz.data_doc) as varchar(4)) and pulmet_preturi_filatelice.articol=doc_poz.articol "
                "left join (select s.data_doc_e, s.tip_doc_e, s.nr_doc_e, s.scv_e, sum(s.cant) as cant_scazuta, "

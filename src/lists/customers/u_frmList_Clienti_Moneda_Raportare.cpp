@@ -96,10 +96,11 @@ TfrmList_Clienti_Moneda_Raportare::TfrmList_Clienti_Moneda_Raportare(QWidget* pa
     c.project = QStringLiteral("Rv_Clienti_Moneda_Raportare.rav");
     c.hook = [](ListReportScreen& screen, const ListCode& r, const QString& code) {
         auto& s = static_cast<TfrmList_Clienti_Moneda_Raportare&>(screen);
-        // the reporting currency first, then the period with the rate date
+        // the reporting currency goes with the period and the rate date, in
+        // the report's own transaction: no other operator's currency between
         kvo::PeriodRow currencyRow;
         currencyRow.moneda_raportare = s.DBEdit33->text().trimmed();
-        dmKvo->periodGuard().write(dmKvo->conKvo, currencyRow);
+        if (kvo::PeriodRun* run = s.periodRun()) run->alsoWrite(currencyRow);
         kvo::PeriodDates dates = s.datesFor(r);
         dates.data_sf_bal = s.rateDate();
         kvo::db::Query& ds = s.dataset(r.report.dataset);
@@ -123,7 +124,7 @@ TfrmList_Clienti_Moneda_Raportare::TfrmList_Clienti_Moneda_Raportare(QWidget* pa
              s.DateTimePicker3->hide();
              if (dmKvo)
                  s.DBEdit33->setText(
-                     dmKvo->conKvo.select(QStringLiteral("select moneda_raportare from data_list")).value(0, 0).toString());
+                     dmKvo->conKvo.select(QStringLiteral("select moneda_raportare from data_list_curent")).value(0, 0).toString());
          }},
     });
 }

@@ -86,18 +86,18 @@ const QString kGestOrder = QStringLiteral(
 const QString kNeMisc = QStringLiteral(
     "SELECT distinct * from(select magazie_sursa,den_magazie,articol,cod_art,data_doc,tip_doc,nr_doc,scv,cant_sold,"
     "pret,data_expirare,view_stoc_la_data.cant_sold*pret as valoare from view_stoc_la_data   left join doc_poz_stoc "
-    "on data_doc = data_doc_i and tip_doc =tip_doc_i and nr_doc = nr_doc_i and scv =scv_i,data_list  where "
-    "(data_doc_i is null) or data_doc_e not between data_list.data_incep and data_list.data_sf ) as a ");
+    "on data_doc = data_doc_i and tip_doc =tip_doc_i and nr_doc = nr_doc_i and scv =scv_i,data_list_curent  where "
+    "(data_doc_i is null) or data_doc_e not between data_list_curent.data_incep and data_list_curent.data_sf ) as a ");
 
 // Production lots of the period and the materials consumed for each.
 const QString kTrasabilitate = QStringLiteral(
     "select p.produs, p.com_int, p.lot, p.ump, p.cantp, m.articol, m.um, m.grupa_articol, m.lotm, m.cantm, "
-    "data_list.data_incep, data_list.data_sf "
+    "data_list_curent.data_incep, data_list_curent.data_sf "
     "from (select doc_poz.articol as produs, coalesce(doc_poz.com_int,doc.com_int) as com_int, doc_poz.lot, "
     "articol.um as ump, sum(doc_poz.cant) as cantp "
     "from doc_poz join doc on doc.data_doc = doc_poz.data_doc and doc.tip_doc = doc_poz.tip_doc and "
-    "doc.nr_doc = doc_poz.nr_doc left join articol on articol.articol = doc_poz.articol, data_list "
-    "where doc_poz.data_doc between data_list.data_incep and data_list.data_sf and doc_poz.tip_doc ='NP' "
+    "doc.nr_doc = doc_poz.nr_doc left join articol on articol.articol = doc_poz.articol, data_list_curent "
+    "where doc_poz.data_doc between data_list_curent.data_incep and data_list_curent.data_sf and doc_poz.tip_doc ='NP' "
     "and doc_poz.lot is not null "
     "group by doc_poz.articol, coalesce(doc_poz.com_int,doc.com_int), doc_poz.lot, articol.um) as p "
     "left join (select doc_poz_stoc.bsi, i.articol, a.um, a.grupa_articol, coalesce(doc_poz_stoc.lot, i.lot) as lotm, "
@@ -105,7 +105,7 @@ const QString kTrasabilitate = QStringLiteral(
     "i.tip_doc = doc_poz_stoc.tip_doc_i and i.nr_doc = doc_poz_stoc.nr_doc_i and i.scv = doc_poz_stoc.scv_i "
     "left join articol a on a.articol = i.articol where doc_poz_stoc.bsi is not null "
     "group by doc_poz_stoc.bsi, i.articol, a.um, a.grupa_articol, coalesce(doc_poz_stoc.lot, i.lot)) as m "
-    "on p.lot = m.bsi cross join data_list "
+    "on p.lot = m.bsi cross join data_list_curent "
     "order by p.produs, p.com_int, p.lot, m.grupa_articol, m.articol");
 
 // ---------------------------------------------------------------- codes

@@ -215,8 +215,12 @@ void run(ListReportScreen& s, const QString& code) {
     if (code == kHolding && start >= k2007) {
         kvo::db::Query& ds = s.dataset(DS_HOLDING);
         TfrmListeFurnizori_PerCom::prepareHolding(ds, kSqlHolding, start, end);
-        dmKvo->periodGuard().write(c, row);
-        s.printOrExport(ds, [&] { ds.open(); }, [&] { rv.executeReport(QStringLiteral("CLJurnV2007_Holding")); });
+        // the group's rows come from the management database; the heading
+        // reads the period in a transaction of its own
+        s.printOrExport(ds, [&] {
+            s.writePeriodAndRead(row, {});
+            ds.open();
+        }, [&] { rv.executeReport(QStringLiteral("CLJurnV2007_Holding")); });
         return;
     }
     const TfrmList_Jurnale_Vanzari::Journal j = TfrmList_Jurnale_Vanzari::journalFor(

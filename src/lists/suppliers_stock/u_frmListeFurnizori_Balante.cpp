@@ -254,12 +254,13 @@ QList<ListCode> balanceCodes() {
 }  // namespace
 
 QString TfrmListeFurnizori_Balante::baseWhere(const QString& reportClass, const QString& code) {
-    // the clause of the class, but always one the code's view has: the
-    // advance view has no payment flag, the ledger views no side column
-    const bool advance = kAdvanceCodes.contains(code);
-    if (reportClass == QLatin1String("Balanta Furnizori")) return advance ? kWhereAv : kWhereDoc;
-    if (reportClass == QLatin1String("Avansuri")) return advance ? kWhereAv : kWhereDoc;
-    return QString();
+    // A supplier balance lists suppliers (their advances for the advance
+    // codes) whatever the class of its catalogue row: the classes "Balanta
+    // Furnizori" and "Avansuri" and any other give the clause the code's view
+    // has (the advance view has no payment flag, the ledger views no side
+    // column).
+    Q_UNUSED(reportClass);
+    return kAdvanceCodes.contains(code) ? kWhereAv : kWhereDoc;
 }
 
 TfrmListeFurnizori_Balante::TfrmListeFurnizori_Balante(QWidget* parent) : ListReportScreen(parent) {

@@ -31,19 +31,21 @@ const QString DS_HOLDING = QStringLiteral("dsview_jurnal_cump_holding");
 
 const QString kSelPoz = QStringLiteral("select * from view_doc_poz");
 const QString kWhPoz = QStringLiteral("where case when urm_plata then true end ");
+// The supplier invoices of the period with their currency (their amounts are
+// in it: the pages total per currency), the cancelled ones left out.
 const QString kSelDoc = QStringLiteral(
-    "select data_doc,doc.tip_doc,doc.nr_doc,partener,conts_doc,conta_doc,val_mon,val_mon_marfa,val_mon_tva , "
-    "data_list.data_incep,data_list.data_sf from doc join tip_doc on doc.tip_doc = tip_doc.tip_doc join data_list on "
-    "data_doc between data_list.data_incep and data_list.data_sf ");
+    "select data_doc,doc.tip_doc,doc.nr_doc,partener,conts_doc,conta_doc,moneda,val_mon,val_mon_marfa,val_mon_tva , "
+    "data_list_curent.data_incep,data_list_curent.data_sf from doc join tip_doc on doc.tip_doc = tip_doc.tip_doc join data_list_curent on "
+    "data_doc between data_list_curent.data_incep and data_list_curent.data_sf ");
 const QString kSelDocExcel = QStringLiteral(
-    "select data_doc,doc.tip_doc,doc.nr_doc,partener,conts_doc,conta_doc,val_mon,val_mon_marfa,val_mon_tva from doc "
-    "join tip_doc on doc.tip_doc = tip_doc.tip_doc join data_list on data_doc between data_list.data_incep and "
-    "data_list.data_sf ");
+    "select data_doc,doc.tip_doc,doc.nr_doc,partener,conts_doc,conta_doc,moneda,val_mon,val_mon_marfa,val_mon_tva from "
+    "doc join tip_doc on doc.tip_doc = tip_doc.tip_doc join data_list_curent on data_doc between data_list_curent.data_incep and "
+    "data_list_curent.data_sf ");
 const QString kSelDocSumExcel = QStringLiteral(
-    "select partener,conts_doc,conta_doc, sum(val_mon) as val_mon,sum(val_mon_marfa) as val_mon_marfa,sum(val_mon_tva) "
-    "as val_mon_tva ,data_list.data_incep,data_list.data_sf from doc join tip_doc on doc.tip_doc = tip_doc.tip_doc "
-    "join data_list on data_doc between data_list.data_incep and data_list.data_sf  ");
-const QString kWhDoc = QStringLiteral(" where case when urm_plata then true end  ");
+    "select partener,conts_doc,conta_doc,moneda, sum(val_mon) as val_mon,sum(val_mon_marfa) as val_mon_marfa,"
+    "sum(val_mon_tva) as val_mon_tva ,data_list_curent.data_incep,data_list_curent.data_sf from doc join tip_doc on doc.tip_doc = "
+    "tip_doc.tip_doc join data_list_curent on data_doc between data_list_curent.data_incep and data_list_curent.data_sf  ");
+const QString kWhDoc = QStringLiteral(" where case when urm_plata then true end  and doc.data_anulare is null ");
 const QString kOrdDoc = QStringLiteral("order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc");
 
 // The journal's workbook columns (over the 2007 view whatever the start).
@@ -213,7 +215,12 @@ void holdingJournal(ListReportScreen& s, const ListCode& r) {
     const QDate start = s.cxDateEdit1->date();
     kvo::db::Query& ds = s.dataset(DS_HOLDING);
     TfrmListeFurnizori_PerCom::prepareHolding(ds, kSqlHolding, start, s.cxDateEdit2->date());
-    s.printOrExport(ds, [&] { ds.open(); }, [&] {
+    // the group's rows come from the management database; the heading reads
+    // the run's period in a transaction of its own
+    s.printOrExport(ds, [&] {
+        s.writePeriodAndRead({}, {});
+        ds.open();
+    }, [&] {
         s.printPage(kProject, start >= k2008 ? QStringLiteral("FurnJurnCump2008_Holding")
                                              : QStringLiteral("FurnJurnCump2007_Holding"),
                     false, r);
@@ -277,8 +284,8 @@ QList<ListCode> purchaseCodes() {
     t << guarded(withExcel(row("FurnFactPerD", q(kSelDoc, kWhDoc, kOrdDoc, "dsdoc")), q(kSelDocExcel, kWhDoc, kOrdDoc, "dsdoc")));
     t << guarded(withExcel(row("FurnFactPerC", q(kSelDoc, kWhDoc, kOrdDoc, "dsdoc")),
                            q(kSelDocSumExcel, kWhDoc,
-                             " group by partener,conts_doc,conta_doc,data_list.data_incep,data_list.data_sf order by "
-                             "conts_doc,conta_doc,partener ",
+                             " group by partener,conts_doc,conta_doc,moneda,data_list_curent.data_incep,data_list_curent.data_sf "
+                             "order by conts_doc,conta_doc,partener,moneda ",
                              "dsdoc")));
     // ---- the purchase VAT journals
     for (const QString& code : {QStringLiteral("FurnJurnalCump4R1"), QStringLiteral("FurnJurnalCumpConsignatie"),
@@ -391,8 +398,11 @@ TfrmListeFurnizori_PerCom::TfrmListeFurnizori_PerCom(QWidget* parent) : ListRepo
                  s.cxDateEdit2->setDate(end);
              }
              for (QWidget* w : {static_cast<QWidget*>(s.chloc), static_cast<QWidget*>(s.ChCont),
-                                static_cast<QWidget*>(s.chbLei), static_cast<QWidget*>(s.chc)})
-                 w->hide();  // no run reads "Selectie conturi"
+                                static_cast<QWidget*>(s.chbLei)})
+                 w->hide();
+             // "Selectie conturi" is offered with the four lists that have a
+             // workbook; no run reads it
+             s.chc->setVisible(kExcelCodes.contains(code));
              s.chgrp->show();
              s.chp->show();
              auto& f = self(s);
@@ -424,10 +434,11 @@ void TfrmListeFurnizori_PerCom::beforeRun(const QString& code) {
         kvo::screens::showMessage(refusal);
         return;
     }
+    // the period of every read of this run (a builder writes its own dates)
     kvo::PeriodRow period;
     period.data_incep = start;
     period.data_sf = end;
-    dmKvo->periodGuard().write(dmKvo->conKvo, period);
+    if (kvo::PeriodRun* run = periodRun()) run->alsoWrite(period);
 }
 
 KVO_REGISTER_SCREEN(TfrmListeFurnizori_PerCom, frmListeFurnizori_PerCom, kvo::screens::Mode::Modal);

@@ -109,6 +109,12 @@ const QString kSelBalLei = QStringLiteral(
     "view_partener_bal");
 const QString kWhBal = QStringLiteral("where case when urm_plata then true else false end ");
 const QString kOrdBalLei = QStringLiteral(" order by moneda, partener, data_sortare, nr_sortare, data_doc, tip_doc, nr_doc");
+// The letters print one letter per supplier: their rows come by supplier
+// first (by currency first, a supplier with two currencies would get two
+// letters, each with part of its balance).
+const QString kOrdLettersLei =
+    QStringLiteral(" order by partener, moneda, data_sortare, nr_sortare, data_doc, tip_doc, nr_doc");
+const QString kOrdLetters = QStringLiteral(" order by partener, moneda, data_doc, tip_doc, nr_doc");
 const QString kSelBalExcel = QStringLiteral(
     "select moneda,partener, sum(sold_initial) as sold_initial,sum(val_mon) as val_mon,sum(incasare) as incasare,"
     "sum(sold_final) as sold_final from view_partener_bal");
@@ -138,11 +144,11 @@ ListCode row(const QString& code, ReportQuery report, const QString& page = QStr
 // The letters print the page of the printed-form variant that the operator
 // chooses; their pages read the letter's dataset as "RvCon_scrisoare".
 void printVariant(ListReportScreen& s, const ListCode& r, const QString& tipizat, const QString& defaultPage,
-                  kvo::db::Query& ds) {
+                  kvo::db::Query& ds, bool lei = false) {
     const std::optional<QString> page = alegeTipizat(tipizat, false, defaultPage);
     if (!page) return;  // the chooser closed without OK: nothing printed
     s.project(kProject).setDataConnection(QStringLiteral("RvCon_scrisoare"), &ds);
-    s.printPage(kProject, *page, false, r);
+    s.printPage(kProject, *page, lei, r);  // a run converted to lei says so ("-Conversie Lei-")
 }
 
 // "FZExtrConfirmSold", "FZExtrConfirmSoldC": the report through the variant
@@ -191,7 +197,7 @@ void yearLetterRun(ListReportScreen& s, const ListCode& r) {
     const ReportQuery& qq = lei ? *r.reportLei : r.report;
     if (!s.callBuilder(r, qq, p)) return;
     printVariant(s, r, QStringLiteral("Extr_CSC_F_R"),
-                 lei ? QStringLiteral("ExtrConfSoldC_Rulaje") : QStringLiteral("FZExtrConfSoldC_Rulaje"), ds);
+                 lei ? QStringLiteral("ExtrConfSoldC_Rulaje") : QStringLiteral("FZExtrConfSoldC_Rulaje"), ds, lei);
 }
 
 // "FurnKvo": the supplier contacts, no builder and no period.
@@ -394,7 +400,7 @@ QList<ListCode> payableCodes() {
                                   "dsview_doc_com_rest_scadente_prompt"));
     // ---- confirmation letters
     {
-        ListCode r = row("FZExtrConfirmSold", q(kAvansSel, kOpen2, kPartnerOrder), "FExtrConfirmSold");
+        ListCode r = row("FZExtrConfirmSold", q(kAvansSel, kOpen2, kOrdLetters), "FExtrConfirmSold");
         r.balFromEdit2 = true;
         r.hook = [](ListReportScreen& s, const ListCode& r, const QString&) {
             letterRun(s, r, QStringLiteral("Extr_CS_F"));
@@ -422,7 +428,7 @@ QList<ListCode> payableCodes() {
                          q("select * from view_partener_bal", kWhBal, " order by partener, moneda, data_sortare , nr_sortare",
                            "dsview_partener_bal", v),
                          "FZExtrConfSoldC_Rulaje");
-        r.reportLei = q(kSelBalLei, kWhBal, kOrdBalLei, "dsview_partener_bal", v);
+        r.reportLei = q(kSelBalLei, kWhBal, kOrdLettersLei, "dsview_partener_bal", v);
         r.hook = [](ListReportScreen& s, const ListCode& r, const QString&) { yearLetterRun(s, r); };
         t << r;
     }

@@ -6,7 +6,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/quoting.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -25,9 +24,6 @@ QString alternatives(const QString& column, const QStringList& items) {
     return out;
 }
 }  // namespace
-
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 void setWorkingPeriodMonth(DateBox* start, DateBox* end) {
     const QDate first = kvo::workingPeriodStart.date();

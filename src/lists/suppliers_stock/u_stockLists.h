@@ -4,6 +4,8 @@
 // stock accounts ...) and the WHERE texts they build from the selected items.
 // Every item goes into the text as an SQL literal (quotes doubled), so a
 // name with a quote selects its own rows; plain names read as they stand.
+#include "core/u_waitCursor.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,14 +23,8 @@ namespace kvo::lists {
 
 class DateBox;
 
-// The hourglass while the object lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// The hourglass while the object lives (core/u_waitCursor.h).
+using kvo::screens::WaitCursor;
 
 // The working period's month: its first day in `start`, its last in `end`.
 void setWorkingPeriodMonth(DateBox* start, DateBox* end);

@@ -212,7 +212,7 @@ PGconn* Connection::ensureOpen() {
         const bool hadTx = wasInTransaction_;
         close();
         if (hadTx)
-            throw DbError(QStringLiteral("Conexiunea cu serverul s-a pierdut; tranzactia deschisa a fost anulata."),
+            throw DbError(connectionLostText(QStringLiteral("Tranzactia deschisa a fost anulata.")),
                           QStringLiteral("08006"));
     }
     return adopt(connectWith(settings_));
@@ -252,11 +252,11 @@ PGconn* Connection::connectWith(const ConnectionSettings& settings) {
 }
 
 PGconn* Connection::adopt(PGconn* c) {
-    if (!c) throw DbError(QStringLiteral("Nu se poate aloca o conexiune."), QStringLiteral("08001"));
+    if (!c) throw DbError(connectionRefusedText(QStringLiteral("Nu se poate aloca o conexiune.")), QStringLiteral("08001"));
     if (PQstatus(c) != CONNECTION_OK) {
         const QString msg = connText(c);
         PQfinish(c);
-        throw DbError(msg, QStringLiteral("08001"));
+        throw DbError(connectionRefusedText(msg), QStringLiteral("08001"));
     }
     PQsetNoticeProcessor(c, ignoreNotice, nullptr);
     conn_ = c;
@@ -280,8 +280,8 @@ void Connection::rememberTxState() {
 Result Connection::checkResult(PGresult* r) {
     if (!r) {
         const QString msg = connText(conn_);
-        const bool lost = PQstatus(conn_) != CONNECTION_OK;
-        throw DbError(msg.isEmpty() ? QStringLiteral("Comanda a esuat.") : msg, lost ? QStringLiteral("08006") : QString());
+        if (PQstatus(conn_) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
+        throw DbError(msg.isEmpty() ? QStringLiteral("Comanda a esuat.") : msg);
     }
     const auto st = PQresultStatus(r);
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
@@ -295,11 +295,13 @@ Result Connection::checkResult(PGresult* r) {
         rememberTxState();
         throw DbError(QStringLiteral("COPY se executa prin copyIn()."));
     }
-    QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
     const QString msg = errorText(r);
     PQclear(r);
-    if (PQstatus(conn_) != CONNECTION_OK && state.isEmpty()) state = QStringLiteral("08006");
-    if (PQstatus(conn_) == CONNECTION_OK) rememberTxState();
+    // The server ended the session (its error says why, e.g. "terminating
+    // connection due to administrator command"): a lost connection.
+    if (PQstatus(conn_) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
+    rememberTxState();
     throw DbError(msg, state);
 }
 
@@ -358,7 +360,8 @@ Result Connection::run(const QString& sql, const Params& params, bool async) {
     } else {
         if (!PQsendQueryParams(c, q.constData(), n, types.data(), ptrs.data(), nullptr, nullptr, 0)) {
             const QString msg = connText(c);
-            throw DbError(msg, PQstatus(c) != CONNECTION_OK ? QStringLiteral("08006") : QString());
+            if (PQstatus(c) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
+            throw DbError(msg);
         }
         r = waitAsync();
     }
@@ -543,7 +546,7 @@ void CopyIn::flush(bool force) {
     if (PQputCopyData(conn_->conn_, buffer_.constData(), static_cast<int>(buffer_.size())) != 1) {
         const QString msg = QString::fromUtf8(PQerrorMessage(conn_->conn_)).trimmed();
         abort(QStringLiteral("send failed"));
-        throw DbError(msg, QStringLiteral("08006"));
+        throw DbError(connectionLostText(msg), QStringLiteral("08006"));
     }
     buffer_.clear();
 }

@@ -9,6 +9,13 @@
 // Errors found on the client side carry an empty sqlState, except connection
 // failures ("08001") and a lost connection ("08006").
 //
+// A refused or lost connection is reported in Romanian, in one message: what
+// happened, that nothing was done and that the next action connects again
+// (connectionRefusedText / connectionLostText), then, on a line of its own,
+// the text of the server or of the client library ("server closed the
+// connection unexpectedly ..."). A session the server ended (administrator
+// command, shutdown) counts as lost.
+//
 // Abort is the silent refusal: an event handler (before-post, before-delete,
 // new-record ...) throws it to stop the operation without a message, and the
 // caller that shows errors ignores it.
@@ -36,6 +43,13 @@ private:
     QString message_;
     QString sqlState_;
 };
+
+// The Romanian head of the message of a lost session / of a connection that
+// could not be made, and the whole message with the server's text after it.
+extern const QString kConnectionLost;
+extern const QString kConnectionRefused;
+QString connectionLostText(const QString& serverText);
+QString connectionRefusedText(const QString& serverText);
 
 // Silent abort of a dataset operation (thrown by event handlers).
 class Abort : public std::exception {

@@ -238,6 +238,7 @@ void Query::open() {
     if (!d->conn) throw DbError(QStringLiteral("Setul de date nu are o conexiune."));
     d->applyMasterParams();
     d->openWith(d->conn->select(d->sql, d->params));
+    d->closedByMaster = false;
     d->notify([&] {
         emit opened();
         d->sReset();
@@ -255,6 +256,7 @@ void Query::openAsync() {
     Result r = d->conn->selectAsync(d->sql, d->params);
     if (!self) return;  // destroyed by an event handled while waiting
     d->openWith(r);
+    d->closedByMaster = false;
     d->notify([&] {
         emit opened();
         d->sReset();
@@ -269,6 +271,7 @@ void Query::cancel() {
 }
 
 void Query::close() {
+    d->closedByMaster = false;  // closed by its owner: it no longer follows its master
     if (!d->active) return;
     if (onBeforeClose) onBeforeClose(*this);
     d->active = false;
@@ -293,8 +296,13 @@ void Query::close() {
         emit stateChanged(d->state);
     });
     const auto copy = d->link.details;
-    for (const auto& det : copy)
-        if (det) det->close();
+    for (const auto& det : copy) {
+        if (!det) continue;
+        if (d->closingForMaster)
+            det->d->closeForMaster();  // emptied with this one, read again with it
+        else
+            det->close();
+    }
 }
 
 void Query::refresh() {

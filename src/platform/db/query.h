@@ -32,7 +32,12 @@
 //   data_list): the row is found by its ctid column when the query selects
 //   one, else by all its original column values, one physical row only.
 //   An UPDATE or DELETE that finds no row raises DbError (the row was changed
-//   or deleted by someone else). Moving to another row (or refresh) while
+//   or deleted by someone else). setCheckRowUnchanged(true): the UPDATE and
+//   DELETE also require every column the dataset writes to still hold the
+//   value it was read with, so an edit of a row that another session changed
+//   meanwhile is refused ("... a fost modificata de alt utilizator dupa ce
+//   ati citit-o ...") and nothing is overwritten; the row as last read or
+//   posted is the reference. Moving to another row (or refresh) while
 //   editing posts the edit first; close() cancels it. Before post: required fields
 //   (setFieldRequired, or NOT NULL columns without default of the update
 //   table) and maximum lengths (varchar(n)/char(n)) are checked with a message
@@ -52,7 +57,11 @@
 //   master's field values and the detail is reopened (not while the master's
 //   controls are disabled: then on enableControls()); the master closing
 //   closes the detail. On insert the detail field named like the parameter
-//   (or MasterLink::detailField) gets the master's value.
+//   (or MasterLink::detailField) gets the master's value. All the details of
+//   a master are emptied before any is read again, and a detail whose read
+//   fails stays empty (never the previous master row's rows) and is read at
+//   the master's next move; after a lost connection the other details are
+//   not tried. The first error is raised.
 //
 // Client filter: setFilter("stare = 'activ' and (suma > 10 or nume like 'A%')")
 //   with setFiltered(true). Grammar: comparisons = <> != < > <= >= between a
@@ -266,6 +275,8 @@ public:
     bool ctidMode() const;
     void setReadOnly(bool on);
     bool isReadOnly() const;
+    void setCheckRowUnchanged(bool on);
+    bool checkRowUnchanged() const;
     // True when the dataset can be edited (update table and keys or ctid mode, not read-only).
     bool canModify() const;
 

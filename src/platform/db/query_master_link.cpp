@@ -2,7 +2,11 @@
 
 #include "platform/db/query_private.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 namespace kvo::db::detail {
 
@@ -54,22 +58,63 @@ namespace kvo::db {
 
 void Query::Private::applyMasterParams() { link.applyParams(params); }
 
+// The master moved (or was re-read, opened, closed). Every detail whose rows
+// belonged to the master's previous row is emptied first, then each is read
+// again for the new row. A detail whose read fails stays empty (it is read
+// at the master's next move): it never shows the rows of another master
+// row. After a lost connection the remaining details are not tried (they
+// stay empty too); otherwise each is tried. The first error is raised.
 void Query::Private::notifyDetails() {
     detailsPending = false;
     const auto copy = link.details;
+    std::exception_ptr first;
+    bool connectionLost = false;
+    auto attempt = [&](auto&& step) {
+        try {
+            step();
+        } catch (const DbError& e) {
+            if (!first) first = std::current_exception();
+            connectionLost = connectionLost || e.isConnectionError();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    };
+    std::vector<QPointer<Query>> toRead;
     for (const auto& det : copy)
-        if (det) det->d->masterMoved();
+        if (det) attempt([&] {
+                if (det->d->clearForMaster()) toRead.push_back(det);
+            });
+    for (const auto& det : toRead) {
+        if (connectionLost) break;
+        if (det) attempt([&] { det->d->masterMoved(); });
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+bool Query::Private::clearForMaster() {
+    if (!link.master) return false;
+    if (!active) return closedByMaster && link.master->isActive();  // still to be read for its master
+    if (link.master->isActive() && !link.paramsChanged(params)) return false;  // the same master row
+    checkBrowse();  // an unposted row is kept (and reported) rather than lost
+    closeForMaster();
+    return link.master->isActive();
+}
+
+void Query::Private::closeForMaster() {
+    const bool follows = active || closedByMaster;
+    closingForMaster = true;
+    try {
+        q->close();
+    } catch (...) {
+        closingForMaster = false;
+        throw;
+    }
+    closingForMaster = false;
+    if (follows) closedByMaster = true;
 }
 
 void Query::Private::masterMoved() {
-    if (!active || !link.master) return;
-    if (!link.master->isActive()) {
-        q->close();
-        return;
-    }
-    if (!link.paramsChanged(params)) return;
-    checkBrowse();
-    q->close();
+    if (!link.master || active || !closedByMaster || !link.master->isActive()) return;
     q->open();
 }
 

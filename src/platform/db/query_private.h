@@ -82,6 +82,11 @@ struct Query::Private {
     int disableCount = 0;
     bool suppressed = false;
     bool detailsPending = false;
+    // master-detail: closed by the link (the master moved, or the master was
+    // being re-read), so it follows its master again and opens at its next
+    // move; set only on a detail that was open
+    bool closedByMaster = false;
+    bool closingForMaster = false;
 
     // ----------------------------------------------------------- helpers
     int count() const { return active ? rows.count() : 0; }
@@ -193,6 +198,10 @@ struct Query::Private {
     // query_master_link.cpp
     void applyMasterParams();
     void notifyDetails();
+    // Empties the detail when the master's row is no longer the one its rows
+    // belong to (true: emptied now, to be read again).
+    bool clearForMaster();
+    void closeForMaster();
     void masterMoved();
 };
 

@@ -11,6 +11,14 @@ namespace kvo::db::detail {
 namespace {
 
 QString msgRowGone() { return QStringLiteral("Inregistrarea nu mai exista sau a fost modificata de alt utilizator."); }
+QString msgRowChanged() {
+    return QStringLiteral("Inregistrarea a fost modificata de alt utilizator dupa ce ati citit-o: modificarea nu s-a "
+                          "salvat. Anulati modificarea, reincarcati datele (Refresh) si reluati-o.");
+}
+QString msgRowDeleted() {
+    return QStringLiteral("Inregistrarea a fost stearsa de alt utilizator dupa ce ati citit-o: modificarea nu s-a "
+                          "salvat.");
+}
 
 // Types without an equality operator: compared as text in a WHERE.
 bool comparedAsText(unsigned typeOid) {
@@ -103,7 +111,7 @@ bool RowUpdater::isRequiredColumn(int column) const {
     return it != attByName_.constEnd() && it->notNull && !it->hasDefault && !it->generated;
 }
 
-QString RowUpdater::keyWhere(const Query& q, int row, Params& p, int& n) const {
+QString RowUpdater::keyWhere(const Query& q, int row, Params& p, int& n, bool keysOnly) const {
     // Original values as the server sent them: the server reads them back
     // into the column's type exactly (untyped parameters).
     auto cond = [&](const QString& att, int col, bool asText) {
@@ -115,12 +123,20 @@ QString RowUpdater::keyWhere(const Query& q, int row, Params& p, int& n) const {
     };
     QStringList parts;
     if (!keys.isEmpty()) {
+        std::vector<char> isKey(colAtt_.size(), 0);
         for (const QString& k : keys) {
             const int col = q.fieldIndex(k);
             if (col < 0) throw DbError(QStringLiteral("Campul cheie '%1' nu exista.").arg(k));
             const QString att = tableColumn(col);
             if (att.isEmpty()) throw DbError(QStringLiteral("Campul cheie '%1' nu apartine tabelei %2.").arg(k, table));
             parts << cond(att, col, false);
+            isKey[static_cast<size_t>(col)] = 1;
+        }
+        if (checkUnchanged && !keysOnly) {
+            for (size_t i = 0; i < colAtt_.size(); ++i) {
+                if (colAtt_[i].isEmpty() || isKey[i]) continue;
+                parts << cond(colAtt_[i], static_cast<int>(i), comparedAsText(attByName_.value(colAtt_[i]).typeOid));
+            }
         }
         return parts.join(QStringLiteral(" AND "));
     }
@@ -161,8 +177,18 @@ std::optional<Result> RowUpdater::update(Connection& conn, const Query& q, int r
     const Result r = conn.select(QStringLiteral("UPDATE ") + qualifiedTable_ + QStringLiteral(" SET ") +
                                      sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where + returning(),
                                  p);
-    if (r.rowCount() == 0) throw DbError(msgRowGone());
+    if (r.rowCount() == 0) throw notFound(conn, q, row);
     return r;
+}
+
+DbError RowUpdater::notFound(Connection& conn, const Query& q, int row) const {
+    if (!checkUnchanged || keys.isEmpty()) return DbError(msgRowGone());
+    Params p;
+    int k = 0;
+    const QString where = keyWhere(q, row, p, k, true);
+    const bool exists = conn.select(QStringLiteral("SELECT 1 FROM ") + qualifiedTable_ + QStringLiteral(" WHERE ") + where, p)
+                            .rowCount() > 0;
+    return DbError(exists ? msgRowChanged() : msgRowDeleted());
 }
 
 Result RowUpdater::insert(Connection& conn, const std::vector<Value>& values, const std::vector<char>& modified) const {
@@ -190,7 +216,7 @@ void RowUpdater::remove(Connection& conn, const Query& q, int row) const {
     int k = 0;
     const QString where = keyWhere(q, row, p, k);
     const qint64 affected = conn.exec(QStringLiteral("DELETE FROM ") + qualifiedTable_ + QStringLiteral(" WHERE ") + where, p);
-    if (affected == 0) throw DbError(msgRowGone());
+    if (affected == 0) throw notFound(conn, q, row);
 }
 
 }  // namespace kvo::db::detail
@@ -209,6 +235,8 @@ const QStringList& Query::keyFields() const { return d->updater.keys; }
 void Query::setCtidMode(bool on) { d->updater.ctid = on; }
 bool Query::ctidMode() const { return d->updater.ctid; }
 void Query::setReadOnly(bool on) { d->updater.readOnly = on; }
+void Query::setCheckRowUnchanged(bool on) { d->updater.checkUnchanged = on; }
+bool Query::checkRowUnchanged() const { return d->updater.checkUnchanged; }
 bool Query::isReadOnly() const { return d->updater.readOnly; }
 
 bool Query::canModify() const { return d->updater.allowsWrites() && d->conn; }

@@ -9,6 +9,9 @@
 // them, bound as untyped parameters so that the server reads them back into
 // the column's type exactly); in ctid mode the row's ctid column when the
 // query selects one, else all its original column values, one physical row.
+// With checkUnchanged the other written columns must still hold their
+// original values too.
+#include "platform/db/errors.h"
 #include "platform/db/params.h"
 #include "platform/db/result.h"
 #include "platform/db/value.h"
@@ -33,6 +36,9 @@ public:
     QStringList keys;
     bool ctid = false;
     bool readOnly = false;
+    // Also match every written column's original value (a row changed by
+    // someone else since it was read is not found).
+    bool checkUnchanged = false;
 
     // True when the settings allow writing (update table, keys or ctid mode, not read-only).
     bool allowsWrites() const { return !readOnly && !table.isEmpty() && (!keys.isEmpty() || ctid); }
@@ -67,7 +73,9 @@ private:
         bool generated = false;
         unsigned typeOid = 0;
     };
-    QString keyWhere(const Query& q, int row, Params& p, int& n) const;
+    QString keyWhere(const Query& q, int row, Params& p, int& n, bool keysOnly = false) const;
+    // The error of an UPDATE or DELETE that found no row: changed or gone.
+    DbError notFound(Connection& conn, const Query& q, int row) const;
     QString returning() const;
 
     bool loaded_ = false;

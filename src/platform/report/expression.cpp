@@ -123,6 +123,23 @@ private:
         case LexToken::Name: {
             const QString name = tok_.text;
             advance();
+            if (isOp("(") && name.compare(QLatin1String("iif"), Qt::CaseInsensitive) == 0) {
+                e->kind = Expr::Kind::Iif;
+                advance();
+                e->args.push_back(parseSum());
+                expectOp(",");
+                e->args.push_back(parseSum());
+                expectOp(",");
+                e->args.push_back(parseSum());
+                expectOp(")");
+                return e;
+            }
+            if (isOp("(") && name.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0) {
+                e->kind = Expr::Kind::CurrencyKey;
+                advance();
+                expectOp(")");
+                return e;
+            }
             if (isOp("(")) {
                 static const struct { const char* n; AggFunc f; } funcs[] = {
                     {"sum", AggFunc::Sum}, {"count", AggFunc::Count}, {"avg", AggFunc::Avg},
@@ -222,12 +239,21 @@ void walkExpression(Expr& e, const std::function<void(Expr&)>& f) {
     for (auto& a : e.args) walkExpression(*a, f);
 }
 
+QString joinedText(const Value& v) {
+    // dates as the rows print them (a heading "pana la 31.03.2025" above rows of dd.mm.yyyy)
+    if (v.type() == Type::Date) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.type() == Type::DateTime) return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return v.toString();
+}
+
 Value evaluate(const Expr& e, const EvalContext& ctx) {
     switch (e.kind) {
     case Expr::Kind::Literal: return e.literal;
     case Expr::Kind::Field: return ctx.fieldValue(e);
     case Expr::Kind::Param: return Value(ctx.param(e.name));
     case Expr::Kind::Aggregate: return ctx.aggregate(e.aggIndex);
+    case Expr::Kind::CurrencyKey: return ctx.currentKey();
+    case Expr::Kind::Iif: return evaluate(*e.args[isTrue(evaluate(*e.args[0], ctx)) ? 1 : 2], ctx);
     case Expr::Kind::Negate: {
         const Value v = evaluate(*e.args[0], ctx);
         if (v.isNull()) return v;
@@ -237,7 +263,7 @@ Value evaluate(const Expr& e, const EvalContext& ctx) {
         const Value a = evaluate(*e.args[0], ctx);
         const Value b = evaluate(*e.args[1], ctx);
         const auto isText = [](const Value& v) { return v.type() == Type::String; };
-        if (e.op == QLatin1Char('+') && (isText(a) || isText(b))) return Value(a.toString() + b.toString());
+        if (e.op == QLatin1Char('+') && (isText(a) || isText(b))) return Value(joinedText(a) + joinedText(b));
         if (a.isNull() && b.isNull()) return Value();
         const Decimal x = toNumber(a), y = toNumber(b);
         try {
@@ -254,7 +280,39 @@ Value evaluate(const Expr& e, const EvalContext& ctx) {
     return Value();
 }
 
-void AggState::add(AggFunc func, const Value& v) {
+bool isTrue(const Value& v) {
+    switch (v.type()) {
+    case Type::Null: return false;
+    case Type::Bool: return v.toBool();
+    case Type::String: return !v.toString().trimmed().isEmpty();
+    default: return isNumeric(v) ? !toNumber(v).isZero() : true;
+    }
+}
+
+bool sameKey(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    return a.toString().trimmed() == b.toString().trimmed();
+}
+
+void AggState::add(AggFunc func, const Value& v, const Value& key) {
+    AggValue::add(func, v);
+    for (auto& [k, value] : byKey) {
+        if (sameKey(k, key)) {
+            value.add(func, v);
+            return;
+        }
+    }
+    byKey.emplace_back(key, AggValue());
+    byKey.back().second.add(func, v);
+}
+
+Value AggState::resultFor(AggFunc func, const Value& key) const {
+    for (const auto& [k, value] : byKey)
+        if (sameKey(k, key)) return value.result(func);
+    return Value();
+}
+
+void AggValue::add(AggFunc func, const Value& v) {
     if (func == AggFunc::Count) {
         if (!v.isNull()) ++count;
         return;
@@ -279,7 +337,7 @@ void AggState::add(AggFunc func, const Value& v) {
     }
 }
 
-Value AggState::result(AggFunc func) const {
+Value AggValue::result(AggFunc func) const {
     switch (func) {
     case AggFunc::Sum: return Value(sum);
     case AggFunc::Count: return Value(static_cast<long long>(count));

@@ -202,12 +202,15 @@ private:
         // Groups first: the scopes of the other bands refer to them by name.
         for (auto& c : n->children) {
             if (c->tag == QLatin1String("group")) {
-                allow(c.get(), {"field", "newPage"});
+                allow(c.get(), {"field", "newPage", "document"});
                 Group g;
                 g.name = c->attr("field").trimmed();
                 if (g.name.isEmpty()) fail(c.get(), QStringLiteral("grupul nu are atributul \"field\""));
                 g.key = expression(c.get(), g.name);
-                g.header.newPage = boolean(c.get(), "newPage", false);
+                g.document = boolean(c.get(), "document", false);
+                if (g.document && !p->groups.empty())
+                    fail(c.get(), QStringLiteral("numai primul grup al paginii poate fi un document (atributul \"document\")"));
+                g.header.newPage = boolean(c.get(), "newPage", false) || g.document;
                 p->groups.push_back(std::move(g));
             }
         }
@@ -268,6 +271,26 @@ private:
             }
         }
         for (Group& g : p->groups) walkExpression(*g.key, visit);
+        // the currency keys: fields of the rows, no sums
+        const auto visitKey = [&](Expr& e) {
+            if (e.kind == Expr::Kind::Aggregate)
+                fail(n, QStringLiteral("moneda (atributul \"currency\") nu poate contine sume sau numarari"));
+            visit(e);
+        };
+        std::vector<Expr*> keys;
+        for (Expr* a : p->aggregates)
+            if (a->currency) keys.push_back(a->currency.get());
+        for (Band* b : bands(*p)) {
+            if (!b->currency) continue;
+            keys.push_back(b->currency.get());
+            for (const Element& el : b->elements) {
+                if (!el.value || el.rect.top() >= b->repeatHeight - 1e-9) continue;
+                walkExpression(*el.value, [b](Expr& e) {
+                    if (e.kind == Expr::Kind::Aggregate && e.currency && b->keyAggregate < 0) b->keyAggregate = e.aggIndex;
+                });
+            }
+        }
+        for (Expr* k : keys) walkExpression(*k, visitKey);
         page_ = nullptr;
         return p;
     }
@@ -310,6 +333,8 @@ private:
     void readBand(const Node* n, Band& band, BandKind kind, int level) {
         if (band.present) fail(n, QStringLiteral("banda <%1> apare de doua ori").arg(n->tag));
         if (kind == BandKind::Detail) allow(n, {"height", "connection", "font", "fontSize", "bold", "italic", "underline"});
+        else if (kind == BandKind::GroupFooter || kind == BandKind::Summary)
+            allow(n, {"height", "font", "fontSize", "bold", "italic", "underline", "currency", "currencyRows"});
         else allow(n, {"height", "font", "fontSize", "bold", "italic", "underline"});
         band.kind = kind;
         band.present = true;
@@ -328,6 +353,24 @@ private:
             bottom = std::max(bottom, e.kind == Element::Kind::Line ? std::max(e.rect.top(), e.rect.bottom()) : e.rect.bottom());
         }
         band.height = number(n, "height", bottom);
+        if (n->has("currency")) {
+            band.currency = expression(n, n->attr("currency"));
+            band.repeatHeight = number(n, "currencyRows", band.height);
+            if (band.repeatHeight <= 0 || band.repeatHeight > band.height + 1e-9)
+                fail(n, QStringLiteral("atributul \"currencyRows\" trebuie sa fie intre 0 si inaltimea benzii"));
+            for (Element& e : band.elements) {
+                if (!e.value || e.rect.top() >= band.repeatHeight - 1e-9) continue;
+                setCurrency(*e.value, band.currency);
+            }
+        } else if (n->has("currencyRows")) {
+            fail(n, QStringLiteral("atributul \"currencyRows\" cere atributul \"currency\""));
+        }
+    }
+
+    static void setCurrency(Expr& e, const ExprPtr& key) {
+        walkExpression(e, [&key](Expr& x) {
+            if (x.kind == Expr::Kind::Aggregate) x.currency = key;
+        });
     }
 
     Element readElement(const Node* n, const FontSpec& bandFont, int bandLevel) {
@@ -436,7 +479,7 @@ private:
     // report total row, laid out from one column list.
     void expandTable(const Node* n) {
         allow(n, {"connection", "x", "rowHeight", "headerHeight", "font", "fontSize", "bold", "italic", "underline",
-                  "headerBold", "headerFill", "frame", "totalCaption", "groupTotals", "totals", "padding"});
+                  "headerBold", "headerFill", "frame", "totalCaption", "groupTotals", "totals", "padding", "currency"});
         Page& p = *page_;
         const QString conn = n->attr("connection").trimmed();
         if (!conn.isEmpty()) {
@@ -460,7 +503,19 @@ private:
         const double padding = number(n, "padding", 0.8);
         const QString totalCaption = n->attr("totalCaption", QStringLiteral("Total"));
         const bool groupTotals = boolean(n, "groupTotals", true);
-        const bool totals = boolean(n, "totals", true);
+        // a document group (letters) has its own totals: none for the whole report
+        const bool totals = boolean(n, "totals", true) && !(!p.groups.empty() && p.groups[0].document);
+        // the column that holds the currency of the summed amounts (one
+        // name for the whole table)
+        QString currencyText = n->attr("currency").trimmed();
+        for (auto& c : n->children) {
+            const QString cc = c->attr("currency").trimmed();
+            if (cc.isEmpty()) continue;
+            if (!currencyText.isEmpty() && currencyText.compare(cc, Qt::CaseInsensitive) != 0)
+                fail(c.get(), QStringLiteral("coloanele unui tabel numesc monede diferite (\"%1\" si \"%2\")").arg(currencyText, cc));
+            currencyText = cc;
+        }
+        const ExprPtr currency = currencyText.isEmpty() ? nullptr : expression(n, currencyText);
 
         struct Col {
             double x, w;
@@ -475,7 +530,7 @@ private:
         double x = x0;
         for (auto& c : n->children) {
             if (c->tag != QLatin1String("column")) fail(c.get(), QStringLiteral("element necunoscut <%1> in <table> (se astepta <column>)").arg(c->tag));
-            allow(c.get(), {"field", "value", "caption", "width", "format", "align", "sum", "wrap"});
+            allow(c.get(), {"field", "value", "caption", "width", "format", "align", "sum", "wrap", "currency"});
             Col col;
             col.x = x;
             col.w = number(c.get(), "width", 0);
@@ -545,8 +600,11 @@ private:
         for (const Col& c : cols) anySum = anySum || c.sum;
         if (!anySum) return;
 
-        // a totals row: the caption in the cells before the first sum column
-        auto totalRow = [&](Band& band, int level, const ExprPtr& caption) {
+        // a totals row: the caption in the cells before the first sum column;
+        // with a currency, one row per currency met in the scope
+        auto totalRow = [&](Band& band, int level, const ExprPtr& caption, const ExprPtr& key) {
+            if (key && band.currency)
+                fail(n, QStringLiteral("banda de totaluri are deja atributul \"currency\"; numiti moneda o singura data"));
             std::vector<Element> row;
             size_t firstSum = 0;
             while (!cols[firstSum].sum) ++firstSum;
@@ -567,6 +625,7 @@ private:
                     e.value->func = AggFunc::Sum;
                     e.value->scope = level;
                     e.value->args.push_back(cloneExpr(*cols[i].value));
+                    e.value->currency = key;
                 } else {
                     e.kind = Element::Kind::Text;
                 }
@@ -577,23 +636,39 @@ private:
             band.elements.insert(band.elements.begin(), row.begin(), row.end());
             band.height += rowH;
             band.present = true;
+            if (key) {
+                band.currency = key;
+                band.repeatHeight = rowH;
+            }
         };
+        const QString quotedCaption = QString(totalCaption).replace(QLatin1Char('\''), QStringLiteral("''"));
         if (groupTotals) {
             for (size_t g = 0; g < p.groups.size(); ++g) {
+                // a group of one currency (grouped by the currency itself) needs no split
+                const bool byCurrency = currency && p.groups[g].name.compare(currencyText, Qt::CaseInsensitive) == 0;
+                const ExprPtr key = byCurrency ? nullptr : currency;
                 QString err;
-                ExprPtr cap = parseExpression(QStringLiteral("'%1 ' + (%2)").arg(QString(totalCaption).replace(QLatin1Char('\''), QStringLiteral("''")), p.groups[g].name), &err);
+                ExprPtr cap = parseExpression(QStringLiteral("'%1 ' + (%2)%3").arg(quotedCaption, p.groups[g].name,
+                                                                                 key ? QStringLiteral(" + ' ' + currency()") : QString()), &err);
                 if (!cap) fail(n, err);
                 Band& f = p.groups[g].footer;
                 f.kind = BandKind::GroupFooter;
                 f.level = static_cast<int>(g);
-                totalRow(f, static_cast<int>(g), cap);
+                totalRow(f, static_cast<int>(g), cap, key);
             }
         }
         if (totals) {
-            ExprPtr cap = std::make_shared<Expr>();
-            cap->literal = kvo::db::Value(totalCaption);
+            ExprPtr cap;
+            if (currency) {
+                QString err;
+                cap = parseExpression(QStringLiteral("'%1 ' + currency()").arg(quotedCaption), &err);
+                if (!cap) fail(n, err);
+            } else {
+                cap = std::make_shared<Expr>();
+                cap->literal = kvo::db::Value(totalCaption);
+            }
             p.summary.kind = BandKind::Summary;
-            totalRow(p.summary, -1, cap);
+            totalRow(p.summary, -1, cap, currency);
         }
     }
 
@@ -606,6 +681,7 @@ private:
         c->op = e.op;
         c->func = e.func;
         c->scope = e.scope;
+        c->currency = e.currency;
         for (const auto& a : e.args) c->args.push_back(cloneExpr(*a));
         return c;
     }

@@ -57,12 +57,22 @@ struct Band {
     bool newPage = false;  // GroupHeader: each group starts on a new page
     int level = -1;        // group level for group bands
     std::vector<Element> elements;
+    // Per currency (group footers, summary): the elements standing in the
+    // top strip of `repeatHeight` print once per currency met in their
+    // aggregates' scope, one strip below the other; the elements below the
+    // strip move down by the extra strips.
+    ExprPtr currency;
+    double repeatHeight = 0;
+    int keyAggregate = -1;  // the aggregate whose keys the strips follow (-1: one strip)
 };
 
 struct Group {
     QString name;     // the "field" attribute as written (names the scope "group:<name>")
     ExprPtr key;      // rows with equal keys form one group
     Band header, footer;
+    // Each group is a document of its own (a letter): it starts on a new
+    // page and the page numbers count within it.
+    bool document = false;
 };
 
 struct Page {

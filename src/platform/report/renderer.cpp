@@ -24,6 +24,7 @@ struct Event {
     const Band* band = nullptr;
     int pos = -1;    // row position the band shows (-1: none)
     int level = 0;   // Reset: first group level that restarts
+    bool startsDocument = false;  // the header of a document group
 };
 
 // The stream's whole state: copied at every page start.
@@ -34,6 +35,7 @@ struct StreamState {
     std::deque<Event> queue;
     std::vector<Value> keys;
     std::vector<AggState> aggs;
+    int document = 0;  // documents started so far (document groups)
 };
 
 struct Slot {
@@ -65,6 +67,9 @@ struct Renderer::Impl : public EvalContext {
 
     std::vector<StreamState> checkpoints;
     int pages = 0;
+    // page numbers as printed: within the page's document (document groups)
+    std::vector<int> shownPageNo, shownPages;
+    const Value* lineKey = nullptr;  // the currency of the strip being drawn
 
     // drawing
     QPainter* painter = nullptr;
@@ -87,8 +92,11 @@ struct Renderer::Impl : public EvalContext {
     QString param(const QString& name) const override { return params.value(name.toLower()); }
     Value aggregate(int index) const override {
         if (!aggSource || index < 0 || index >= static_cast<int>(aggSource->aggs.size())) return Value();
-        return aggSource->aggs[index].result(page->aggregates[index]->func);
+        const Expr* a = page->aggregates[index];
+        if (lineKey && a->currency) return aggSource->aggs[index].resultFor(a->func, *lineKey);
+        return aggSource->aggs[index].result(a->func);
     }
+    Value currentKey() const override { return lineKey ? *lineKey : Value(); }
 
     void setRow(int p) {
         pos = p;
@@ -137,8 +145,59 @@ struct Renderer::Impl : public EvalContext {
         for (Band* b : allBands()) {
             for (Element& el : b->elements)
                 if (el.value) walkExpression(*el.value, resolve);
+            if (b->currency) walkExpression(*b->currency, resolve);
         }
         for (Group& g : page->groups) walkExpression(*g.key, resolve);
+        for (Expr* a : page->aggregates)
+            if (a->currency) walkExpression(*a->currency, resolve);
+        checkCurrencies();
+    }
+
+    // A page never adds amounts of different currencies: when the rows
+    // carry a currency (a column moneda...), every sum names the currency
+    // of its amounts, or adds up within a group of one currency.
+    void checkCurrencies() const {
+        if (mainSlot < 0) return;
+        QStringList currencyFields;
+        for (const QString& f : bound[mainSlot].query->fieldNames())
+            if (f.startsWith(QLatin1String("moneda"), Qt::CaseInsensitive)) currencyFields << f;
+        if (currencyFields.isEmpty()) return;
+        const auto groupOfOneCurrency = [&](int level) {
+            for (int g = 0; g <= level && g < static_cast<int>(page->groups.size()); ++g) {
+                const Expr& k = *page->groups[g].key;
+                if (k.kind == Expr::Kind::Field && k.slot == mainSlot && currencyFields.contains(k.name, Qt::CaseInsensitive))
+                    return true;
+            }
+            return false;
+        };
+        for (const Expr* a : page->aggregates) {
+            if (a->func != AggFunc::Sum && a->func != AggFunc::Avg) continue;
+            if (a->currency || groupOfOneCurrency(a->scope)) continue;
+            QString what;
+            if (!a->args.empty() && a->args[0]->kind == Expr::Kind::Field) what = a->args[0]->name;
+            // quantities and counts are no amounts
+            if (what.startsWith(QLatin1String("cant"), Qt::CaseInsensitive) ||
+                what.startsWith(QLatin1String("nr_"), Qt::CaseInsensitive))
+                continue;
+            throw ReportError(QStringLiteral("Pagina \"%1\" a proiectului de raport \"%2\" aduna sume%3 ale unor randuri in monede diferite (%4): "
+                                             "numiti moneda sumei (atributul \"currency\").")
+                                  .arg(page->name, projectName, what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what),
+                                       currencyFields.join(QStringLiteral(", "))));
+        }
+    }
+
+    // The currencies a per-currency band prints, in the order they were met.
+    std::vector<Value> bandKeys(const Band& b, const StreamState& s) const {
+        std::vector<Value> out;
+        if (b.keyAggregate < 0 || b.keyAggregate >= static_cast<int>(s.aggs.size())) return out;
+        for (const auto& kv : s.aggs[b.keyAggregate].byKey) out.push_back(kv.first);
+        return out;
+    }
+
+    double bandHeight(const Band& b, const StreamState& s) const {
+        if (!b.currency) return b.height;
+        const size_t n = bandKeys(b, s).size();
+        return b.height + (n > 1 ? static_cast<double>(n - 1) * b.repeatHeight : 0.0);
     }
 
     std::vector<Band*> allBands() {
@@ -186,7 +245,7 @@ struct Renderer::Impl : public EvalContext {
             if (k < G) s.queue.push_back({Event::Reset, nullptr, p, k});
             for (int i = k; i < G; ++i)
                 if (page->groups[i].header.present || page->groups[i].header.newPage)
-                    s.queue.push_back({Event::PrintBand, &page->groups[i].header, p, i});
+                    s.queue.push_back({Event::PrintBand, &page->groups[i].header, p, i, page->groups[i].document});
             s.queue.push_back({Event::Accumulate, nullptr, p, 0});
             if (page->detail.present) s.queue.push_back({Event::PrintBand, &page->detail, p, 0});
             s.keys = std::move(keys);
@@ -213,7 +272,9 @@ struct Renderer::Impl : public EvalContext {
             setRow(e.pos);
             for (size_t i = 0; i < s.aggs.size(); ++i) {
                 const Expr* a = page->aggregates[i];
-                s.aggs[i].add(a->func, a->args.empty() ? Value(1) : evaluate(*a->args[0], *this));
+                const Value v = a->args.empty() ? Value(1) : evaluate(*a->args[0], *this);
+                if (a->currency) s.aggs[i].add(a->func, v, evaluate(*a->currency, *this));
+                else s.aggs[i].add(a->func, v);
             }
         }
     }
@@ -263,10 +324,15 @@ struct Renderer::Impl : public EvalContext {
                 continue;
             }
             const Band& b = *ev.band;
-            const bool rowBand = b.kind != BandKind::Title && b.kind != BandKind::Summary;
+            // the header of a document (a letter) opens it like a title: the
+            // column header follows it
+            const bool documentHeader = b.kind == BandKind::GroupHeader && b.level == 0 && pg.groups[0].document;
+            const bool rowBand = b.kind != BandKind::Title && b.kind != BandKind::Summary && !documentHeader;
             const bool needColumnHeader = pg.columnHeader.present && !columnHeaderDone && rowBand;
-            const double h = b.height + (needColumnHeader ? pg.columnHeader.height : 0);
+            const double bh = bandHeight(b, s);
+            const double h = bh + (needColumnHeader ? pg.columnHeader.height : 0);
             if (placed > 0 && (y + h > footerTop + 1e-6 || (b.newPage && bodyOnPage))) break;
+            if (ev.startsDocument) ++s.document;
             if (needColumnHeader) {
                 draw(pg.columnHeader, y, ev.pos, s);
                 y += pg.columnHeader.height;
@@ -274,7 +340,7 @@ struct Renderer::Impl : public EvalContext {
             }
             if (b.present) {
                 draw(b, y, ev.pos, s);
-                y += b.height;
+                y += bh;
             }
             s.queue.pop_front();
             ++placed;
@@ -315,7 +381,23 @@ struct Renderer::Impl : public EvalContext {
         setRow(rowPos);
         aggSource = &s;
         const QPointF origin(page->marginLeft, yMm);
-        for (const Element& e : b.elements) drawElement(e, e.rect.translated(origin));
+        if (!b.currency) {
+            for (const Element& e : b.elements) drawElement(e, e.rect.translated(origin));
+        } else {
+            // the strip once per currency, the rest below the last strip
+            const std::vector<Value> keys = bandKeys(b, s);
+            const size_t n = std::max<size_t>(1, keys.size());
+            for (size_t i = 0; i < n; ++i) {
+                lineKey = i < keys.size() ? &keys[i] : nullptr;
+                const QPointF at = origin + QPointF(0, static_cast<double>(i) * b.repeatHeight);
+                for (const Element& e : b.elements)
+                    if (e.rect.top() < b.repeatHeight - 1e-9) drawElement(e, e.rect.translated(at));
+            }
+            lineKey = nullptr;
+            const QPointF below = origin + QPointF(0, static_cast<double>(n - 1) * b.repeatHeight);
+            for (const Element& e : b.elements)
+                if (e.rect.top() >= b.repeatHeight - 1e-9) drawElement(e, e.rect.translated(below));
+        }
         aggSource = nullptr;
     }
 
@@ -359,8 +441,10 @@ struct Renderer::Impl : public EvalContext {
             text = e.text;
         } else if (e.kind == Element::Kind::PageNumber) {
             text = e.text;
-            text.replace(QLatin1String("{page}"), QString::number(pageNo));
-            text.replace(QLatin1String("{pages}"), QString::number(pages));
+            const int shown = pageNo - 1;
+            const bool byDocument = shown >= 0 && shown < static_cast<int>(shownPageNo.size());
+            text.replace(QLatin1String("{page}"), QString::number(byDocument ? shownPageNo[shown] : pageNo));
+            text.replace(QLatin1String("{pages}"), QString::number(byDocument ? shownPages[shown] : pages));
         } else {
             const Value v = evaluate(*e.value, *this);
             numeric = isNumeric(v);
@@ -444,12 +528,29 @@ int Renderer::rowCount() const { return d->rows; }
 void Renderer::prepare() {
     d->painter = nullptr;
     d->checkpoints.clear();
+    d->shownPageNo.clear();
+    d->shownPages.clear();
     StreamState s = d->initialState();
+    std::vector<int> documentOfPage;
     for (;;) {
         d->checkpoints.push_back(s);
-        if (!d->layoutPage(s)) break;
+        const bool more = d->layoutPage(s);
+        documentOfPage.push_back(s.document);
+        if (!more) break;
     }
     d->pages = static_cast<int>(d->checkpoints.size());
+    if (!page_->groups.empty() && page_->groups[0].document) {
+        // each document numbers its own pages (a document starts on a page of its own)
+        for (size_t i = 0; i < documentOfPage.size(); ++i) {
+            const bool first = i == 0 || documentOfPage[i] != documentOfPage[i - 1];
+            d->shownPageNo.push_back(first ? 1 : d->shownPageNo.back() + 1);
+        }
+        d->shownPages.resize(documentOfPage.size());
+        for (size_t i = documentOfPage.size(); i-- > 0;) {
+            const bool last = i + 1 == documentOfPage.size() || documentOfPage[i] != documentOfPage[i + 1];
+            d->shownPages[i] = last ? d->shownPageNo[i] : d->shownPages[i + 1];
+        }
+    }
     prepared_ = true;
 }
 
@@ -466,7 +567,7 @@ void Renderer::paintPage(int index, QPainter& painter) {
 }
 
 int Renderer::paintAll(QPainter& painter, const std::function<void()>& newPage) {
-    if (page_->usesPageCount && !prepared_) prepare();
+    if ((page_->usesPageCount || (!page_->groups.empty() && page_->groups[0].document)) && !prepared_) prepare();
     StreamState s = d->initialState();
     d->begin(painter);
     int n = 0;

@@ -132,6 +132,12 @@ QStringList ReportProject::pageNames() {
     return def_->pageNames();
 }
 
+QStringList ReportProject::pageConnections(const QString& page) {
+    open();
+    const std::shared_ptr<Page> p = def_->page(page);
+    return p ? p->connections : QStringList();
+}
+
 void ReportProject::setParam(const QString& name, const QString& value) { params_.insert(name.toLower(), value); }
 
 QString ReportProject::param(const QString& name) const { return params_.value(name.toLower()); }

@@ -80,6 +80,8 @@ public:
     void close();
     bool isOpen() const { return def_ != nullptr; }
     QStringList pageNames();  // opens when needed
+    // The data connections a page names (empty when the project lacks it).
+    QStringList pageConnections(const QString& page);  // opens when needed
 
     void setParam(const QString& name, const QString& value);
     QString param(const QString& name) const;

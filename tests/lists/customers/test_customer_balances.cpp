@@ -168,7 +168,7 @@ TEST_F(CustomerBalances, BaseWhereByClassAndCode) {
     for (const Case& c : {Case{kBalanta, "CLBalD31R2", urm}, Case{kAvansuri, "CLBalD31R2", av},
                           Case{kBalanta, "CLBalAvansC", av}, Case{kAvansuri, "CLBalCCont31R7", urm},
                           Case{"Alta clasa", "CLBalDContPL", urm}, Case{"Alta clasa", "CLBalDContGrup", urm},
-                          Case{"Alta clasa", "CLBalGrFactD", ""}})
+                          Case{"Alta clasa", "CLBalGrFactD", urm}})
         EXPECT_EQ(S::baseWhere(c.cls, c.code), c.where) << (c.cls + " " + c.code).toStdString();
     // CLBalDContPL under another class: customer rows only, the zero rows left out
     connection = QStringLiteral("RvCon_dsview_partener_bal_cont");

@@ -262,10 +262,10 @@ TEST_F(Receivables, LeiMarkerThenPlainRun) {
     run(QStringLiteral("CLFNeincGrCliCliC"));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].page, QStringLiteral("Rv_FNeincGrCliCli_C_Lei"));
-    // the horizontal bands do not offer the conversion
+    // the horizontal bands offer the conversion too
     chooser.code = QStringLiteral("CLFNeinc30Orizontal");
     f->formShow();
-    EXPECT_TRUE(f->chbLei->isHidden());
+    EXPECT_FALSE(f->chbLei->isHidden());
     f->chbLei->setChecked(false);
 }
 
@@ -404,7 +404,7 @@ TEST_F(Receivables, ProducerCodesWriteTheirDatesAndStopOnCancel) {
 }
 
 TEST_F(Receivables, SmallScreensAndTheChoosersPrints) {
-    // FNeincV: open customer documents with a remainder only
+    // FNeincV: every document of the receivables view at the two dates
     auto* v = frmListClienti_FNeincV();
     v->cxDateEdit1->setDate(kDate);
     v->cxDateEdit2->setDate(kDate);
@@ -422,8 +422,9 @@ TEST_F(Receivables, SmallScreensAndTheChoosersPrints) {
     };
     run(QStringLiteral("CLVanzCsC25R17"), v);
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(supplier, 0);
-    EXPECT_EQ(settled, 0);
+    EXPECT_EQ(QString::number(printed[0].rows), scalar("select count(*) from view_doc_com_rest"));
+    EXPECT_GT(supplier, 0);
+    EXPECT_GT(settled, 0);
 
     // PerScad: today .. today + 7 at every opening
     auto* ps = frmListClienti_FNeinc_PerScad();
@@ -436,6 +437,8 @@ TEST_F(Receivables, SmallScreensAndTheChoosersPrints) {
     ps->runOk();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_GT(printed[0].rows, 0);
+    EXPECT_TRUE(ps->dataset(QStringLiteral("dsview_doc_com_rest")).sql().startsWith(
+        QStringLiteral("select * from view_doc_com_rest where urm_incasare")));
 
     // the chooser's prints without showing the forms
     for (const auto& [key, code] : {std::pair{QString("frmListRestIncasatEfecte"), QString("CLFNeincCliEfecteC")},

@@ -517,5 +517,7 @@ TEST_F(Payables, SupplierBalanceDatesAndBaseWhere) {
     EXPECT_EQ(B::baseWhere("Balanta Furnizori", "FurnBalContDPL"),
               QStringLiteral("where (case when urm_plata then true else false end) "));
     EXPECT_EQ(B::baseWhere("Avansuri", "FurnBalAvansC"), QStringLiteral("where clientFurnizor='Furnizori'"));
-    EXPECT_EQ(B::baseWhere("Altceva", "FurnBalAvansC"), QString());
+    // any other class: still suppliers only
+    EXPECT_EQ(B::baseWhere("Altceva", "FurnBalAvansC"), QStringLiteral("where clientFurnizor='Furnizori'"));
+    EXPECT_EQ(B::baseWhere("Balante", "FurnBalFD6R2"), QStringLiteral("where (case when urm_plata then true else false end) "));
 }

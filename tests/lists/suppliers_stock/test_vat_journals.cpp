@@ -539,7 +539,7 @@ TEST_F(VatJournals, TwoOperatorsPrintTheirOwnPeriods) {
     run(v, QStringLiteral("CLJurnVData"), kJun1, kJun30);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     EXPECT_EQ(printed[0].byDoc.size(), 5u);
-    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 2025-06-01 - 2025-06-30"))) << printed[0].text.toStdString();
+    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 01.06.2025 - 30.06.2025"))) << printed[0].text.toStdString();
     EXPECT_EQ(dataList()[0], QStringLiteral("2025-05-01"));  // the other operator's row
     // and the purchases screen the same way
     watch = {{"RvCon_dsview_doc_poz", {"data_doc"}}};
@@ -547,7 +547,7 @@ TEST_F(VatJournals, TwoOperatorsPrintTheirOwnPeriods) {
     run(f, QStringLiteral("FurnIntrCD10R3"), kJun1, kJun30);
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].byDoc.count("JC-301"), 1u);
-    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 2025-06-01 - 2025-06-30"))) << printed[0].text.toStdString();
+    EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Perioada 01.06.2025 - 30.06.2025"))) << printed[0].text.toStdString();
     other.close();
 }
 

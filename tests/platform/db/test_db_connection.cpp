@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 using namespace kvo::db;
 using kvo::dbtest::settingsFor;
 
@@ -122,6 +124,8 @@ TEST_F(ConnectionTest, ErrorsCarryServerText) {
         FAIL() << "no error";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.isConnectionError());
+        // one Romanian message, then the server's own text
+        EXPECT_TRUE(e.message().startsWith(kvo::db::kConnectionRefused + "\n")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("password authentication failed")) << e.message().toStdString();
     }
 
@@ -134,7 +138,8 @@ TEST_F(ConnectionTest, ErrorsCarryServerText) {
         FAIL() << "no error";
     } catch (const DbError& e) {
         EXPECT_EQ(e.sqlState(), "08001");
-        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_TRUE(e.message().startsWith(kvo::db::kConnectionRefused + "\n")) << e.message().toStdString();
+        EXPECT_GT(e.message().size(), kvo::db::kConnectionRefused.size() + 1);  // the library's reason follows
     }
 }
 
@@ -156,12 +161,20 @@ TEST_F(ConnectionTest, LostSessionIsReopenedOutsideTransactions) {
     Connection a(settings()), killer(settings());
     const int pid = a.scalar("select pg_backend_pid()").toInt();
     killer.exec("select pg_terminate_backend(:p)", {{"p", pid}});
-    // The first statement after the loss may fail with the connection error;
-    // the next one runs on a new session.
+    // The session is really gone (the server ended it, as it does when it
+    // is stopped) before the next statement.
+    for (int i = 0; i < 500 && killer.scalar("select count(*) from pg_stat_activity where pid = :p", {{"p", pid}}).toInt() > 0; ++i)
+        QThread::msleep(10);
+    // The first statement after the loss fails with one Romanian message
+    // followed by what the server or the library said; the next one runs
+    // on a new session.
     try {
         a.scalar("select 1");
+        ADD_FAILURE() << "no error on the lost session";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.isConnectionError()) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(kvo::db::kConnectionLost + "\n")) << e.message().toStdString();
+        EXPECT_GT(e.message().size(), kvo::db::kConnectionLost.size() + 1);
     }
     EXPECT_EQ(a.scalar("select 1").toInt(), 1);
     EXPECT_NE(a.scalar("select pg_backend_pid()").toInt(), pid);

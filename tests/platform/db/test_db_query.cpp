@@ -226,6 +226,73 @@ TEST_F(QueryTest, UpdatesByCompositeAndEditedKey) {
     EXPECT_THROW(ro.edit(), DbError);
 }
 
+TEST_F(QueryTest, CheckRowUnchangedRefusesAnEditOfARowChangedSinceItWasRead) {
+    // Two sessions read the same rows; each edits by key with the check on.
+    Connection other(settingsFor(dbs->company()));
+    auto dataset = [](Connection* c) {
+        auto q = std::make_unique<Query>(c, "select * from t_part order by cod, sub");
+        q->setUpdateTable("t_part");
+        q->setKeyFields({"cod", "sub"});
+        q->setCheckRowUnchanged(true);
+        q->open();
+        return q;
+    };
+    auto first = dataset(conn.get());
+    auto second = dataset(&other);
+    for (Query* q : {first.get(), second.get()}) ASSERT_TRUE(q->locate({"cod", "sub"}, {"A", "1"}));
+
+    // The first save wins; the second, on the row as it read it, is refused
+    // and writes nothing, whichever column it changed.
+    first->edit();
+    first->field("suma").setValue("11.00");
+    first->post();
+    second->edit();
+    second->field("den").setValue("al doilea");
+    try {
+        second->post();
+        FAIL() << "the second save overwrote the first";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("modificata de alt utilizator")) << e.message().toStdString();
+    }
+    EXPECT_EQ(second->state(), DatasetState::Edit);
+    EXPECT_EQ(dbs->scalar(company(), "select den || '|' || suma from t_part where cod = 'A' and sub = '1'"),
+              "Alfa|11.00");
+    // Read again, the second session saves over the first one's values.
+    second->cancelEdit();
+    second->refresh();
+    second->edit();
+    second->field("den").setValue("al doilea");
+    second->post();
+    EXPECT_EQ(dbs->scalar(company(), "select den || '|' || suma from t_part where cod = 'A' and sub = '1'"),
+              "al doilea|11.00");
+    // The row as posted is the reference of the next save, nulls included.
+    ASSERT_TRUE(second->locate({"cod", "sub"}, {"A", "2"}));
+    second->edit();
+    second->field("den").setValue("doi");
+    second->post();
+    second->edit();
+    second->field("den").setValue("doi bis");
+    second->post();
+    EXPECT_EQ(dbs->scalar(company(), "select den from t_part where cod = 'A' and sub = '2'"), "doi bis");
+
+    // A delete of a changed row is refused too; a deleted row is told apart.
+    ASSERT_TRUE(first->locate({"cod", "sub"}, {"B", "1"}));
+    dbs->exec(company(), "update t_part set data = '2025-02-02' where cod = 'B'");
+    EXPECT_THROW(first->remove(), DbError);
+    EXPECT_EQ(dbs->scalar(company(), "select count(*) from t_part where cod = 'B'"), "1");
+    ASSERT_TRUE(first->locate({"cod", "sub"}, {"C", "1"}));
+    dbs->exec(company(), "delete from t_part where cod = 'C'");
+    first->edit();
+    first->field("den").setValue("gama noua");
+    try {
+        first->post();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("stearsa de alt utilizator")) << e.message().toStdString();
+    }
+    EXPECT_EQ(dbs->scalar(company(), "select count(*) from t_part where cod = 'C'"), "0");
+}
+
 TEST_F(QueryTest, CtidModeOnKeylessOneRowTable) {
     Query q(conn.get(), "select * from data_list limit 1");
     q.setUpdateTable("data_list");
@@ -317,6 +384,51 @@ TEST_F(QueryTest, MasterDetail) {
     EXPECT_EQ(det.recordCount(), 2);
     m.close();
     EXPECT_FALSE(det.isActive());
+}
+
+TEST_F(QueryTest, MasterDetailEmptiesEveryDetailFirstAndAFailedReadShowsNothing) {
+    Query m(conn.get(), "select distinct cod from t_part order by cod");
+    // The first detail cannot be read for master row B (division by zero).
+    Query failing(conn.get(), "select t_det.*, 1 / (case when :cod = 'B' then 0 else 1 end) as x from t_det"
+                              " where cod = :cod order by id");
+    Query det(conn.get(), "select * from t_det where cod = :cod order by id");
+    Query sub(conn.get(), "select * from t_det where id = :id");  // a detail of the detail
+    failing.setMaster(&m, {{"cod", "cod"}});
+    det.setMaster(&m, {{"cod", "cod"}});
+    sub.setMaster(&det, {{"id", "id"}});
+    m.open();
+    for (Query* q : {&failing, &det, &sub}) q->open();
+    auto texts = [](Query& q) {
+        QStringList out;
+        if (!q.isActive()) return out;
+        for (int pos = 0; pos < q.recordCount(); ++pos) out << q.valueAt(q.physicalRow(pos), q.fieldIndex("txt")).toString();
+        return out;
+    };
+    EXPECT_EQ(texts(failing), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(texts(det), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(texts(sub), QStringList{"a1"});
+
+    // To B: the failing read is raised, it shows nothing (never A's rows),
+    // and the other detail (and its own detail) shows B's rows all the same.
+    EXPECT_THROW(m.next(), DbError);
+    EXPECT_EQ(m.field("cod").asString(), "B");
+    EXPECT_TRUE(texts(failing).isEmpty());
+    EXPECT_EQ(texts(det), QStringList{"b1"});
+    EXPECT_EQ(texts(sub), QStringList{"b1"});
+
+    // To C: the detail that failed follows its master again.
+    m.next();
+    EXPECT_TRUE(failing.isActive());
+    EXPECT_EQ(failing.recordCount(), 0);
+    EXPECT_TRUE(det.isActive());
+    m.first();
+    EXPECT_EQ(texts(failing), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(texts(sub), QStringList{"a1"});
+
+    // Closed by its owner, a detail stays closed when the master moves.
+    failing.close();
+    m.next();
+    EXPECT_FALSE(failing.isActive());
 }
 
 struct FilterCase {

@@ -6,6 +6,8 @@
 #include "reconcile.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -90,6 +92,8 @@ TEST(ReportExpression, ArithmeticTextsAndErrors) {
     ctx.fields.insert(QStringLiteral("n"), Value());
     ctx.fields.insert(QStringLiteral("g"), Value(QStringLiteral("2.1")));
     ctx.fields.insert(QStringLiteral("RDSCEu.den_eu"), Value(QStringLiteral("Firma SRL")));
+    ctx.fields.insert(QStringLiteral("RvCon_data_list.data_sf"), Value(QDate(2025, 3, 31)));
+    ctx.fields.insert(QStringLiteral("data_listare"), Value(QDateTime(QDate(2025, 3, 5), QTime(14, 5))));
     ctx.params.insert(QStringLiteral("data_sf"), QStringLiteral("31.12.2024"));
     struct Case {
         const char* expr;
@@ -105,6 +109,9 @@ TEST(ReportExpression, ArithmeticTextsAndErrors) {
         {"'Grupa ' + g", "Grupa 2.1"},
         {"'Total ' + a", "Total 10.50"},
         {"RDSCEu.den_eu + ' / ' + @data_sf", "Firma SRL / 31.12.2024"},
+        // a date joined into a text reads as the rows print dates
+        {"'Documente pana la ' + RvCon_data_list.data_sf", "Documente pana la 31.03.2025"},
+        {"'Listat ' + data_listare", "Listat 05.03.2025 14:05:00"},
         {"'O''Neil'", "O'Neil"},
         {"a +", "ERR: "},
         {"frob(a)", "ERR: "},

@@ -1,0 +1,157 @@
+// The place fields of an asset follow its transfer-note lines, on the real
+// database, whoever writes the lines: a later note moves the asset, an
+// earlier one does not, an empty destination leaves its field alone, two
+// notes of one day go by the order they were entered, a changed or deleted
+// line moves the asset back (also through the note's header), and with no
+// note left the asset is where it was before its first one. A line that
+// changes nothing of the asset does not write its row. Two operators
+// writing lines of one asset at once take turns.
+#include "db_suite_test.h"
+#include "pg_session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using kvo::test::Param;
+using kvo::test::PgSession;
+
+class TransferRule : public kvo::test::DbSuiteTest {
+protected:
+    void SetUp() override {
+        db = std::make_unique<PgSession>(dbs->conninfo(dbs->company()));
+        db->exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav'");
+        db->exec("DELETE FROM tavur WHERE nr_inv IN (701, 702)");
+        for (const char* nr : {"701", "702"})
+            db->exec("INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni,"
+                     " data_sf_amortizare, val_initiala, stare_tav, sursa_tav, tara, cod_locm, respons_tav,"
+                     " com_int, loc_chelt_postcalc, eu_punct_lucru)"
+                     " VALUES ($1::numeric, 'Utilaj ' || $1, '2.1.24', '2', '2024-01-10', 96, '2032-01-10', 1000.00,"
+                     " 'Activ', 'Achizitie', 'RO', 'A1', 'Ionescu Ion', 'CMD-1', 'Productie', 'Sediu Bucuresti')",
+                     {std::string(nr)});
+    }
+
+    // A note header of 2031 (day dd.01) and number nr.
+    void note(const std::string& day, const std::string& nr) {
+        db->exec("INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, emitent, operator)"
+                 " VALUES (('2031-01-' || $1)::date, 'BT_Tav', $2, 'Sediu Bucuresti', 'KVO', 'KVO')",
+                 {day, nr});
+    }
+    // The five place fields of an asset, "|"-joined (empty for null).
+    std::string place(const std::string& nr = "701") {
+        return db->value("SELECT concat_ws('|', coalesce(cod_locm, ''), coalesce(respons_tav, ''), coalesce(com_int, ''),"
+                         " coalesce(loc_chelt_postcalc, ''), coalesce(eu_punct_lucru, '')) FROM tavur WHERE nr_inv = $1::numeric",
+                         {nr});
+    }
+    std::string rowVersion() { return db->value("SELECT xmin::text FROM tavur WHERE nr_inv = 701"); }
+
+    std::unique_ptr<PgSession> db;
+};
+
+TEST_F(TransferRule, ThePlaceFollowsTheLatestLineFieldByField) {
+    // Each step is one statement of any writer; the asset's place after it.
+    struct Step {
+        const char* what;
+        std::string sql;
+        const char* place;
+    };
+    const std::string line =
+        "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest, respons_tav_sursa,"
+        " respons_tav_dest, com_int_sursa, com_int_dest) VALUES ";
+    const std::vector<Step> steps = {
+        {"N1 on 10.01 moves the place of work and the person",
+         line + "('2031-01-10', 'BT_Tav', 'N1', 701, 'A1', 'B1', 'Ionescu Ion', 'Georgescu Dan', NULL, NULL)",
+         "B1|Georgescu Dan|CMD-1|Productie|Sediu Bucuresti"},
+        {"N2 on 20.01 moves the place of work; its empty person leaves the person",
+         line + "('2031-01-20', 'BT_Tav', 'N2', 701, 'B1', 'C1', 'Georgescu Dan', NULL, NULL, NULL)",
+         "C1|Georgescu Dan|CMD-1|Productie|Sediu Bucuresti"},
+        {"N0 dated 05.01, entered last: its place of work is older than N2's, its internal order the only one",
+         line + "('2031-01-05', 'BT_Tav', 'N0', 701, 'A1', 'Z8', NULL, NULL, 'CMD-1', 'CMD-0')",
+         "C1|Georgescu Dan|CMD-0|Productie|Sediu Bucuresti"},
+        {"the card changes the cost place, which no note moves",
+         "UPDATE tavur SET loc_chelt_postcalc = 'Vanzari' WHERE nr_inv = 701",
+         "C1|Georgescu Dan|CMD-0|Vanzari|Sediu Bucuresti"},
+        {"N2's destination corrected",
+         "UPDATE doc_bt_tav SET cod_locm_dest = 'F1' WHERE nr_doc = 'N2'",
+         "F1|Georgescu Dan|CMD-0|Vanzari|Sediu Bucuresti"},
+        {"two notes of 25.01: BT9 entered first, then BT10, which wins though its number sorts first",
+         "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest) VALUES"
+         " ('2031-01-25', 'BT_Tav', 'BT9', 701, 'F1', 'D1'), ('2031-01-25', 'BT_Tav', 'BT10', 701, 'D1', 'E1')",
+         "E1|Georgescu Dan|CMD-0|Vanzari|Sediu Bucuresti"},
+        {"BT10's line deleted", "DELETE FROM doc_bt_tav WHERE nr_doc = 'BT10'",
+         "D1|Georgescu Dan|CMD-0|Vanzari|Sediu Bucuresti"},
+        {"BT9's header deleted, its line with it", "DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'BT9'",
+         "F1|Georgescu Dan|CMD-0|Vanzari|Sediu Bucuresti"},
+        {"N1's person destination emptied: no line moves the person, it goes back to N1's source",
+         "UPDATE doc_bt_tav SET respons_tav_dest = NULL WHERE nr_doc = 'N1'",
+         "F1|Ionescu Ion|CMD-0|Vanzari|Sediu Bucuresti"},
+        {"N2 renumbered through its header: still the latest",
+         "UPDATE doc SET nr_doc = 'N2-bis' WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N2'",
+         "F1|Ionescu Ion|CMD-0|Vanzari|Sediu Bucuresti"},
+        {"every line deleted at once: each moved field goes back to the source of its earliest line",
+         "DELETE FROM doc_bt_tav WHERE nr_inv = 701",
+         "A1|Ionescu Ion|CMD-1|Vanzari|Sediu Bucuresti"},
+    };
+    note("05", "N0");
+    note("10", "N1");
+    note("20", "N2");
+    note("25", "BT9");
+    note("25", "BT10");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        db->exec(s.sql);
+        EXPECT_EQ(place(), s.place);
+        EXPECT_EQ(place("702"), "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");  // never named
+    }
+}
+
+TEST_F(TransferRule, ALineThatMovesNothingLeavesTheAssetRowAlone) {
+    note("10", "N1");
+    note("20", "N2");
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest) VALUES"
+             " ('2031-01-10', 'BT_Tav', 'N1', 701, 'A1', 'B1'), ('2031-01-20', 'BT_Tav', 'N2', 701, 'B1', 'C1')");
+    ASSERT_EQ(place(), "C1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+    const std::string version = rowVersion();
+    // A source corrected, an older line's destination changed, a remark on
+    // the header: the asset keeps its place and its row is not rewritten.
+    db->exec("UPDATE doc_bt_tav SET cod_locm_sursa = 'A2' WHERE nr_doc = 'N1'");
+    db->exec("UPDATE doc_bt_tav SET cod_locm_dest = 'B2' WHERE nr_doc = 'N1'");
+    db->exec("UPDATE doc SET obs_txt = 'Mutare hala' WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N2'");
+    EXPECT_EQ(place(), "C1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+    EXPECT_EQ(rowVersion(), version);
+}
+
+TEST_F(TransferRule, OneStatementMovesManyAssetsAndATransactionRolledBackMovesNone) {
+    note("10", "N1");
+    db->exec("BEGIN");
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest,"
+             " eu_punct_lucru_sursa, eu_punct_lucru_dest) VALUES"
+             " ('2031-01-10', 'BT_Tav', 'N1', 701, 'A1', 'B1', 'Sediu Bucuresti', 'Punct lucru Cluj'),"
+             " ('2031-01-10', 'BT_Tav', 'N1', 702, 'A1', 'C1', NULL, NULL)");
+    EXPECT_EQ(place("701"), "B1|Ionescu Ion|CMD-1|Productie|Punct lucru Cluj");
+    EXPECT_EQ(place("702"), "C1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+    db->exec("ROLLBACK");
+    EXPECT_EQ(place("701"), "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+    EXPECT_EQ(place("702"), "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+}
+
+TEST_F(TransferRule, TwoOperatorsWritingLinesOfOneAssetTakeTurns) {
+    note("20", "LATE");
+    note("10", "EARLY");
+    PgSession first(dbs->conninfo(dbs->company()));
+    PgSession second(dbs->conninfo(dbs->company()));
+    // The first operator saves the later note's line, not yet committed;
+    // the second saves an earlier note's line meanwhile.
+    first.exec("BEGIN");
+    first.exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
+               " VALUES ('2031-01-20', 'BT_Tav', 'LATE', 701, 'A1', 'L1')");
+    second.sendAsync("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
+                     " VALUES ('2031-01-10', 'BT_Tav', 'EARLY', 701, 'A1', 'E1')");
+    EXPECT_TRUE(db->seesWaitingOnLock(second));
+    first.exec("COMMIT");
+    second.collect();
+    // The later note gives the place, whichever line was saved last.
+    EXPECT_EQ(place(), "L1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+}
