@@ -2,7 +2,10 @@
 // o_mf_calc_amo_anul on the real database: the amounts to the cent for each
 // kind of asset, whole lives summing to their base, the accelerated method,
 // the fiscal cap, additions and the revalued share, the refusals, two
-// operators running at once, and run / cancel / run giving the same rows.
+// operators running at once, run / cancel / run giving the same rows, and
+// the per-asset totals the run reads staying equal to the rows' sums under
+// statements of many rows, cancels, a calendar taken back and a card change
+// during the run.
 #include "db_suite_test.h"
 #include "pg_session.h"
 
@@ -90,6 +93,22 @@ protected:
         return out;
     }
     std::string count(const std::string& sql, const std::vector<Param>& params = {}) { return db->value(sql, params); }
+    // Assets 1 (straight line, fiscal cap, a revalued addition in March 2024)
+    // and 2 (accelerated), for running and cancelling months.
+    void addRunAndCancelAssets() {
+        Asset a;
+        a.val = "2400.00";
+        a.dn = 24;
+        a.cap = "80.00";
+        addAsset(a);
+        Asset b;
+        b.nr = "2";
+        b.val = "3600.00";
+        b.dn = 30;
+        b.tip = "Accelerata";
+        addAsset(b);
+        addAddition("1", "2024-03-10", "600.00", true, true);
+    }
     // Assets whose totals differ from an independent sum of their rows.
     std::string totalMismatches() {
         return count(
@@ -371,18 +390,7 @@ TEST_F(DepreciationRun, TwoOperatorsRunFromTheSameMonth) {
 }
 
 TEST_F(DepreciationRun, RunCancelRunGivesTheSameRows) {
-    Asset a;
-    a.val = "2400.00";
-    a.dn = 24;
-    a.cap = "80.00";
-    addAsset(a);
-    Asset b;
-    b.nr = "2";
-    b.val = "3600.00";
-    b.dn = 30;
-    b.tip = "Accelerata";
-    addAsset(b);
-    addAddition("1", "2024-03-10", "600.00", true, true);
+    addRunAndCancelAssets();
     initCalendar();
     runMonths(5);
 
@@ -516,18 +524,7 @@ TEST_F(DepreciationRun, TotalsFollowStatementsThatInsertUpdateAndDeleteManyRows)
 // Cancelling month after month reaches months that are already in the
 // stored totals; running them again gives the same rows and shares.
 TEST_F(DepreciationRun, CancellingSeveralMonthsAndRunningThemAgain) {
-    Asset a;
-    a.val = "2400.00";
-    a.dn = 24;
-    a.cap = "80.00";
-    addAsset(a);
-    Asset b;
-    b.nr = "2";
-    b.val = "3600.00";
-    b.dn = 30;
-    b.tip = "Accelerata";
-    addAsset(b);
-    addAddition("1", "2024-03-10", "600.00", true, true);
+    addRunAndCancelAssets();
     initCalendar();
     runMonths(6);  // February .. July
 
@@ -586,21 +583,12 @@ TEST_F(DepreciationRun, ACardChangeWhileTheRunStoresItsMonthIsCounted) {
     runMonths(3);  // February .. April; April is summed when read
     PgSession card(dbs->conninfo(dbs->company()));
     PgSession runner(dbs->conninfo(dbs->company()));
-    auto waitsOnALock = [&](PgSession& s) {
-        for (int i = 0; i < 200; ++i) {
-            if (db->value("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer",
-                          {std::to_string(s.backendPid())}) == "Lock")
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    };
 
     // The card first: the run waits for it before storing April.
     card.exec("BEGIN");
     card.exec("UPDATE tav_amo SET val_amortiz = val_amortiz + 10 WHERE nr_inv = 1 AND data_incep = '2024-04-01'");
     runner.sendAsync("SELECT o_mf_calc_amo($1::timestamp, 'KVO')", {std::string("2024-04-01")});
-    EXPECT_TRUE(waitsOnALock(runner));
+    EXPECT_TRUE(db->seesWaitingOnLock(runner));
     card.exec("COMMIT");
     const Rows answer = runner.collect();
     ASSERT_EQ(answer.size(), 1u);
@@ -613,7 +601,7 @@ TEST_F(DepreciationRun, ACardChangeWhileTheRunStoresItsMonthIsCounted) {
     runner.exec("BEGIN");
     EXPECT_EQ(runner.value("SELECT o_mf_calc_amo($1::timestamp, 'KVO')", {std::string("2024-05-01")}), "0");
     card.sendAsync("UPDATE tav_amo SET val_amortiz = val_amortiz - 15 WHERE nr_inv = 1 AND data_incep = '2024-05-01'");
-    EXPECT_TRUE(waitsOnALock(card));
+    EXPECT_TRUE(db->seesWaitingOnLock(card));
     runner.exec("COMMIT");
     card.collect();
     EXPECT_EQ(count("SELECT luna FROM tav_amo_total_luna"), "2024-05-01");
