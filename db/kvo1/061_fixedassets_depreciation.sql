@@ -189,7 +189,8 @@ BEGIN
     vdata := least(pluna, vluna);
     vpana := greatest(pluna, vluna);
     LOOP
-        SELECT min(data_incep) INTO vdata FROM tav_amo WHERE data_incep > vdata AND data_incep <= vpana;
+        vdata := (SELECT a.data_incep FROM tav_amo a WHERE a.data_incep > vdata AND a.data_incep <= vpana
+                   ORDER BY a.data_incep LIMIT 1);
         EXIT WHEN vdata IS NULL;
         MERGE INTO tav_amo_total_baza t
         USING (SELECT nr_inv, vsemn * coalesce(val_amortiz, 0) AS val_amortiz,
@@ -237,6 +238,11 @@ BEGIN
     END IF;
 END;
 $$;
+
+-- The assets whose accounting or fiscal method the run does not compute
+-- (as a rule none): the run looks here before it writes.
+CREATE INDEX tavur_metoda_necunoscuta_idx ON tavur (nr_inv)
+    WHERE tip_amo NOT IN ('Liniara', 'Accelerata') OR tip_amo_fiscala NOT IN ('Liniara', 'Accelerata');
 
 -- The monthly run. pdata_amo is the newest calendar month as the caller last
 -- read it, pemitent the operator. Returns 1, writing nothing, when the
@@ -299,12 +305,14 @@ BEGIN
     vidx := o_mf_luna(vluna);
 
     -- A method the run does not know would be computed wrongly: refuse, for
-    -- the assets that could be depreciated this month.
+    -- the assets that could be depreciated this month (found through
+    -- tavur_metoda_necunoscuta_idx, which holds only such assets).
     SELECT t.nr_inv, coalesce(m.tip_amo, '') INTO vnr_inv, vmetoda
       FROM tavur t
       JOIN stare_tav s ON s.stare_tav = t.stare_tav AND s.da_nu_amortiz
      CROSS JOIN LATERAL (VALUES (t.tip_amo), (t.tip_amo_fiscala)) AS m (tip_amo)
-     WHERE t.data_punere_funct < vluna
+     WHERE (t.tip_amo NOT IN ('Liniara', 'Accelerata') OR t.tip_amo_fiscala NOT IN ('Liniara', 'Accelerata'))
+       AND t.data_punere_funct < vluna
        AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
        AND t.val_initiala IS NOT NULL
        AND (t.data_sf_amortizare >= vluna OR t.data_sf_amortizare_fiscala >= vluna)
@@ -320,8 +328,9 @@ BEGIN
     PERFORM o_tav_amo_total_muta(vultima);
 
     -- el holds what the run needs of each asset, computed once (the amount
-    -- functions get plain columns); the revalued shares take the month's
-    -- amounts from the insert.
+    -- functions get plain columns); the month's amounts (rand) are written
+    -- to tav_amo and, only for the assets with a revalued addition, computed
+    -- again for the shares, so the insert returns nothing.
     WITH
     ad AS (
         SELECT nr_inv, sum(val_adaug) AS adaug
@@ -358,7 +367,7 @@ BEGIN
            AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
            AND t.val_initiala IS NOT NULL
     ),
-    calc AS (
+    calc AS NOT MATERIALIZED (
         SELECT el.*,
                o_mf_suma_amo(tip_amo, baza, amortizat, luni_ramase, luna_viata) AS val_amortiz,
                o_mf_suma_amo(tip_amo_fiscala, baza, amortizat_f, luni_ramase_f, luna_viata) AS val_fiscala_neplafonata,
@@ -367,7 +376,7 @@ BEGIN
          WHERE (luni_ramase >= 1 AND (baza > amortizat OR baza > amortizat_l))
             OR (luni_ramase_f >= 1 AND baza > amortizat_f)
     ),
-    rand AS (
+    rand AS NOT MATERIALIZED (
         SELECT calc.*,
                CASE WHEN plafon_f > 0 THEN least(val_fiscala_neplafonata, plafon_f)
                     ELSE val_fiscala_neplafonata END AS val_amortiz_fiscala
@@ -379,7 +388,6 @@ BEGIN
         SELECT nr_inv, vluna, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,
                conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo
           FROM rand
-        RETURNING nr_inv, val_amortiz, val_amortiz_fiscala
     ),
     reev AS (
         SELECT r.nr_inv, r.data_adaug,
@@ -390,21 +398,20 @@ BEGIN
     ),
     cota AS (
         SELECT v.nr_inv, v.data_adaug,
-               CASE WHEN x.baza - x.amortizat <= 0 THEN 0::numeric
-                    WHEN i.val_amortiz = x.baza - x.amortizat
+               CASE WHEN i.baza - i.amortizat <= 0 THEN 0::numeric
+                    WHEN i.val_amortiz = i.baza - i.amortizat
                         THEN v.val_adaug - coalesce(reev.amortizat, 0)
                     ELSE round(i.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
-                               / (x.baza - x.amortizat), 2)
+                               / (i.baza - i.amortizat), 2)
                END AS val_amortiz,
-               CASE WHEN x.baza - x.amortizat_f <= 0 THEN 0::numeric
-                    WHEN i.val_amortiz_fiscala = x.baza - x.amortizat_f
+               CASE WHEN i.baza - i.amortizat_f <= 0 THEN 0::numeric
+                    WHEN i.val_amortiz_fiscala = i.baza - i.amortizat_f
                         THEN v.val_adaug - coalesce(reev.amortizat_f, 0)
                     ELSE round(i.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
-                               / (x.baza - x.amortizat_f), 2)
+                               / (i.baza - i.amortizat_f), 2)
                END AS val_amortiz_fiscala
           FROM valad v
-          JOIN ins i ON i.nr_inv = v.nr_inv
-          JOIN el x ON x.nr_inv = v.nr_inv
+          JOIN rand i ON i.nr_inv = v.nr_inv
           LEFT JOIN reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
          WHERE v.da_nu_reevaluare AND v.da_nu_calcul_amortizare AND v.data_adaug < vluna
     )

@@ -315,6 +315,11 @@ TEST_F(DepreciationRun, UnknownMethodIsRefusedAndNothingWritten) {
     EXPECT_NE(err.find("Degresiva"), std::string::npos) << err;
     EXPECT_EQ(newest(), "2024-01-01");
     EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "0");
+    // The same for the fiscal method alone.
+    db->exec("UPDATE tavur SET tip_amo = 'Liniara', tip_amo_fiscala = 'Degresiva' WHERE nr_inv = 1");
+    const std::string errFiscal = db->error("SELECT o_mf_calc_amo('2024-01-01'::timestamp, 'KVO')");
+    EXPECT_NE(errFiscal.find("Degresiva"), std::string::npos) << errFiscal;
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "0");
 
     // An asset whose life is over does not hold the run back.
     db->exec("UPDATE tavur SET data_punere_funct = '2020-01-10', data_sf_amortizare = '2023-06-30',"
