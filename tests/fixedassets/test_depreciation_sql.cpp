@@ -432,30 +432,25 @@ TEST_F(DepreciationRun, WhatIsDoneFollowsEveryWriteOfTheRows) {
     addAsset(b);
     initCalendar();
     runMonths(2);
-    const std::string mismatches =
-        "SELECT count(*) FROM tav_amo_total t FULL JOIN (SELECT nr_inv, sum(val_amortiz) AS a,"
-        " sum(val_amortiz_fiscala) AS f, sum(val_amortiz_liniara) AS l FROM tav_amo GROUP BY nr_inv) s USING (nr_inv)"
-        " WHERE coalesce(t.val_amortiz, 0) <> coalesce(s.a, 0) OR coalesce(t.val_amortiz_fiscala, 0) <> coalesce(s.f, 0)"
-        " OR coalesce(t.val_amortiz_liniara, 0) <> coalesce(s.l, 0)";
-    EXPECT_EQ(count(mismatches), "0");
+    EXPECT_EQ(totalMismatches(), "0");
 
     // An operator corrects February on the card: the next month takes what is left.
     db->exec("UPDATE tav_amo SET val_amortiz = val_amortiz + 10 WHERE nr_inv = 1 AND data_incep = '2024-02-01'");
-    EXPECT_EQ(count(mismatches), "0");
+    EXPECT_EQ(totalMismatches(), "0");
     runMonths(1);
     EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo WHERE nr_inv = 1 AND data_incep = '2024-04-01'"), "323.33");
 
     // Rows added and removed by hand, an inventory number changed on the asset.
     db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
              " VALUES (2, '2023-12-01', 5.00, NULL, 1.00)");
-    EXPECT_EQ(count(mismatches), "0");
+    EXPECT_EQ(totalMismatches(), "0");
     db->exec("DELETE FROM tav_amo WHERE nr_inv = 2 AND data_incep = '2024-03-01'");
-    EXPECT_EQ(count(mismatches), "0");
+    EXPECT_EQ(totalMismatches(), "0");
     db->exec("UPDATE tavur SET nr_inv = 7 WHERE nr_inv = 2");
-    EXPECT_EQ(count(mismatches), "0");
+    EXPECT_EQ(totalMismatches(), "0");
     EXPECT_EQ(count("SELECT val_amortiz FROM tav_amo_total WHERE nr_inv = 7"), "205.00");  // 3 x 100.00 + 5.00 - March
     db->exec("TRUNCATE tav_amo");
-    EXPECT_EQ(count(mismatches), "0");
+    EXPECT_EQ(totalMismatches(), "0");
 }
 
 // What each asset has had is kept in two parts: the months up to one month
