@@ -10,9 +10,9 @@
 //
 //   - A report read by this program (a builder, a grid, a page, an .xlsx
 //     export): writeAndRead() sets the period for its own transaction, runs
-//     the read in it and commits. Before that it writes the shared row in one
+//     the read in it and commits. Then it writes the shared row in one
 //     short statement of its own, when no service print holds the row (a
-//     try, never a wait). No lock is held across the read, so two operators'
+//     try, never a wait; not inside a caller's transaction). No lock is held across the read, so two operators'
 //     reports with different periods run side by side, each seeing its own
 //     dates, currency and rate.
 //   - A print through the report service: writeForService() takes the

@@ -1,6 +1,7 @@
 #include "core/u_periodWaitDialog.h"
 
 #include "core/u_busyBar.h"
+#include "core/u_waitCursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -91,10 +92,13 @@ void PeriodWaitDialog::retry() {
 
 PeriodGuard::WaitOutcome PeriodWaitDialog::wait(const std::function<bool()>& tryOnce, int waitMs) {
     PeriodWaitDialog dialog(tryOnce, waitMs, QApplication::activeWindow());
-    // the operator needs the arrow to reach "Renunta", whatever the caller set
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int result = dialog.exec();
-    QApplication::restoreOverrideCursor();
+    int result = 0;
+    {
+        // the operator needs the arrow to reach "Renunta", also when the
+        // caller waits under the hourglass; it comes back after the dialog
+        screens::CursorPause pause;
+        result = dialog.exec();
+    }
     if (dialog.error_) std::rethrow_exception(dialog.error_);
     switch (result) {
     case kTaken: return PeriodGuard::WaitOutcome::Taken;

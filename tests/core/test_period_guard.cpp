@@ -12,6 +12,7 @@
 #include "core/u_globals.h"
 #include "core/u_periodGuard.h"
 #include "core/u_periodWaitDialog.h"
+#include "core/u_waitCursor.h"
 
 #include "fake_report_service.h"
 #include "kvo_dm_fixture.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QPushButton>
@@ -608,12 +610,15 @@ TEST_F(PeriodWriters, ASecondServicePrintWaitsWithTheWindowPainting) {
         repaint.start(20);
         int paintsBefore = -1;
         bool barShown = false;
+        bool hourglassOverDialog = true;
         QElapsedTimer waited;
         kvo::test::ModalAnswerer answer([&](QWidget& w) {
             paintsBefore = window.paints;
             auto* dialog = qobject_cast<kvo::PeriodWaitDialog*>(&w);
             if (!dialog) return;
             QTimer::singleShot(300, dialog, [&, dialog] {
+                const QCursor* shown = QApplication::overrideCursor();
+                hourglassOverDialog = shown && shown->shape() == Qt::WaitCursor;
                 const QWidget* bar = dialog->Panel1->findChild<QWidget*>(QStringLiteral("busyBar"));
                 barShown = bar && bar->isVisible();
                 if (k.end == End::Released) other.exec(QStringLiteral("select pg_advisory_unlock_all()"));
@@ -622,15 +627,25 @@ TEST_F(PeriodWriters, ASecondServicePrintWaitsWithTheWindowPainting) {
         });
         waited.start();
         QString error;
-        try {
-            printJanuary();
-        } catch (const kvo::db::DbError& e) {
-            error = e.message();
+        bool hourglassBack = false;
+        {
+            // the print runs under the hourglass, as from the screens
+            kvo::screens::WaitCursor busy;
+            try {
+                printJanuary();
+            } catch (const kvo::db::DbError& e) {
+                error = e.message();
+            }
+            const QCursor* shown = QApplication::overrideCursor();
+            hourglassBack = shown && shown->shape() == Qt::WaitCursor;
         }
         const qint64 ms = waited.elapsed();
         repaint.stop();
         EXPECT_EQ(answer.shown, QStringList{QStringLiteral("frmAsteptarePerioada")}) << k.what;
         EXPECT_TRUE(barShown) << k.what;
+        EXPECT_FALSE(hourglassOverDialog) << k.what << ": the operator needs the arrow to reach \"Renunta\"";
+        EXPECT_TRUE(hourglassBack) << k.what << ": the work goes on under the hourglass";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << k.what;
         EXPECT_GE(window.paints - paintsBefore, 5) << k.what << ": the window did not paint while waiting";
         EXPECT_EQ(error, k.error) << k.what;
         if (k.end == End::Bound) {
