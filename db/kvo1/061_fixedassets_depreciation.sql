@@ -192,10 +192,16 @@ BEGIN
         vdata := (SELECT a.data_incep FROM tav_amo a WHERE a.data_incep > vdata AND a.data_incep <= vpana
                    ORDER BY a.data_incep LIMIT 1);
         EXIT WHEN vdata IS NULL;
+        -- (the sign chosen per row, not multiplied: a numeric product
+        -- costs more than the rest of the row)
         MERGE INTO tav_amo_total_baza t
-        USING (SELECT nr_inv, vsemn * coalesce(val_amortiz, 0) AS val_amortiz,
-                      vsemn * coalesce(val_amortiz_fiscala, 0) AS val_amortiz_fiscala,
-                      vsemn * coalesce(val_amortiz_liniara, 0) AS val_amortiz_liniara
+        USING (SELECT nr_inv,
+                      CASE WHEN vsemn > 0 THEN coalesce(val_amortiz, 0) ELSE -coalesce(val_amortiz, 0) END
+                          AS val_amortiz,
+                      CASE WHEN vsemn > 0 THEN coalesce(val_amortiz_fiscala, 0) ELSE -coalesce(val_amortiz_fiscala, 0) END
+                          AS val_amortiz_fiscala,
+                      CASE WHEN vsemn > 0 THEN coalesce(val_amortiz_liniara, 0) ELSE -coalesce(val_amortiz_liniara, 0) END
+                          AS val_amortiz_liniara
                  FROM tav_amo
                 WHERE data_incep = vdata) a
            ON t.nr_inv = a.nr_inv
@@ -295,7 +301,10 @@ BEGIN
     vluna := (vultima + interval '1 month')::date;
     PERFORM o_mf_luna_deschisa(vluna, 'Calculul');
     -- A row typed on the card for this month would meet the run's own row.
-    SELECT a.nr_inv INTO vnr_inv FROM tav_amo a WHERE a.data_incep = vluna ORDER BY a.nr_inv LIMIT 1;
+    -- Looked up through the date's index: ordered by the register number
+    -- itself, a plan made for any month (a session's later runs) would walk
+    -- the whole primary key for a month that has no rows yet.
+    SELECT a.nr_inv INTO vnr_inv FROM tav_amo a WHERE a.data_incep = vluna ORDER BY a.nr_inv + 0 LIMIT 1;
     IF FOUND THEN
         RAISE EXCEPTION 'Mijlocul fix % are deja un rand de amortizare pentru luna %, introdus in afara calculului lunar. Stergeti-l din fisa mijlocului fix (Amortizari), apoi calculati luna.',
             vnr_inv, to_char(vluna, 'MM.YYYY');
