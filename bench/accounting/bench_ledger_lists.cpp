@@ -8,7 +8,7 @@
 //  2. the analytic account sheets of March (view_contab_fisa_cont: opening
 //     balances, both sides of every posting, final balances, 30 columns a
 //     row) against a bare scan of the same sides (9 columns) and a bare sum
-//     of the year's earlier postings; target: at most 6 times;
+//     of the year's earlier postings; target: at most 3 times;
 //  3. the general ledger of the year (view_contab_carte_mare: both sides of
 //     every posting by month and correspondent account, the opening
 //     balances) against a bare grouped scan of one side of the year's
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     std::printf("  ratio                               : %.2f (target <= 1.3)\n", bestOk / bestBare);
     std::printf("  view_contab_fisa_cont March (%d rows): %8.1f ms\n", sheetRows, bestSheets);
     std::printf("  bare sides + earlier sums           : %8.1f ms\n", bestSheetsBare);
-    std::printf("  ratio                               : %.2f (target <= 6)\n", bestSheets / bestSheetsBare);
+    std::printf("  ratio                               : %.2f (target <= 3)\n", bestSheets / bestSheetsBare);
     std::printf("  view_contab_carte_mare 2025 (%d rows): %8.1f ms\n", cmRows, bestCm);
     std::printf("  bare grouped scan                   : %8.1f ms\n", bestCmBare);
     std::printf("  ratio                               : %.2f (target <= 3.5)\n", bestCm / bestCmBare);

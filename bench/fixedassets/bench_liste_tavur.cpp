@@ -6,7 +6,7 @@
 //     bare libpq read of the same SQL plus the engine rendering those rows
 //     from a plain table; target: at most 1.3 times their sum;
 //  2. the view alone against a bare per-asset sum of tav_amo and valad;
-//     target: at most 2 times;
+//     target: at most 1.5 times;
 //  3. the screen's .xlsx path against the landed writer on the same rows;
 //     target: at most 1.1 times;
 //  4. eight operators at month end: eight connections (eight programs, each
@@ -310,7 +310,7 @@ int main(int argc, char** argv) {
     std::printf("  ratio                       : %.2f (target <= 1.3)\n", bestOk / (bestBare + bestRender));
     std::printf("  view_tavur_amo              : %8.1f ms\n", bestView);
     std::printf("  bare per-asset sums         : %8.1f ms\n", bestSums);
-    std::printf("  ratio                       : %.2f (target <= 2)\n", bestView / bestSums);
+    std::printf("  ratio                       : %.2f (target <= 1.5)\n", bestView / bestSums);
     std::printf("  .xlsx path                  : %8.1f ms\n", bestXlsxPath);
     std::printf("  read + writer               : %8.1f ms\n", bestWriter);
     std::printf("  ratio                       : %.2f (target <= 1.1)\n", bestXlsxPath / bestWriter);

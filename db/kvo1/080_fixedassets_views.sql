@@ -37,6 +37,64 @@ CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
     discontinued                  boolean NOT NULL DEFAULT false
 );
 
+-- Each asset's depreciation on the three bases before the month pluna_incep
+-- (*_inc) and from it to the month pluna_sf (*_per). The rows are read on
+-- the shorter side of the period: either those up to pluna_sf, or those from
+-- pluna_incep on, the months before it being what is left of the asset's
+-- sums in tav_amo_total (as a rule the period is recent: one month, or the
+-- months of the current year). The sums of a single grouped pass stay in
+-- memory; the plan is made with the period's own dates.
+CREATE FUNCTION o_tavur_amo_sume(pluna_incep date, pluna_sf date)
+RETURNS TABLE (nr_inv numeric(19,0), amo_inc numeric, amo_per numeric, amo_f_inc numeric, amo_f_per numeric,
+               amo_l_inc numeric, amo_l_per numeric)
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB'
+SET jit = off
+ROWS 100000
+AS $$
+DECLARE
+    vprima  date;
+    vultima date;
+BEGIN
+    SELECT min(a.data_incep), max(a.data_incep) INTO vprima, vultima FROM tav_amo a;
+    IF vprima IS NULL THEN
+        RETURN;
+    END IF;
+    IF vultima - pluna_incep < pluna_sf - vprima THEN
+        RETURN QUERY EXECUTE $q$
+        WITH p AS (
+            SELECT a.nr_inv, sum(a.val_amortiz) AS a, sum(a.val_amortiz_fiscala) AS f, sum(a.val_amortiz_liniara) AS l
+              FROM tav_amo a WHERE a.data_incep BETWEEN $1 AND $2 GROUP BY a.nr_inv),
+        -- rows after the period (as a rule none)
+        d AS (
+            SELECT a.nr_inv, sum(a.val_amortiz) AS a, sum(a.val_amortiz_fiscala) AS f, sum(a.val_amortiz_liniara) AS l
+              FROM tav_amo a WHERE a.data_incep > $2 GROUP BY a.nr_inv)
+        -- nothing before the period reads as none (NULL), as when the rows are summed
+        SELECT coalesce(t.nr_inv, p.nr_inv, d.nr_inv)::numeric(19,0),
+               nullif(coalesce(t.val_amortiz, 0) - coalesce(p.a, 0) - coalesce(d.a, 0), 0), p.a,
+               nullif(coalesce(t.val_amortiz_fiscala, 0) - coalesce(p.f, 0) - coalesce(d.f, 0), 0), p.f,
+               nullif(coalesce(t.val_amortiz_liniara, 0) - coalesce(p.l, 0) - coalesce(d.l, 0), 0), p.l
+          FROM tav_amo_total t
+          FULL JOIN p ON p.nr_inv = t.nr_inv
+          FULL JOIN d ON d.nr_inv = coalesce(t.nr_inv, p.nr_inv)$q$
+        USING pluna_incep, pluna_sf;
+    ELSE
+        RETURN QUERY EXECUTE $q$
+        SELECT a.nr_inv,
+               sum(a.val_amortiz)         FILTER (WHERE a.data_incep <  $1),
+               sum(a.val_amortiz)         FILTER (WHERE a.data_incep >= $1),
+               sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep <  $1),
+               sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep >= $1),
+               sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep <  $1),
+               sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep >= $1)
+          FROM tav_amo a
+         WHERE a.data_incep <= $2
+         GROUP BY a.nr_inv$q$
+        USING pluna_incep, pluna_sf;
+    END IF;
+END
+$$;
+
 -- One row per asset entered by data_sf and not exited before data_incep:
 -- the asset's columns, the period values and the balances at the end of the
 -- period (the asset's own values; exits are told apart by
@@ -51,16 +109,7 @@ WITH per AS (
       FROM data_list_curent
 ),
 amo AS (
-    SELECT a.nr_inv,
-           sum(a.val_amortiz)         FILTER (WHERE a.data_incep <  p.luna_incep) AS amo_inc,
-           sum(a.val_amortiz)         FILTER (WHERE a.data_incep >= p.luna_incep) AS amo_per,
-           sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep <  p.luna_incep) AS amo_f_inc,
-           sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep >= p.luna_incep) AS amo_f_per,
-           sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep <  p.luna_incep) AS amo_l_inc,
-           sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep >= p.luna_incep) AS amo_l_per
-      FROM tav_amo a
-      JOIN per p ON a.data_incep <= p.luna_sf
-     GROUP BY a.nr_inv
+    SELECT s.* FROM per p CROSS JOIN LATERAL o_tavur_amo_sume(p.luna_incep, p.luna_sf) s
 ),
 ad AS (
     SELECT v.nr_inv,
@@ -93,7 +142,11 @@ b AS (
            g.den_gr_tav,
            l.den_locm,
            ob.tip_obiect_urm_chelt,
-           ob.nr_obiect
+           ob.nr_obiect,
+           coalesce(t.val_initiala, 0) + coalesce(ad.adaug_inc, 0) + coalesce(ad.adaug_per, 0) AS inv_sold,
+           coalesce(amo.amo_inc, 0) + coalesce(amo.amo_per, 0)       AS amo_sold,
+           coalesce(amo.amo_f_inc, 0) + coalesce(amo.amo_f_per, 0)   AS amo_f_sold,
+           coalesce(amo.amo_l_inc, 0) + coalesce(amo.amo_l_per, 0)   AS amo_l_sold
       FROM tavur t
      CROSS JOIN per p
       LEFT JOIN amo ON amo.nr_inv = t.nr_inv
@@ -103,18 +156,19 @@ b AS (
       LEFT JOIN ob ON ob.nr_inv = t.nr_inv
      WHERE coalesce(t.data_doc_intr, t.data_punere_funct) <= p.data_sf
        AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= p.data_incep)
+    OFFSET 0  -- the sums above once per asset, not once per column that uses them
 )
 SELECT b.nr_inv,
        b.den_tav,
        b.den_gr_tav,
        b.data_doc_intr,
        b.val_initiala,
-       b.vi + b.adaug_inc + b.adaug_per                                   AS val_inventar_sold,
+       b.inv_sold                                                         AS val_inventar_sold,
        b.dn_in_luni,
        b.amo_per                                                          AS sum_val_amortiz_per,
-       b.amo_inc + b.amo_per                                              AS val_amortizare_sold,
-       b.vi + b.adaug_inc + b.adaug_per - b.amo_inc - b.amo_per          AS rest_amortiz_sold,
-       round((b.amo_inc + b.amo_per) * 100 / nullif(b.vi + b.adaug_inc + b.adaug_per, 0), 2) AS proc_uzura,
+       b.amo_sold                                                         AS val_amortizare_sold,
+       b.inv_sold - b.amo_sold                                            AS rest_amortiz_sold,
+       round(b.amo_sold * 100 / nullif(b.inv_sold, 0), 2)                AS proc_uzura,
        b.cod_locm,
        b.sursa_tav,
        b.respons_tav,
@@ -161,10 +215,10 @@ SELECT b.nr_inv,
        b.adaug_inc                                                        AS sum_val_adaug_inc_per,
        b.adaug_per                                                        AS sum_val_adaug_per,
        b.den_locm,
-       extract(year FROM b.data_doc_intr)::integer                        AS an_intr,
-       extract(month FROM b.data_doc_intr)::integer                       AS luna_intr,
-       extract(year FROM b.data_doc_ies)::integer                         AS an_ies,
-       extract(month FROM b.data_doc_ies)::integer                        AS luna_ies,
+       date_part('year', b.data_doc_intr)::integer                        AS an_intr,
+       date_part('month', b.data_doc_intr)::integer                       AS luna_intr,
+       date_part('year', b.data_doc_ies)::integer                         AS an_ies,
+       date_part('month', b.data_doc_ies)::integer                        AS luna_ies,
        b.p_data_incep                                                     AS data_incep,
        b.p_data_sf                                                        AS data_sf,
        b.adaug_inc + b.adaug_per                                          AS val_adaug_sold,
@@ -172,10 +226,10 @@ SELECT b.nr_inv,
        b.amo_l_inc                                                        AS sum_val_amortiz_liniara_inc_per,
        b.amo_f_per                                                        AS sum_val_amortiz_fiscala_per,
        b.amo_l_per                                                        AS sum_val_amortiz_liniara_per,
-       b.amo_f_inc + b.amo_f_per                                          AS val_amortizare_fiscala_sold,
-       b.amo_l_inc + b.amo_l_per                                          AS val_amortizare_liniara_sold,
-       b.vi + b.adaug_inc + b.adaug_per - b.amo_f_inc - b.amo_f_per      AS rest_amortiz_fiscala_sold,
-       b.vi + b.adaug_inc + b.adaug_per - b.amo_l_inc - b.amo_l_per      AS rest_amortiz_liniara_sold,
+       b.amo_f_sold                                                       AS val_amortizare_fiscala_sold,
+       b.amo_l_sold                                                       AS val_amortizare_liniara_sold,
+       b.inv_sold - b.amo_f_sold                                          AS rest_amortiz_fiscala_sold,
+       b.inv_sold - b.amo_l_sold                                          AS rest_amortiz_liniara_sold,
        b.tip_tavur,
        b.sursa_finantare,
        b.tip_obiect_urm_chelt,

@@ -27,20 +27,23 @@ SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db,
 -- The balance of every analytic account at the end of pdata (debit minus
 -- credit, in the account's currency and in lei): the opening balances of
 -- the year and the year's postings up to that day. At the last day of a
--- year the stored opening balances of the next year are that balance.
+-- year the stored opening balances of the next year are that balance. The
+-- postings are read once, summed by pair of accounts, then by side.
 CREATE OR REPLACE FUNCTION o_contab_sold_la(pdata date)
 RETURNS TABLE (conts varchar(7), conta varchar(25), sold numeric(18, 2), sold_lei numeric(18, 2))
 LANGUAGE sql STABLE AS $$
 WITH p AS (SELECT date_trunc('year', pdata + 1)::date AS ys),
+r AS (
+    SELECT c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, sum(c.valoare_db) AS db, sum(c.valoare_cr) AS cr,
+           sum(c.valoare_lei) AS lei
+      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata GROUP BY 1, 2, 3, 4),
 m AS (
-    SELECT s.conts, s.conta, sum(s.sold_db - s.sold_cr) AS v, sum(s.sold_db_lei - s.sold_cr_lei) AS v_lei
-      FROM conta_sold s, p WHERE s.data_sold = p.ys - 1 GROUP BY 1, 2
+    SELECT s.conts, s.conta, s.sold_db - s.sold_cr AS v, s.sold_db_lei - s.sold_cr_lei AS v_lei
+      FROM conta_sold s, p WHERE s.data_sold = p.ys - 1
     UNION ALL
-    SELECT c.conts_db, c.conta_db, sum(c.valoare_db), sum(c.valoare_lei)
-      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata GROUP BY 1, 2
+    SELECT r.conts_db, r.conta_db, r.db, r.lei FROM r
     UNION ALL
-    SELECT c.conts_cr, c.conta_cr, -sum(c.valoare_cr), -sum(c.valoare_lei)
-      FROM doc_contare c, p WHERE c.data_doc BETWEEN p.ys AND pdata GROUP BY 1, 2)
+    SELECT r.conts_cr, r.conta_cr, -r.cr, -r.lei FROM r)
 SELECT m.conts, m.conta, sum(m.v)::numeric(18, 2), sum(m.v_lei)::numeric(18, 2)
   FROM m GROUP BY m.conts, m.conta
 $$;
@@ -60,7 +63,10 @@ SELECT c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
 -- (sortare '1', data_sold the day before the period) and the postings
 -- (sortare '2'), each with the correspondent account; every row carries the
 -- account's final balance. A function, so that each run is planned with the
--- period's own dates (a month or a year of postings).
+-- period's own dates (a month or a year of postings). The period's postings
+-- are read once: summed by pair of accounts for the final balances, then
+-- listed from each side, joined (hashed) to the few accounts, whose names
+-- and final balances are worked out once per account.
 CREATE OR REPLACE FUNCTION o_contab_fisa_cont(pdata_incep date, pdata_sf date)
 RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), den_conta varchar(100), moneda varchar(3),
                sortare varchar(1), data_sold date, an integer, luna integer, data_doc date, tip_doc varchar(7),
@@ -69,56 +75,71 @@ RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), d
                sold_cr_lei numeric(18, 2), valoare_db numeric(18, 2), valoare_db_lei numeric(18, 2),
                valoare_cr numeric(18, 2), valoare_cr_lei numeric(18, 2), sold_final_db_lei numeric(18, 2),
                sold_final_cr_lei numeric(18, 2), sold_final_db numeric(18, 2), sold_final_cr numeric(18, 2))
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE
+-- the period's rows and the returned sheets stay in memory; the postings
+-- are hashed to the accounts, not sorted by them
+SET work_mem = '64MB'
+SET enable_mergejoin = off
+AS $$
 BEGIN
     -- planned with the period's own dates on every run
     RETURN QUERY EXECUTE $q$
-    WITH si AS (SELECT s.conts, s.conta, s.sold, s.sold_lei FROM o_contab_sold_la($1 - 1) s
-                 WHERE s.sold <> 0 OR s.sold_lei <> 0),
-    mv AS (
-        SELECT c.conts_db AS conts, c.conta_db AS conta, c.conts_cr AS coresp, c.conta_cr AS coresp_a, c.data_doc,
-               c.tip_doc, c.nr_doc, c.scv, c.explicatie,
-               c.valoare_db AS db, c.valoare_lei AS db_lei, NULL::numeric AS cr, NULL::numeric AS cr_lei
-          FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2
-        UNION ALL
-        SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
-               NULL, NULL, c.valoare_cr, c.valoare_lei
+    WITH c AS MATERIALIZED (
+        SELECT c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+               c.valoare_db, c.valoare_cr, c.valoare_lei
           FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2),
-    -- per account: the opening balance, the period's sums and the final balance
+    si AS (SELECT s.conts, s.conta, s.sold, s.sold_lei FROM o_contab_sold_la($1 - 1) s
+            WHERE s.sold <> 0 OR s.sold_lei <> 0),
+    -- the period's sums by pair of accounts, then per account
+    per AS (
+        SELECT c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, sum(c.valoare_db) AS db, sum(c.valoare_cr) AS cr,
+               sum(c.valoare_lei) AS lei
+          FROM c GROUP BY 1, 2, 3, 4),
     tot AS (
-        SELECT mv.conts, mv.conta, sum(coalesce(mv.db, 0) - coalesce(mv.cr, 0)) AS v,
-               sum(coalesce(mv.db_lei, 0) - coalesce(mv.cr_lei, 0)) AS v_lei
-          FROM mv GROUP BY mv.conts, mv.conta),
+        SELECT t.conts, t.conta, sum(t.v) AS v, sum(t.v_lei) AS v_lei
+          FROM (SELECT per.conts_db AS conts, per.conta_db AS conta, per.db AS v, per.lei AS v_lei FROM per
+                UNION ALL
+                SELECT per.conts_cr, per.conta_cr, -per.cr, -per.lei FROM per) t
+         GROUP BY t.conts, t.conta),
+    -- per account: the opening balance and the final balance
     fin AS (
         SELECT coalesce(t.conts, si.conts) AS conts, coalesce(t.conta, si.conta) AS conta,
                coalesce(si.sold, 0) AS net0, coalesce(si.sold_lei, 0) AS net0_lei,
                coalesce(si.sold, 0) + coalesce(t.v, 0) AS net, coalesce(si.sold_lei, 0) + coalesce(t.v_lei, 0) AS net_lei
           FROM tot t FULL JOIN si ON si.conts = t.conts AND si.conta = t.conta),
-    f AS (
-        SELECT fin.conts, fin.conta, '1'::varchar(1) AS sortare, $1 - 1 AS data_sold, NULL::date AS data_doc,
-               NULL::varchar(7) AS tip_doc, NULL::varchar(15) AS nr_doc, NULL::integer AS scv,
-               'Sold initial'::varchar(250) AS explicatie, NULL::varchar(7) AS coresp, NULL::varchar(25) AS coresp_a,
-               fin.net0, fin.net0_lei, NULL::numeric AS db, NULL::numeric AS db_lei, NULL::numeric AS cr,
-               NULL::numeric AS cr_lei, fin.net, fin.net_lei
-          FROM fin
-        UNION ALL
-        SELECT mv.conts, mv.conta, '2', NULL, mv.data_doc, mv.tip_doc, mv.nr_doc, mv.scv, mv.explicatie, mv.coresp,
-               mv.coresp_a, 0, 0, mv.db, mv.db_lei, mv.cr, mv.cr_lei, fin.net, fin.net_lei
-          FROM mv JOIN fin ON fin.conts = mv.conts AND fin.conta = mv.conta)
-    SELECT f.conts, f.conta, (f.conts || ' ' || f.conta)::varchar(33), a.den_conta, coalesce(a.moneda, 'Lei')::varchar(3),
-           f.sortare, f.data_sold,
-           extract(year FROM coalesce(f.data_doc, f.data_sold))::integer,
-           extract(month FROM coalesce(f.data_doc, f.data_sold))::integer,
-           f.data_doc, f.tip_doc, f.nr_doc, f.scv, f.explicatie, f.coresp, f.coresp_a,
-           CASE WHEN f.sortare = '1' THEN greatest(f.net0, 0) END::numeric(18, 2),
-           CASE WHEN f.sortare = '1' THEN greatest(-f.net0, 0) END::numeric(18, 2),
-           CASE WHEN f.sortare = '1' THEN greatest(f.net0_lei, 0) END::numeric(18, 2),
-           CASE WHEN f.sortare = '1' THEN greatest(-f.net0_lei, 0) END::numeric(18, 2),
-           nullif(f.db, 0)::numeric(18, 2), nullif(f.db_lei, 0)::numeric(18, 2),
-           nullif(f.cr, 0)::numeric(18, 2), nullif(f.cr_lei, 0)::numeric(18, 2),
-           greatest(f.net_lei, 0)::numeric(18, 2), greatest(-f.net_lei, 0)::numeric(18, 2),
-           greatest(f.net, 0)::numeric(18, 2), greatest(-f.net, 0)::numeric(18, 2)
-      FROM f LEFT JOIN conta a ON a.conts = f.conts AND a.conta = f.conta$q$
+    cont AS MATERIALIZED (
+        SELECT f.conts, f.conta, (f.conts || ' ' || f.conta)::varchar(33) AS cont_analitic, a.den_conta,
+               coalesce(a.moneda, 'Lei')::varchar(3) AS moneda, f.net0, f.net0_lei,
+               greatest(f.net_lei, 0)::numeric(18, 2) AS fdb_lei, greatest(-f.net_lei, 0)::numeric(18, 2) AS fcr_lei,
+               greatest(f.net, 0)::numeric(18, 2) AS fdb, greatest(-f.net, 0)::numeric(18, 2) AS fcr
+          FROM fin f LEFT JOIN conta a ON a.conts = f.conts AND a.conta = f.conta)
+    SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '1'::varchar(1), $1 - 1,
+           date_part('year', $1 - 1)::integer, date_part('month', $1 - 1)::integer,
+           NULL::date, NULL::varchar(7), NULL::varchar(15), NULL::integer, 'Sold initial'::varchar(250),
+           NULL::varchar(7), NULL::varchar(25),
+           greatest(k.net0, 0)::numeric(18, 2), greatest(-k.net0, 0)::numeric(18, 2),
+           greatest(k.net0_lei, 0)::numeric(18, 2), greatest(-k.net0_lei, 0)::numeric(18, 2),
+           NULL::numeric(18, 2), NULL::numeric(18, 2), NULL::numeric(18, 2), NULL::numeric(18, 2),
+           k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
+      FROM cont k
+    UNION ALL
+    -- the debit side of each posting
+    SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '2', NULL,
+           date_part('year', c.data_doc)::integer, date_part('month', c.data_doc)::integer,
+           c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie, c.conts_cr, c.conta_cr,
+           NULL, NULL, NULL, NULL,
+           nullif(c.valoare_db, 0), nullif(c.valoare_lei, 0), NULL, NULL,
+           k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
+      FROM c JOIN cont k ON k.conts = c.conts_db AND k.conta = c.conta_db
+    UNION ALL
+    -- the credit side
+    SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '2', NULL,
+           date_part('year', c.data_doc)::integer, date_part('month', c.data_doc)::integer,
+           c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie, c.conts_db, c.conta_db,
+           NULL, NULL, NULL, NULL,
+           NULL, NULL, nullif(c.valoare_cr, 0), nullif(c.valoare_lei, 0),
+           k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
+      FROM c JOIN cont k ON k.conts = c.conts_cr AND k.conta = c.conta_cr$q$
     USING pdata_incep, pdata_sf;
 END
 $$;

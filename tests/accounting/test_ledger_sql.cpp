@@ -126,6 +126,35 @@ TEST_F(LedgerDemo, BalancesOfAMonthAreConsistent) {
     EXPECT_EQ(eur[0], (std::vector<std::string>{"EUR", "6000.00", "29847.50"}));
 }
 
+// The analytic account sheets of a month against the analytic balance of the
+// same month, account by account: the opening row (the year's opening
+// balance and the earlier months' postings), the debit and credit sides of
+// the month's postings and the final balance on every row. Only the
+// balance's rows with nothing on them have no sheet.
+TEST_F(LedgerDemo, AccountSheetsAgreeWithTheAnalyticBalance) {
+    const auto r = dbs->rows(
+        dbs->company(),
+        "UPDATE data_list SET data_incep_bal = '2025-03-01', data_sf_bal = '2025-03-31', data_incep = '2025-03-01',"
+        " data_sf = '2025-03-30';"
+        " WITH f AS (SELECT conts, conta, sum(coalesce(sold_db_lei, 0) - coalesce(sold_cr_lei, 0)) AS init,"
+        "                   sum(coalesce(valoare_db_lei, 0)) AS rd, sum(coalesce(valoare_cr_lei, 0)) AS rc,"
+        "                   min(sold_final_db_lei - sold_final_cr_lei) AS fin, max(sold_final_db_lei - sold_final_cr_lei) AS fin2,"
+        "                   count(*) FILTER (WHERE sortare = '1') AS openings"
+        "              FROM view_contab_fisa_cont GROUP BY conts, conta),"
+        "      b AS (SELECT conts, conta,"
+        "                   sum(sold_db_init_lei - sold_cr_init_lei + total_rulaj_db_ant_lei - total_rulaj_cr_ant_lei) AS init,"
+        "                   sum(rulaj_db_lei) AS rd, sum(rulaj_cr_lei) AS rc, sum(sold_db_lei - sold_cr_lei) AS fin"
+        "              FROM view_contab_bal_balanta_a_listare GROUP BY conts, conta),"
+        "      bf AS (SELECT *, fin AS fin2, 1::bigint AS openings FROM b WHERE init <> 0 OR rd <> 0 OR rc <> 0)"
+        " SELECT (SELECT count(*) FROM (SELECT * FROM f EXCEPT SELECT * FROM bf) x),"
+        "        (SELECT count(*) FROM (SELECT * FROM bf EXCEPT SELECT * FROM f) x),"
+        "        (SELECT count(*) FROM f WHERE init <> 0 AND rd + rc <> 0)");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0], "0") << "sheets unlike the balance";
+    EXPECT_EQ(r[0][1], "0") << "balance rows without a sheet";
+    EXPECT_EQ(r[0][2], "9") << "accounts with both an opening balance and postings in the month";
+}
+
 // The group's balances: one row per member and account, each equal to the
 // member's own balance of the month; both period ends the screens send
 // (the last moment of the month, or that minus one day) give the whole month.

@@ -123,6 +123,16 @@ TEST_F(AssetViews, StartPlusWithinMinusExitsIsTheEndInEveryRow) {
         "       coalesce(sum(a.val_amortiz_liniara), 0)"
         "  FROM tav_amo a JOIN view_tavur_amo v USING (nr_inv)"
         " WHERE a.data_incep BETWEEN date_trunc('month', v.data_incep) AND date_trunc('month', v.data_sf)";
+    // And the depreciation before the period, asset by asset, straight from the rows (the view may take it
+    // from the assets' totals less the rows from the period on).
+    const std::string beforeDiffers =
+        "SELECT count(*) FROM view_tavur_amo v"
+        " CROSS JOIN LATERAL (SELECT coalesce(sum(a.val_amortiz), 0) AS a, coalesce(sum(a.val_amortiz_fiscala), 0) AS f,"
+        "                            coalesce(sum(a.val_amortiz_liniara), 0) AS l"
+        "                       FROM tav_amo a"
+        "                      WHERE a.nr_inv = v.nr_inv AND a.data_incep < date_trunc('month', v.data_incep)) d"
+        " WHERE (v.sum_val_amortiz_inc_per, v.sum_val_amortiz_fiscala_inc_per, v.sum_val_amortiz_liniara_inc_per)"
+        "       IS DISTINCT FROM (d.a, d.f, d.l)";
     for (const auto& [from, to] : periods) {
         SCOPED_TRACE(from + " .. " + to);
         const Rows r = inPeriod(from, to, violations);
@@ -136,6 +146,7 @@ TEST_F(AssetViews, StartPlusWithinMinusExitsIsTheEndInEveryRow) {
                       "SELECT sum(sum_val_amortiz_per) || ' ' || sum(sum_val_amortiz_fiscala_per) || ' ' ||"
                       " sum(sum_val_amortiz_liniara_per) FROM view_tavur_amo"),
                   one(from, to, direct));
+        EXPECT_EQ(one(from, to, beforeDiffers), "0");
     }
     // Some rows were listed, and some exited within a period.
     EXPECT_EQ(one("2025-01-01", "2025-12-30", "SELECT count(*) FROM view_tavur_amo_bal WHERE val_inventar_ies_in_per <> 0"),
