@@ -15,6 +15,7 @@
 //     postings; target: at most 3.5 times.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+#include "common/bench_dm.h"
 #include "common/bench_util.h"
 
 #include "accounting/u_frmListeContabilePer_nou.h"
@@ -82,24 +83,12 @@ void buildLedger(PGconn* c) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_ledger WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_ledger TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
+    PGconn* c = kvo::bench::connectToCopy(kDb);
     const double tb = nowMs();
     buildLedger(c);
     std::printf("Ledger: %d postings over 2025, built in %.1f s\n", kPostings, (nowMs() - tb) / 1000.0);
 
-    dmKvo = new TdmKvo();
-    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
-                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
+    kvo::bench::companyDataModule(kDb);
     kvo::test::FakeChooser chooser(QStringLiteral("Contabilitate"), QStringLiteral("ListRegJn"));
     kvo::setReportContext(&chooser);
     kvo::test::FakeServices services;
@@ -179,10 +168,6 @@ int main(int argc, char** argv) {
     delete dmKvo;
     dmKvo = nullptr;
     PQfinish(c);
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_ledger WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     return 0;
 }

@@ -12,23 +12,12 @@
 
 namespace kvo::bench {
 
-// Drops and makes `db` as a copy of kvo1, and returns a bare libpq
-// connection to it; exits on an error.
-inline PGconn* connectToCopy(const char* db) {
-    PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
-    if (PQstatus(admin) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s\n", PQerrorMessage(admin));
-        std::exit(1);
-    }
-    run(admin, ("DROP DATABASE IF EXISTS " + std::string(db) + " WITH (FORCE)").c_str());
-    run(admin, ("CREATE DATABASE " + std::string(db) + " TEMPLATE kvo1").c_str());
-    PQfinish(admin);
-    PGconn* bare = PQconnectdb(conninfo(db).c_str());
-    if (PQstatus(bare) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s\n", PQerrorMessage(bare));
-        std::exit(1);
-    }
-    return bare;
+// The global dmKvo on the company database `db` of the bench server, with
+// nothing read yet.
+inline void companyDataModule(const char* db) {
+    dmKvo = new TdmKvo();
+    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
+                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(db));
 }
 
 // The global dmKvo on `db` for operator KVO, with the company, the operator

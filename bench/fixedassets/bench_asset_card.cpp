@@ -49,11 +49,7 @@ double best(const std::function<void()>& f) {
 }
 
 void buildRegister(const std::string& db, int assets) {
-    PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
-    run(admin, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str());
-    run(admin, ("CREATE DATABASE " + db + " TEMPLATE kvo1").c_str());
-    PQfinish(admin);
-    PGconn* c = PQconnectdb(conninfo(db).c_str());
+    PGconn* c = kvo::bench::connectToCopy(db);
     for (const char* t : {"valad_reev_amo", "tav_amo", "valad", "tavdet", "tavreparatie", "tav_postc",
                           "tavauto_doc_pl", "tavauto", "doc_bt_tav", "tavur"})
         run(c, (std::string("DELETE FROM ") + t).c_str());

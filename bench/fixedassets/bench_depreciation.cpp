@@ -113,21 +113,7 @@ int main() {
     std::printf("machine: %s, %u hardware threads, PostgreSQL on %s:%s (loopback)\n", cpuModel().c_str(),
                 std::thread::hardware_concurrency(), env("KVO_TEST_PGHOST", "127.0.0.1").c_str(),
                 env("KVO_TEST_PGPORT", "5432").c_str());
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        if (PQstatus(c) != CONNECTION_OK) {
-            std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-            return 1;
-        }
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_fa WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_fa TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
+    PGconn* c = kvo::bench::connectToCopy(kDb);
     std::printf("\nRegister: %d assets, depreciation Jan 2023 .. Dec 2024, one in ten with an addition\n", kAssets);
     buildRegister(c);
     std::printf("  tav_amo rows: %s, valad rows: %s, valad_reev_amo rows: %s\n",
@@ -190,11 +176,7 @@ int main() {
     std::printf("  ratio                       : %.2f (target <= 2)\n", cancelRatio);
     PQfinish(c);
 
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_fa WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     const bool ok = runRatio <= 1.5 && cancelRatio <= 2.0;
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
     return 0;

@@ -18,6 +18,7 @@
 //     those past the 5 s wait are refused.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+#include "common/bench_dm.h"
 #include "common/bench_util.h"
 
 #include "core/u_dmKvo.h"
@@ -168,26 +169,14 @@ void buildRegister(PGconn* c) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_liste WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_liste TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
+    PGconn* c = kvo::bench::connectToCopy(kDb);
     const double tb = nowMs();
     buildRegister(c);
     std::printf("Register: %d assets, tav_amo rows %s, built in %.1f s\n", kAssets,
                 std::to_string(2400000).c_str(), (nowMs() - tb) / 1000.0);
 
     // the program's side: data module, services that render the page to PDF
-    dmKvo = new TdmKvo();
-    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
-                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
+    kvo::bench::companyDataModule(kDb);
     kvo::report::setReportBaseDirectory(QString::fromStdString(env("KVO_SOURCE_DIR", ".")));
     Chooser chooser;
     kvo::setReportContext(&chooser);
@@ -330,10 +319,6 @@ int main(int argc, char** argv) {
     delete dmKvo;
     dmKvo = nullptr;
     PQfinish(c);
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_liste WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     return 0;
 }

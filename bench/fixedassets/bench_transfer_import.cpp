@@ -17,6 +17,7 @@
 // the same lines and places.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+#include "common/bench_dm.h"
 #include "common/bench_util.h"
 
 #include "core/u_dmKvo.h"
@@ -141,24 +142,12 @@ void checkMoved(PGconn* c, const char* what) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_transfer WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_transfer TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
+    PGconn* c = kvo::bench::connectToCopy(kDb);
     const double tb = nowMs();
     buildRegister(c);
     std::printf("Register: %d assets with an earlier note each, built in %.1f s\n", kAssets, (nowMs() - tb) / 1000.0);
 
-    dmKvo = new TdmKvo();
-    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
-                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
+    kvo::bench::companyDataModule(kDb);
     kvo::operatorCode = QStringLiteral("KVO");
     kvo::test::FakeServices services;
     QTemporaryDir dir;
@@ -282,10 +271,6 @@ int main(int argc, char** argv) {
     delete dmKvo;
     dmKvo = nullptr;
     PQfinish(c);
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_transfer WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     return 0;
 }

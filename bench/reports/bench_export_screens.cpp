@@ -12,6 +12,7 @@
 // Best of KVO_BENCH_ROUNDS rounds. Needs the demo databases on
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh). KVO_BENCH_EXPORT_N
 // sets N.
+#include "common/bench_dm.h"
 #include "common/bench_util.h"
 
 #include "core/u_dmKvo.h"
@@ -76,20 +77,8 @@ void buildBalance(PGconn* c, int rows) {
 int main(int argc, char** argv) {
     if (!kvo::bench::serverNamed()) return 1;
     QApplication app(kvo::bench::offscreen(argc), argv);
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_export WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_export TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
-    dmKvo = new TdmKvo();
-    dmKvo->setCompanyServer(QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
-                            std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(kDb));
+    PGconn* c = kvo::bench::connectToCopy(kDb);
+    kvo::bench::companyDataModule(kDb);
     kvo::test::FakeServices services;
     QTemporaryDir dir;
 
@@ -165,10 +154,6 @@ int main(int argc, char** argv) {
     delete dmKvo;
     dmKvo = nullptr;
     PQfinish(c);
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_export WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     return 0;
 }

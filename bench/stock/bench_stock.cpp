@@ -125,21 +125,7 @@ int main() {
     if (!kvo::bench::serverNamed()) return 1;
     std::printf("%u hardware threads, PostgreSQL on %s:%s (loopback)\n", std::thread::hardware_concurrency(),
                 env("KVO_TEST_PGHOST", "127.0.0.1").c_str(), env("KVO_TEST_PGPORT", "5432").c_str());
-    {
-        PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-        if (PQstatus(c) != CONNECTION_OK) {
-            std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-            return 1;
-        }
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_stoc WITH (FORCE)");
-        run(c, "CREATE DATABASE kvo_bench_stoc TEMPLATE kvo1");
-        PQfinish(c);
-    }
-    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
-    }
+    PGconn* c = kvo::bench::connectToCopy(kDb);
     // 200 articles, half of them ticked in the article tick list; the last
     // quarter of the 15 months as the period (the rest is the opening)
     run(c, "INSERT INTO articol (articol, cod_art, grupa_articol, um) "
@@ -155,11 +141,7 @@ int main() {
     std::printf("LBalV  10N / N : %.2f (limit 11)\n", n10.balV / n.balV);
     std::printf("doc_poz lines at 10N: %s\n", value(c, "SELECT count(*) FROM doc_poz").c_str());
     PQfinish(c);
-    if (env("KVO_BENCH_KEEP") != "1") {
-        c = PQconnectdb(conninfo("postgres").c_str());
-        run(c, "DROP DATABASE IF EXISTS kvo_bench_stoc WITH (FORCE)");
-        PQfinish(c);
-    }
+    kvo::bench::dropCopy(kDb);
     const bool ok = n10.miscR <= 11 * n.miscR && n10.balV <= 11 * n.balV;
     std::printf("%s\n", ok ? "within the limit" : "OVER THE LIMIT");
     return 0;

@@ -12,8 +12,9 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 
-#include "fake_report_context.h"
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "report_suite_test.h"
 #include "pdf_readback.h"
 #include "modal_answerer.h"
 #include "test_db.h"
@@ -63,23 +64,16 @@ TEST(DebtorTexts, PartnerConditionAndOrders) {
     EXPECT_EQ(Screen::codes().size(), 11);
 }
 
-class DebtorBalances : public kvo::test::DmSuiteTest {
+class DebtorBalances : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ReportSuiteTest::SetUpTestSuite();
         kvo::setReportContext(&chooser);
         // a settlement that spans two months of 2024
         dbs->exec(dbs->company(),
                   "insert into doc (data_doc, tip_doc, nr_doc, partener, reprezentind, activitate, data_incep, data_sf,"
                   " da_nu_contare) values ('2024-02-12', 'Decont', 'DC-2024', 'Marin Andrei', 'Deplasare Constanta',"
                   " 'Comert', '2024-01-20', '2024-02-10', true)");
-    }
-    static void TearDownTestSuite() {
-        kvo::screens::destroy(QStringLiteral("frmBalanta_Debitori"));
-        kvo::setReportContext(nullptr);
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();
@@ -130,7 +124,7 @@ protected:
         screen()->runOk();
     }
 
-    inline static kvo::test::FakeReportContext chooser{"Mijloace Fixe", "Debitori"};
+    inline static kvo::test::FakeChooser chooser{"Mijloace Fixe", {}, "Debitori"};
     QList<Seen> seen;
     QString pdfFile;
 };

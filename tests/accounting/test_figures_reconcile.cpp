@@ -16,8 +16,9 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 
-#include "fake_report_context.h"
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "report_suite_test.h"
 #include "printed_pages.h"
 #include "qstring_print.h"
 #include "reconcile.h"
@@ -74,19 +75,11 @@ std::string trialBalanceSql(const std::string& m0) {
 
 }  // namespace
 
-class Figures : public kvo::test::DmSuiteTest {
+class Figures : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ReportSuiteTest::SetUpTestSuite();
         kvo::setReportContext(&chooser);
-    }
-    static void TearDownTestSuite() {
-        for (const char* k : {"frmListeBalanteContabile", "frmContare_Doc", "frmBalanta_Debitori", "frmListeContabileLaData"})
-            kvo::screens::destroy(QString::fromLatin1(k));
-        kvo::setReportContext(nullptr);
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();
@@ -112,7 +105,7 @@ protected:
     // A trial balance code for the month of `day`, as the chooser opens it.
     void balance(const QString& code, const QDate& day, const QString& filter = QString()) {
         chooser.application = QStringLiteral("Contabilitate");
-        chooser.reportClass_ = QStringLiteral("Balante");
+        chooser.cls = QStringLiteral("Balante");
         chooser.code = code;
         TfrmListeBalanteContabile* s = frmListeBalanteContabile();
         s->configureForCode(code);
@@ -134,7 +127,7 @@ protected:
         return out;
     }
 
-    inline static kvo::test::FakeReportContext chooser{"Contabilitate", "Balante"};
+    inline static kvo::test::FakeChooser chooser{"Contabilitate", {}, "Balante"};
     QList<PrintedPage> printed;
 };
 
@@ -271,7 +264,7 @@ TEST_F(Figures, DebtorBalancesAgreeWithTheTrialBalance) {
          " sold_cr_recalc + 400, sold_cr_lei_recalc = sold_cr_lei_recalc + 400"
          " where data_sold = '2024-12-31' and conts = '117'");
     chooser.application = QStringLiteral("Mijloace Fixe");
-    chooser.reportClass_ = QStringLiteral("Debitori");
+    chooser.cls = QStringLiteral("Debitori");
     chooser.code = QStringLiteral("LBalDC");
     TfrmBalanta_Debitori* s = frmBalanta_Debitori();
     s->fillPartners();

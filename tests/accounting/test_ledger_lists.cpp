@@ -16,6 +16,8 @@
 
 #include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "report_suite_test.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
 
@@ -184,30 +186,15 @@ struct Printed {
     QString text;
 };
 
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using kvo::test::pdfText;
 
 }  // namespace
 
-class LedgerLists : public kvo::test::DmSuiteTest {
+class LedgerLists : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ReportSuiteTest::SetUpTestSuite();
         kvo::setReportContext(&chooser);
-    }
-    static void TearDownTestSuite() {
-        for (const char* k : {"frmListeContabilePer_nou", "frmListeContabileAn", "frmListeContabileSpec",
-                              "frmListeContabileLaData", "frmConta_select", "frmConts_select", "frmConta_spec_select",
-                              "frmContsConta_Select"})
-            kvo::screens::destroy(k);
-        kvo::setReportContext(nullptr);
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();

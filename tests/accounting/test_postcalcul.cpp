@@ -22,6 +22,7 @@
 
 #include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "report_suite_test.h"
 #include "printed_pages.h"
 #include "qstring_print.h"
 #include "reconcile.h"
@@ -141,20 +142,11 @@ TEST(PostcalculTables, CodeTable) {
 
 // ---------------------------------------------------------------- the database and the screens
 
-class Postcalcul : public kvo::test::DmSuiteTest {
+class Postcalcul : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ReportSuiteTest::SetUpTestSuite();
         kvo::setReportContext(&chooser);
-    }
-    static void TearDownTestSuite() {
-        for (const char* k : {"frmList_postcalcul_per", "frmpostc_rulaj", "frmPostc_modif", "frmPostc_erori",
-                              "frmpostc_modif_tavur", "frmCom_int", "frmLoc"})
-            kvo::screens::destroy(k);
-        kvo::setReportContext(nullptr);
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();

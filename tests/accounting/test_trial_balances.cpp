@@ -14,8 +14,9 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 
-#include "fake_report_context.h"
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "report_suite_test.h"
 #include "pdf_readback.h"
 #include "modal_answerer.h"
 #include "test_db.h"
@@ -134,22 +135,11 @@ TEST(TrialBalanceTexts, PagesAndParametersOfTheCodes) {
 
 // ---------------------------------------------------------------- runs
 
-class TrialBalances : public kvo::test::DmSuiteTest {
+class TrialBalances : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ReportSuiteTest::SetUpTestSuite();
         kvo::setReportContext(&chooser);
-    }
-    static void TearDownTestSuite() {
-        kvo::screens::destroy(QStringLiteral("frmConta_select"));
-        kvo::screens::destroy(QStringLiteral("frmConts_select"));
-        kvo::screens::destroy(QStringLiteral("frmEu_punct_lucru_select"));
-        kvo::screens::destroy(QStringLiteral("frmContare_Doc"));
-        kvo::screens::destroy(QStringLiteral("frmListeBalanteContabile"));
-        kvo::setReportContext(nullptr);
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();
@@ -227,7 +217,7 @@ protected:
     }
     std::string scalar(const std::string& sql) { return dbs->scalar(dbs->company(), sql); }
 
-    inline static kvo::test::FakeReportContext chooser{"Contabilitate", "Balante"};
+    inline static kvo::test::FakeChooser chooser{"Contabilitate", {}, "Balante"};
     QList<Seen> seen;
     QString pdfFile;
 };

@@ -9,6 +9,7 @@
 #include "core/u_reportSql.h"
 #include "core/u_selectionDialogs.h"
 
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 
@@ -110,19 +111,6 @@ public:
     }
 };
 
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return {}; }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
-
 using Builder = std::function<bool(kvo::db::Query&)>;
 
 }  // namespace
@@ -215,7 +203,7 @@ protected:
 
     static kvo::test::KvoDmFixture* fixture;
     ScriptedDialogs dialogs;
-    FakeChooser chooser;
+    kvo::test::FakeChooser chooser;
     kvo::test::FakeServices services;
     std::unique_ptr<kvo::db::Query> vds;
 };

@@ -10,6 +10,8 @@
 #include "core/u_screens.h"
 
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "report_suite_test.h"
 #include "list_screen_doubles.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
@@ -30,19 +32,11 @@
 
 namespace {
 
-class InventoryObjects : public kvo::test::DmSuiteTest {
+class InventoryObjects : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
+        ReportSuiteTest::SetUpTestSuite();
         kvo::setReportContext(&chooser);
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        kvo::screens::destroy(QStringLiteral("frmListOb_Inventar"));
-        kvo::screens::destroy(QStringLiteral("frmListMiscOb"));
-        kvo::setReportContext(nullptr);
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();
@@ -51,10 +45,7 @@ protected:
         services->onReportRun = [this](kvo::report::ReportProject& p, const QString& page, kvo::report::Destination) {
             const QString file = dir.filePath(page + QString::number(pdfs.size()) + QStringLiteral(".pdf"));
             p.renderToPdf(page, file);
-            QProcess t;
-            t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-            t.waitForFinished(30000);
-            pdfs << QString::fromUtf8(t.readAllStandardOutput());
+            pdfs << kvo::test::pdfText(file);
         };
     }
     void TearDown() override { services->onReportRun = nullptr; }

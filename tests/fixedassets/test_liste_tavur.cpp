@@ -12,7 +12,10 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "report_suite_test.h"
 #include "pg_session.h"
 #include "printed_pages.h"
 #include "reconcile.h"
@@ -47,20 +50,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-// The chooser's current row as the list screen reads it.
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Mijloace Fixe"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
-
 // What the report engine saw of one run.
 struct Seen {
     QString project, page;
@@ -73,19 +62,11 @@ struct Seen {
 
 }  // namespace
 
-class ListeTaVur : public kvo::test::DmSuiteTest {
+class ListeTaVur : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ReportSuiteTest::SetUpTestSuite();
         kvo::setReportContext(&chooser);
-    }
-    static void TearDownTestSuite() {
-        kvo::screens::destroy(QStringLiteral("frmConta_select"));
-        kvo::screens::destroy(QStringLiteral("frmListe_Intr_TaVur"));
-        kvo::setReportContext(nullptr);
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();
@@ -152,14 +133,10 @@ protected:
         pdfFile = dir.filePath(code + QStringLiteral(".pdf"));
         runCode(code);
         pdfFile.clear();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(code + QStringLiteral(".pdf")),
-                                              QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return kvo::test::pdfText(dir.filePath(code + QStringLiteral(".pdf")));
     }
 
-    inline static FakeChooser chooser;
+    inline static kvo::test::FakeChooser chooser{"Mijloace Fixe"};
     QList<Seen> seen;
     QString pdfFile;
 };

@@ -19,6 +19,8 @@
 #include "fake_chooser.h"
 #include "fake_report_service.h"
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "report_suite_test.h"
 #include "modal_util.h"
 #include "pg_session.h"
 #include "printed_pages.h"
@@ -61,20 +63,11 @@ const QDate kQDay(2031, 1, 15);
 
 }  // namespace
 
-class TransferNotes : public kvo::test::DmSuiteTest {
+class TransferNotes : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ReportSuiteTest::SetUpTestSuite();
         kvo::setReportContext(&chooser);
-    }
-    static void TearDownTestSuite() {
-        kvo::setReportContext(nullptr);
-        kvo::report::setReportBaseDirectory(QString());
-        for (const char* s : {"frm_Doc_Bt_Tav", "frm_Doc_Bt_Tav_cauta", "frmTaVur_Cauta", "frmFisaTaVur",
-                              "frmListe_Intr_TaVur"})
-            kvo::screens::destroy(s);
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();
@@ -133,12 +126,7 @@ protected:
                          " AND data_doc = $1::date AND nr_doc = $2",
                          {kDay, nr});
     }
-    static QString pdfText(const QString& file) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString pdfText(const QString& file) { return kvo::test::pdfText(file); }
 
     // Accepts the pick list `key` on its row whose `column` is `value`.
     static void answerPick(const QString& key, const QString& column, const QString& value) {

@@ -10,6 +10,7 @@
 #include "core/u_reportContext.h"
 #include "core/u_screens.h"
 
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
 #include "test_db.h"
 
@@ -27,19 +28,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return {}; }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {}; }
-};
 
 // Selects the rows with these key values, in this order (as CTRL+click).
 void selectRows(TfrmMultiSelect* d, const QStringList& fields, const QList<QStringList>& rows) {
@@ -80,7 +68,7 @@ protected:
         dialog->hide();
         return dialog;
     }
-    inline static FakeChooser chooser;
+    inline static kvo::test::FakeChooser chooser;
 };
 
 TEST_F(AccountSelectors, ConditionInSelectionOrderWithQuotesDoubled) {

@@ -1,7 +1,8 @@
 // Windows opened from a pick list shown modally, the way the program runs
-// it: the opener under exec(), clicks delivered through the window system
-// (QTest with QPA mouse handling, so a window blocked by the modal opener
-// would never see them) and the second window reacting to them. The rate
+// it: the opener under exec(), clicks and keys delivered through the window
+// system (QTest with QPA mouse handling, keys sent to the QWindow, so a
+// window blocked by the modal opener would never see them) and the second
+// window reacting to them. The rate
 // history from the currency list; the to-do list, the destination
 // correction, the grid layouts and the flight import from the orders list;
 // the commissions by days late from the partner register.
@@ -60,6 +61,12 @@ void clickRow(kvo::grid::DbGrid* g, int row) {
     click(v->viewport(), v->visualRect(index).center());
 }
 
+// A key pressed in the window of `w`, through the window system.
+void press(QWidget* w, Qt::Key key) {
+    ASSERT_NE(w->window()->windowHandle(), nullptr);
+    QTest::keyClick(w->window()->windowHandle(), key);
+}
+
 // Shows `opener` with exec() and, once it is up, runs `inside` (which opens
 // the second window and works in it); whatever happens there, every window
 // but the opener is hidden again and the opener is closed.
@@ -75,9 +82,9 @@ void underExec(QDialog* opener, const std::function<void()>& inside) {
 
 }  // namespace
 
-TEST_F(ModalOpeners, TheRateHistoryTakesClicksWhileTheCurrencyListWaits) {
+TEST_F(ModalOpeners, TheRateHistoryTakesClicksAndKeysWhileTheCurrencyListWaits) {
     TfrmMoneda* m = frmMoneda();
-    int rowAfterClick = -1;
+    int rowAfterClick = -1, rowAfterKey = -1;
     underExec(m, [&] {
         ASSERT_TRUE(m->ds.locate("moneda", kvo::db::Value(QStringLiteral("EUR"))));
         click(m->btnCurs);
@@ -87,8 +94,11 @@ TEST_F(ModalOpeners, TheRateHistoryTakesClicksWhileTheCurrencyListWaits) {
         EXPECT_EQ(c->ds.currentPosition(), 0);
         clickRow(c->grid(), 1);
         rowAfterClick = c->ds.currentPosition();
+        press(c->grid()->view(), Qt::Key_Up);
+        rowAfterKey = c->ds.currentPosition();
     });
     EXPECT_EQ(rowAfterClick, 1);
+    EXPECT_EQ(rowAfterKey, 0);
 }
 
 TEST_F(ModalOpeners, TheOrdersListsWindowsTakeClicksWhileItWaits) {
@@ -148,7 +158,7 @@ TEST_F(ModalOpeners, TheOrdersListsWindowsTakeClicksWhileItWaits) {
     }
 }
 
-TEST_F(ModalOpeners, TheRegistersCommissionTableTakesClicksWhileTheRegisterWaits) {
+TEST_F(ModalOpeners, TheRegistersCommissionTableTakesClicksAndKeysWhileTheRegisterWaits) {
     TfrmPartener* r = frmPartener();
     bool reacted = false;
     underExec(r, [&] {
@@ -158,7 +168,9 @@ TEST_F(ModalOpeners, TheRegistersCommissionTableTakesClicksWhileTheRegisterWaits
         ASSERT_TRUE(t->isVisible());
         ASSERT_GE(t->ds.recordCount(), 2);
         clickRow(t->grid(), 1);
-        reacted = t->ds.currentPosition() == 1;
+        const bool clicked = t->ds.currentPosition() == 1;
+        press(t->grid()->view(), Qt::Key_Up);
+        reacted = clicked && t->ds.currentPosition() == 0;
     });
     EXPECT_TRUE(reacted);
 }

@@ -18,6 +18,8 @@
 #include "platform/report/report.h"
 
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "report_suite_test.h"
 #include "qstring_print.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +40,6 @@
 
 namespace {
 
-QString pdfToText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Runs `body` once the modal dialog is up, then returns exec()'s result.
 template <class D>
 int execWith(D* dialog, std::function<void()> body) {
@@ -54,16 +49,8 @@ int execWith(D* dialog, std::function<void()> body) {
 
 }  // namespace
 
-class SmallLaunchers : public kvo::test::DmSuiteTest {
+class SmallLaunchers : public kvo::test::ReportSuiteTest {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
-    }
     void SetUp() override {
         services->clear();
         services->fileAnswers.clear();
@@ -114,7 +101,7 @@ TEST_F(SmallLaunchers, SupplierOrdersOfTheTickedWeeksArePrinted) {
     ASSERT_EQ(services->reportRuns.size(), 1);
     EXPECT_EQ(services->reportRuns[0].page, "Report1");
     EXPECT_TRUE(services->reportRuns[0].projectFile.endsWith("RvListare_CmdF.rav"));
-    const QString text = pdfToText(pdf);
+    const QString text = kvo::test::pdfText(pdf);
     EXPECT_TRUE(text.contains("KVO Demo SRL"));
     EXPECT_TRUE(text.contains("Saptamana S10-2025"));
     EXPECT_TRUE(text.contains("Saptamana S12\\Grupaj"));
@@ -129,7 +116,7 @@ TEST_F(SmallLaunchers, SupplierOrdersOfTheTickedWeeksArePrinted) {
 
     // Nothing ticked: an empty list, and the dialog shows again.
     EXPECT_EQ(runComF({}, false), QDialog::Accepted);
-    EXPECT_FALSE(pdfToText(pdf).contains("CF00"));
+    EXPECT_FALSE(kvo::test::pdfText(pdf).contains("CF00"));
     EXPECT_TRUE(services->messages.isEmpty());
 }
 
@@ -214,7 +201,7 @@ TEST_F(SmallLaunchers, GuaranteesProposeTheOpenMonthThenTheLastChoiceAndListByDu
               }),
               QDialog::Accepted);
     EXPECT_EQ(shown, QDate(2026, 1, 31));
-    const QString text = pdfToText(pdf);
+    const QString text = kvo::test::pdfText(pdf);
     EXPECT_TRUE(text.contains("Garantii de deblocat"));
     const qsizetype g1 = text.indexOf("G1"), r001 = text.indexOf("R001");
     EXPECT_GT(g1, 0);

@@ -12,6 +12,7 @@
 #include "kvo_dm_fixture.h"
 #include "list_screen_doubles.h"
 #include "printed_pages.h"
+#include "report_suite_test.h"
 #include "reconcile.h"
 #include "test_db.h"
 
@@ -25,17 +26,11 @@
 
 namespace kvo::test {
 
-class FiguresTest : public DmSuiteTest {
+class FiguresTest : public ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
+        ReportSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(), figures::sql().toStdString());
-        kvo::report::setReportBaseDirectory(QString::fromStdString(sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        for (QObject* o : kvo::screens::instances()) delete o;
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();

@@ -11,6 +11,7 @@
 #include "kvo_dm_fixture.h"
 #include "list_screen_doubles.h"
 #include "pdf_readback.h"
+#include "report_suite_test.h"
 #include "test_db.h"
 
 #include "platform/db/query.h"
@@ -34,16 +35,8 @@ struct PrintedPage {
     QString text;  // the PDF's text, when the suite's readText is set
 };
 
-class ListScreenSuite : public DmSuiteTest {
+class ListScreenSuite : public ReportSuiteTest {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
-    }
     void SetUp() override {
         // The DSV exchange's delivery note is not one of these lists' sales.
         dmKvo->conKvo.exec(QStringLiteral("delete from doc_poz where tip_doc = 'AvizCI' and nr_doc = '2001'"));

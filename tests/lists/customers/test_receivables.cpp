@@ -15,6 +15,7 @@
 #include "masterdata/u_frmAccountSelectors.h"
 
 #include "kvo_dm_fixture.h"
+#include "report_suite_test.h"
 #include "list_screen_doubles.h"
 #include "test_db.h"
 
@@ -76,21 +77,16 @@ struct Printed {
 
 }  // namespace
 
-class Receivables : public kvo::test::DmSuiteTest {
+class Receivables : public kvo::test::ReportSuiteTest {
 protected:
     static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
+        ReportSuiteTest::SetUpTestSuite();
         startProducerAnswers();
     }
     static void TearDownTestSuite() {
         delete producerAnswerTimer;
         producerAnswerTimer = nullptr;
-        for (const char* k : {"frmListClienti_FNeinc", "frmListClienti_FNeincV", "frmListClienti_FNeinc_PerScad",
-                              "frmListRestIncasatEfecte", "frmListRestPlEfecte", "frmAlegeTipizat"})
-            kvo::screens::destroy(QString::fromLatin1(k));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
+        ReportSuiteTest::TearDownTestSuite();
     }
     void SetUp() override {
         services->clear();

@@ -17,6 +17,7 @@
 #include "core/u_screens.h"
 
 #include "kvo_dm_fixture.h"
+#include "report_suite_test.h"
 #include "list_screen_doubles.h"
 #include "qstring_print.h"
 #include "test_db.h"
@@ -47,21 +48,8 @@ struct Printed {
 
 }  // namespace
 
-class Payables : public kvo::test::DmSuiteTest {
+class Payables : public kvo::test::ReportSuiteTest {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        kvo::screens::destroy(QStringLiteral("frmListeFurnizori_RestComFin"));
-        kvo::screens::destroy(QStringLiteral("frmListeFurnizori_PerFin"));
-        kvo::screens::destroy(QStringLiteral("frmListeFurnLaData"));
-        kvo::screens::destroy(QStringLiteral("frmListeFurnizori_Balante"));
-        kvo::screens::destroy(QStringLiteral("frmAlegeTipizat"));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
-    }
     void SetUp() override {
         services->clear();
         services->selection = &dialogs;

@@ -16,7 +16,10 @@
 #include "core/u_selectionDialogs.h"
 #include "reports/u_raportDispatch.h"
 
+#include "fake_chooser.h"
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "report_suite_test.h"
 #include "scripted_ticklists.h"
 #include "test_db.h"
 #include "xlsx_readback.h"
@@ -41,20 +44,14 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-class FakeChooser : public kvo::IReportContext {
-public:
-    QString code;
-    QString reportCode() const override { return code; }
-    QString reportCaption() const override { return {}; }
-    QString reportClass() const override { return {}; }
-    QString reportApplication() const override { return QStringLiteral("Stoc"); }
-    QString standardSelect() const override { return {}; }
-    QString renomSelect() const override { return {}; }
-    QString javaService() const override { return {}; }
-    kvo::ReportPeriod period() override { return {QDate(2025, 3, 1), QDate(2025, 3, 31)}; }
-};
-
 using ScriptedDialogs = kvo::test::ScriptedTickLists;
+
+// The chooser's row of the application "Stoc", its accounting month March 2025.
+kvo::test::FakeChooser marchOfStock() {
+    kvo::test::FakeChooser c{QStringLiteral("Stoc")};
+    c.accountingPeriod = {QDate(2025, 3, 1), QDate(2025, 3, 31)};
+    return c;
+}
 
 // A printed page: project, page, marker, its rows (every field as text) and
 // the PDF's text.
@@ -63,13 +60,6 @@ struct Printed {
     QList<QMap<QString, QString>> rows;
     QString text;
 };
-
-QString pdfToText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 void select(kvo::lists::SelectionList& l, const QStringList& items) {
     for (int i = 0; i < l.list->count(); ++i) l.list->item(i)->setSelected(items.contains(l.list->item(i)->text()));
@@ -119,18 +109,8 @@ TEST(StockFilters, CurrentStockConditions) {
 
 // ---------------------------------------------------------------- screens
 
-class StockLists : public kvo::test::DmSuiteTest {
+class StockLists : public kvo::test::ReportSuiteTest {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        for (const char* k : {"frmListStoc_Miscari", "frmListStoc_StocCrt", "frmListStoc_Miscari_PI_PA"})
-            kvo::screens::destroy(QString::fromLatin1(k));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
-    }
     void SetUp() override {
         services->clear();
         services->selection = &dialogs;
@@ -141,7 +121,7 @@ protected:
             Printed out{QFileInfo(p.projectFile()).fileName(), page, p.param(QStringLiteral("Rpt_filtrat")), {}, {}};
             const QString pdf = tmp.filePath(QStringLiteral("page.pdf"));
             p.renderToPdf(page, pdf);  // the page renders: its connections and fields exist
-            if (wantText) out.text = pdfToText(pdf);
+            if (wantText) out.text = kvo::test::pdfText(pdf);
             for (const char* ds : {"dsview_stoc_misc_e", "dsview_stoc_misc", "dsview_stoc_la_data_balanta_ampuc",
                                    "dsview_stoc_la_data_balanta_fisa", "dsstoc_fara_miscari", "dsTrasabilitate",
                                    "dsview_stoc_la_data_per_vechime_QN", "dsview_stoc_la_data_ampuc",
@@ -196,7 +176,7 @@ protected:
         return out;
     }
 
-    FakeChooser chooser;
+    kvo::test::FakeChooser chooser = marchOfStock();
     ScriptedDialogs dialogs;
     QList<Printed> printed;
     QTemporaryDir tmp;

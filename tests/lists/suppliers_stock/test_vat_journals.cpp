@@ -15,6 +15,8 @@
 #include "core/u_screens.h"
 
 #include "kvo_dm_fixture.h"
+#include "pdf_readback.h"
+#include "report_suite_test.h"
 #include "list_screen_doubles.h"
 #include "qstring_print.h"
 #include "test_connection.h"
@@ -49,29 +51,12 @@ struct Printed {
     QStringList totals4428;
 };
 
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using kvo::test::pdfText;
 
 }  // namespace
 
-class VatJournals : public kvo::test::DmSuiteTest {
+class VatJournals : public kvo::test::ReportSuiteTest {
 protected:
-    static void SetUpTestSuite() {
-        DmSuiteTest::SetUpTestSuite();
-        kvo::report::setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
-    }
-    static void TearDownTestSuite() {
-        kvo::screens::destroy(QStringLiteral("frmListeFurnizori_PerCom"));
-        kvo::screens::destroy(QStringLiteral("frmList_Jurnale_Vanzari"));
-        kvo::screens::destroy(QStringLiteral("frmRaport"));
-        kvo::screens::destroy(QStringLiteral("frmDoc_TVA_la_incasare"));
-        kvo::report::setReportBaseDirectory(QString());
-        DmSuiteTest::TearDownTestSuite();
-    }
     void SetUp() override {
         services->clear();
         services->selection = &dialogs;

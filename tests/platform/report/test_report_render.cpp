@@ -7,6 +7,7 @@
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"
 #include "db_suite_test.h"
+#include "pdf_readback.h"
 #include "test_db.h"
 
 #include <QCoreApplication>
@@ -26,15 +27,7 @@ using kvo::db::Query;
 
 namespace {
 
-QString pdfText(const QString& pdf, int first = 0, int last = 0) {
-    QStringList args{QStringLiteral("-layout")};
-    if (first > 0) args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
-    args << pdf << QStringLiteral("-");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using kvo::test::pdfText;
 
 int pdfPages(const QString& pdf) { return static_cast<int>(pdfText(pdf).count(QLatin1Char('\f'))); }
 
