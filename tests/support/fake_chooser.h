@@ -16,7 +16,8 @@ namespace kvo::test {
 
 class FakeChooser : public kvo::IReportContext {
 public:
-    explicit FakeChooser(QString application = QString(), QString code = QString(), QString cls = QString())
+    FakeChooser() = default;
+    explicit FakeChooser(QString application, QString code = QString(), QString cls = QString())
         : application(std::move(application)), code(std::move(code)), cls(std::move(cls)) {}
 
     QString application;
