@@ -156,7 +156,8 @@ void GridModel::emitAllChanged() {
 
 void GridModel::resyncColumns(bool notify) {
     Query* q = query();
-    const int n = q->isActive() ? q->fieldCount() : 0;
+    // No query: the dataset was destroyed under the grid (its screen closing).
+    const int n = q && q->isActive() ? q->fieldCount() : 0;
     std::vector<const GridColumn*> by(static_cast<size_t>(n), nullptr);
     std::vector<int> extraSource, extraEntry;
     for (int i = 0; i < entries_.size(); ++i) {
@@ -350,7 +351,7 @@ void GridModel::setGrouping(const QStringList& fields, const QList<SummaryItem>&
 GridModel::RowMap GridModel::buildRowMap(bool expandAll) const {
     RowMap m;
     Query* q = query();
-    if (groupFields_.isEmpty() || !q->isActive()) return m;
+    if (groupFields_.isEmpty() || !q || !q->isActive()) return m;
     std::vector<int> cols;
     for (const QString& f : groupFields_) {
         const int c = q->fieldIndex(f);

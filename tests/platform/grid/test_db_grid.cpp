@@ -113,6 +113,19 @@ TEST_F(DbGridTest, DesignedColumnsFormatsAndHiddenFields) {
     EXPECT_EQ(grid->columnWidth("den"), 177);
 }
 
+// A screen's datasets go before its grids (members before child widgets):
+// the grid lets it go, grouped or not, and takes a dataset again.
+TEST_F(DbGridTest, ADatasetDestroyedBeforeItsGridLetsTheGridGo) {
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "plain");
+        if (grouped) grid->setGroupFields({"grupa"});
+        q.reset();
+        EXPECT_EQ(grid->dataset(), nullptr);
+        SetUp();
+    }
+    EXPECT_EQ(grid->model()->rowCount(), 100);
+}
+
 TEST_F(DbGridTest, FilterSlotsCombineAndSwitchOffInTheFilterBar) {
     grid->setInactiveFilter();
     EXPECT_EQ(q->recordCount(), 90);  // every tenth row is retired
