@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QHideEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QTreeWidget>
 
 KVO_REGISTER_SCREEN(TfrmMenuTavur, frmMenuTavur, kvo::screens::Mode::Modeless);
@@ -233,6 +235,8 @@ TfrmMenuTavur::TfrmMenuTavur(QWidget* parent) : QWidget(parent), ui(std::make_un
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { onTreeClick(); });
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { TreeView1->setCurrentItem(it); });
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { TreeView1->setCurrentItem(it); });
+    // The tree's first paint after a show tells that the window was drawn.
+    TreeView1->viewport()->installEventFilter(this);
 
     // 1.
     move(0, 0);
@@ -295,6 +299,7 @@ void TfrmMenuTavur::onTreeClick() {
 
 void TfrmMenuTavur::openNode(const QString& id) {
     if (kvo::screens::screenForMenuKey(id).isEmpty()) return;  // a group node
+    readPendingShownGlobals();
     try {
         kvo::screens::openMenuNode(id);
     } catch (const kvo::db::Abort&) {
@@ -308,6 +313,29 @@ void TfrmMenuTavur::openNode(const QString& id) {
 void TfrmMenuTavur::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || !dmKvo) return;
+    shownGlobalsPending_ = true;
+    shownGlobalsQueued_ = false;
+    QTimer::singleShot(kShownGlobalsLatestMs, this, [this] { readPendingShownGlobals(); });
+}
+
+void TfrmMenuTavur::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
+    // Hidden before they were read: the next show reads them.
+    shownGlobalsPending_ = false;
+}
+
+bool TfrmMenuTavur::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && shownGlobalsPending_ && !shownGlobalsQueued_) {
+        shownGlobalsQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { readPendingShownGlobals(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMenuTavur::readPendingShownGlobals() {
+    if (!shownGlobalsPending_ || !dmKvo) return;
+    shownGlobalsPending_ = false;
     kvo::menu::readShownGlobals(*dmKvo);
 }
 

@@ -96,9 +96,21 @@ public:
     // True when the caption-prefix rule was installed (the operator has menu rows).
     bool captionHookInstalled() const { return captionHook_ != nullptr; }
 
+    // What the window reads each time it is shown (readShownGlobals) is read
+    // once it has been drawn, so the operator sees the menu first: queued
+    // after its first paint (at the latest kShownGlobalsLatestMs after the
+    // show when no paint comes). True from the show until then.
+    bool shownGlobalsPending() const { return shownGlobalsPending_; }
+    // Reads them now when they are still pending (an entry opened before
+    // they were read waits for them here).
+    void readPendingShownGlobals();
+    static constexpr int kShownGlobalsLatestMs = 250;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTree(const kvo::menu::MenuTree& tree);
@@ -107,6 +119,8 @@ private:
     std::unique_ptr<Ui::TfrmMenuTavur> ui;
     QObject* captionHook_ = nullptr;
     bool shutDown_ = false;
+    bool shownGlobalsPending_ = false;
+    bool shownGlobalsQueued_ = false;
 };
 
 // The main window, created once by start-up (registry key "frmMenuTavur").

@@ -206,6 +206,7 @@ bool start(const QStringList& args, const QString& instanceName) {
         // 5-16. The sessions start-up needs connect side by side while it
         // goes on (each statement waits for its own connection only); when
         // main() began them for the same values they are connecting already.
+        // The general-database session is begun once the menu is shown.
         const bool begun = earlyCommandLine() && sameValues(*earlyCommandLine(), values);
         earlyCommandLine().reset();
         if (!begun) configureConnections(*dmKvo);
@@ -214,7 +215,6 @@ bool start(const QStringList& args, const QString& instanceName) {
         // Meanwhile the GUI thread loads the fonts the menu window will need.
         if (qApp) (void)QFontMetrics(QApplication::font()).height();
         configureGeneralDatabase(*dmKvo);
-        dmKvo->pgConKvoGen.connectInBackground();
         readOperatorAndCompany(*dmKvo);
         // 17. The menu window (its creation builds the tree and sets operatorLanguage).
         kvo::screens::installActivationTranslation();
@@ -231,6 +231,9 @@ bool start(const QStringList& args, const QString& instanceName) {
     }
     frmMenuTavur()->show();
     frmMenuTavur()->activateWindow();  // the main window starts with the focus
+    // The menu needs no general-database session to show: it connects while
+    // the window is drawn, for the reads the menu makes once it was drawn.
+    dmKvo->pgConKvoGen.connectInBackground();
     return true;
 }
 

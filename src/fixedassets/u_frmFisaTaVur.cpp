@@ -48,6 +48,8 @@ using kvo::masterdata::PickCopy;
 namespace {
 
 // ---- SQL texts
+// The asset's depreciation so far comes from its running totals
+// (tav_amo_total), not from summing its whole depreciation history.
 const QStringList kSqlTaVur = {
     QStringLiteral("select tavur.*,"),
     QStringLiteral("       val_initiala + coalesce(a.val_adaug,0) as val_inventar,"),
@@ -56,8 +58,7 @@ const QStringList kSqlTaVur = {
     QStringLiteral("  from tavur"),
     QStringLiteral("  left join (select nr_inv, sum(val_adaug) as val_adaug, sum(val_adaug_mon) as val_adaug_mon"),
     QStringLiteral("               from valad group by nr_inv) a on a.nr_inv = tavur.nr_inv"),
-    QStringLiteral("  left join (select nr_inv, sum(val_amortiz) as val_amortiz"),
-    QStringLiteral("               from tav_amo group by nr_inv) b on b.nr_inv = tavur.nr_inv"),
+    QStringLiteral("  left join tav_amo_total b on b.nr_inv = tavur.nr_inv"),
     QStringLiteral(" where tavur.data_doc_ies is null"),
     QStringLiteral(" order by tavur.nr_inv"),
 };

@@ -124,10 +124,13 @@ void TfrmTaVur_Cauta::hideEvent(QHideEvent* e) {
 void TfrmTaVur_Cauta::applyFilter() {
     if (!grid_->dataset()) return;
     try {
-        grid_->clearFilters();
-        grid_->setQuickFilter(cbFiltru_->currentText(), edFiltru_->text().trimmed());
+        grid_->setOnlyQuickFilter(cbFiltru_->currentText(), edFiltru_->text().trimmed());
     } catch (const std::exception&) {
         // A condition that cannot be built leaves the grid unfiltered.
+        try {
+            grid_->clearFilters();
+        } catch (const std::exception&) {
+        }
     }
 }
 

@@ -164,6 +164,14 @@ protected:
         frmMenuTavur()->TreeView1->setCurrentItem(item);
         emit frmMenuTavur()->TreeView1->itemClicked(item, 0);
     }
+    // Shows the menu and lets it read what it reads once drawn.
+    static void showMenu() {
+        frmMenuTavur()->show();
+        QElapsedTimer t;
+        t.start();
+        while (frmMenuTavur()->shownGlobalsPending() && t.elapsed() < 5000) QApplication::processEvents();
+        EXPECT_FALSE(frmMenuTavur()->shownGlobalsPending());
+    }
     static void activate(QWidget* w) {
         w->show();
         w->activateWindow();
@@ -271,7 +279,7 @@ TEST_F(MenuWindowTest, ShowSetsPeriodAndVatServiceEachTime) {
     dbs->exec(dbs->company(), "update aplicatie set data_co = '2024-01-31' where aplicatie = 'Contabilitate'");
     createMenu();
     kvo::vatPayerServiceUrl.clear();
-    frmMenuTavur()->show();
+    showMenu();
     EXPECT_EQ(kvo::workingPeriodStart, QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
     EXPECT_EQ(kvo::workingPeriodEnd, QDateTime(QDate(2024, 2, 28), QTime(0, 0)));
     EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
@@ -279,12 +287,12 @@ TEST_F(MenuWindowTest, ShowSetsPeriodAndVatServiceEachTime) {
     // Shown again: read again. Without the rows both keep their values.
     frmMenuTavur()->hide();
     dbs->exec(dbs->company(), "update aplicatie set data_co = '2025-01-31' where aplicatie = 'Contabilitate'");
-    frmMenuTavur()->show();
+    showMenu();
     EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 2, 27));
     frmMenuTavur()->hide();
     dbs->exec(dbs->company(), "update aplicatie set aplicatie = 'Contab' where aplicatie = 'Contabilitate'");
     dbs->exec(dbs->general(), "delete from servicii_web_anaf");
-    frmMenuTavur()->show();
+    showMenu();
     EXPECT_EQ(kvo::workingPeriodEnd.date(), QDate(2025, 2, 27));
     EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
     EXPECT_TRUE(services.messages.isEmpty());
@@ -293,11 +301,39 @@ TEST_F(MenuWindowTest, ShowSetsPeriodAndVatServiceEachTime) {
     frmMenuTavur()->hide();
     dmKvo->pgConKvoGen.close();
     dmKvo->setGeneralServer("127.0.0.1", 1);
-    frmMenuTavur()->show();
+    showMenu();
     EXPECT_EQ(services.messages.size(), 1);
     EXPECT_TRUE(frmMenuTavur()->isVisible());
     dbs->exec(dbs->company(), "update aplicatie set aplicatie = 'Contabilitate', data_co = '2025-03-01' where aplicatie = 'Contab'");
     dbs->exec(dbs->general(), "insert into servicii_web_anaf values ('contribuabili', 'https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva')");
+}
+
+TEST_F(MenuWindowTest, PeriodAndVatServiceAreReadOnceDrawnOrBeforeAnEntryOpens) {
+    dbs->exec(dbs->company(), "update aplicatie set data_co = '2024-01-31' where aplicatie = 'Contabilitate'");
+    createMenu();
+    kvo::workingPeriodStart = QDateTime();
+    kvo::vatPayerServiceUrl.clear();
+    // Not while it is shown: once the window was drawn.
+    frmMenuTavur()->show();
+    EXPECT_TRUE(frmMenuTavur()->shownGlobalsPending());
+    EXPECT_FALSE(kvo::workingPeriodStart.isValid());
+    QElapsedTimer t;
+    t.start();
+    while (frmMenuTavur()->shownGlobalsPending() && t.elapsed() < 5000) QApplication::processEvents();
+    EXPECT_FALSE(frmMenuTavur()->shownGlobalsPending());
+    EXPECT_EQ(kvo::workingPeriodStart, QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(kvo::vatPayerServiceUrl, "https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
+
+    // An entry opened before that reads them first; a group node does not.
+    frmMenuTavur()->hide();
+    dbs->exec(dbs->company(), "update aplicatie set data_co = '2025-03-01' where aplicatie = 'Contabilitate'");
+    frmMenuTavur()->show();
+    frmMenuTavur()->openNode("Documente");
+    EXPECT_TRUE(frmMenuTavur()->shownGlobalsPending());
+    frmMenuTavur()->openNode("Liste");
+    EXPECT_FALSE(frmMenuTavur()->shownGlobalsPending());
+    EXPECT_EQ(kvo::workingPeriodStart, QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+    EXPECT_TRUE(services.messages.isEmpty());
 }
 
 TEST_F(MenuWindowTest, PeriodAndVatServiceAreReadEachOnItsOwnAndTheFailedOneIsNamed) {
@@ -306,7 +342,7 @@ TEST_F(MenuWindowTest, PeriodAndVatServiceAreReadEachOnItsOwnAndTheFailedOneIsNa
     dbs->exec(dbs->company(), "alter table aplicatie rename to aplicatie_ascunsa");
     kvo::vatPayerServiceUrl.clear();
     kvo::workingPeriodStart = QDateTime();
-    frmMenuTavur()->show();
+    showMenu();
     dbs->exec(dbs->company(), "alter table aplicatie_ascunsa rename to aplicatie");
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_TRUE(services.messages[0].text.startsWith(kvo::menu::kMsgPeriodUnread)) << services.messages[0].text.toStdString();
@@ -319,7 +355,7 @@ TEST_F(MenuWindowTest, PeriodAndVatServiceAreReadEachOnItsOwnAndTheFailedOneIsNa
     services.clear();
     dmKvo->pgConKvoGen.close();
     dmKvo->setGeneralServer("127.0.0.1", 1);
-    frmMenuTavur()->show();
+    showMenu();
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_TRUE(services.messages[0].text.startsWith(kvo::menu::kMsgVatServiceUnread)) << services.messages[0].text.toStdString();
     EXPECT_TRUE(services.messages[0].text.contains(kvo::db::kConnectionRefused)) << services.messages[0].text.toStdString();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
@@ -125,6 +126,11 @@ TEST_F(StartupTest, LoginThenLogoutInReverseOrder) {
     ASSERT_NE(menu(), nullptr);
     EXPECT_TRUE(menu()->isVisible());
     EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
+    // The menu reads the period and the VAT-payer service address once drawn.
+    QElapsedTimer drawn;
+    drawn.start();
+    while (menu()->shownGlobalsPending() && drawn.elapsed() < 5000) QApplication::processEvents();
+    EXPECT_FALSE(menu()->shownGlobalsPending());
 
     // Globals of start-up and of the menu window.
     EXPECT_EQ(kvo::databaseName, QString::fromStdString(dbs->company()));

@@ -24,6 +24,8 @@ public:
     Qt::CaseSensitivity caseSensitivity() const { return cs_; }
     bool matches(const char* utf8, int length) const;
     bool matches(QStringView text) const;
+    // True when every text matches (the pattern is made of '%' only).
+    bool matchesEverything() const { return shape_ == Shape::Everything; }
 
 private:
     QString pattern_;

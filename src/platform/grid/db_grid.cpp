@@ -781,6 +781,15 @@ void DbGrid::setQuickFilter(const QString& field, const QString& text) {
     setFilterSlot(kQuickSlot, {{field, FilterOp::Like, Value(text + QLatin1Char('%'))}});
 }
 
+void DbGrid::setOnlyQuickFilter(const QString& field, const QString& text) {
+    filterRowTimer_.stop();
+    filterRowTexts_.clear();
+    header()->clearFilterTexts();
+    slots_.clear();
+    slots_.append({kQuickSlot, {{field, FilterOp::Like, Value(text + QLatin1Char('%'))}}, true});
+    applyFilter();
+}
+
 void DbGrid::setFilterRowVisible(bool on) { header()->setFilterRowVisible(on); }
 
 bool DbGrid::isFilterRowVisible() const { return header()->isFilterRowVisible(); }

@@ -159,6 +159,10 @@ public:
     void setInactiveFilter(bool on = true);
     // The quick-filter slot: field LIKE text + "%" (case-insensitive).
     void setQuickFilter(const QString& field, const QString& text);
+    // The quick-filter slot alone: the other slots and the filter row are
+    // emptied and the rows filtered once (clearFilters() followed by
+    // setQuickFilter() filters them twice).
+    void setOnlyQuickFilter(const QString& field, const QString& text);
     void setFilterRowVisible(bool on);
     bool isFilterRowVisible() const;
     void setFilterRowText(const QString& field, const QString& text);  // applied at once

@@ -154,6 +154,10 @@ bool compareWith(FilterOp op, const T& a, const T& b) {
 }
 
 bool test(const Item& it, const Query& q, int row, const CellTextFunction& cellText) {
+    // A bare "%" takes every row without reading it (a cell that is not text
+    // would be formatted for the match).
+    if ((it.op == FilterOp::Like || it.op == FilterOp::NotLike) && it.like.matchesEverything())
+        return it.op == FilterOp::Like;
     const kvo::db::RawCell cell = q.rawValue(row, it.col);
     switch (it.op) {
     case FilterOp::IsNull: return cell.isNull;

@@ -145,6 +145,14 @@ TEST_F(DbGridTest, FilterSlotsCombineAndSwitchOffInTheFilterBar) {
     grid->setQuickFilter("den", "");  // a bare "%": everything
     EXPECT_EQ(q->recordCount(), 100);
 
+    // The quick filter alone: the other slots go.
+    grid->setInactiveFilter();
+    grid->setOnlyQuickFilter("den", "AB");
+    EXPECT_EQ(q->recordCount(), 50);
+    EXPECT_EQ(grid->filterText(), "den like 'AB%'");
+    grid->setOnlyQuickFilter("suma", "");  // a number column: "%" takes every row, null or not
+    EXPECT_EQ(q->recordCount(), 100);
+
     grid->clearFilters();
     EXPECT_EQ(q->recordCount(), 100);
     EXPECT_TRUE(grid->filterText().isEmpty());
