@@ -4,8 +4,8 @@
 // lines each), each against a plain sum per document of that month's lines
 // (lines joined to their documents, grouped by document) in the same run.
 // The journals are computed per document over every date and restricted to
-// the period of data_list before grouping, so a month reads only its own
-// documents. Both sides are read to the client; the pairs alternate, best of
+// the period of data_list before the lines are summed, so a month reads only
+// its own documents and their lines. Both sides are read to the client; the pairs alternate, best of
 // several rounds. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"

@@ -60,6 +60,10 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS emitent varchar(100);
 -- A bill not cashed yet counts as a forecast collection (or payment) until
 -- data_incasare_efect.
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_incasare_efect date;
+-- The bills are few among the documents: the views that split settlements
+-- into cashed and forecast read them through this partial index.
+CREATE INDEX IF NOT EXISTS doc_efect_idx ON doc (data_doc, tip_doc, nr_doc) INCLUDE (data_incasare_efect)
+    WHERE data_incasare_efect IS NOT NULL;
 
 CREATE TABLE IF NOT EXISTS doc_fin (
     data_doc_fin date           NOT NULL,

@@ -29,6 +29,33 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon_tva numeric(18, 2);
 -- with that VAT as well as those of the period.
 CREATE INDEX IF NOT EXISTS doc_tva_la_incasare_idx ON doc (data_doc) WHERE da_nu_tva_la_incasare;
 
+-- Each rate of cota_tva with the days it is in force: from its row's
+-- data_valabilitate up to (without) the next row of the same rate,
+-- data_valabilitate_urm ('infinity' for the last one). A line of a day is
+-- classified by the period of its rate that holds the day, joined once by
+-- range instead of a search of cota_tva per line.
+CREATE OR REPLACE VIEW view_cota_tva_perioada AS
+SELECT c.proc_tva, c.categorie_tva, c.data_valabilitate,
+       coalesce(lead(c.data_valabilitate) OVER (PARTITION BY c.proc_tva ORDER BY c.data_valabilitate),
+                'infinity'::date) AS data_valabilitate_urm
+  FROM cota_tva c;
+
+-- The intervals in which no row of cota_tva comes into force, each with the
+-- rates in force over it and their categories (cote[i] is of categorii[i]).
+-- The journals join a document to its interval once and classify each of its
+-- lines by the position of the line's rate in cote (no position: not taxable).
+CREATE OR REPLACE VIEW view_cota_tva_interval AS
+SELECT z.data_valabilitate, z.data_valabilitate_urm,
+       array_agg(c.proc_tva ORDER BY c.proc_tva) AS cote,
+       array_agg(c.categorie_tva ORDER BY c.proc_tva) AS categorii
+  FROM (SELECT x.data_valabilitate,
+               coalesce(lead(x.data_valabilitate) OVER (ORDER BY x.data_valabilitate), 'infinity'::date)
+                   AS data_valabilitate_urm
+          FROM (SELECT DISTINCT data_valabilitate FROM cota_tva) x) z
+  JOIN view_cota_tva_perioada c ON z.data_valabilitate >= c.data_valabilitate
+                                AND z.data_valabilitate < c.data_valabilitate_urm
+ GROUP BY z.data_valabilitate, z.data_valabilitate_urm;
+
 -- ---------------------------------------------------------------- purchases
 
 -- One row per purchase line of any date: base and VAT in lei (the VAT of the
@@ -47,12 +74,8 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, p.scv,
   FROM doc d
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_cump IS NOT NULL
   JOIN doc_poz p ON p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
-  LEFT JOIN LATERAL (
-      SELECT ct.categorie_tva
-        FROM cota_tva ct
-       WHERE ct.proc_tva = p.proc_tva AND ct.data_valabilitate <= d.data_doc
-       ORDER BY ct.data_valabilitate DESC
-       LIMIT 1) c ON true
+  LEFT JOIN view_cota_tva_perioada c ON c.proc_tva = p.proc_tva AND d.data_doc >= c.data_valabilitate
+        AND d.data_doc < c.data_valabilitate_urm
  WHERE d.data_anulare IS NULL;
 
 -- The lines of the report period (the same columns as before).
@@ -67,60 +90,82 @@ SELECT v.data_doc, v.tip_doc, v.nr_doc, v.scv, v.eu_punct_lucru, v.tip_jurnal_c,
 -- (see the buckets of view_jurnal_cump2007), the acquisition kind (goods or
 -- services), the purpose (resale: stock accounts 371, else own needs), the
 -- rate group (highest rate of the document), the special scheme (margin,
--- 'REGSPEC') and the art. 150 purchases (reverse charge from abroad).
+-- 'REGSPEC') and the art. 150 purchases (reverse charge from abroad). The
+-- lines of each document are summed beside it (no sort of a period's lines),
+-- each classified through the document's interval of view_cota_tva_interval.
 CREATE OR REPLACE VIEW view_jurnal_cump2007_doc AS
-SELECT l.eu_punct_lucru, l.tip_jurnal_c, l.data_doc, l.tip_doc, l.nr_doc, l.partener, pa.cod_cci,
-       l.com_int, l.da_nu_tva_la_incasare,
-       sum(l.baza + CASE WHEN l.tip_jurnal_c IN ('Intern', 'Import') AND l.tip_tratare_tva <> 'TAXINV'
-                         THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
-       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mare' THEN l.baza ELSE 0 END)::numeric(18, 2) AS val_baza_mare,
-       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mare' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
-       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mica' THEN l.baza ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
-       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mica' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
-       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mai_mica' THEN l.baza ELSE 0 END)::numeric(18, 2)
-           AS val_baza_mai_mica,
-       sum(CASE WHEN l.taxabil AND l.categorie_tva = 'mai_mica' THEN l.tva ELSE 0 END)::numeric(18, 2)
-           AS val_tva_mai_mica,
-       sum(CASE WHEN l.tip_jurnal_c = 'Import' AND l.neimpozabil THEN l.baza ELSE 0 END)::numeric(18, 2)
-           AS val_neimp_tara_import,
-       sum(CASE WHEN l.tip_jurnal_c = 'Intern' AND l.neimpozabil THEN l.baza ELSE 0 END)::numeric(18, 2)
-           AS neimpozabile,
-       sum(CASE WHEN l.tip_jurnal_c = 'Intracomunitar' AND NOT l.intra_neimp THEN l.baza ELSE 0 END)::numeric(18, 2)
-           AS val_baza_intracomunitara,
-       sum(CASE WHEN l.tip_jurnal_c = 'Intracomunitar' AND NOT l.intra_neimp THEN l.tva ELSE 0 END)::numeric(18, 2)
-           AS val_tva_intracomunitara,
-       sum(CASE WHEN l.tip_jurnal_c = 'Intracomunitar' AND l.intra_neimp THEN l.baza ELSE 0 END)::numeric(18, 2)
-           AS val_neimp_intracomunitara,
-       sum(CASE WHEN l.tip_jurnal_c = 'IntracomunitarServicii' THEN l.baza ELSE 0 END)::numeric(18, 2)
-           AS val_baza_intracomunitara_servicii,
-       sum(CASE WHEN l.tip_jurnal_c = 'IntracomunitarServicii' THEN l.tva ELSE 0 END)::numeric(18, 2)
-           AS val_tva_intracomunitara_servicii,
-       sum(CASE WHEN l.tip_jurnal_c IN ('Intern', 'Import') AND l.tip_tratare_tva = 'TAXINV' THEN l.baza ELSE 0 END)
-           ::numeric(18, 2) AS val_baza_taxa_inversa,
-       sum(CASE WHEN l.tip_jurnal_c IN ('Intern', 'Import') AND l.tip_tratare_tva = 'TAXINV' THEN l.tva ELSE 0 END)
-           ::numeric(18, 2) AS val_tva_taxa_inversa,
-       max(l.loc)::varchar(50) AS loc, max(l.partener_punct_lucru)::varchar(50) AS partener_punct_lucru,
-       max(l.proc_tva)::numeric(9, 4) AS gr_proc_tva,
-       (CASE WHEN l.tip_jurnal_c = 'IntracomunitarServicii' THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20)
+SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
+       d.com_int, d.da_nu_tva_la_incasare,
+       s.val_doc, s.val_baza_mare, s.val_tva_mare, s.val_baza_mica, s.val_tva_mica, s.val_baza_mai_mica,
+       s.val_tva_mai_mica, s.val_neimp_tara_import, s.neimpozabile, s.val_baza_intracomunitara,
+       s.val_tva_intracomunitara, s.val_neimp_intracomunitara, s.val_baza_intracomunitara_servicii,
+       s.val_tva_intracomunitara_servicii, s.val_baza_taxa_inversa, s.val_tva_taxa_inversa,
+       d.loc::varchar(50) AS loc, d.partener_punct_lucru::varchar(50) AS partener_punct_lucru,
+       s.gr_proc_tva,
+       (CASE WHEN t.tip_jurnal_cump = 'IntracomunitarServicii' THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20)
            AS tip_achizitie,
-       (CASE WHEN bool_or(coalesce(l.conts, '') LIKE '371%') THEN 'Revanzare' ELSE 'Nevoi proprii' END)::varchar(20)
-           AS tip_jurnal_nevoi,
-       sum(CASE WHEN l.tip_tratare_tva = 'REGSPEC' THEN l.baza ELSE 0 END)::numeric(18, 2) AS val_baza_regim_special,
-       sum(CASE WHEN l.tip_tratare_tva = 'REGSPEC' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_tva_regim_special,
-       sum(CASE WHEN l.tip_jurnal_c IN ('Import', 'IntracomunitarServicii') AND l.tip_tratare_tva = 'TAXINV'
-                THEN l.baza ELSE 0 END)::numeric(18, 2) AS val_baza_art_150,
-       sum(CASE WHEN l.tip_jurnal_c IN ('Import', 'IntracomunitarServicii') AND l.tip_tratare_tva = 'TAXINV'
-                THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_tva_art_150
-  FROM (SELECT v.*,
-               v.tip_jurnal_c IN ('Intern', 'Import') AND v.tip_tratare_tva NOT IN ('SCUTIT', 'TAXINV', 'REGSPEC')
-                   AND v.categorie_tva IS NOT NULL AS taxabil,
-               v.tip_jurnal_c IN ('Intern', 'Import') AND v.tip_tratare_tva NOT IN ('TAXINV', 'REGSPEC')
-                   AND (v.tip_tratare_tva = 'SCUTIT' OR v.categorie_tva IS NULL) AS neimpozabil,
-               v.tip_tratare_tva = 'SCUTIT' OR v.proc_tva = 0 AS intra_neimp
-          FROM view_jurnal_cump_poz_doc v) l
-  LEFT JOIN partener pa ON pa.partener = l.partener
- GROUP BY l.eu_punct_lucru, l.tip_jurnal_c, l.data_doc, l.tip_doc, l.nr_doc, l.partener, pa.cod_cci,
-          l.com_int, l.da_nu_tva_la_incasare;
+       s.tip_jurnal_nevoi,
+       s.val_baza_regim_special, s.val_tva_regim_special, s.val_baza_art_150, s.val_tva_art_150
+  FROM doc d
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_cump IS NOT NULL
+  LEFT JOIN view_cota_tva_interval r ON d.data_doc >= r.data_valabilitate AND d.data_doc < r.data_valabilitate_urm
+ CROSS JOIN LATERAL (
+    -- the document's lines summed (none: no row)
+    SELECT sum(l.baza + CASE WHEN l.ii AND l.tt <> 'TAXINV' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
+           coalesce(sum(l.baza) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mare'), 0)::numeric(18, 2)
+               AS val_baza_mare,
+           coalesce(sum(l.tva) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mare'), 0)::numeric(18, 2)
+               AS val_tva_mare,
+           coalesce(sum(l.baza) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mica'), 0)::numeric(18, 2)
+               AS val_baza_mica,
+           coalesce(sum(l.tva) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mica'), 0)::numeric(18, 2)
+               AS val_tva_mica,
+           coalesce(sum(l.baza) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mai_mica'), 0)::numeric(18, 2)
+               AS val_baza_mai_mica,
+           coalesce(sum(l.tva) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mai_mica'), 0)::numeric(18, 2)
+               AS val_tva_mai_mica,
+           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'Import' AND l.neimpozabil), 0)::numeric(18, 2)
+               AS val_neimp_tara_import,
+           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'Intern' AND l.neimpozabil), 0)::numeric(18, 2)
+               AS neimpozabile,
+           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'Intracomunitar' AND NOT l.intra_neimp), 0)
+               ::numeric(18, 2) AS val_baza_intracomunitara,
+           coalesce(sum(l.tva) FILTER (WHERE t.tip_jurnal_cump = 'Intracomunitar' AND NOT l.intra_neimp), 0)
+               ::numeric(18, 2) AS val_tva_intracomunitara,
+           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'Intracomunitar' AND l.intra_neimp), 0)
+               ::numeric(18, 2) AS val_neimp_intracomunitara,
+           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'IntracomunitarServicii'), 0)::numeric(18, 2)
+               AS val_baza_intracomunitara_servicii,
+           coalesce(sum(l.tva) FILTER (WHERE t.tip_jurnal_cump = 'IntracomunitarServicii'), 0)::numeric(18, 2)
+               AS val_tva_intracomunitara_servicii,
+           coalesce(sum(l.baza) FILTER (WHERE l.ii AND l.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_baza_taxa_inversa,
+           coalesce(sum(l.tva) FILTER (WHERE l.ii AND l.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_tva_taxa_inversa,
+           max(l.proc_tva)::numeric(9, 4) AS gr_proc_tva,
+           (CASE WHEN bool_or(coalesce(l.conts, '') LIKE '371%') THEN 'Revanzare' ELSE 'Nevoi proprii' END)
+               ::varchar(20) AS tip_jurnal_nevoi,
+           coalesce(sum(l.baza) FILTER (WHERE l.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_baza_regim_special,
+           coalesce(sum(l.tva) FILTER (WHERE l.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_tva_regim_special,
+           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump IN ('Import', 'IntracomunitarServicii')
+                                          AND l.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_baza_art_150,
+           coalesce(sum(l.tva) FILTER (WHERE t.tip_jurnal_cump IN ('Import', 'IntracomunitarServicii')
+                                         AND l.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_tva_art_150
+      FROM (SELECT b.*,
+                   b.ii AND b.tt NOT IN ('SCUTIT', 'TAXINV', 'REGSPEC') AND b.categorie_tva IS NOT NULL AS taxabil,
+                   b.ii AND b.tt NOT IN ('TAXINV', 'REGSPEC') AND (b.tt = 'SCUTIT' OR b.categorie_tva IS NULL)
+                       AS neimpozabil,
+                   b.tt = 'SCUTIT' OR b.proc_tva = 0 AS intra_neimp
+              FROM (SELECT t.tip_jurnal_cump IN ('Intern', 'Import') AS ii,
+                           coalesce(p.tip_tratare_tva, 'NORMAL') AS tt, p.proc_tva, p.conts,
+                           round(p.cant * p.pret * coalesce(d.curs, 1), 2) AS baza,
+                           round(round(p.cant * p.pret * coalesce(d.curs, 1), 2) * p.proc_tva / 100, 2) AS tva,
+                           r.categorii[array_position(r.cote, p.proc_tva)] AS categorie_tva
+                      FROM doc_poz p
+                     WHERE p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
+                    -- each line's amounts and category computed once, not in every sum that reads them
+                    OFFSET 0) b) l
+    HAVING count(*) > 0) s
+  LEFT JOIN partener pa ON pa.partener = d.partener
+ WHERE d.data_anulare IS NULL;
 
 -- The purchase journal of the report period: the columns it had first, then
 -- those of the printed journal and its workbook.
@@ -465,54 +510,59 @@ SELECT c.conts_cr AS conts_doc, c.conta_cr AS conta_doc, c.conts_db AS conts_cor
 -- standard (1), reduced (2) and second reduced (3) rate in force on the
 -- document's day, reverse charge, special scheme ('REGSPEC'), intra-
 -- community deliveries (12), exports (13), exempt with deduction ('SCUTIT',
--- 14), not taxable (a rate not in force); gr_proc_tva the highest rate.
+-- 14), not taxable (a rate not in force); gr_proc_tva the highest rate. The
+-- lines of each invoice are summed beside it, as in view_jurnal_cump2007_doc.
 CREATE OR REPLACE VIEW view_jurnal_vinz2007_doc AS
-WITH p AS (
-    SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa,
-           d.da_nu_tva_la_incasare, t.tip_jurnal_vanz, coalesce(dp.tip_tratare_tva, 'NORMAL') AS tt, dp.proc_tva,
-           round(dp.cant * dp.pret * r.curs, 2) AS baza,
-           round(round(dp.cant * dp.pret * r.curs, 2) * dp.proc_tva / 100, 2) AS tva,
-           c.categorie_tva
-      FROM doc d
-      JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_vanz IS NOT NULL
-      JOIN doc_poz dp ON dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
-      -- the document's rate, else the last one published up to its day (the
-      -- group journals read this view from another database: no function)
-      CROSS JOIN LATERAL (
-          SELECT coalesce(d.curs, (SELECT cu.curs_bnr::numeric FROM curs cu WHERE cu.moneda = d.moneda
-                                      AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs) r
-      LEFT JOIN LATERAL (
-          SELECT ct.categorie_tva FROM cota_tva ct
-           WHERE ct.proc_tva = dp.proc_tva AND ct.data_valabilitate <= d.data_doc
-           ORDER BY ct.data_valabilitate DESC LIMIT 1) c ON true
-     WHERE d.data_anulare IS NULL),
-q AS (
-    SELECT p.*, p.tip_jurnal_vanz = 'Intern' AND p.tt = 'NORMAL' AND p.categorie_tva IS NOT NULL AS taxabil FROM p)
-SELECT q.data_doc, q.tip_doc, q.nr_doc, q.partener, pa.cod_cci,
-       sum(q.baza + CASE WHEN q.taxabil OR q.tt = 'REGSPEC' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
-       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mare' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza1,
-       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mare' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_tva1,
-       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mica' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza2,
-       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mica' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_tva2,
-       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mai_mica' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza3,
-       sum(CASE WHEN q.taxabil AND q.categorie_tva = 'mai_mica' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_tva3,
-       sum(CASE WHEN q.tt = 'TAXINV' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
-       sum(CASE WHEN q.tt = 'REGSPEC' THEN q.baza + q.tva ELSE 0 END)::numeric(18, 2) AS val_regim_special,
-       sum(CASE WHEN q.tt = 'REGSPEC' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_baza_regim_special,
-       sum(CASE WHEN q.tt = 'REGSPEC' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_tva_regim_special,
-       sum(CASE WHEN q.tip_jurnal_vanz = 'Intracomunitar' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_coloana12,
-       sum(CASE WHEN q.tip_jurnal_vanz = 'Export' THEN q.baza ELSE 0 END)::numeric(18, 2) AS val_coloana13,
-       sum(CASE WHEN q.tip_jurnal_vanz = 'Intern' AND q.tt = 'SCUTIT' THEN q.baza ELSE 0 END)::numeric(18, 2)
-           AS val_coloana14,
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
+       s.val_doc, s.val_baza1, s.val_tva1, s.val_baza2, s.val_tva2, s.val_baza3, s.val_tva3,
+       s.val_baza_taxa_inversa, s.val_regim_special, s.val_baza_regim_special, s.val_tva_regim_special,
+       s.val_coloana12, s.val_coloana13, s.val_coloana14,
        0::numeric(18, 2) AS val_coloana15, 0::numeric(18, 2) AS val_coloana16, 0::numeric(18, 2) AS val_coloana17,
-       sum(CASE WHEN q.tip_jurnal_vanz = 'Intern' AND q.tt = 'NORMAL' AND q.categorie_tva IS NULL THEN q.baza ELSE 0 END)
-           ::numeric(18, 2) AS neimpozabile,
-       max(q.proc_tva)::numeric(9, 4) AS gr_proc_tva,
-       q.eu_punct_lucru, q.partener_punct_lucru, q.magazie_sursa, q.da_nu_tva_la_incasare
-  FROM q
-  LEFT JOIN partener pa ON pa.partener = q.partener
- GROUP BY q.data_doc, q.tip_doc, q.nr_doc, q.partener, pa.cod_cci, q.eu_punct_lucru, q.partener_punct_lucru,
-          q.magazie_sursa, q.da_nu_tva_la_incasare;
+       s.neimpozabile, s.gr_proc_tva,
+       d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa, d.da_nu_tva_la_incasare
+  FROM doc d
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_vanz IS NOT NULL
+  LEFT JOIN view_cota_tva_interval r ON d.data_doc >= r.data_valabilitate AND d.data_doc < r.data_valabilitate_urm
+  -- the document's rate, else the last one published up to its day (the
+  -- group journals read this view from another database: no function)
+ CROSS JOIN LATERAL (
+      SELECT coalesce(d.curs, (SELECT cu.curs_bnr::numeric FROM curs cu WHERE cu.moneda = d.moneda
+                                  AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs) k
+ CROSS JOIN LATERAL (
+    -- the document's lines summed (none: no row)
+    SELECT sum(q.baza + CASE WHEN q.taxabil OR q.tt = 'REGSPEC' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
+           coalesce(sum(q.baza) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mare'), 0)::numeric(18, 2) AS val_baza1,
+           coalesce(sum(q.tva) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mare'), 0)::numeric(18, 2) AS val_tva1,
+           coalesce(sum(q.baza) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mica'), 0)::numeric(18, 2) AS val_baza2,
+           coalesce(sum(q.tva) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mica'), 0)::numeric(18, 2) AS val_tva2,
+           coalesce(sum(q.baza) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mai_mica'), 0)::numeric(18, 2)
+               AS val_baza3,
+           coalesce(sum(q.tva) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mai_mica'), 0)::numeric(18, 2)
+               AS val_tva3,
+           coalesce(sum(q.baza) FILTER (WHERE q.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_baza_taxa_inversa,
+           coalesce(sum(q.baza + q.tva) FILTER (WHERE q.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_regim_special,
+           coalesce(sum(q.baza) FILTER (WHERE q.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_baza_regim_special,
+           coalesce(sum(q.tva) FILTER (WHERE q.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_tva_regim_special,
+           coalesce(sum(q.baza) FILTER (WHERE t.tip_jurnal_vanz = 'Intracomunitar'), 0)::numeric(18, 2)
+               AS val_coloana12,
+           coalesce(sum(q.baza) FILTER (WHERE t.tip_jurnal_vanz = 'Export'), 0)::numeric(18, 2) AS val_coloana13,
+           coalesce(sum(q.baza) FILTER (WHERE t.tip_jurnal_vanz = 'Intern' AND q.tt = 'SCUTIT'), 0)::numeric(18, 2)
+               AS val_coloana14,
+           coalesce(sum(q.baza) FILTER (WHERE t.tip_jurnal_vanz = 'Intern' AND q.tt = 'NORMAL'
+                                          AND q.categorie_tva IS NULL), 0)::numeric(18, 2) AS neimpozabile,
+           max(q.proc_tva)::numeric(9, 4) AS gr_proc_tva
+      FROM (SELECT b.*, t.tip_jurnal_vanz = 'Intern' AND b.tt = 'NORMAL' AND b.categorie_tva IS NOT NULL AS taxabil
+              FROM (SELECT coalesce(dp.tip_tratare_tva, 'NORMAL') AS tt, dp.proc_tva,
+                           round(dp.cant * dp.pret * k.curs, 2) AS baza,
+                           round(round(dp.cant * dp.pret * k.curs, 2) * dp.proc_tva / 100, 2) AS tva,
+                           r.categorii[array_position(r.cote, dp.proc_tva)] AS categorie_tva
+                      FROM doc_poz dp
+                     WHERE dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
+                    -- each line's amounts and category computed once, not in every sum that reads them
+                    OFFSET 0) b) q
+    HAVING count(*) > 0) s
+  LEFT JOIN partener pa ON pa.partener = d.partener
+ WHERE d.data_anulare IS NULL;
 
 -- The sales journal of the report period.
 CREATE OR REPLACE VIEW view_jurnal_vinz2007 AS
