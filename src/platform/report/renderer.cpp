@@ -110,6 +110,12 @@ struct Renderer::Impl : public EvalContext {
     bool glyphRuns = false;  // one-line texts print as glyph runs (PDF devices)
     QList<quint32> runGlyphs;
     QList<QPointF> runPositions;
+    // The glyphs of the band being drawn that print as one run (one face,
+    // one colour): one text object per band row instead of one per cell.
+    const FontEntry* pendingFont = nullptr;
+    QColor pendingColor;
+    QList<quint32> pendingGlyphs;
+    QList<QPointF> pendingPositions;
 
     // --- EvalContext
     Value fieldValue(const Expr& f) const override {
@@ -432,7 +438,22 @@ struct Renderer::Impl : public EvalContext {
             for (const Element& e : b.elements)
                 if (e.rect.top() >= b.repeatHeight - 1e-9) drawElement(e, e.rect.translated(below));
         }
+        flushGlyphs();
         aggSource = nullptr;
+    }
+
+    void flushGlyphs() {
+        if (!pendingFont) return;
+        usePen(pendingColor, penWidth);
+        QGlyphRun run;
+        run.setRawFont(pendingFont->raw);
+        run.setGlyphIndexes(pendingGlyphs);
+        run.setPositions(pendingPositions);
+        painter->drawGlyphRun(QPointF(0, 0), run);
+        run = QGlyphRun();
+        pendingGlyphs.clear();
+        pendingPositions.clear();
+        pendingFont = nullptr;
     }
 
     void drawElement(const Element& e, const QRectF& mm) {
@@ -445,7 +466,10 @@ struct Renderer::Impl : public EvalContext {
         }
         case Element::Kind::Box: {
             const QRectF r = px(mm);
-            if (e.fill.isValid()) p.fillRect(r, e.fill);
+            if (e.fill.isValid()) {
+                flushGlyphs();  // the fill covers what was drawn before it
+                p.fillRect(r, e.fill);
+            }
             if (e.lineWidth > 0) {
                 usePen(e.color, e.lineWidth * dpm);
                 p.drawRect(r);
@@ -458,13 +482,17 @@ struct Renderer::Impl : public EvalContext {
                 QSizeF sz = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                 r = QRectF(r.center() - QPointF(sz.width() / 2, sz.height() / 2), sz);
             }
+            flushGlyphs();
             p.drawImage(r, e.image);
             return;
         }
         default: break;
         }
         const QRectF r = px(mm);
-        if (e.fill.isValid()) p.fillRect(r, e.fill);
+        if (e.fill.isValid()) {
+            flushGlyphs();
+            p.fillRect(r, e.fill);
+        }
         if (e.frame) {
             usePen(Qt::black, e.lineWidth * dpm);
             p.drawRect(r);
@@ -488,7 +516,6 @@ struct Renderer::Impl : public EvalContext {
         HAlign ha = e.align;
         if (ha == HAlign::Auto) ha = numeric ? HAlign::Right : HAlign::Left;
         FontEntry& fe = font(e.font);
-        if (penColor != e.color) usePen(e.color, penWidth);  // the width does not matter to text
         const double pad = e.padding * dpm;
         const QRectF in = r.adjusted(pad, 0, -pad, 0);
         const bool oneLine = !e.wrap && !text.contains(QLatin1Char('\n'));
@@ -503,13 +530,18 @@ struct Renderer::Impl : public EvalContext {
             double x = in.left();
             if (ha == HAlign::Right) x = in.right() - w;
             else if (ha == HAlign::Center) x = in.left() + (in.width() - w) / 2;
-            QGlyphRun glyphRun;
-            glyphRun.setRawFont(fe.raw);
-            glyphRun.setGlyphIndexes(runGlyphs);
-            glyphRun.setPositions(runPositions);
-            p.drawGlyphRun(QPointF(x, baseline(e, in, fm)), glyphRun);
+            if (pendingFont && (pendingFont != &fe || pendingColor != e.color)) flushGlyphs();
+            pendingFont = &fe;
+            pendingColor = e.color;
+            const QPointF at(x, baseline(e, in, fm));
+            for (qsizetype i = 0; i < runGlyphs.size(); ++i) {
+                pendingGlyphs.append(runGlyphs[i]);
+                pendingPositions.append(runPositions[i] + at);
+            }
             return;
         }
+        flushGlyphs();
+        if (penColor != e.color) usePen(e.color, penWidth);  // the width does not matter to text
         if (currentFont != &fe) {
             p.setFont(fe.font);
             currentFont = &fe;
