@@ -20,7 +20,7 @@
 #include <zlib.h>
 
 // Qt's PDF engine compresses every page's content through zlib's
-// deflateInit() at zlib's default level. A table page is about 130 KB of
+// deflateInit() at zlib's default level. A table page is about 100 KB of
 // drawing operators (one positioning step per glyph); at the default level
 // compressing it takes about a third of the time of a long report, while the
 // fast level 3 takes less than half of that for a file about a fifth larger. The
