@@ -6,8 +6,11 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <deque>
 #include <map>
 
@@ -44,10 +47,34 @@ struct Slot {
     int fixedRow = -1;  // physical row read by fields of other connections (-1: none)
 };
 
+// A character's glyph in a font's primary face: its index and advance
+// (device pixels); index 0 when the character needs Qt's text layout.
+struct Glyph {
+    quint32 index = 0;
+    double advance = 0;
+    bool known = false;
+};
+
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics{QFont()};
+    // The face the painter draws this font with on a PDF device; its
+    // glyphs, looked up once per character, print one-line texts without a
+    // text layout per cell (the same glyphs and positions the layout gives).
+    QRawFont raw;
+    std::vector<Glyph> glyphs;  // by UTF-16 code unit, below kGlyphTableSize
 };
+
+// Characters that print glyph for glyph: Latin (with the Romanian letters
+// in both forms), and the common punctuation. Controls, combining marks,
+// spaces other than the plain one, soft hyphens and anything needing bidi
+// or shaping go through Qt's text layout.
+constexpr char16_t kGlyphTableSize = 0x2030;
+bool plainGlyphChar(char16_t c) {
+    if (c >= 0x20 && c < 0x7f) return true;
+    if (c >= 0xa1 && c < 0x250) return c != 0xad;
+    return (c >= 0x2010 && c <= 0x2022) || c == 0x2026;
+}
 
 }  // namespace
 
@@ -75,11 +102,20 @@ struct Renderer::Impl : public EvalContext {
     QPainter* painter = nullptr;
     double dpm = 1;  // device dots per millimetre
     std::map<QString, FontEntry> fonts;  // node-based: entries keep their address
-    QHash<const FontSpec*, const FontEntry*> fontBySpec;
+    QHash<const FontSpec*, FontEntry*> fontBySpec;
     int pageNo = 0;
     QColor penColor;
     double penWidth = -1;
     const FontEntry* currentFont = nullptr;
+    bool glyphRuns = false;  // one-line texts print as glyph runs (PDF devices)
+    QList<quint32> runGlyphs;
+    QList<QPointF> runPositions;
+    // The glyphs of the band being drawn that print as one run (one face,
+    // one colour): one text object per band row instead of one per cell.
+    const FontEntry* pendingFont = nullptr;
+    QColor pendingColor;
+    QList<quint32> pendingGlyphs;
+    QList<QPointF> pendingPositions;
 
     // --- EvalContext
     Value fieldValue(const Expr& f) const override {
@@ -352,8 +388,8 @@ struct Renderer::Impl : public EvalContext {
     }
 
     // --- drawing
-    const FontEntry& font(const FontSpec& f) {
-        if (const FontEntry* known = fontBySpec.value(&f)) return *known;
+    FontEntry& font(const FontSpec& f) {
+        if (FontEntry* known = fontBySpec.value(&f)) return *known;
         const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
         auto it = fonts.find(key);
         if (it == fonts.end()) {
@@ -366,6 +402,10 @@ struct Renderer::Impl : public EvalContext {
             // no ligatures: the PDF's text stays searchable and copyable as written
             e.font.setStyleStrategy(QFont::PreferNoShaping);
             e.metrics = QFontMetricsF(e.font, painter->device());
+            if (glyphRuns) {
+                e.raw = QRawFont::fromFont(QFont(e.font, painter->device()));
+                if (e.raw.isValid() && !e.font.underline()) e.glyphs.resize(kGlyphTableSize);
+            }
             it = fonts.emplace(key, e).first;
         }
         fontBySpec.insert(&f, &it->second);
@@ -398,7 +438,22 @@ struct Renderer::Impl : public EvalContext {
             for (const Element& e : b.elements)
                 if (e.rect.top() >= b.repeatHeight - 1e-9) drawElement(e, e.rect.translated(below));
         }
+        flushGlyphs();
         aggSource = nullptr;
+    }
+
+    void flushGlyphs() {
+        if (!pendingFont) return;
+        usePen(pendingColor, penWidth);
+        QGlyphRun run;
+        run.setRawFont(pendingFont->raw);
+        run.setGlyphIndexes(pendingGlyphs);
+        run.setPositions(pendingPositions);
+        painter->drawGlyphRun(QPointF(0, 0), run);
+        run = QGlyphRun();
+        pendingGlyphs.clear();
+        pendingPositions.clear();
+        pendingFont = nullptr;
     }
 
     void drawElement(const Element& e, const QRectF& mm) {
@@ -411,7 +466,10 @@ struct Renderer::Impl : public EvalContext {
         }
         case Element::Kind::Box: {
             const QRectF r = px(mm);
-            if (e.fill.isValid()) p.fillRect(r, e.fill);
+            if (e.fill.isValid()) {
+                flushGlyphs();  // the fill covers what was drawn before it
+                p.fillRect(r, e.fill);
+            }
             if (e.lineWidth > 0) {
                 usePen(e.color, e.lineWidth * dpm);
                 p.drawRect(r);
@@ -424,13 +482,17 @@ struct Renderer::Impl : public EvalContext {
                 QSizeF sz = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                 r = QRectF(r.center() - QPointF(sz.width() / 2, sz.height() / 2), sz);
             }
+            flushGlyphs();
             p.drawImage(r, e.image);
             return;
         }
         default: break;
         }
         const QRectF r = px(mm);
-        if (e.fill.isValid()) p.fillRect(r, e.fill);
+        if (e.fill.isValid()) {
+            flushGlyphs();
+            p.fillRect(r, e.fill);
+        }
         if (e.frame) {
             usePen(Qt::black, e.lineWidth * dpm);
             p.drawRect(r);
@@ -453,23 +515,45 @@ struct Renderer::Impl : public EvalContext {
         if (text.isEmpty()) return;
         HAlign ha = e.align;
         if (ha == HAlign::Auto) ha = numeric ? HAlign::Right : HAlign::Left;
-        const FontEntry& fe = font(e.font);
+        FontEntry& fe = font(e.font);
+        const double pad = e.padding * dpm;
+        const QRectF in = r.adjusted(pad, 0, -pad, 0);
+        const bool oneLine = !e.wrap && !text.contains(QLatin1Char('\n'));
+        const QFontMetricsF& fm = fe.metrics;
+        double w = 0;
+        bool run = oneLine && layGlyphs(fe, text, w);
+        if (run && w > in.width() && !numeric) {
+            text = fm.elidedText(text, Qt::ElideRight, in.width());
+            run = layGlyphs(fe, text, w);
+        }
+        if (run) {
+            double x = in.left();
+            if (ha == HAlign::Right) x = in.right() - w;
+            else if (ha == HAlign::Center) x = in.left() + (in.width() - w) / 2;
+            if (pendingFont && (pendingFont != &fe || pendingColor != e.color)) flushGlyphs();
+            pendingFont = &fe;
+            pendingColor = e.color;
+            const QPointF at(x, baseline(e, in, fm));
+            for (qsizetype i = 0; i < runGlyphs.size(); ++i) {
+                pendingGlyphs.append(runGlyphs[i]);
+                pendingPositions.append(runPositions[i] + at);
+            }
+            return;
+        }
+        flushGlyphs();
+        if (penColor != e.color) usePen(e.color, penWidth);  // the width does not matter to text
         if (currentFont != &fe) {
             p.setFont(fe.font);
             currentFont = &fe;
         }
-        if (penColor != e.color) usePen(e.color, penWidth);  // the width does not matter to text
-        const double pad = e.padding * dpm;
-        const QRectF in = r.adjusted(pad, 0, -pad, 0);
-        if (e.wrap || text.contains(QLatin1Char('\n'))) {
+        if (!oneLine) {
             int flags = ha == HAlign::Right ? Qt::AlignRight : (ha == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft);
             flags |= e.valign == VAlign::Top ? Qt::AlignTop : (e.valign == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter);
             if (e.wrap) flags |= Qt::TextWordWrap;
             p.drawText(in, flags, text);
             return;
         }
-        const QFontMetricsF& fm = fe.metrics;
-        double w = fm.horizontalAdvance(text);
+        w = fm.horizontalAdvance(text);
         if (w > in.width() && !numeric) {
             text = fm.elidedText(text, Qt::ElideRight, in.width());
             w = fm.horizontalAdvance(text);
@@ -477,11 +561,44 @@ struct Renderer::Impl : public EvalContext {
         double x = in.left();
         if (ha == HAlign::Right) x = in.right() - w;
         else if (ha == HAlign::Center) x = in.left() + (in.width() - w) / 2;
-        double base;
-        if (e.valign == VAlign::Top) base = in.top() + fm.ascent();
-        else if (e.valign == VAlign::Bottom) base = in.bottom() - fm.descent();
-        else base = in.top() + (in.height() - fm.height()) / 2 + fm.ascent();
-        p.drawText(QPointF(x, base), text);
+        p.drawText(QPointF(x, baseline(e, in, fm)), text);
+    }
+
+    static double baseline(const Element& e, const QRectF& in, const QFontMetricsF& fm) {
+        if (e.valign == VAlign::Top) return in.top() + fm.ascent();
+        if (e.valign == VAlign::Bottom) return in.bottom() - fm.descent();
+        return in.top() + (in.height() - fm.height()) / 2 + fm.ascent();
+    }
+
+    // The glyphs of a one-line text in the font's primary face, with their
+    // positions from the start and the text's width (`width`). False when
+    // the font or a character needs Qt's text layout (a glyph from another
+    // face, a mark, bidi, underline).
+    bool layGlyphs(FontEntry& fe, const QString& text, double& width) {
+        if (fe.glyphs.empty()) return false;
+        const qsizetype n = text.size();
+        runGlyphs.resize(n);
+        runPositions.resize(n);
+        double x = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c >= kGlyphTableSize || !plainGlyphChar(c)) return false;
+            Glyph& g = fe.glyphs[c];
+            if (!g.known) {
+                g.known = true;
+                const QList<quint32> idx = fe.raw.glyphIndexesForString(QString(QChar(c)));
+                if (idx.size() == 1 && idx[0] != 0) {
+                    g.index = idx[0];
+                    g.advance = fe.raw.advancesForGlyphIndexes(idx).value(0).x();
+                }
+            }
+            if (g.index == 0) return false;
+            runGlyphs[i] = g.index;
+            runPositions[i] = QPointF(x, 0);
+            x += g.advance;
+        }
+        width = x;
+        return true;
     }
 
     // The painter's pen and font change only when they differ: every change
@@ -501,6 +618,7 @@ struct Renderer::Impl : public EvalContext {
         currentFont = nullptr;
         const QPaintDevice* dev = p.device();
         dpm = dev->logicalDpiX() / 25.4;
+        glyphRuns = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
         fonts.clear();
         fontBySpec.clear();
     }

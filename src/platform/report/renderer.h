@@ -13,6 +13,12 @@
 // values: row position, pending bands, running sums). A page can then be
 // drawn on its own from that state (preview, printing a page range) and the
 // page count is known before the first page is drawn.
+//
+// On a PDF device a one-line text in Latin letters prints as a glyph run:
+// the glyphs of the font's face are looked up once per character, and the
+// texts of a band that share face and colour go out as one run (one text
+// object per band row). Other texts (wrapped, several lines, letters the
+// face lacks, marks, underlined fonts) and other devices use Qt's text layout.
 #include "platform/report/project.h"
 
 #include <QHash>

@@ -17,6 +17,21 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <zlib.h>
+
+// Qt's PDF engine compresses every page's content through zlib's
+// deflateInit() at zlib's default level. A table page is about 100 KB of
+// drawing operators (one positioning step per glyph); at the default level
+// compressing it takes about a third of the time of a long report, while the
+// fast level 3 takes less than half of that for a file about a fifth larger. The
+// program's own deflateInit_() (the function behind zlib's deflateInit
+// macro) replaces zlib's: the dynamic linker binds Qt's call to the
+// executable's definition. Nothing else in the program uses deflateInit()
+// (the workbook reader only inflates).
+extern "C" int deflateInit_(z_streamp strm, int level, const char* version, int streamSize) {
+    if (level == Z_DEFAULT_COMPRESSION) level = 3;
+    return deflateInit2_(strm, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version, streamSize);
+}
 
 namespace kvo::report {
 

@@ -318,3 +318,62 @@ TEST_F(ReportRender, PreviewWindowPagesThrough) {
     EXPECT_GT(dark, 500);
     w.close();
 }
+
+// Texts of one line print glyph for glyph in the PDF; letters the plain
+// path does not take (outside Latin, underlined fonts) go through Qt's text
+// layout. Both read back as written, and numbers stay right-aligned.
+TEST_F(ReportRender, LettersOfBothPathsReadBackAndNumbersAlign) {
+    const QString project = file("Rv_Litere.rav");
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"xml(<report-project fontSize="8">
+      <page name="Litere" size="A4" connection="L">
+        <detail height="6"><field name="text" w="120"/><field name="suma" format="#,##0.00" x="150" w="40"/></detail>
+        <summary height="12">
+          <text w="120" underline="true">Subliniat: ăâîșț ĂÂÎȘȚ</text>
+          <text y="6" w="40">Un text mult prea lung pentru caseta sa</text>
+          <expr value="sum(suma)" format="#,##0.00" x="150" y="6" w="40"/>
+        </summary>
+      </page></report-project>)xml");
+    f.close();
+    Query rows;
+    rows.setConnection(conn);
+    rows.setSql(QStringLiteral(
+        "select * from (values (1, 'Virgulă: ăâîșț ĂÂÎȘȚ', 1234567.89::numeric(18,2)), (2, 'Sedilă: şţ ŞŢ', -0.01), "
+        "(3, 'Preț 12 € (Ω)', 0.10), (4, 'Ștampila „Țară”', 7)) as t(n, text, suma) order by n"));
+    rows.open();
+    ReportProject rv(project);
+    rv.setDataConnection(QStringLiteral("L"), &rows);
+    rv.renderToPdf(QStringLiteral("Litere"), file("litere.pdf"));
+    const QString text = pdfText(file("litere.pdf"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const auto lineWith = [&](const QString& s) {
+        for (const QString& l : lines)
+            if (l.contains(s)) return l;
+        return QString();
+    };
+    struct Row {
+        const char* text;
+        const char* amount;
+    };
+    for (const Row& r : {Row{"Virgulă: ăâîșț ĂÂÎȘȚ", "1,234,567.89"}, Row{"Sedilă: şţ ŞŢ", "-0.01"},
+                         Row{"Preț 12 € (Ω)", "0.10"}, Row{"Ștampila „Țară”", "7.00"}, Row{"Un text mult", "1,234,574.98"}}) {
+        const QString line = lineWith(QString::fromUtf8(r.text)).trimmed();
+        ASSERT_FALSE(line.isEmpty()) << r.text << "\n" << text.toStdString();
+        EXPECT_TRUE(line.endsWith(QString::fromUtf8(r.amount))) << line.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Subliniat: ăâîșț ĂÂÎȘȚ")));
+    // amounts end at the right edge of their box (margin 10 mm, padding 0.5 mm: 199.5 mm)
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file("litere.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* amount : {"1,234,567.89", "-0.01", "0.10", "7.00", "1,234,574.98"}) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>%1<").arg(QRegularExpression::escape(QString::fromLatin1(amount)))).match(boxes);
+        ASSERT_TRUE(m.hasMatch()) << amount;
+        EXPECT_NEAR(m.captured(1).toDouble(), 199.5 * 72 / 25.4, 0.05) << amount;
+    }
+    // a text too long for its box is cut with an ellipsis
+    EXPECT_TRUE(text.contains(QStringLiteral("…")));
+    EXPECT_FALSE(text.contains(QStringLiteral("caseta sa")));
+}
