@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 
+#include <vector>
+
 namespace kvo::masterdata {
 
 namespace {
@@ -160,25 +162,47 @@ int TwoListDialog::execute() {
 
 void TwoListDialog::move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool toSelected) {
     if (!from.isActive() || from.recordCount() == 0) return;
-    QJsonArray keys;
+    // The rows to move, in the list's order (the order the statement moves them in).
+    QList<int> rows;
     if (d_.multiSelect) {
-        const QList<int> rows = fromGrid->selectedPhysicalRows();
-        for (int phys : rows) {
-            QJsonArray key;
-            for (const QString& k : d_.keys) key << from.valueAt(phys, from.fieldIndex(k)).toString();
-            keys << key;
+        const QList<int> picked = fromGrid->selectedPhysicalRows();
+        if (picked.size() == 1) {
+            rows = picked;
+        } else if (!picked.isEmpty()) {
+            std::vector<char> marked(static_cast<size_t>(from.physicalRowCount()), 0);
+            for (int phys : picked)
+                if (phys >= 0 && phys < from.physicalRowCount()) marked[static_cast<size_t>(phys)] = 1;
+            for (int pos = 0; pos < from.recordCount(); ++pos) {
+                const int phys = from.physicalRow(pos);
+                if (marked[static_cast<size_t>(phys)]) rows << phys;
+            }
         }
     } else if (from.recNo() > 0) {
+        rows << from.physicalRow(from.recNo() - 1);
+    }
+    if (rows.isEmpty()) return;
+    QList<int> keyColumns;
+    for (const QString& k : d_.keys) keyColumns << from.fieldIndex(k);
+    QJsonArray keys;
+    for (int phys : rows) {
         QJsonArray key;
-        for (const QString& k : d_.keys) key << from.field(k).asString();
+        for (int c : keyColumns) key << from.valueAt(phys, c).toString();
         keys << key;
     }
-    if (keys.isEmpty()) return;
     const int position = fromGrid->currentPosition();
-    connection().exec(d_.moveSql(toSelected),
-                      {{QStringLiteral("keys"), QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))}});
-    dsDisponibile.refresh();
-    dsSelectate.refresh();
+    const qint64 moved =
+        connection().exec(d_.moveSql(toSelected),
+                          {{QStringLiteral("keys"), QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))}});
+    kvo::db::Query& to = toSelected ? dsSelectate : dsDisponibile;
+    if (moved == rows.size() && to.isActive()) {
+        // The statement moved exactly these rows: the lists follow in memory.
+        to.addRows(from, rows);
+        from.removeRows(rows);
+    } else {
+        // The tables were changed beside the dialog: both lists are read again.
+        dsDisponibile.refresh();
+        dsSelectate.refresh();
+    }
     if (from.recordCount() > 0) fromGrid->setCurrentPosition(qMin(qMax(position, 0), from.recordCount() - 1));
 }
 

@@ -635,6 +635,66 @@ void Query::remove() {
     d->scrolled();
 }
 
+void Query::addRows(const Query& source, const QList<int>& physicalRows) {
+    d->checkActive();
+    d->checkBrowse();
+    if (!source.d->active || physicalRows.isEmpty()) return;
+    const size_t ncols = d->cols.size();
+    std::vector<int> from(ncols);
+    for (size_t c = 0; c < ncols; ++c) from[c] = source.fieldIndex(d->cols[c].name);
+    const int keep = d->curPhys();
+    const int sourceRows = source.d->physCount();
+    std::vector<int> added;
+    added.reserve(static_cast<size_t>(physicalRows.size()));
+    d->extra.reserve(d->extra.size() + static_cast<size_t>(physicalRows.size()));
+    for (int phys : physicalRows) {
+        if (phys < 0 || phys >= sourceRows) continue;
+        detail::TextRow row(ncols);
+        for (size_t c = 0; c < ncols; ++c) {
+            if (from[c] < 0) continue;
+            const RawCell cell = source.d->cell(phys, from[c]);
+            row.nulls[c] = cell.isNull;
+            if (!cell.isNull) row.cells[c] = QByteArray(cell.data, cell.length);
+        }
+        d->extra.push_back(std::move(row));
+        added.push_back(d->physCount() - 1);
+    }
+    if (added.empty()) return;
+    d->rows.append(added);
+    d->rows.rebuild(*this);
+    const int n = d->count();
+    d->pos = keep >= 0 ? d->rows.positionOf(keep) : -1;
+    if (d->pos < 0 && n > 0) d->pos = 0;
+    d->bof = d->pos <= 0;
+    d->eof = n == 0;
+    d->notify([&] { d->sReset(); });
+    d->scrolled();
+}
+
+void Query::removeRows(const QList<int>& physicalRows) {
+    d->checkActive();
+    d->checkBrowse();
+    std::vector<char> gone(static_cast<size_t>(d->physCount()), 0);
+    bool any = false;
+    for (int phys : physicalRows) {
+        if (phys < 0 || phys >= d->physCount()) continue;
+        gone[static_cast<size_t>(phys)] = 1;
+        d->overlay.erase(phys);
+        any = true;
+    }
+    if (!any) return;
+    const int oldPos = d->pos;
+    const int keep = d->curPhys();
+    d->rows.eraseMarked(gone);
+    const int n = d->count();
+    d->pos = keep >= 0 && !gone[static_cast<size_t>(keep)] ? d->rows.positionOf(keep) : -1;
+    if (d->pos < 0 && n > 0) d->pos = std::clamp(oldPos, 0, n - 1);
+    d->bof = d->pos <= 0;
+    d->eof = n == 0;
+    d->notify([&] { d->sReset(); });
+    d->scrolled();
+}
+
 bool Query::isModified() const {
     if (!d->editing()) return false;
     return std::any_of(d->modified.begin(), d->modified.end(), [](char c) { return c != 0; });

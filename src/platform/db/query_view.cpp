@@ -50,6 +50,20 @@ void RowView::erase(int physicalRow) {
     if (hasView_) view_.erase(std::remove(view_.begin(), view_.end(), physicalRow), view_.end());
 }
 
+void RowView::append(const std::vector<int>& physicalRows) {
+    materialize();
+    order_.insert(order_.end(), physicalRows.begin(), physicalRows.end());
+}
+
+void RowView::eraseMarked(const std::vector<char>& gone) {
+    materialize();
+    const auto marked = [&gone](int phys) {
+        return phys >= 0 && static_cast<size_t>(phys) < gone.size() && gone[static_cast<size_t>(phys)] != 0;
+    };
+    order_.erase(std::remove_if(order_.begin(), order_.end(), marked), order_.end());
+    if (hasView_) view_.erase(std::remove_if(view_.begin(), view_.end(), marked), view_.end());
+}
+
 void RowView::rebuild(const Query& q) {
     const bool useFilter = filtered && filterExpr;
     if (!useFilter && !predicate && sort.isEmpty()) {
