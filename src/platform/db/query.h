@@ -346,6 +346,12 @@ public:
     bool isEditingPosition(int position) const;
     bool isNullAt(int physicalRow, int column) const;
     Value valueAt(int physicalRow, int column) const;
+    // The stored cell as a QVariant (Value::toVariant's types, numeric as
+    // Decimal, null as an invalid QVariant; the pending values of a row being
+    // edited are read with valueAt()). The cells of the last rows asked for
+    // are kept converted until the dataset's rows change, so that views
+    // asking again at every paint convert each cell once.
+    QVariant variantAt(int physicalRow, int column) const;
     Type fieldType(int column) const;
     const Result& result() const;
     // True while the visible rows are exactly the result's rows in their

@@ -95,7 +95,7 @@ void RowView::rebuild(const Query& q) {
         }
         std::vector<int> idx(m);
         for (size_t i = 0; i < m; ++i) idx[i] = static_cast<int>(i);
-        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
+        const auto less = [&](int a, int b) {
             for (int k = 0; k < sort.size(); ++k) {
                 const Value& x = keysVals[static_cast<size_t>(k)][static_cast<size_t>(a)];
                 const Value& y = keysVals[static_cast<size_t>(k)][static_cast<size_t>(b)];
@@ -107,10 +107,15 @@ void RowView::rebuild(const Query& q) {
                 if (c != 0) return sort[k].descending ? c > 0 : c < 0;
             }
             return false;
-        });
-        std::vector<int> sorted(m);
-        for (size_t i = 0; i < m; ++i) sorted[i] = v[static_cast<size_t>(idx[i])];
-        v.swap(sorted);
+        };
+        // Rows that already come in the order (the server's "order by", rows
+        // added in order after them) are left as they are.
+        if (!std::is_sorted(idx.begin(), idx.end(), less)) {
+            std::stable_sort(idx.begin(), idx.end(), less);
+            std::vector<int> sorted(m);
+            for (size_t i = 0; i < m; ++i) sorted[i] = v[static_cast<size_t>(idx[i])];
+            v.swap(sorted);
+        }
     }
     view_.swap(v);
     hasView_ = true;
