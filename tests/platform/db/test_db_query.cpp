@@ -619,6 +619,48 @@ TEST_F(QueryTest, ModelReadsCellsAndEditsThroughDataset) {
     EXPECT_EQ(model.rowCount(), 4);
 }
 
+TEST_F(QueryTest, ConvertedCellsFollowEveryChangeOfTheRows) {
+    Query q(conn.get(), "select cod, sub, den, suma from t_part order by cod, sub");
+    q.setUpdateTable("t_part");
+    q.setKeyFields({"cod", "sub"});
+    q.open();
+    DatasetModel first(&q), second(&q);
+    auto den = [](DatasetModel& m, int row) { return m.data(m.index(row, 2)).toString(); };
+    EXPECT_EQ(den(first, 0), "Alfa");
+    EXPECT_EQ(den(second, 0), "Alfa");  // converted once, read by both
+    EXPECT_EQ(q.variantAt(0, 3).value<Decimal>().toString(), "10.50");
+    EXPECT_FALSE(q.variantAt(1, 3).isValid());  // null
+    EXPECT_FALSE(q.variantAt(99, 0).isValid());
+
+    // A posted edit, a refresh after a change on the server, a cancelled new
+    // row and a new row in its place: each shows its own values.
+    q.first();
+    q.edit();
+    q.field("den").setValue("Alfa nou");
+    q.post();
+    EXPECT_EQ(den(first, 0), "Alfa nou");
+    EXPECT_EQ(den(second, 0), "Alfa nou");
+    dbs->exec(company(), "update t_part set den = 'Beta schimbat' where cod = 'B'");
+    EXPECT_EQ(den(first, 2), "Beta O'Neil");
+    q.refresh();
+    EXPECT_EQ(den(first, 2), "Beta schimbat");
+    q.append();
+    q.field("cod").setValue("Z");
+    q.field("sub").setValue("1");
+    q.field("den").setValue("anulat");
+    q.cancelEdit();
+    q.append();
+    q.field("cod").setValue("Z");
+    q.field("sub").setValue("1");
+    q.field("den").setValue("Zeta");
+    EXPECT_EQ(den(first, 4), "Zeta");  // pending
+    q.post();
+    EXPECT_EQ(den(first, 4), "Zeta");
+    EXPECT_EQ(q.variantAt(q.physicalRow(4), 2).toString(), "Zeta");
+    q.close();
+    EXPECT_FALSE(q.variantAt(0, 2).isValid());
+}
+
 TEST_F(QueryTest, OpenAsync) {
     Query q(conn.get(), "select g, pg_sleep(0) from generate_series(1, 1000) g");
     q.openAsync();
