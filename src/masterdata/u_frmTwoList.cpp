@@ -8,8 +8,7 @@
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QByteArrayView>
 #include <QLabel>
 
 #include <vector>
@@ -30,6 +29,25 @@ QString keyMatch(const QStringList& keys, const QString& alias) {
     for (int i = 0; i < keys.size(); ++i)
         parts << QStringLiteral("%1.%2 = k.v->>%3").arg(alias, keys[i]).arg(i);
     return parts.join(QStringLiteral(" and "));
+}
+
+// Appends UTF-8 text to `out` as a JSON string.
+void appendJsonString(QByteArray& out, QByteArrayView utf8) {
+    out += '"';
+    for (const char ch : utf8) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[u >> 4];
+            out += "0123456789abcdef"[u & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
 }
 
 kvo::db::Connection& connection() {
@@ -183,16 +201,20 @@ void TwoListDialog::move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool
     if (rows.isEmpty()) return;
     QList<int> keyColumns;
     for (const QString& k : d_.keys) keyColumns << from.fieldIndex(k);
-    QJsonArray keys;
-    for (int phys : rows) {
-        QJsonArray key;
-        for (int c : keyColumns) key << from.valueAt(phys, c).toString();
-        keys << key;
+    // [["k1","k2"],...] straight from the stored texts (a null key reads "").
+    QByteArray keys("[");
+    for (int i = 0; i < rows.size(); ++i) {
+        keys += i ? ",[" : "[";
+        for (int j = 0; j < keyColumns.size(); ++j) {
+            if (j) keys += ',';
+            const kvo::db::RawCell cell = from.rawValue(rows[i], keyColumns[j]);
+            appendJsonString(keys, cell.isNull ? QByteArrayView() : QByteArrayView(cell.data, cell.length));
+        }
+        keys += ']';
     }
+    keys += ']';
     const int position = fromGrid->currentPosition();
-    const qint64 moved =
-        connection().exec(d_.moveSql(toSelected),
-                          {{QStringLiteral("keys"), QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))}});
+    const qint64 moved = connection().exec(d_.moveSql(toSelected), {{QStringLiteral("keys"), QString::fromUtf8(keys)}});
     kvo::db::Query& to = toSelected ? dsSelectate : dsDisponibile;
     if (moved == rows.size() && to.isActive()) {
         // The statement moved exactly these rows: the lists follow in memory.
