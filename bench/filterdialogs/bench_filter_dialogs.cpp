@@ -7,8 +7,10 @@
 //  2. showing it (both lists opened and painted);
 //  3. "OK" with 1,000 selected articles (the server's literal list);
 //  4. ">" of 1,000 selected accounts in the account dialog.
-// Target: each at most 2 times; the move re-reads and repaints both lists,
-// so it is a few times the bare insert-select (a few milliseconds).
+// Target: each at most 2 times; the move's statement deletes and inserts the
+// rows and both lists are repainted after it (they follow the move in memory,
+// without being read again), so it stays a few times the bare insert-select
+// (a few milliseconds).
 #include "common/bench_dm.h"
 
 #include "core/u_dmKvo.h"

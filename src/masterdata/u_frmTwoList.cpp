@@ -8,9 +8,10 @@
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QByteArrayView>
 #include <QLabel>
+
+#include <vector>
 
 namespace kvo::masterdata {
 
@@ -28,6 +29,25 @@ QString keyMatch(const QStringList& keys, const QString& alias) {
     for (int i = 0; i < keys.size(); ++i)
         parts << QStringLiteral("%1.%2 = k.v->>%3").arg(alias, keys[i]).arg(i);
     return parts.join(QStringLiteral(" and "));
+}
+
+// Appends UTF-8 text to `out` as a JSON string.
+void appendJsonString(QByteArray& out, QByteArrayView utf8) {
+    out += '"';
+    for (const char ch : utf8) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[u >> 4];
+            out += "0123456789abcdef"[u & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
 }
 
 kvo::db::Connection& connection() {
@@ -160,25 +180,51 @@ int TwoListDialog::execute() {
 
 void TwoListDialog::move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool toSelected) {
     if (!from.isActive() || from.recordCount() == 0) return;
-    QJsonArray keys;
+    // The rows to move, in the list's order (the order the statement moves them in).
+    QList<int> rows;
     if (d_.multiSelect) {
-        const QList<int> rows = fromGrid->selectedPhysicalRows();
-        for (int phys : rows) {
-            QJsonArray key;
-            for (const QString& k : d_.keys) key << from.valueAt(phys, from.fieldIndex(k)).toString();
-            keys << key;
+        const QList<int> picked = fromGrid->selectedPhysicalRows();
+        if (picked.size() == 1) {
+            rows = picked;
+        } else if (!picked.isEmpty()) {
+            std::vector<char> marked(static_cast<size_t>(from.physicalRowCount()), 0);
+            for (int phys : picked)
+                if (phys >= 0 && phys < from.physicalRowCount()) marked[static_cast<size_t>(phys)] = 1;
+            for (int pos = 0; pos < from.recordCount(); ++pos) {
+                const int phys = from.physicalRow(pos);
+                if (marked[static_cast<size_t>(phys)]) rows << phys;
+            }
         }
     } else if (from.recNo() > 0) {
-        QJsonArray key;
-        for (const QString& k : d_.keys) key << from.field(k).asString();
-        keys << key;
+        rows << from.physicalRow(from.recNo() - 1);
     }
-    if (keys.isEmpty()) return;
+    if (rows.isEmpty()) return;
+    QList<int> keyColumns;
+    for (const QString& k : d_.keys) keyColumns << from.fieldIndex(k);
+    // [["k1","k2"],...] straight from the stored texts (a null key reads "").
+    QByteArray keys("[");
+    for (int i = 0; i < rows.size(); ++i) {
+        keys += i ? ",[" : "[";
+        for (int j = 0; j < keyColumns.size(); ++j) {
+            if (j) keys += ',';
+            const kvo::db::RawCell cell = from.rawValue(rows[i], keyColumns[j]);
+            appendJsonString(keys, cell.isNull ? QByteArrayView() : QByteArrayView(cell.data, cell.length));
+        }
+        keys += ']';
+    }
+    keys += ']';
     const int position = fromGrid->currentPosition();
-    connection().exec(d_.moveSql(toSelected),
-                      {{QStringLiteral("keys"), QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))}});
-    dsDisponibile.refresh();
-    dsSelectate.refresh();
+    const qint64 moved = connection().exec(d_.moveSql(toSelected), {{QStringLiteral("keys"), QString::fromUtf8(keys)}});
+    kvo::db::Query& to = toSelected ? dsSelectate : dsDisponibile;
+    if (moved == rows.size() && to.isActive()) {
+        // The statement moved exactly these rows: the lists follow in memory.
+        to.addRows(from, rows);
+        from.removeRows(rows);
+    } else {
+        // The tables were changed beside the dialog: both lists are read again.
+        dsDisponibile.refresh();
+        dsSelectate.refresh();
+    }
     if (from.recordCount() > 0) fromGrid->setCurrentPosition(qMin(qMax(position, 0), from.recordCount() - 1));
 }
 

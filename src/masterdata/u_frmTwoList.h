@@ -17,7 +17,11 @@
 // keep the selection. Only pg_temp names are ever dropped or written, so a
 // regular table of the same name is never touched. A move is one statement
 // (delete ... returning feeding the insert): a row is never in both lists or
-// in none. A move from an empty list, or with nothing selected, does nothing.
+// in none. The lists then follow in memory (the moved rows leave one dataset
+// and are added to the other, Query::addRows/removeRows) instead of both being
+// read again; only when the statement moved another number of rows than the
+// lists show (the tables changed beside the dialog) are both re-read. A move
+// from an empty list, or with nothing selected, does nothing.
 //
 // The members differ only by their descriptor row (u_frmFiltruDialogs.cpp).
 #include "platform/db/query.h"

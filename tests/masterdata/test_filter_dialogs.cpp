@@ -20,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 using kvo::masterdata::TwoListDialog;
@@ -201,6 +202,52 @@ TEST_F(FilterDialogs, MovesFromAnEmptyListOrWithoutSelectionDoNothing) {
     cont->availableGrid()->view()->selectionModel()->clearSelection();
     cont->addButton()->click();
     EXPECT_EQ(cont->dsSelectate.recordCount(), 0);
+    EXPECT_TRUE(services->messages.isEmpty());
+}
+
+TEST_F(FilterDialogs, ListsMovedInMemoryMatchTheTablesReadAgain) {
+    for (const QString& name : {QStringLiteral("TfrmFiltruCont"), QStringLiteral("TfrmFiltruLoc")}) {
+        SCOPED_TRACE(name.toStdString());
+        TwoListDialog* d = fresh(name);
+        const QStringList keys = d->descriptor().keys;
+        const int total = d->dsDisponibile.recordCount();
+        ASSERT_GE(total, 3);
+        // Three rows over, one back, through the buttons.
+        for (int i = 0; i < 3; ++i) {
+            d->dsDisponibile.setRecNo(i + 1);
+            if (d->descriptor().multiSelect) {
+                d->availableGrid()->view()->selectionModel()->clearSelection();
+                d->availableGrid()->view()->selectionModel()->select(
+                    d->availableGrid()->view()->model()->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            d->addButton()->click();
+        }
+        d->dsSelectate.setRecNo(2);
+        if (d->descriptor().multiSelect)
+            d->selectedGrid()->view()->selectionModel()->select(d->selectedGrid()->view()->model()->index(1, 0),
+                                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        d->removeButton()->click();
+        const QStringList available = keysOf(d->dsDisponibile, keys), selected = keysOf(d->dsSelectate, keys);
+        EXPECT_EQ(available.size(), total - 2);
+        EXPECT_EQ(selected.size(), 2);
+        d->openLists();  // read again from the tables
+        const QStringList reread = keysOf(d->dsSelectate, keys);
+        EXPECT_EQ(QSet<QString>(reread.begin(), reread.end()), QSet<QString>(selected.begin(), selected.end()));
+        if (d->descriptor().sortByKey) {
+            EXPECT_EQ(keysOf(d->dsDisponibile, keys), available);
+            EXPECT_EQ(keysOf(d->dsSelectate, keys), selected);
+        } else {
+            EXPECT_EQ(keysOf(d->dsDisponibile, keys).size(), available.size());
+        }
+    }
+    // A row taken out of the table beside the dialog: the move finds nothing
+    // to move and both lists show the tables again.
+    TwoListDialog* d = fresh("TfrmFiltruMoneda");
+    dmKvo->pgConn.exec("delete from pg_temp.temp_moneda where moneda = 'EUR'");
+    add(d, {"EUR"});
+    EXPECT_FALSE(keysOf(d->dsDisponibile, {"moneda"}).contains("EUR"));
+    EXPECT_EQ(d->dsSelectate.recordCount(), 0);
+    EXPECT_EQ(d->dsDisponibile.recordCount(), count("select count(*) from moneda") - 1);
     EXPECT_TRUE(services->messages.isEmpty());
 }
 

@@ -2,8 +2,6 @@
 
 #include "platform/db/errors.h"
 
-#include <cstring>
-#include <libpq-fe.h>
 
 namespace kvo::db {
 
@@ -105,24 +103,6 @@ int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 namespace {
 
-QVariant rawToVariant(Type t, const RawCell& c) {
-    if (c.isNull) return QVariant();
-    switch (t) {
-    case Type::Int32: return QVariant(static_cast<int>(pgtext::parseInt64(c.data, c.length)));
-    case Type::Int64: return QVariant(static_cast<qlonglong>(pgtext::parseInt64(c.data, c.length)));
-    case Type::Double: return QVariant(pgtext::parseDouble(c.data, c.length));
-    case Type::Decimal: {
-        bool ok = false;
-        const Decimal d = Decimal::fromUtf8(c.data, c.length, &ok);
-        return ok ? QVariant::fromValue(d) : QVariant(pgtext::parseDouble(c.data, c.length));
-    }
-    case Type::Date: return QVariant(pgtext::parseDate(c.data, c.length));
-    case Type::String: return QVariant(QString::fromUtf8(c.data, c.length));
-    case Type::Bool: return QVariant(c.length > 0 && c.data[0] == 't');
-    default: return Value::fromPgText(t, c.data, c.length).toVariant();
-    }
-}
-
 bool isNumber(Type t) { return t == Type::Int32 || t == Type::Int64 || t == Type::Double || t == Type::Decimal; }
 
 }  // namespace
@@ -137,23 +117,17 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole: {
         if (t == Type::Bool && boolAsCheck_ && role == Qt::DisplayRole) return QVariant();
-        if (plain_) {
-            const char* v = PQgetvalue(plain_, row, col);
-            if (!v || (*v == 0 && PQgetisnull(plain_, row, col))) return QVariant();
-            RawCell c;
-            c.data = v;
-            c.length = static_cast<int>(std::strlen(v));
-            c.isNull = false;
-            return rawToVariant(t, c);
-        }
-        const RawCell c = query_->rawValueAt(row, col);
-        if (c.pending) return query_->valueAt(query_->physicalRow(row), col).toVariant();
-        return rawToVariant(t, c);
+        // The result's rows as read: row = physical row, no pending edit.
+        if (plain_) return query_->variantAt(row, col);
+        const int phys = query_->physicalRow(row);
+        if (query_->isEditingPosition(row)) return query_->valueAt(phys, col).toVariant();
+        return query_->variantAt(phys, col);
     }
     case Qt::CheckStateRole: {
         if (t != Type::Bool || !boolAsCheck_) return QVariant();
-        const RawCell c = query_->rawValueAt(row, col);
-        const bool on = c.pending ? query_->valueAt(query_->physicalRow(row), col).toBool() : rawToVariant(t, c).toBool();
+        const int phys = query_->physicalRow(row);
+        const bool on = query_->isEditingPosition(row) ? query_->valueAt(phys, col).toBool()
+                                                       : query_->variantAt(phys, col).toBool();
         return on ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:

@@ -1,7 +1,9 @@
 #pragma once
 // DatasetModel: a Qt table model over a Query, reading cells on demand from
 // the query's result (no per-cell copies; a million-row result costs little
-// more than libpq's own memory).
+// more than libpq's own memory). The cells of the rows last shown are kept
+// converted by the query (Query::variantAt), so repaints, and every model over
+// the same query, convert each cell once.
 //
 // Rows are the query's visible rows (client filter and sort respected),
 // columns its fields, headers the field names unless a caption is set.

@@ -53,6 +53,7 @@ void Query::Private::storeRow(int phys, const Result* returned) {
         overlay[phys] = std::move(row);
     else
         extra[static_cast<size_t>(phys - baseRows)] = std::move(row);
+    dropCache();
 }
 
 int Query::Private::findRow(const QStringList& fields, const QList<Value>& values, LocateOptions o) const {
@@ -120,6 +121,7 @@ void Query::Private::openWith(const Result& r) {
     for (size_t i = 0; i < cols.size(); ++i) colIndex.insert(cols[i].name.toLower(), static_cast<int>(i));
     extra.clear();
     overlay.clear();
+    releaseCache();
     rows.reset(baseRows);
     updater.clear();
     buf.clear();
@@ -151,6 +153,7 @@ void Query::Private::insertRow(bool atEnd) {
     updater.checkCanModify(conn != nullptr);
     updater.load(*conn, cols);
     extra.emplace_back(cols.size());
+    dropCache();
     const int phys = physCount() - 1;
     const int n = count();
     const int p = (atEnd || n == 0 || pos < 0) ? n : pos;
@@ -283,6 +286,7 @@ void Query::close() {
     d->colIndex.clear();
     d->extra.clear();
     d->overlay.clear();
+    d->releaseCache();
     d->rows.reset(0);
     d->buf.clear();
     d->modified.clear();
@@ -586,6 +590,7 @@ void Query::cancelEdit() {
     d->notify([&] { d->sRowAboutToBeRemoved(at); });
     d->rows.erase(phys);
     if (phys == d->physCount() - 1) d->extra.pop_back();
+    d->dropCache();
     d->state = DatasetState::Browse;
     d->buf.clear();
     d->modified.clear();
@@ -623,6 +628,7 @@ void Query::remove() {
     d->notify([&] { d->sRowAboutToBeRemoved(at); });
     d->rows.erase(phys);
     d->overlay.erase(phys);
+    d->dropCache();
     const int n = d->count();
     if (d->pos >= n) d->pos = n - 1;
     d->bof = d->pos <= 0;
@@ -632,6 +638,68 @@ void Query::remove() {
         emit stateChanged(d->state);
     });
     if (onAfterDelete) onAfterDelete(*this);
+    d->scrolled();
+}
+
+void Query::addRows(const Query& source, const QList<int>& physicalRows) {
+    d->checkActive();
+    d->checkBrowse();
+    if (!source.d->active || physicalRows.isEmpty()) return;
+    const size_t ncols = d->cols.size();
+    std::vector<int> from(ncols);
+    for (size_t c = 0; c < ncols; ++c) from[c] = source.fieldIndex(d->cols[c].name);
+    const int keep = d->curPhys();
+    const int sourceRows = source.d->physCount();
+    std::vector<int> added;
+    added.reserve(static_cast<size_t>(physicalRows.size()));
+    d->extra.reserve(d->extra.size() + static_cast<size_t>(physicalRows.size()));
+    for (int phys : physicalRows) {
+        if (phys < 0 || phys >= sourceRows) continue;
+        detail::TextRow row(ncols);
+        for (size_t c = 0; c < ncols; ++c) {
+            if (from[c] < 0) continue;
+            const RawCell cell = source.d->cell(phys, from[c]);
+            row.nulls[c] = cell.isNull;
+            if (!cell.isNull) row.cells[c] = QByteArray(cell.data, cell.length);
+        }
+        d->extra.push_back(std::move(row));
+        added.push_back(d->physCount() - 1);
+    }
+    if (added.empty()) return;
+    d->dropCache();
+    d->rows.append(added);
+    d->rows.rebuild(*this);
+    const int n = d->count();
+    d->pos = keep >= 0 ? d->rows.positionOf(keep) : -1;
+    if (d->pos < 0 && n > 0) d->pos = 0;
+    d->bof = d->pos <= 0;
+    d->eof = n == 0;
+    d->notify([&] { d->sReset(); });
+    d->scrolled();
+}
+
+void Query::removeRows(const QList<int>& physicalRows) {
+    d->checkActive();
+    d->checkBrowse();
+    std::vector<char> gone(static_cast<size_t>(d->physCount()), 0);
+    bool any = false;
+    for (int phys : physicalRows) {
+        if (phys < 0 || phys >= d->physCount()) continue;
+        gone[static_cast<size_t>(phys)] = 1;
+        d->overlay.erase(phys);
+        any = true;
+    }
+    if (!any) return;
+    d->dropCache();
+    const int oldPos = d->pos;
+    const int keep = d->curPhys();
+    d->rows.eraseMarked(gone);
+    const int n = d->count();
+    d->pos = keep >= 0 && !gone[static_cast<size_t>(keep)] ? d->rows.positionOf(keep) : -1;
+    if (d->pos < 0 && n > 0) d->pos = std::clamp(oldPos, 0, n - 1);
+    d->bof = d->pos <= 0;
+    d->eof = n == 0;
+    d->notify([&] { d->sReset(); });
     d->scrolled();
 }
 
@@ -666,6 +734,46 @@ Value Query::valueAt(int physicalRow, int column) const {
         return d->buf[static_cast<size_t>(column)];
     if (column < 0 || column >= static_cast<int>(d->cols.size())) return Value();
     return d->cellValue(physicalRow, column);
+}
+
+namespace {
+
+QVariant cellVariant(Type t, const RawCell& c) {
+    if (c.isNull) return QVariant();
+    switch (t) {
+    case Type::Int32: return QVariant(static_cast<int>(pgtext::parseInt64(c.data, c.length)));
+    case Type::Int64: return QVariant(static_cast<qlonglong>(pgtext::parseInt64(c.data, c.length)));
+    case Type::Double: return QVariant(pgtext::parseDouble(c.data, c.length));
+    case Type::Decimal: {
+        bool ok = false;
+        const Decimal d = Decimal::fromUtf8(c.data, c.length, &ok);
+        return ok ? QVariant::fromValue(d) : QVariant(pgtext::parseDouble(c.data, c.length));
+    }
+    case Type::Date: return QVariant(pgtext::parseDate(c.data, c.length));
+    case Type::String: return QVariant(QString::fromUtf8(c.data, c.length));
+    case Type::Bool: return QVariant(c.length > 0 && c.data[0] == 't');
+    default: return Value::fromPgText(t, c.data, c.length).toVariant();
+    }
+}
+
+}  // namespace
+
+QVariant Query::variantAt(int physicalRow, int column) const {
+    const int ncols = static_cast<int>(d->cols.size());
+    if (!d->active || physicalRow < 0 || physicalRow >= d->physCount() || column < 0 || column >= ncols)
+        return QVariant();
+    if (d->cacheTag.empty()) {
+        registerDecimalMetaType();
+        d->cacheTag.assign(static_cast<size_t>(Private::kCachedRows) * static_cast<size_t>(ncols), -1);
+        d->cacheValue.assign(d->cacheTag.size(), QVariant());
+    }
+    const size_t at = static_cast<size_t>(physicalRow % Private::kCachedRows) * static_cast<size_t>(ncols) +
+                      static_cast<size_t>(column);
+    if (d->cacheTag[at] == physicalRow) return d->cacheValue[at];
+    QVariant v = cellVariant(d->cols[static_cast<size_t>(column)].type, d->cell(physicalRow, column));
+    d->cacheValue[at] = v;
+    d->cacheTag[at] = physicalRow;
+    return v;
 }
 
 Type Query::fieldType(int column) const {

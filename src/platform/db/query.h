@@ -288,6 +288,24 @@ public:
     void remove();      // deletes the current row
     bool isModified() const;
 
+    // --- rows moved on the client (nothing is written to the server)
+    // For a screen that has written the same change itself (e.g. moved rows
+    // from one table to another in one statement) and keeps its lists in step
+    // without reading them again. Both end a pending edit first, as moving does,
+    // keep the current row when it stays, and tell the views with one reset.
+    // A later refresh() or open() reads the server's rows again.
+    //
+    // addRows(): copies of these physical rows of `source` (an open dataset;
+    // columns matched by name, a column it lacks reads as null; the rows as
+    // stored, in the order given) become rows added on the client after the
+    // live rows; the filter and the sort order apply to them. An empty
+    // dataset moves to its first row.
+    void addRows(const Query& source, const QList<int>& physicalRows);
+    // removeRows(): these physical rows leave the live and the visible rows;
+    // the others keep their order. When the current row goes, the row now at
+    // its position becomes current (the last one past the end).
+    void removeRows(const QList<int>& physicalRows);
+
     // --- events
     std::function<void(Query&)> onNewRecord;
     std::function<void(Query&)> onBeforePost;
@@ -328,6 +346,12 @@ public:
     bool isEditingPosition(int position) const;
     bool isNullAt(int physicalRow, int column) const;
     Value valueAt(int physicalRow, int column) const;
+    // The stored cell as a QVariant (Value::toVariant's types, numeric as
+    // Decimal, null as an invalid QVariant; the pending values of a row being
+    // edited are read with valueAt()). The cells of the last rows asked for
+    // are kept converted until the dataset's rows change, so that views
+    // asking again at every paint convert each cell once.
+    QVariant variantAt(int physicalRow, int column) const;
     Type fieldType(int column) const;
     const Result& result() const;
     // True while the visible rows are exactly the result's rows in their

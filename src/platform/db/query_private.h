@@ -12,6 +12,8 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QVariant>
+#include <algorithm>
 #include <cstring>
 #include <libpq-fe.h>
 #include <unordered_map>
@@ -77,6 +79,20 @@ struct Query::Private {
     int prevPos = -1;
 
     QHash<QString, detail::FieldSetting> settings;
+
+    // Cells converted by variantAt(): a direct-mapped table of kCachedRows
+    // rows (slot = physical row % kCachedRows), one tag (the physical row,
+    // -1 for none) per cell. Emptied whenever the stored rows change.
+    static constexpr int kCachedRows = 128;
+    mutable std::vector<int> cacheTag;
+    mutable std::vector<QVariant> cacheValue;
+    void dropCache() {
+        if (!cacheTag.empty()) std::fill(cacheTag.begin(), cacheTag.end(), -1);
+    }
+    void releaseCache() {
+        cacheTag = {};
+        cacheValue = {};
+    }
 
     // views
     int disableCount = 0;

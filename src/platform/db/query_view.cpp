@@ -50,6 +50,20 @@ void RowView::erase(int physicalRow) {
     if (hasView_) view_.erase(std::remove(view_.begin(), view_.end(), physicalRow), view_.end());
 }
 
+void RowView::append(const std::vector<int>& physicalRows) {
+    materialize();
+    order_.insert(order_.end(), physicalRows.begin(), physicalRows.end());
+}
+
+void RowView::eraseMarked(const std::vector<char>& gone) {
+    materialize();
+    const auto marked = [&gone](int phys) {
+        return phys >= 0 && static_cast<size_t>(phys) < gone.size() && gone[static_cast<size_t>(phys)] != 0;
+    };
+    order_.erase(std::remove_if(order_.begin(), order_.end(), marked), order_.end());
+    if (hasView_) view_.erase(std::remove_if(view_.begin(), view_.end(), marked), view_.end());
+}
+
 void RowView::rebuild(const Query& q) {
     const bool useFilter = filtered && filterExpr;
     if (!useFilter && !predicate && sort.isEmpty()) {
@@ -81,7 +95,7 @@ void RowView::rebuild(const Query& q) {
         }
         std::vector<int> idx(m);
         for (size_t i = 0; i < m; ++i) idx[i] = static_cast<int>(i);
-        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
+        const auto less = [&](int a, int b) {
             for (int k = 0; k < sort.size(); ++k) {
                 const Value& x = keysVals[static_cast<size_t>(k)][static_cast<size_t>(a)];
                 const Value& y = keysVals[static_cast<size_t>(k)][static_cast<size_t>(b)];
@@ -93,10 +107,15 @@ void RowView::rebuild(const Query& q) {
                 if (c != 0) return sort[k].descending ? c > 0 : c < 0;
             }
             return false;
-        });
-        std::vector<int> sorted(m);
-        for (size_t i = 0; i < m; ++i) sorted[i] = v[static_cast<size_t>(idx[i])];
-        v.swap(sorted);
+        };
+        // Rows that already come in the order (the server's "order by", rows
+        // added in order after them) are left as they are.
+        if (!std::is_sorted(idx.begin(), idx.end(), less)) {
+            std::stable_sort(idx.begin(), idx.end(), less);
+            std::vector<int> sorted(m);
+            for (size_t i = 0; i < m; ++i) sorted[i] = v[static_cast<size_t>(idx[i])];
+            v.swap(sorted);
+        }
     }
     view_.swap(v);
     hasView_ = true;

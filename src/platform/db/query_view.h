@@ -56,6 +56,11 @@ public:
     void insert(int position, int physicalRow);
     // Takes a physical row out of the live and the visible rows.
     void erase(int physicalRow);
+    // New physical rows after the live rows (shown after the next rebuild()).
+    void append(const std::vector<int>& physicalRows);
+    // Takes the physical rows marked in `gone` (indexed by physical row) out
+    // of the live and the visible rows in one pass; the others keep their order.
+    void eraseMarked(const std::vector<char>& gone);
 
 private:
     void materialize();

@@ -492,6 +492,73 @@ TEST_F(QueryTest, ClientFilter) {
     EXPECT_EQ(visible(), "A1 A2 B1 C1");
 }
 
+TEST_F(QueryTest, RowsMovedOnTheClientFollowFilterSortAndCurrentRow) {
+    Query left(conn.get(), "select cod, sub, den, suma from t_part order by cod, sub");
+    Query right(conn.get(), "select den, cod, sub, suma, 1 as extra from t_part where false");
+    left.open();
+    right.open();
+    auto keys = [](Query& q) {
+        QStringList out;
+        for (int p = 0; p < q.recordCount(); ++p)
+            out << q.valueAt(q.physicalRow(p), q.fieldIndex("cod")).toString() +
+                       q.valueAt(q.physicalRow(p), q.fieldIndex("sub")).toString();
+        return out.join(' ');
+    };
+    DatasetModel leftModel(&left), rightModel(&right);
+    int resets = 0;
+    QObject::connect(&leftModel, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&rightModel, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+    // A2 and C1 move over (columns by name, in another order; "extra" is null).
+    left.setRecNo(4);  // C1, current
+    const QList<int> moved{left.physicalRow(1), left.physicalRow(3)};
+    right.addRows(left, moved);
+    left.removeRows(moved);
+    EXPECT_EQ(resets, 2);  // one per list
+    EXPECT_EQ(keys(left), "A1 B1");
+    EXPECT_EQ(keys(right), "A2 C1");
+    EXPECT_EQ(leftModel.rowCount(), 2);
+    EXPECT_EQ(rightModel.rowCount(), 2);
+    EXPECT_EQ(left.recNo(), 2);  // the current row went: the last row now
+    EXPECT_EQ(right.recNo(), 1);  // was empty: the first row
+    right.setRecNo(2);
+    EXPECT_EQ(right.field("den").asString(), "gama");
+    EXPECT_EQ(right.field("suma").asDecimal().toString(), "-3.25");
+    EXPECT_TRUE(right.field("extra").isNull());
+    EXPECT_EQ(rightModel.data(rightModel.index(0, 0)).toString(), "Alfa doi");
+    EXPECT_FALSE(rightModel.data(rightModel.index(0, 3)).isValid());  // A2's null sum
+
+    // The sort order and the filter apply to rows added later; the current row stays.
+    right.setSortOrder({{right.fieldIndex("den"), true}});
+    EXPECT_EQ(keys(right), "C1 A2");
+    EXPECT_EQ(right.field("den").asString(), "gama");
+    right.setFilter("cod <> 'B'");
+    right.setFiltered(true);
+    right.addRows(left, {left.physicalRow(0), left.physicalRow(1)});
+    left.removeRows({left.physicalRow(0), left.physicalRow(1)});
+    EXPECT_EQ(keys(right), "C1 A2 A1");  // B1 is there but filtered out
+    EXPECT_EQ(right.field("den").asString(), "gama");
+    right.setFiltered(false);
+    EXPECT_EQ(keys(right), "C1 B1 A2 A1");
+    EXPECT_EQ(left.recordCount(), 0);
+    EXPECT_EQ(left.recNo(), 0);
+    EXPECT_TRUE(left.eof());
+
+    // Back again: rows added on the client move like the others; a removed
+    // row's number is ignored later; refresh reads the server's rows.
+    const int a1 = right.physicalRow(3);
+    left.addRows(right, {a1});
+    right.removeRows({a1});
+    right.removeRows({a1, -1, 999});
+    EXPECT_EQ(keys(left), "A1");
+    EXPECT_EQ(left.field("den").asString(), "Alfa");
+    EXPECT_EQ(keys(right), "C1 B1 A2");
+    left.refresh();
+    EXPECT_EQ(keys(left), "A1 A2 B1 C1");
+    right.refresh();
+    EXPECT_EQ(right.recordCount(), 0);
+}
+
 TEST_F(QueryTest, ModelReadsCellsAndEditsThroughDataset) {
     Query q(conn.get(), "select cod, sub, den, suma, activ, data from t_part order by cod, sub");
     q.setUpdateTable("t_part");
@@ -550,6 +617,48 @@ TEST_F(QueryTest, ModelReadsCellsAndEditsThroughDataset) {
     EXPECT_EQ(model.rowCount(), 5);
     q.cancelEdit();
     EXPECT_EQ(model.rowCount(), 4);
+}
+
+TEST_F(QueryTest, ConvertedCellsFollowEveryChangeOfTheRows) {
+    Query q(conn.get(), "select cod, sub, den, suma from t_part order by cod, sub");
+    q.setUpdateTable("t_part");
+    q.setKeyFields({"cod", "sub"});
+    q.open();
+    DatasetModel first(&q), second(&q);
+    auto den = [](DatasetModel& m, int row) { return m.data(m.index(row, 2)).toString(); };
+    EXPECT_EQ(den(first, 0), "Alfa");
+    EXPECT_EQ(den(second, 0), "Alfa");  // converted once, read by both
+    EXPECT_EQ(q.variantAt(0, 3).value<Decimal>().toString(), "10.50");
+    EXPECT_FALSE(q.variantAt(1, 3).isValid());  // null
+    EXPECT_FALSE(q.variantAt(99, 0).isValid());
+
+    // A posted edit, a refresh after a change on the server, a cancelled new
+    // row and a new row in its place: each shows its own values.
+    q.first();
+    q.edit();
+    q.field("den").setValue("Alfa nou");
+    q.post();
+    EXPECT_EQ(den(first, 0), "Alfa nou");
+    EXPECT_EQ(den(second, 0), "Alfa nou");
+    dbs->exec(company(), "update t_part set den = 'Beta schimbat' where cod = 'B'");
+    EXPECT_EQ(den(first, 2), "Beta O'Neil");
+    q.refresh();
+    EXPECT_EQ(den(first, 2), "Beta schimbat");
+    q.append();
+    q.field("cod").setValue("Z");
+    q.field("sub").setValue("1");
+    q.field("den").setValue("anulat");
+    q.cancelEdit();
+    q.append();
+    q.field("cod").setValue("Z");
+    q.field("sub").setValue("1");
+    q.field("den").setValue("Zeta");
+    EXPECT_EQ(den(first, 4), "Zeta");  // pending
+    q.post();
+    EXPECT_EQ(den(first, 4), "Zeta");
+    EXPECT_EQ(q.variantAt(q.physicalRow(4), 2).toString(), "Zeta");
+    q.close();
+    EXPECT_FALSE(q.variantAt(0, 2).isValid());
 }
 
 TEST_F(QueryTest, OpenAsync) {
