@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace kvo::bench {
 
@@ -130,6 +131,21 @@ inline double timedRows(PGconn* c, const std::string& sql, int* rows = nullptr) 
     return nowMs() - t0;
 }
 
+// DROP DATABASE ... WITH (FORCE) for `db`, tried again for a few seconds: it
+// fails while an autovacuum worker (not ours to end) is still on the copy.
+inline bool dropDatabase(PGconn* admin, const std::string& db) {
+    const std::string sql = "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)";
+    for (int attempt = 0;; ++attempt) {
+        PGresult* r = PQexec(admin, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok && attempt == 20) std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+        PQclear(r);
+        if (ok) return true;
+        if (attempt == 20) return false;
+        usleep(250 * 1000);
+    }
+}
+
 // A fresh copy `db` of the demo company database, connected; ends the
 // program when the server refuses.
 inline PGconn* connectToCopy(const std::string& db) {
@@ -138,7 +154,7 @@ inline PGconn* connectToCopy(const std::string& db) {
         std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
         std::exit(1);
     }
-    run(c, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str());
+    if (!dropDatabase(c, db)) std::exit(1);
     run(c, ("CREATE DATABASE " + db + " TEMPLATE kvo1").c_str());
     PQfinish(c);
     c = PQconnectdb(conninfo(db).c_str());
@@ -149,11 +165,12 @@ inline PGconn* connectToCopy(const std::string& db) {
     return c;
 }
 
-// Drops the copy unless KVO_BENCH_KEEP=1 asks to keep it.
+// Drops the copy unless KVO_BENCH_KEEP=1 asks to keep it; a copy that cannot
+// be dropped is said on stderr and left (the next run drops it first).
 inline void dropCopy(const std::string& db) {
     if (env("KVO_BENCH_KEEP") == "1") return;
     PGconn* c = PQconnectdb(conninfo("postgres").c_str());
-    run(c, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str());
+    dropDatabase(c, db);
     PQfinish(c);
 }
 

@@ -147,9 +147,7 @@ int main(int argc, char** argv) {
     std::printf("1,000 moves: %.2f times on 10x assets (target <= 1.2): %s\n", big.move / small.move,
                 moveOk ? "ok" : "OVER");
 
-    PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
-    run(admin, "DROP DATABASE IF EXISTS kvo_bench_card_10k WITH (FORCE)");
-    run(admin, "DROP DATABASE IF EXISTS kvo_bench_card_100k WITH (FORCE)");
-    PQfinish(admin);
+    kvo::bench::dropCopy("kvo_bench_card_10k");
+    kvo::bench::dropCopy("kvo_bench_card_100k");
     return 0;
 }
