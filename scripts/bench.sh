@@ -13,6 +13,10 @@ fi
 . "$ROOT/scripts/pgcluster.sh"
 pg_throwaway_cluster "$ROOT" bench
 export QT_QPA_PLATFORM=offscreen KVO_SOURCE_DIR="$ROOT"
+# Result lines only: not the offscreen platform's remarks on every window.
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false;default.warning=false}"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/kvo-bench-runtime-$(id -u)}"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 progs=("$@")
 if [ ${#progs[@]} -eq 0 ]; then
   for p in "$BUILD"/bench/bench_*; do [ -x "$p" ] && progs+=("$(basename "$p")"); done

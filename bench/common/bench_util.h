@@ -39,10 +39,13 @@ inline bool serverNamed() {
     return false;
 }
 
-// libpq connection string for `db` on the bench server.
+// libpq connection string for `db` on the bench server. The server's notices
+// and warnings are not sent (an ANALYZE of the whole database by a
+// non-superuser warns about every system table): the programs print their
+// result lines only.
 inline std::string conninfo(const std::string& db) {
     return "host=" + env("KVO_TEST_PGHOST", "127.0.0.1") + " port=" + env("KVO_TEST_PGPORT", "5432") +
-           " user=kvo password=vaxrel sslmode=disable dbname=" + db;
+           " user=kvo password=vaxrel sslmode=disable options='-c client_min_messages=error' dbname=" + db;
 }
 
 // Connection settings for `db` on the bench server.
