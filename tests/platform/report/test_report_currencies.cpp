@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "db_suite_test.h"
+#include "test_connection.h"
 #include "pdf_readback.h"
 #include "reconcile.h"
 #include "test_db.h"
@@ -18,7 +19,6 @@
 
 using namespace kvo::report;
 using kvo::db::Connection;
-using kvo::db::ConnectionSettings;
 using kvo::db::Query;
 using kvo::test::amountsOnLine;
 using kvo::test::linesWith;
@@ -40,13 +40,7 @@ class ReportCurrencies : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DbSuiteTest::SetUpTestSuite();
-        ConnectionSettings s;
-        s.host = QString::fromStdString(dbs->server().host);
-        s.port = dbs->server().port;
-        s.database = QString::fromStdString(dbs->company());
-        s.user = QStringLiteral("kvo");
-        s.password = QStringLiteral("vaxrel");
-        conn = new Connection(s);
+        conn = new Connection(kvo::test::settingsFor(dbs->company()));
     }
     static void TearDownTestSuite() {
         delete conn;

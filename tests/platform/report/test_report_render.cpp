@@ -7,6 +7,7 @@
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"
 #include "db_suite_test.h"
+#include "test_connection.h"
 #include "pdf_readback.h"
 #include "test_db.h"
 
@@ -22,7 +23,6 @@
 
 using namespace kvo::report;
 using kvo::db::Connection;
-using kvo::db::ConnectionSettings;
 using kvo::db::Query;
 
 namespace {
@@ -44,13 +44,7 @@ class ReportRender : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
         DbSuiteTest::SetUpTestSuite();
-        ConnectionSettings s;
-        s.host = QString::fromStdString(dbs->server().host);
-        s.port = dbs->server().port;
-        s.database = QString::fromStdString(dbs->company());
-        s.user = QStringLiteral("kvo");
-        s.password = QStringLiteral("vaxrel");
-        conn = new Connection(s);
+        conn = new Connection(kvo::test::settingsFor(dbs->company()));
         setReportBaseDirectory(QString::fromStdString(kvo::test::sourceDir()));
     }
     static void TearDownTestSuite() {
