@@ -75,9 +75,14 @@ CREATE TABLE IF NOT EXISTS doc_fin (
     val_com      numeric(18, 2) NOT NULL DEFAULT 0,
     PRIMARY KEY (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com)
 );
-CREATE INDEX IF NOT EXISTS doc_fin_com_idx ON doc_fin (data_doc_com, tip_doc_com, nr_doc_com);
 -- The part of a settlement that clears the guarantee.
 ALTER TABLE doc_fin ADD COLUMN IF NOT EXISTS val_com_gar numeric(18, 2) NOT NULL DEFAULT 0;
+-- The settlements of each commercial document, with their dates and amounts
+-- in the index: the remainders sum them in one ordered pass over the index
+-- alone. It takes the place of the plain index made with the table.
+DROP INDEX IF EXISTS doc_fin_com_idx;
+CREATE INDEX doc_fin_com_idx ON doc_fin (data_doc_com, tip_doc_com, nr_doc_com)
+    INCLUDE (data_doc_fin, val_com, val_com_gar);
 
 -- A cancelled document (data_anulare set) counts nowhere: not as a document
 -- to collect or pay, not as a payment, an advance, a stock movement or a
@@ -143,7 +148,21 @@ rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
            o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
+-- What was settled on each document up to data_sf_f. Most settlements come
+-- from documents that are neither a bill nor cancelled: they are summed in
+-- one ordered pass over doc_fin_com_idx (the date goes in FILTER, so the
+-- pass stays ordered whatever the period).
 alloc AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(f.val_com) FILTER (WHERE f.data_doc_fin <= (SELECT data_sf_f FROM per)) AS val_com,
+           sum(f.val_com_gar) FILTER (WHERE f.data_doc_fin <= (SELECT data_sf_f FROM per)) AS val_com_gar
+      FROM doc_fin f
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
+-- The documents with a settlement from a bill or from a cancelled document
+-- (few, found through the partial indexes) are summed over doc_fin_net: a
+-- bill not cashed by data_sf_f is a forecast, a cancelled settlement counts
+-- nowhere.
+alloc_spec AS (
     SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
            sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
                     THEN f.val_com ELSE 0 END) AS val_inc,
@@ -154,6 +173,11 @@ alloc AS (
       LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
                   WHERE data_incasare_efect IS NOT NULL) ef
              ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
+     WHERE (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (
+               SELECT g.data_doc_com, g.tip_doc_com, g.nr_doc_com
+                 FROM doc x
+                 JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
+                WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
        coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
@@ -184,7 +208,14 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
   FROM doc d
   JOIN per ON d.data_doc <= per.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
-  LEFT JOIN alloc a ON a.data_doc_com = d.data_doc AND a.tip_doc_com = d.tip_doc AND a.nr_doc_com = d.nr_doc
+  LEFT JOIN alloc o ON o.data_doc_com = d.data_doc AND o.tip_doc_com = d.tip_doc AND o.nr_doc_com = d.nr_doc
+  LEFT JOIN alloc_spec s ON s.data_doc_com = d.data_doc AND s.tip_doc_com = d.tip_doc AND s.nr_doc_com = d.nr_doc
+  -- collected or paid, forecast (0 once anything was settled), guarantee part
+  CROSS JOIN LATERAL (
+    SELECT CASE WHEN s.data_doc_com IS NULL THEN o.val_com ELSE s.val_inc END AS val_inc,
+           CASE WHEN s.data_doc_com IS NOT NULL THEN s.val_previz
+                WHEN o.val_com IS NOT NULL THEN 0::numeric END AS val_previz,
+           CASE WHEN s.data_doc_com IS NULL THEN o.val_com_gar ELSE s.val_inc_gar END AS val_inc_gar) a
   LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
   LEFT JOIN partener p ON p.partener = d.partener
  WHERE d.data_anulare IS NULL;
