@@ -10,12 +10,32 @@ namespace kvo::db {
 
 // ===================================================== Query::Private helpers
 
+RawCell Query::Private::storedCell(int phys, int col) const {
+    if (phys < baseRows) {
+        auto it = overlay.find(phys);
+        if (it != overlay.end()) return fromText(it->second, col);
+        return resultCell(phys, col);
+    }
+    const size_t e = static_cast<size_t>(phys - baseRows);
+    if (e >= extra.size()) return RawCell();
+    return fromText(extra[e], col);
+}
+
+void Query::Private::notActive() { throw DbError(QStringLiteral("Setul de date nu este deschis.")); }
+
+void Query::Private::noColumn(int col) const {
+    checkActive();
+    throw DbError(QStringLiteral("Camp inexistent (indexul %1).").arg(col));
+}
+
 void Query::Private::scrolled() {
     notify([&] { emit q->currentChanged(pos); });
     if (quiet())
         detailsPending = true;
-    else
+    else if (!link.details.empty())
         notifyDetails();
+    else
+        detailsPending = false;
     if (q->onAfterScroll) q->onAfterScroll(*q);
 }
 

@@ -140,6 +140,14 @@ T readField(const D* d, int col, T nullValue, Conv conv, Fast fast, Parse parse)
 
 bool isWhole(Type t) { return t == Type::Int32 || t == Type::Int64; }
 
+// Text of the server: plain ASCII (numbers, dates, most names) is copied
+// as Latin-1, which needs no decoding; anything else is decoded as UTF-8.
+QString serverText(const RawCell& c) {
+    unsigned char high = 0;
+    for (int i = 0; i < c.length; ++i) high |= static_cast<unsigned char>(c.data[i]);
+    return high < 0x80 ? QString::fromLatin1(c.data, c.length) : QString::fromUtf8(c.data, c.length);
+}
+
 }  // namespace
 
 QString Field::asString() const {
@@ -148,7 +156,7 @@ QString Field::asString() const {
         [](Type t) {
             return t == Type::String || isWhole(t) || t == Type::Decimal || t == Type::Double || t == Type::Date;
         },
-        [](const RawCell& c) { return QString::fromUtf8(c.data, c.length); });
+        serverText);
 }
 
 qint64 Field::asInt64() const {

@@ -66,6 +66,7 @@ void Query::Private::applyMasterParams() { link.applyParams(params); }
 // stay empty too); otherwise each is tried. The first error is raised.
 void Query::Private::notifyDetails() {
     detailsPending = false;
+    if (link.details.empty()) return;
     const auto copy = link.details;
     std::exception_ptr first;
     bool connectionLost = false;

@@ -121,27 +121,29 @@ struct Query::Private {
         return c;
     }
 
+    // The cell of a row of the result as the server sent it: libpq keeps
+    // each value's length, and a null reads as "" too, so only empty values
+    // ask for the flag.
+    RawCell resultCell(int phys, int col) const {
+        RawCell c;
+        const char* v = PQgetvalue(pg, phys, col);
+        const int len = PQgetlength(pg, phys, col);
+        if (len == 0 && (!v || PQgetisnull(pg, phys, col))) return c;
+        c.data = v;
+        c.length = len;
+        c.isNull = false;
+        return c;
+    }
+
+    // Every row of a dataset as read goes the short way; edited and added
+    // rows through storedCell().
     RawCell cell(int phys, int col) const {
         if (phys < 0 || col < 0 || col >= static_cast<int>(cols.size())) return RawCell();
-        if (phys < baseRows) {
-            if (!overlay.empty()) {
-                auto it = overlay.find(phys);
-                if (it != overlay.end()) return fromText(it->second, col);
-            }
-            // Text-format values are NUL-terminated without inner NULs; a
-            // null reads as "" too, so only empty values ask for the flag.
-            const char* v = PQgetvalue(pg, phys, col);
-            if (!v || (*v == 0 && PQgetisnull(pg, phys, col))) return RawCell();
-            RawCell c;
-            c.data = v;
-            c.length = static_cast<int>(std::strlen(v));
-            c.isNull = false;
-            return c;
-        }
-        const size_t e = static_cast<size_t>(phys - baseRows);
-        if (e >= extra.size()) return RawCell();
-        return fromText(extra[e], col);
+        if (phys < baseRows && overlay.empty()) [[likely]]
+            return resultCell(phys, col);
+        return storedCell(phys, col);
     }
+    RawCell storedCell(int phys, int col) const;  // query.cpp
 
     Value cellValue(int phys, int col) const {
         const RawCell c = cell(phys, col);
@@ -153,12 +155,16 @@ struct Query::Private {
     bool readBuffer(int col) const { return editing() && col >= 0 && static_cast<size_t>(col) < buf.size(); }
 
     void checkActive() const {
-        if (!active) throw DbError(QStringLiteral("Setul de date nu este deschis."));
+        if (!active) [[unlikely]]
+            notActive();
     }
+    // On every field read: the messages are built out of line.
     void checkColumn(int col) const {
-        checkActive();
-        if (col < 0 || col >= static_cast<int>(cols.size())) throw DbError(QStringLiteral("Camp inexistent (indexul %1).").arg(col));
+        if (!active || col < 0 || col >= static_cast<int>(cols.size())) [[unlikely]]
+            noColumn(col);
     }
+    [[noreturn]] static void notActive();  // query.cpp
+    [[noreturn]] void noColumn(int col) const;
 
     const detail::FieldSetting* setting(int col) const {
         auto it = settings.constFind(cols[static_cast<size_t>(col)].name.toLower());
