@@ -37,6 +37,8 @@ class Query;
 
 namespace kvo::report {
 
+class PdfDocument;
+
 class Renderer {
 public:
     // `connections`: data connection name (lower case) -> dataset;
@@ -69,6 +71,12 @@ public:
     // device's newPage()). Runs prepare() first only when a page shows the
     // page count. Returns the pages drawn.
     int paintAll(QPainter& painter, const std::function<void()>& newPage);
+    // Writes every page into `pdf` without a painter (fonts measured on
+    // `metrics`, a device of the PDF's resolution). Returns the pages
+    // written, or -1 when an element needs Qt's engine (a text layout, an
+    // image, a translucent colour, a face that cannot be embedded as it is):
+    // `pdf` is then unfinished and the page is to be painted instead.
+    int writeDirect(PdfDocument& pdf, const QPaintDevice& metrics);
 
 private:
     struct Impl;
