@@ -525,7 +525,7 @@ void PdfDocument::endPage() {
     d->endText();
     d->content += "Q\n";
     const int contents = d->reserve();
-    d->deflated(contents, d->content, 6);
+    d->deflated(contents, d->content, 3);
     const int pageObj = d->reserve();
     std::string p = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
     appendNumber(p, d->pagePoints.width(), 4);
@@ -607,9 +607,22 @@ void PdfDocument::text(int font, const QColor& color, const QPointF& at, const q
     appendNumber(c, at.x());
     c += ' ';
     appendNumber(c, at.y());
-    c += " Tm <";
-    for (qsizetype i = 0; i < count; ++i) appendHex4(c, glyphs[i]);
-    c += "> Tj\n";
+    // the two-byte codes as a literal string: bytes as they are, but for
+    // those a literal string reads otherwise (parentheses, backslash, CR)
+    c += " Tm (";
+    for (qsizetype i = 0; i < count; ++i) {
+        for (const unsigned byte : {(glyphs[i] >> 8) & 0xffu, glyphs[i] & 0xffu}) {
+            if (byte == '(' || byte == ')' || byte == '\\') {
+                c += '\\';
+                c += static_cast<char>(byte);
+            } else if (byte == '\r') {
+                c += "\\r";
+            } else {
+                c += static_cast<char>(byte);
+            }
+        }
+    }
+    c += ") Tj\n";
 }
 
 void PdfDocument::line(const QPointF& a, const QPointF& b, const QColor& color, double width) {
