@@ -653,4 +653,19 @@ void PdfDocument::fillRect(const QRectF& r, const QColor& color) {
     d->content += "f\n";
 }
 
+void PdfDocument::beginClip(const QRectF& r) {
+    d->endText();
+    d->content += "q ";
+    d->appendRect(r);
+    d->content += "W n\n";
+}
+
+void PdfDocument::endClip() {
+    d->endText();
+    d->content += "Q\n";
+    // the state before the clip is back: set colours and width again when used
+    d->fillSet = d->strokeSet = false;
+    d->strokeWidth = -1;
+}
+
 }  // namespace kvo::report

@@ -52,6 +52,9 @@ public:
     void line(const QPointF& a, const QPointF& b, const QColor& color, double width);
     void strokeRect(const QRectF& r, const QColor& color, double width);
     void fillRect(const QRectF& r, const QColor& color);
+    // What is drawn between these shows only inside `r`.
+    void beginClip(const QRectF& r);
+    void endClip();
 
 private:
     struct Impl;

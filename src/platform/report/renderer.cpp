@@ -632,8 +632,9 @@ struct Renderer::Impl : public EvalContext {
     // Several lines (line breaks, word wrap) in the direct PDF, placed as
     // Qt's drawText() with a rectangle places them: lines of ascent plus
     // descent, the font's leading between them, each line aligned on its
-    // own, the block aligned vertically. Wrapping breaks only at spaces (a
-    // text that would break elsewhere, or does not fit its box, needs Qt).
+    // own, the block aligned vertically, clipped to the box when it does not
+    // fit. Wrapping breaks only at spaces (a text that would break
+    // elsewhere needs Qt).
     void drawTextBlockDirect(const Element& e, FontEntry& fe, const QString& text, const QRectF& in, HAlign ha) {
         if (fe.pdfFont < 0) throw NeedsPainter{};
         needOpaque(e.color);
@@ -685,9 +686,9 @@ struct Renderer::Impl : public EvalContext {
         }
         const double lineHeight = fm.ascent() + fm.descent();
         const double height = static_cast<double>(lines.size()) * lineHeight + static_cast<double>(lines.size() - 1) * fm.leading();
-        for (const Line& l : lines)
-            if (l.width > in.width() + 1e-6) throw NeedsPainter{};  // Qt would clip it
-        if (height > in.height() + 1e-6) throw NeedsPainter{};
+        bool clip = height > in.height() + 1e-6;
+        for (const Line& l : lines) clip = clip || l.width > in.width() + 1e-6;
+        if (clip) direct->beginClip(in);
         double top = in.top();
         if (e.valign == VAlign::Bottom) top = in.bottom() - height;
         else if (e.valign != VAlign::Top) top = in.top() + (in.height() - height) / 2;
@@ -704,6 +705,7 @@ struct Renderer::Impl : public EvalContext {
             }
             top += lineHeight + fm.leading();
         }
+        if (clip) direct->endClip();
     }
 
     static double baseline(const Element& e, const QRectF& in, const QFontMetricsF& fm) {
