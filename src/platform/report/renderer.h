@@ -19,6 +19,13 @@
 // texts of a band that share face and colour go out as one run (one text
 // object per band row). Other texts (wrapped, several lines, letters the
 // face lacks, marks, underlined fonts) and other devices use Qt's text layout.
+//
+// writeDirect() writes the pages into a PdfDocument without a painter: the
+// same glyphs at the same places, one string per text, lines and boxes as
+// PDF paths, several-line texts broken at spaces as Qt's layout breaks them.
+// An element it cannot write that way (an image, a text needing Qt's layout,
+// a translucent colour, a face Qt would embolden or slant) ends the attempt
+// and the caller paints the page instead.
 #include "platform/report/project.h"
 
 #include <QHash>
