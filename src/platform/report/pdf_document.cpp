@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <zlib.h>
@@ -54,21 +55,30 @@ quint32 tagOf(const char* tag) {
            (static_cast<quint32>(static_cast<uchar>(tag[2])) << 8) | static_cast<uchar>(tag[3]);
 }
 
-// A number as PDF writes it: fixed point, at most `decimals` decimals, no
-// trailing zeros.
+// A number as PDF writes it: fixed point, at most `decimals` decimals (up to
+// 6), no trailing zeros.
 void appendNumber(std::string& out, double v, int decimals = 2) {
-    char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    char* end = r.ptr;
-    if (decimals > 0) {
-        while (end[-1] == '0') --end;
-        if (end[-1] == '.') --end;
+    static constexpr long long kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const long long scale = kScale[std::clamp(decimals, 0, 6)];
+    long long n = std::llround(v * static_cast<double>(scale));
+    if (n < 0) {
+        out += '-';
+        n = -n;
     }
-    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
-        out += '0';
-        return;
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, n / scale);
+    out.append(buf, r.ptr);
+    long long frac = n % scale;
+    if (frac == 0) return;
+    int digits = decimals;
+    while (frac % 10 == 0) {
+        frac /= 10;
+        --digits;
     }
-    out.append(buf, end);
+    out += '.';
+    char f[8];
+    for (int i = digits - 1; i >= 0; --i, frac /= 10) f[i] = static_cast<char>('0' + frac % 10);
+    out.append(f, static_cast<size_t>(digits));
 }
 
 void appendInt(std::string& out, long long v) {
