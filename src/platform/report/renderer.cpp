@@ -2,6 +2,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/report/pdf_document.h"
 #include "platform/report/report_error.h"
 
 #include <QFileInfo>
@@ -63,7 +64,13 @@ struct FontEntry {
     // text layout per cell (the same glyphs and positions the layout gives).
     QRawFont raw;
     std::vector<Glyph> glyphs;  // by UTF-16 code unit, below kGlyphTableSize
+    int pdfFont = -1;  // the font's resource in a directly written PDF (-1: none)
 };
+
+// Thrown while writing a PDF directly when an element needs Qt's engine
+// (a text layout, an image, a translucent colour): the file is written again
+// through QPainter.
+struct NeedsPainter {};
 
 // Characters that print glyph for glyph: Latin (with the Romanian letters
 // in both forms), and the common punctuation. Controls, combining marks,
@@ -100,6 +107,8 @@ struct Renderer::Impl : public EvalContext {
 
     // drawing
     QPainter* painter = nullptr;
+    PdfDocument* direct = nullptr;  // writing a PDF directly instead of painting
+    const QPaintDevice* device = nullptr;
     double dpm = 1;  // device dots per millimetre
     std::map<QString, FontEntry> fonts;  // node-based: entries keep their address
     QHash<const FontSpec*, FontEntry*> fontBySpec;
@@ -401,10 +410,15 @@ struct Renderer::Impl : public EvalContext {
             e.font.setUnderline(f.underline);
             // no ligatures: the PDF's text stays searchable and copyable as written
             e.font.setStyleStrategy(QFont::PreferNoShaping);
-            e.metrics = QFontMetricsF(e.font, painter->device());
+            e.metrics = QFontMetricsF(e.font, device);
             if (glyphRuns) {
-                e.raw = QRawFont::fromFont(QFont(e.font, painter->device()));
+                e.raw = QRawFont::fromFont(QFont(e.font, device));
                 if (e.raw.isValid() && !e.font.underline()) e.glyphs.resize(kGlyphTableSize);
+                // a face drawn as it is (not emboldened or slanted by Qt) embeds as it is
+                const bool synthesized = (f.bold && e.raw.weight() < QFont::DemiBold) ||
+                                         (f.italic && e.raw.style() == QFont::StyleNormal);
+                if (direct && !e.glyphs.empty() && !synthesized && PdfDocument::canEmbed(e.raw))
+                    e.pdfFont = direct->addFont(e.raw);
             }
             it = fonts.emplace(key, e).first;
         }
@@ -417,7 +431,7 @@ struct Renderer::Impl : public EvalContext {
     }
 
     void draw(const Band& b, double yMm, int rowPos, const StreamState& s) {
-        if (!painter) return;
+        if (!painter && !direct) return;
         setRow(rowPos);
         aggSource = &s;
         const QPointF origin(page->marginLeft, yMm);
@@ -443,7 +457,7 @@ struct Renderer::Impl : public EvalContext {
     }
 
     void flushGlyphs() {
-        if (!pendingFont) return;
+        if (!pendingFont || !painter) return;
         usePen(pendingColor, penWidth);
         QGlyphRun run;
         run.setRawFont(pendingFont->raw);
@@ -456,23 +470,54 @@ struct Renderer::Impl : public EvalContext {
         pendingFont = nullptr;
     }
 
+    static void needOpaque(const QColor& c) {
+        if (c.isValid() && c.alpha() != 255) throw NeedsPainter{};
+    }
+
+    // The direct PDF's counterpart of drawElement() for lines, boxes and
+    // images; true when `e` was one of them.
+    bool drawShapeDirect(const Element& e, const QRectF& mm) {
+        switch (e.kind) {
+        case Element::Kind::Line:
+            needOpaque(e.color);
+            direct->line(QPointF(mm.left() * dpm, mm.top() * dpm), QPointF(mm.right() * dpm, mm.bottom() * dpm), e.color,
+                         std::max(0.0, e.lineWidth * dpm));
+            return true;
+        case Element::Kind::Box: {
+            const QRectF r = px(mm);
+            if (e.fill.isValid()) {
+                needOpaque(e.fill);
+                direct->fillRect(r, e.fill);
+            }
+            if (e.lineWidth > 0) {
+                needOpaque(e.color);
+                direct->strokeRect(r, e.color, e.lineWidth * dpm);
+            }
+            return true;
+        }
+        case Element::Kind::Image: throw NeedsPainter{};
+        default: return false;
+        }
+    }
+
     void drawElement(const Element& e, const QRectF& mm) {
-        QPainter& p = *painter;
+        if (direct && drawShapeDirect(e, mm)) return;
+        QPainter* pp = painter;
         switch (e.kind) {
         case Element::Kind::Line: {
             usePen(e.color, std::max(0.0, e.lineWidth * dpm));
-            p.drawLine(QPointF(mm.left() * dpm, mm.top() * dpm), QPointF(mm.right() * dpm, mm.bottom() * dpm));
+            pp->drawLine(QPointF(mm.left() * dpm, mm.top() * dpm), QPointF(mm.right() * dpm, mm.bottom() * dpm));
             return;
         }
         case Element::Kind::Box: {
             const QRectF r = px(mm);
             if (e.fill.isValid()) {
                 flushGlyphs();  // the fill covers what was drawn before it
-                p.fillRect(r, e.fill);
+                pp->fillRect(r, e.fill);
             }
             if (e.lineWidth > 0) {
                 usePen(e.color, e.lineWidth * dpm);
-                p.drawRect(r);
+                pp->drawRect(r);
             }
             return;
         }
@@ -483,19 +528,27 @@ struct Renderer::Impl : public EvalContext {
                 r = QRectF(r.center() - QPointF(sz.width() / 2, sz.height() / 2), sz);
             }
             flushGlyphs();
-            p.drawImage(r, e.image);
+            pp->drawImage(r, e.image);
             return;
         }
         default: break;
         }
         const QRectF r = px(mm);
-        if (e.fill.isValid()) {
-            flushGlyphs();
-            p.fillRect(r, e.fill);
-        }
-        if (e.frame) {
-            usePen(Qt::black, e.lineWidth * dpm);
-            p.drawRect(r);
+        if (direct) {
+            if (e.fill.isValid()) {
+                needOpaque(e.fill);
+                direct->fillRect(r, e.fill);
+            }
+            if (e.frame) direct->strokeRect(r, Qt::black, e.lineWidth * dpm);
+        } else {
+            if (e.fill.isValid()) {
+                flushGlyphs();
+                pp->fillRect(r, e.fill);
+            }
+            if (e.frame) {
+                usePen(Qt::black, e.lineWidth * dpm);
+                pp->drawRect(r);
+            }
         }
         QString text;
         bool numeric = false;
@@ -530,6 +583,12 @@ struct Renderer::Impl : public EvalContext {
             double x = in.left();
             if (ha == HAlign::Right) x = in.right() - w;
             else if (ha == HAlign::Center) x = in.left() + (in.width() - w) / 2;
+            if (direct) {
+                if (fe.pdfFont < 0) throw NeedsPainter{};
+                needOpaque(e.color);
+                direct->text(fe.pdfFont, e.color, QPointF(x, baseline(e, in, fm)), runGlyphs.constData(), runGlyphs.size());
+                return;
+            }
             if (pendingFont && (pendingFont != &fe || pendingColor != e.color)) flushGlyphs();
             pendingFont = &fe;
             pendingColor = e.color;
@@ -540,6 +599,12 @@ struct Renderer::Impl : public EvalContext {
             }
             return;
         }
+        if (direct) {
+            if (oneLine) throw NeedsPainter{};
+            drawTextBlockDirect(e, fe, text, in, ha);
+            return;
+        }
+        QPainter& p = *pp;
         flushGlyphs();
         if (penColor != e.color) usePen(e.color, penWidth);  // the width does not matter to text
         if (currentFont != &fe) {
@@ -562,6 +627,85 @@ struct Renderer::Impl : public EvalContext {
         if (ha == HAlign::Right) x = in.right() - w;
         else if (ha == HAlign::Center) x = in.left() + (in.width() - w) / 2;
         p.drawText(QPointF(x, baseline(e, in, fm)), text);
+    }
+
+    // Several lines (line breaks, word wrap) in the direct PDF, placed as
+    // Qt's drawText() with a rectangle places them: lines of ascent plus
+    // descent, the font's leading between them, each line aligned on its
+    // own, the block aligned vertically, clipped to the box when it does not
+    // fit. Wrapping breaks only at spaces (a text that would break
+    // elsewhere needs Qt).
+    void drawTextBlockDirect(const Element& e, FontEntry& fe, const QString& text, const QRectF& in, HAlign ha) {
+        if (fe.pdfFont < 0) throw NeedsPainter{};
+        needOpaque(e.color);
+        const QFontMetricsF& fm = fe.metrics;
+        struct Line {
+            QString text;
+            double width;
+        };
+        std::vector<Line> lines;
+        double w = 0;
+        const auto measure = [&](const QString& t) {
+            qsizetype n = t.size();
+            while (n > 0 && t.at(n - 1) == QLatin1Char(' ')) --n;  // trailing spaces take no width
+            double width = 0;
+            if (n > 0 && !layGlyphs(fe, t.left(n), width)) throw NeedsPainter{};
+            return width;
+        };
+        for (const QString& para : text.split(QLatin1Char('\n'))) {
+            w = measure(para);
+            if (!e.wrap || w <= in.width()) {
+                lines.push_back({para, w});
+                continue;
+            }
+            for (QChar c : para)
+                if (!c.isLetterOrNumber() && c != QLatin1Char(' ') && c != QLatin1Char('.') && c != QLatin1Char(',') &&
+                    c != QLatin1Char(':') && c != QLatin1Char(';'))
+                    throw NeedsPainter{};
+            // greedy: a word goes on the line while the line still fits
+            QString line;
+            double lineWidth = 0;
+            qsizetype at = 0;
+            while (at < para.size()) {
+                qsizetype end = at;
+                while (end < para.size() && para.at(end) == QLatin1Char(' ')) ++end;
+                while (end < para.size() && para.at(end) != QLatin1Char(' ')) ++end;
+                const QString candidate = line + para.mid(at, end - at);
+                const double cw = measure(candidate);
+                if (!line.isEmpty() && cw > in.width()) {
+                    lines.push_back({line, lineWidth});
+                    line = para.mid(at, end - at).trimmed();
+                    lineWidth = measure(line);
+                } else {
+                    line = candidate;
+                    lineWidth = cw;
+                }
+                at = end;
+            }
+            lines.push_back({line, lineWidth});
+        }
+        const double lineHeight = fm.ascent() + fm.descent();
+        const double height = static_cast<double>(lines.size()) * lineHeight + static_cast<double>(lines.size() - 1) * fm.leading();
+        bool clip = height > in.height() + 1e-6;
+        for (const Line& l : lines) clip = clip || l.width > in.width() + 1e-6;
+        if (clip) direct->beginClip(in);
+        double top = in.top();
+        if (e.valign == VAlign::Bottom) top = in.bottom() - height;
+        else if (e.valign != VAlign::Top) top = in.top() + (in.height() - height) / 2;
+        for (const Line& l : lines) {
+            qsizetype n = l.text.size();
+            while (n > 0 && l.text.at(n - 1) == QLatin1Char(' ')) --n;
+            if (n > 0) {
+                double width = 0;
+                layGlyphs(fe, l.text.left(n), width);
+                double x = in.left();
+                if (ha == HAlign::Right) x = in.right() - l.width;
+                else if (ha == HAlign::Center) x = in.left() + (in.width() - l.width) / 2;
+                direct->text(fe.pdfFont, e.color, QPointF(x, top + fm.ascent()), runGlyphs.constData(), runGlyphs.size());
+            }
+            top += lineHeight + fm.leading();
+        }
+        if (clip) direct->endClip();
     }
 
     static double baseline(const Element& e, const QRectF& in, const QFontMetricsF& fm) {
@@ -590,6 +734,7 @@ struct Renderer::Impl : public EvalContext {
                 if (idx.size() == 1 && idx[0] != 0) {
                     g.index = idx[0];
                     g.advance = fe.raw.advancesForGlyphIndexes(idx).value(0).x();
+                    if (fe.pdfFont >= 0) direct->addGlyph(fe.pdfFont, g.index, g.advance, c);
                 }
             }
             if (g.index == 0) return false;
@@ -612,13 +757,24 @@ struct Renderer::Impl : public EvalContext {
 
     void begin(QPainter& p) {
         painter = &p;
+        direct = nullptr;
+        device = p.device();
         painter->setBrush(Qt::NoBrush);
         penColor = QColor();
         penWidth = -1;
         currentFont = nullptr;
-        const QPaintDevice* dev = p.device();
-        dpm = dev->logicalDpiX() / 25.4;
+        dpm = device->logicalDpiX() / 25.4;
         glyphRuns = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
+        fonts.clear();
+        fontBySpec.clear();
+    }
+
+    void beginDirect(PdfDocument& pdf, const QPaintDevice& metrics) {
+        painter = nullptr;
+        direct = &pdf;
+        device = &metrics;
+        dpm = device->logicalDpiX() / 25.4;
+        glyphRuns = true;
         fonts.clear();
         fontBySpec.clear();
     }
@@ -682,6 +838,36 @@ void Renderer::paintPage(int index, QPainter& painter) {
     d->pageNo = index + 1;
     d->layoutPage(s);
     d->painter = nullptr;
+}
+
+int Renderer::writeDirect(PdfDocument& pdf, const QPaintDevice& metrics) {
+    if ((page_->usesPageCount || (!page_->groups.empty() && page_->groups[0].document)) && !prepared_) prepare();
+    StreamState s = d->initialState();
+    d->beginDirect(pdf, metrics);
+    struct Reset {
+        Impl* d;
+        ~Reset() {
+            d->direct = nullptr;
+            d->device = nullptr;
+            d->fonts.clear();
+            d->fontBySpec.clear();
+        }
+    } reset{d.get()};
+    int n = 0;
+    try {
+        for (;;) {
+            pdf.beginPage();
+            d->pageNo = n + 1;
+            ++n;
+            const bool more = d->layoutPage(s);
+            pdf.endPage();
+            if (!more) break;
+        }
+    } catch (const NeedsPainter&) {
+        return -1;
+    }
+    if (!prepared_) d->pages = n;
+    return n;
 }
 
 int Renderer::paintAll(QPainter& painter, const std::function<void()>& newPage) {

@@ -19,6 +19,13 @@
 // texts of a band that share face and colour go out as one run (one text
 // object per band row). Other texts (wrapped, several lines, letters the
 // face lacks, marks, underlined fonts) and other devices use Qt's text layout.
+//
+// writeDirect() writes the pages into a PdfDocument without a painter: the
+// same glyphs at the same places, one string per text, lines and boxes as
+// PDF paths, several-line texts broken at spaces as Qt's layout breaks them.
+// An element it cannot write that way (an image, a text needing Qt's layout,
+// a translucent colour, a face Qt would embolden or slant) ends the attempt
+// and the caller paints the page instead.
 #include "platform/report/project.h"
 
 #include <QHash>
@@ -36,6 +43,8 @@ class Query;
 }
 
 namespace kvo::report {
+
+class PdfDocument;
 
 class Renderer {
 public:
@@ -69,6 +78,12 @@ public:
     // device's newPage()). Runs prepare() first only when a page shows the
     // page count. Returns the pages drawn.
     int paintAll(QPainter& painter, const std::function<void()>& newPage);
+    // Writes every page into `pdf` without a painter (fonts measured on
+    // `metrics`, a device of the PDF's resolution). Returns the pages
+    // written, or -1 when an element needs Qt's engine (a text layout, an
+    // image, a translucent colour, a face that cannot be embedded as it is):
+    // `pdf` is then unfinished and the page is to be painted instead.
+    int writeDirect(PdfDocument& pdf, const QPaintDevice& metrics);
 
 private:
     struct Impl;

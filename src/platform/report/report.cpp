@@ -2,10 +2,12 @@
 
 #include "platform/db/query.h"
 #include "platform/os/folders.h"
+#include "platform/report/pdf_document.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/project.h"
 #include "platform/report/renderer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -17,6 +19,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <optional>
 #include <zlib.h>
 
 // Qt's PDF engine compresses every page's content through zlib's
@@ -217,15 +220,45 @@ void ReportProject::preview(const QString& page, QWidget* parent) {
 RenderInfo writePdf(Renderer& renderer, const QString& pdfFile) {
     tuneAllocatorForPages();
     const QString path = QDir::isAbsolutePath(pdfFile) ? pdfFile : QFileInfo(pdfFile).absoluteFilePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Fisierul PDF \"%1\" nu poate fi scris: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+    std::optional<QSaveFile> saved;
+    const auto openFile = [&] {
+        saved.emplace(path);
+        if (!saved->open(QIODevice::WriteOnly))
+            throw ReportError(QStringLiteral("Fisierul PDF \"%1\" nu poate fi scris: %2.").arg(QDir::toNativeSeparators(path), saved->errorString()));
+    };
+    const auto writeError = [&] {
+        return ReportError(QStringLiteral("Fisierul PDF \"%1\" nu poate fi scris: %2.").arg(QDir::toNativeSeparators(path), saved->errorString()));
+    };
+    openFile();
     RenderInfo info;
+    info.rows = renderer.rowCount();
+    // Pages of one-line texts, lines and boxes are written directly; a page
+    // with anything else goes through Qt's PDF engine.
+    constexpr int kResolution = 600;
+    {
+        QBuffer none;
+        QPdfWriter metrics(&none);
+        metrics.setResolution(kResolution);
+        metrics.setPageLayout(renderer.pageLayout());
+        PdfDocument doc(&*saved, renderer.pageLayout().fullRectPoints().size(), kResolution, renderer.page().name,
+                        QStringLiteral("tavur"));
+        const int pages = renderer.writeDirect(doc, metrics);
+        if (pages >= 0) {
+            if (!doc.finish()) throw writeError();
+            if (!saved->commit()) throw writeError();
+            info.pages = pages;
+            return info;
+        }
+    }
+    saved->cancelWriting();
+    saved.reset();
+    openFile();
+    QSaveFile& file = *saved;
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("tavur"));
         writer.setTitle(renderer.page().name);
-        writer.setResolution(600);
+        writer.setResolution(kResolution);
         writer.setPageLayout(renderer.pageLayout());
         QPainter painter;
         if (!painter.begin(&writer))
@@ -233,7 +266,6 @@ RenderInfo writePdf(Renderer& renderer, const QString& pdfFile) {
         info.pages = renderer.paintAll(painter, [&] { writer.newPage(); });
         painter.end();
     }
-    info.rows = renderer.rowCount();
     if (!file.commit())
         throw ReportError(QStringLiteral("Fisierul PDF \"%1\" nu poate fi scris: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
     return info;

@@ -371,3 +371,82 @@ TEST_F(ReportRender, LettersOfBothPathsReadBackAndNumbersAlign) {
     EXPECT_TRUE(text.contains(QStringLiteral("…")));
     EXPECT_FALSE(text.contains(QStringLiteral("caseta sa")));
 }
+
+// A table page is written to PDF without Qt's engine; its words stand where
+// Qt's engine puts them (the same page printed to a PDF printer of the same
+// resolution), wrapped and clipped captions and texts included, and its
+// fonts are embedded with the map that reads them back as text.
+TEST_F(ReportRender, DirectPdfPlacesWordsAsQtsEngineWithEmbeddedFonts) {
+    const QString project = file("Rv_Direct.rav");
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"xml(<report-project fontSize="8">
+      <page name="Tabel" size="A4" margins="10" connection="RDSCLista">
+        <title height="22">
+          <text w="60" h="20" wrap="true" frame="true">Un text lung, pe mai multe rânduri: despărțit la spații</text>
+          <text x="70" w="60" h="20" wrap="true" align="center" bold="true">Centrat pe rânduri în caseta sa</text>
+        </title>
+        <table rowHeight="4.5" headerHeight="12">
+          <column field="nr_inv" caption="Nr. de inventar" width="14"/>
+          <column field="denumire" caption="Denumire" width="50"/>
+          <column field="valoare" caption="Valoare de intrare în lei" width="20" format="#,##0.00" sum="true"/>
+        </table>
+      </page></report-project>)xml");
+    f.close();
+    ReportProject rv(project);
+    rv.setDataConnection(QStringLiteral("RDSCLista"), &lista);
+    const RenderInfo info = rv.renderToPdf(QStringLiteral("Tabel"), file("direct.pdf"));
+    auto r = rv.createRenderer(QStringLiteral("Tabel"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file("qt.pdf"));
+    printer.setResolution(600);
+    printer.setPageLayout(r->pageLayout());
+    printPages(*r, printer);
+
+    const auto words = [](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        QStringList out;
+        const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"));
+        auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            // positions to a tenth of a point
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(m.captured(5))
+                       .arg(qRound(m.captured(1).toDouble() * 10))
+                       .arg(qRound(m.captured(2).toDouble() * 10))
+                       .arg(qRound(m.captured(3).toDouble() * 10))
+                       .arg(qRound(m.captured(4).toDouble() * 10));
+        }
+        return out;
+    };
+    const auto producer = [](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished(60000);
+        return QRegularExpression(QStringLiteral("Producer:\\s*(.*)")).match(QString::fromUtf8(p.readAllStandardOutput())).captured(1);
+    };
+    ASSERT_TRUE(producer(file("qt.pdf")).startsWith(QStringLiteral("Qt")));
+    EXPECT_TRUE(producer(file("direct.pdf")).isEmpty());  // not through Qt's engine
+    const QStringList direct = words(file("direct.pdf")), qt = words(file("qt.pdf"));
+    ASSERT_GE(info.pages, 2);
+    EXPECT_TRUE(direct.join(QLatin1Char('\n')).contains(QStringLiteral("spații")));
+    EXPECT_TRUE(direct.join(QLatin1Char('\n')).contains(QStringLiteral("lei")));
+    ASSERT_EQ(direct.size(), qt.size());
+    for (qsizetype i = 0; i < direct.size(); ++i) {
+        const QStringList a = direct[i].split(QLatin1Char(' ')), b = qt[i].split(QLatin1Char(' '));
+        EXPECT_EQ(a[0], b[0]);
+        for (int k = 1; k <= 4; ++k) EXPECT_NEAR(a[k].toInt(), b[k].toInt(), 1) << direct[i].toStdString() << " / " << qt[i].toStdString();
+    }
+
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {file("direct.pdf")});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QStringList rows = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    EXPECT_EQ(rows.size(), 2);  // regular and bold
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes\\s+\\S+\\s+yes")))) << row.toStdString();
+}
