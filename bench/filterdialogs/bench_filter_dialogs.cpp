@@ -5,7 +5,8 @@
 // (same run):
 //  1. the article dialog's creation (its script copies every article);
 //  2. showing it (both lists opened and painted);
-//  3. "OK" with 1,000 selected articles (the server's literal list);
+//  3. "OK" with the 99,999 "Articol bench 0..." articles selected (the
+//     server's literal list of them, about 2.3 MB of text);
 //  4. ">" of 1,000 selected accounts in the account dialog.
 // Target: each at most 2 times; the move's statement deletes and inserts the
 // rows and both lists are repainted after it (they follow the move in memory,
@@ -52,6 +53,7 @@ void benchArticles(PGconn* bare) {
     double create = 1e18, show = 1e18, ok = 1e18;
     double createBare = 1e18, okBare = 1e18;
     int rows = 0;
+    qint64 selected = 0;
     for (int i = 0; i < kRounds; ++i) {
         kvo::screens::destroy(QStringLiteral("frmFiltruArticol"));
         double t0 = nowMs();
@@ -66,10 +68,11 @@ void benchArticles(PGconn* bare) {
         show = std::min(show, nowMs() - t0);
         rows = d->dsDisponibile.recordCount();
 
-        // 1,000 articles selected (moved in one statement), then "OK".
-        dmKvo->pgConn.exec(QStringLiteral("with m as (delete from pg_temp.temp_articol where articol like 'Articol bench 0%' "
-                                          "returning articol, discontinued) insert into pg_temp.temp_articol_sel "
-                                          "select articol, discontinued from m"));
+        // The "Articol bench 0..." articles selected (moved in one statement), then "OK".
+        selected = dmKvo->pgConn.exec(
+            QStringLiteral("with m as (delete from pg_temp.temp_articol where articol like 'Articol bench 0%' "
+                           "returning articol, discontinued) insert into pg_temp.temp_articol_sel "
+                           "select articol, discontinued from m"));
         t0 = nowMs();
         d->ok();
         ok = std::min(ok, nowMs() - t0);
@@ -79,7 +82,7 @@ void benchArticles(PGconn* bare) {
     }
     report("article dialog: creation", rows, create, createBare);
     report("article dialog: show", rows, show, createBare);
-    report("article dialog: \"OK\" on 1,000 selected", 1000, ok, okBare);
+    report("article dialog: \"OK\" on the selected", static_cast<int>(selected), ok, okBare);
 }
 
 void benchAccountMove(PGconn* bare) {

@@ -214,11 +214,34 @@ void TwoListDialog::move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool
     }
     keys += ']';
     const int position = fromGrid->currentPosition();
-    const qint64 moved = connection().exec(d_.moveSql(toSelected), {{QStringLiteral("keys"), QString::fromUtf8(keys)}});
+    kvo::db::Connection& conn = connection();
     kvo::db::Query& to = toSelected ? dsSelectate : dsDisponibile;
-    if (moved == rows.size() && to.isActive()) {
+    // The server moves the rows while the other list takes their copies in memory.
+    conn.send(d_.moveSql(toSelected), {{QStringLiteral("keys"), QString::fromUtf8(keys)}});
+    const int firstAdded = to.isActive() ? to.physicalRowCount() : -1;
+    bool added = false;
+    try {
+        if (firstAdded >= 0) {
+            to.addRows(from, rows);
+            added = true;
+        }
+    } catch (...) {
+        // The lists are read again below (the statement is collected first).
+    }
+    qint64 moved = -1;
+    try {
+        moved = conn.finish();
+    } catch (const kvo::db::DbError&) {
+        // Nothing was moved: the other list drops the copies again.
+        if (firstAdded >= 0 && to.isActive() && to.physicalRowCount() > firstAdded) {
+            QList<int> copies;
+            for (int phys = firstAdded; phys < to.physicalRowCount(); ++phys) copies << phys;
+            to.removeRows(copies);
+        }
+        throw;
+    }
+    if (added && moved == rows.size()) {
         // The statement moved exactly these rows: the lists follow in memory.
-        to.addRows(from, rows);
         from.removeRows(rows);
     } else {
         // The tables were changed beside the dialog: both lists are read again.

@@ -19,9 +19,11 @@
 // (delete ... returning feeding the insert): a row is never in both lists or
 // in none. The lists then follow in memory (the moved rows leave one dataset
 // and are added to the other, Query::addRows/removeRows) instead of both being
-// read again; only when the statement moved another number of rows than the
-// lists show (the tables changed beside the dialog) are both re-read. A move
-// from an empty list, or with nothing selected, does nothing.
+// read again; the other list takes the rows while the server runs the
+// statement (and drops them again when it fails), the first one lets them go
+// once it has succeeded. Only when the statement moved another number of rows
+// than the lists show (the tables changed beside the dialog) are both re-read.
+// A move from an empty list, or with nothing selected, does nothing.
 //
 // The members differ only by their descriptor row (u_frmFiltruDialogs.cpp).
 #include "platform/db/query.h"

@@ -249,6 +249,18 @@ TEST_F(FilterDialogs, ListsMovedInMemoryMatchTheTablesReadAgain) {
     EXPECT_EQ(d->dsSelectate.recordCount(), 0);
     EXPECT_EQ(d->dsDisponibile.recordCount(), count("select count(*) from moneda") - 1);
     EXPECT_TRUE(services->messages.isEmpty());
+
+    // A move the server refuses (the selected table dropped beside the
+    // dialog): the error is shown and both lists stay as they were.
+    d = fresh("TfrmFiltruMoneda");
+    const QStringList all = keysOf(d->dsDisponibile, {"moneda"});
+    ASSERT_GE(all.size(), 2);
+    add(d, {all[0]});
+    dmKvo->pgConn.exec("drop table pg_temp.temp_moneda_sel");
+    add(d, {all[1]});
+    EXPECT_EQ(services->messages.size(), 1);
+    EXPECT_EQ(keysOf(d->dsDisponibile, {"moneda"}), all.mid(1));
+    EXPECT_EQ(keysOf(d->dsSelectate, {"moneda"}), QStringList{all[0]});
 }
 
 TEST_F(FilterDialogs, TheTwoOrderDialogsKeepTheirOwnRows) {

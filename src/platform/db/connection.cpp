@@ -336,29 +336,49 @@ PGresult* Connection::waitAsync() {
     return last;
 }
 
-Result Connection::run(const QString& sql, const Params& params, bool async) {
-    checkIdle();
+namespace {
+
+// A statement's text with $n placeholders and its parameters as libpq takes them.
+struct BoundStatement {
+    QByteArray sql;
+    std::vector<QByteArray> texts;
+    std::vector<const char*> ptrs;
+    std::vector<Oid> types;
+    int count() const { return static_cast<int>(ptrs.size()); }
+};
+
+// Every parameter the text uses must be assigned (checked before connecting).
+BoundStatement bind(const QString& sql, const Params& params) {
     const RewrittenSql rw = rewriteNamedParams(sql);
-    const int n = static_cast<int>(rw.names.size());
-    std::vector<QByteArray> texts(static_cast<size_t>(n));
-    std::vector<const char*> ptrs(static_cast<size_t>(n));
-    std::vector<Oid> types(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const QString& name = rw.names[i];
+    const size_t n = static_cast<size_t>(rw.names.size());
+    BoundStatement b;
+    b.texts.resize(n);
+    b.ptrs.resize(n);
+    b.types.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& name = rw.names[static_cast<qsizetype>(i)];
         if (!params.isAssigned(name)) throw DbError(QStringLiteral("Parametrul '%1' nu are valoare.").arg(name));
         const Value v = params.value(name);
-        types[static_cast<size_t>(i)] = paramOid(v);
-        texts[static_cast<size_t>(i)] = v.toPgText();
-        ptrs[static_cast<size_t>(i)] = v.isNull() ? nullptr : texts[static_cast<size_t>(i)].constData();
+        b.types[i] = paramOid(v);
+        b.texts[i] = v.toPgText();
+        b.ptrs[i] = v.isNull() ? nullptr : b.texts[i].constData();
     }
+    b.sql = rw.sql.toUtf8();
+    return b;
+}
+
+}  // namespace
+
+Result Connection::run(const QString& sql, const Params& params, bool async) {
+    checkIdle();
+    const BoundStatement b = bind(sql, params);
     PGconn* c = ensureOpen();
-    const QByteArray q = rw.sql.toUtf8();
     BusyGuard busy(busy_);
     PGresult* r = nullptr;
     if (!async) {
-        r = PQexecParams(c, q.constData(), n, types.data(), ptrs.data(), nullptr, nullptr, 0);
+        r = PQexecParams(c, b.sql.constData(), b.count(), b.types.data(), b.ptrs.data(), nullptr, nullptr, 0);
     } else {
-        if (!PQsendQueryParams(c, q.constData(), n, types.data(), ptrs.data(), nullptr, nullptr, 0)) {
+        if (!PQsendQueryParams(c, b.sql.constData(), b.count(), b.types.data(), b.ptrs.data(), nullptr, nullptr, 0)) {
             const QString msg = connText(c);
             if (PQstatus(c) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
             throw DbError(msg);
@@ -366,6 +386,36 @@ Result Connection::run(const QString& sql, const Params& params, bool async) {
         r = waitAsync();
     }
     return checkResult(r);
+}
+
+void Connection::send(const QString& sql, const Params& params) {
+    checkIdle();
+    const BoundStatement b = bind(sql, params);
+    PGconn* c = ensureOpen();
+    if (!PQsendQueryParams(c, b.sql.constData(), b.count(), b.types.data(), b.ptrs.data(), nullptr, nullptr, 0)) {
+        const QString msg = connText(c);
+        if (PQstatus(c) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
+        throw DbError(msg);
+    }
+    busy_ = true;
+    sent_ = true;
+}
+
+qint64 Connection::finish() {
+    if (!sent_) throw DbError(QStringLiteral("Nu exista o comanda trimisa."));
+    sent_ = false;
+    // Every result of the statement: the error if there is one, else the last.
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(conn_)) {
+        if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+            continue;
+        }
+        if (last) PQclear(last);
+        last = r;
+    }
+    busy_ = false;
+    return checkResult(last).rowsAffected();
 }
 
 qint64 Connection::exec(const QString& sql, const Params& params) { return run(sql, params, false).rowsAffected(); }

@@ -98,6 +98,15 @@ public:
     // connection while waiting are refused with a DbError.
     Result selectAsync(const QString& sql, const Params& params = {});
     qint64 execAsync(const QString& sql, const Params& params = {});
+    // One statement sent now and collected later, so that the caller can do
+    // other work while the server runs it:
+    //   conn.send(sql, params);   // returns once the statement is sent
+    //   ...                       // no other statement on this connection
+    //   qint64 n = conn.finish(); // waits; rows affected, or the error
+    // Between the two the connection is busy (other statements are refused
+    // with a DbError). Every send() must be followed by its finish().
+    void send(const QString& sql, const Params& params = {});
+    qint64 finish();
     // Asks the server to cancel the running statement (no-op when idle).
     // The waiting call then throws DbError with isCancelled().
     void cancel();
@@ -155,6 +164,7 @@ private:
     ConnectionSettings settings_;
     PGconn* conn_ = nullptr;
     std::atomic<bool> busy_{false};
+    bool sent_ = false;  // send() without its finish() yet
     bool wasInTransaction_ = false;
     std::unique_ptr<CancelState> cancelState_;
     std::unique_ptr<Pending> pending_;

@@ -14,6 +14,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextLayout>
+
+#include <memory>
 
 namespace kvo::grid {
 
@@ -196,7 +199,69 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         style->drawControl(QStyle::CE_PushButton, &b, painter, option.widget);
         return;
     }
+    if (paintFittingText(painter, option, index)) return;
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+bool GridDelegate::paintFittingText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    constexpr auto kOther = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                            QStyleOptionViewItem::HasDecoration;
+    if (opt.text.isEmpty() || (opt.features & kOther) || opt.direction != Qt::LeftToRight ||
+        (opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)))
+        return false;
+    for (const QChar c : opt.text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return false;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QString text = opt.text;
+    opt.text.clear();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    if (opt.font != laidOutFont_ || laidOut_.size() > 2048) {
+        laidOut_.clear();
+        laidOutFont_ = opt.font;
+    }
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    const QString key =
+        text + QChar(0) + QString::number(textRect.width()) + QChar(1) + QString::number(int(align));
+    auto it = laidOut_.find(key);
+    if (it == laidOut_.end()) {
+        auto layout = std::make_shared<QTextLayout>(text, opt.font);
+        QTextOption to;
+        to.setWrapMode(QTextOption::ManualWrap);
+        to.setTextDirection(opt.direction);
+        to.setAlignment(align);
+        layout->setTextOption(to);
+        layout->setCacheEnabled(true);  // the glyphs stay shaped for the next paints
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool one = !layout->createLine().isValid();
+        layout->endLayout();
+        if (!one || line.naturalTextWidth() >= textRect.width()) layout.reset();
+        it = laidOut_.insert(key, layout);
+    }
+    if (!it.value()) return false;
+    const QTextLayout& layout = *it.value();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
+    // Placed as the style places it: the line's whole height aligned in the text rectangle.
+    const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                             QSize(textRect.width(), int(layout.lineAt(0).height())), textRect);
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setPen(
+        opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    layout.draw(painter, QPointF(textRect.left(), placed.top()));
+    painter->restore();
+    return true;
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

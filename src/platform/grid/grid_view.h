@@ -3,6 +3,7 @@
 // filter row, the cell delegate (editors, check boxes, "..." lookup
 // buttons, group rows) and the footer with the summaries. DbGrid puts them
 // together; screens use DbGrid.
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -10,6 +11,9 @@
 #include <QTableView>
 #include <QVector>
 #include <functional>
+#include <memory>
+
+class QTextLayout;
 
 namespace kvo::grid {
 
@@ -51,7 +55,9 @@ private:
     QVector<QLineEdit*> editors_;
 };
 
-// Cells: typed editors, check boxes, lookup buttons and group rows.
+// Cells: typed editors, check boxes, lookup buttons and group rows. A
+// one-line text that fits its cell is drawn from a layout kept for the next
+// paints, exactly where and as the style draws it.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -72,8 +78,17 @@ protected:
                      const QModelIndex& index) override;
 
 private:
+    // One line of plain text that fits its cell, drawn from a text laid out
+    // once and kept (the style lays a cell's text out three times at every
+    // paint); false when the cell is painted the style's way.
+    bool paintFittingText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     DbGrid* grid_;
     mutable QPointer<QWidget> editor_;
+    // Laid-out texts by text, width and alignment, in the font below (null:
+    // the text does not fit on one line, the style paints it).
+    mutable QHash<QString, std::shared_ptr<QTextLayout>> laidOut_;
+    mutable QFont laidOutFont_;
 };
 
 // The table view: no per-row widgets, uniform row heights, incremental

@@ -290,6 +290,24 @@ TEST_F(ConnectionTest, FunctionCallsAndCommands) {
     EXPECT_EQ(c.scalar("select count(*) from t_lines where rand = 'prima'").toInt(), 2);
 }
 
+TEST_F(ConnectionTest, SentStatementIsCollectedLaterWithItsRowsOrItsError) {
+    Connection c(settings());
+    c.send("insert into t_lines(rand) select 'trimis' from generate_series(1, :n)", Params().set("n", 3));
+    EXPECT_TRUE(c.isBusy());
+    EXPECT_THROW(c.scalar("select 1"), DbError);  // refused until collected
+    EXPECT_EQ(c.finish(), 3);
+    EXPECT_FALSE(c.isBusy());
+    EXPECT_EQ(c.scalar("select count(*) from t_lines where rand = 'trimis'").toInt(), 3);
+    // The server's error comes with finish(); the connection is usable again.
+    c.send("insert into t_lines(rand) select 'x' from no_such_table");
+    EXPECT_THROW(c.finish(), DbError);
+    EXPECT_THROW(c.finish(), DbError);  // nothing sent any more
+    EXPECT_EQ(c.scalar("select 2").toInt(), 2);
+    // An unassigned parameter is refused before anything is sent.
+    EXPECT_THROW(c.send("select :missing"), DbError);
+    EXPECT_FALSE(c.isBusy());
+}
+
 TEST_F(ConnectionTest, AsyncKeepsEventLoopTurningAndCanBeCancelled) {
     Connection c(settings());
     int ticks = 0;

@@ -15,11 +15,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -629,6 +631,32 @@ TEST_F(DbGridTest, PickerCellStoresTheKeyTheCallbackReturns) {
     EXPECT_FALSE(grid->runPicker("zona"));
     EXPECT_EQ(calls, 3);
     dbs->exec(dbs->company(), "update t_grid set zona = 'Z', grupa = 'G1' where id = 4");
+}
+
+TEST_F(DbGridTest, CellsPaintExactlyAsTheStyleDrawsThem) {
+    // Texts that fit, elided ones, right-aligned numbers, check boxes,
+    // selected rows and the current cell, in a window with and without focus.
+    grid->show();
+    grid->setColumnWidth("den", 45);
+    QAbstractItemView* view = grid->view();
+    view->setCurrentIndex(grid->model()->index(4, 2));
+    view->selectionModel()->select(QItemSelection(grid->model()->index(1, 0), grid->model()->index(3, 0)),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QAbstractItemDelegate* own = view->itemDelegate();
+    QStyledItemDelegate plain;
+    for (bool focus : {false, true}) {
+        SCOPED_TRACE(focus ? "focus" : "no focus");
+        if (focus) {
+            grid->activateWindow();
+            view->setFocus();
+        }
+        for (int pass = 0; pass < 2; ++pass) {  // the second paint reads the texts kept by the first
+            view->setItemDelegate(&plain);
+            const QImage expected = view->viewport()->grab().toImage();
+            view->setItemDelegate(own);
+            EXPECT_TRUE(view->viewport()->grab().toImage() == expected);
+        }
+    }
 }
 
 TEST_F(DbGridTest, RecordLabelFollowsNavigationFilterAndInserts) {
