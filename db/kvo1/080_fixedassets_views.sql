@@ -42,8 +42,14 @@ CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
 -- the shorter side of the period: either those up to pluna_sf, or those from
 -- pluna_incep on, the months before it being what is left of the asset's
 -- sums in tav_amo_total (as a rule the period is recent: one month, or the
--- months of the current year). The sums of a single grouped pass stay in
--- memory; the plan is made with the period's own dates.
+-- months of the current year). When no row lies after pluna_sf nor after the
+-- stored month of tav_amo_total_baza (the usual case), the stored part alone
+-- is the asset's whole sum and every asset with rows has a row there, so the
+-- period's sums are taken from it with one join. The amounts are summed as
+-- whole cents (numeric(18,2) times 100 is a whole number), which costs less
+-- than a numeric sum and gives the same value, to the cent, with two
+-- decimals. The sums of a single grouped pass stay in memory; the plan is
+-- made with the period's own dates.
 CREATE FUNCTION o_tavur_amo_sume(pluna_incep date, pluna_sf date)
 RETURNS TABLE (nr_inv numeric(19,0), amo_inc numeric, amo_per numeric, amo_f_inc numeric, amo_f_per numeric,
                amo_l_inc numeric, amo_l_per numeric)
@@ -60,16 +66,38 @@ BEGIN
     IF vprima IS NULL THEN
         RETURN;
     END IF;
-    IF vultima - pluna_incep < pluna_sf - vprima THEN
+    IF vultima - pluna_incep < pluna_sf - vprima AND vultima <= pluna_sf
+       AND vultima <= (SELECT l.luna FROM tav_amo_total_luna l) THEN
         RETURN QUERY EXECUTE $q$
         WITH p AS (
-            SELECT a.nr_inv, sum(a.val_amortiz) AS a, sum(a.val_amortiz_fiscala) AS f, sum(a.val_amortiz_liniara) AS l
-              FROM tav_amo a WHERE a.data_incep BETWEEN $1 AND $2 GROUP BY a.nr_inv),
-        -- rows after the period (as a rule none)
-        d AS (
-            SELECT a.nr_inv, sum(a.val_amortiz) AS a, sum(a.val_amortiz_fiscala) AS f, sum(a.val_amortiz_liniara) AS l
-              FROM tav_amo a WHERE a.data_incep > $2 GROUP BY a.nr_inv)
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint) * 0.01         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) * 0.01 AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) * 0.01 AS l
+              FROM tav_amo a WHERE a.data_incep BETWEEN $1 AND $2 GROUP BY a.nr_inv)
         -- nothing before the period reads as none (NULL), as when the rows are summed
+        SELECT t.nr_inv,
+               nullif(t.val_amortiz - coalesce(p.a, 0), 0), p.a,
+               nullif(t.val_amortiz_fiscala - coalesce(p.f, 0), 0), p.f,
+               nullif(t.val_amortiz_liniara - coalesce(p.l, 0), 0), p.l
+          FROM tav_amo_total_baza t
+          LEFT JOIN p ON p.nr_inv = t.nr_inv$q$
+        USING pluna_incep, pluna_sf;
+    ELSIF vultima - pluna_incep < pluna_sf - vprima THEN
+        RETURN QUERY EXECUTE $q$
+        WITH p AS (
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint) * 0.01         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) * 0.01 AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) * 0.01 AS l
+              FROM tav_amo a WHERE a.data_incep BETWEEN $1 AND $2 GROUP BY a.nr_inv),
+        -- rows after the period
+        d AS (
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint) * 0.01         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) * 0.01 AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) * 0.01 AS l
+              FROM tav_amo a WHERE a.data_incep > $2 GROUP BY a.nr_inv)
         SELECT coalesce(t.nr_inv, p.nr_inv, d.nr_inv)::numeric(19,0),
                nullif(coalesce(t.val_amortiz, 0) - coalesce(p.a, 0) - coalesce(d.a, 0), 0), p.a,
                nullif(coalesce(t.val_amortiz_fiscala, 0) - coalesce(p.f, 0) - coalesce(d.f, 0), 0), p.f,
@@ -81,12 +109,12 @@ BEGIN
     ELSE
         RETURN QUERY EXECUTE $q$
         SELECT a.nr_inv,
-               sum(a.val_amortiz)         FILTER (WHERE a.data_incep <  $1),
-               sum(a.val_amortiz)         FILTER (WHERE a.data_incep >= $1),
-               sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep <  $1),
-               sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep >= $1),
-               sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep <  $1),
-               sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep >= $1)
+               sum((a.val_amortiz * 100)::bigint)         FILTER (WHERE a.data_incep <  $1) * 0.01,
+               sum((a.val_amortiz * 100)::bigint)         FILTER (WHERE a.data_incep >= $1) * 0.01,
+               sum((a.val_amortiz_fiscala * 100)::bigint) FILTER (WHERE a.data_incep <  $1) * 0.01,
+               sum((a.val_amortiz_fiscala * 100)::bigint) FILTER (WHERE a.data_incep >= $1) * 0.01,
+               sum((a.val_amortiz_liniara * 100)::bigint) FILTER (WHERE a.data_incep <  $1) * 0.01,
+               sum((a.val_amortiz_liniara * 100)::bigint) FILTER (WHERE a.data_incep >= $1) * 0.01
           FROM tav_amo a
          WHERE a.data_incep <= $2
          GROUP BY a.nr_inv$q$
