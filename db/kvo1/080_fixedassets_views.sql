@@ -43,14 +43,14 @@ CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
 -- pluna_incep on, the months before it being what is left of the asset's
 -- sums in tav_amo_total (as a rule the period is recent: one month, or the
 -- months of the current year). In the usual case no row lies after the
--- period, and the rows after the stored month of tav_amo_total_baza (the
--- newest computed month) lie within it: then the period's rows are read once,
--- those up to the stored month taken from the stored part, the others added
--- to the period only, and one join with the stored part gives the rest. The
--- amounts are summed as whole cents (numeric(18,2) times 100 is a whole
--- number), which costs less than a numeric sum and gives the same value, to
--- the cent, with two decimals. The sums of a single grouped pass stay in
--- memory; the plan is made with the period's own dates.
+-- period, and the rows after the month stored in tav_amo_total_baza (as a
+-- rule the newest computed month) lie within it: then the period's rows are
+-- read once, those up to the stored month taken from the stored part, the
+-- others added to the period only, and one join with the stored part gives
+-- the rest. The amounts are summed as whole cents (numeric(18,2) times 100
+-- is a whole number), which costs less than a numeric sum and gives the same
+-- value, to the cent, with two decimals. The sums of a single grouped pass
+-- stay in memory; the plan is made with the period's own dates.
 CREATE FUNCTION o_tavur_amo_sume(pluna_incep date, pluna_sf date)
 RETURNS TABLE (nr_inv numeric(19,0), amo_inc numeric, amo_per numeric, amo_f_inc numeric, amo_f_per numeric,
                amo_l_inc numeric, amo_l_per numeric)
