@@ -42,8 +42,15 @@ CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
 -- the shorter side of the period: either those up to pluna_sf, or those from
 -- pluna_incep on, the months before it being what is left of the asset's
 -- sums in tav_amo_total (as a rule the period is recent: one month, or the
--- months of the current year). The sums of a single grouped pass stay in
--- memory; the plan is made with the period's own dates.
+-- months of the current year). In the usual case no row lies after the
+-- period, and the rows after the month stored in tav_amo_total_baza (as a
+-- rule the newest computed month) lie within it: then the period's rows are
+-- read once, those up to the stored month taken from the stored part, the
+-- others added to the period only, and one join with the stored part gives
+-- the rest. The amounts are summed as whole cents (numeric(18,2) times 100
+-- is a whole number), which costs less than a numeric sum and gives the same
+-- value, to the cent, with two decimals. The sums of a single grouped pass
+-- stay in memory; the plan is made with the period's own dates.
 CREATE FUNCTION o_tavur_amo_sume(pluna_incep date, pluna_sf date)
 RETURNS TABLE (nr_inv numeric(19,0), amo_inc numeric, amo_per numeric, amo_f_inc numeric, amo_f_per numeric,
                amo_l_inc numeric, amo_l_per numeric)
@@ -55,21 +62,56 @@ AS $$
 DECLARE
     vprima  date;
     vultima date;
+    vluna   date;
 BEGIN
     SELECT min(a.data_incep), max(a.data_incep) INTO vprima, vultima FROM tav_amo a;
     IF vprima IS NULL THEN
         RETURN;
     END IF;
-    IF vultima - pluna_incep < pluna_sf - vprima THEN
+    SELECT l.luna INTO vluna FROM tav_amo_total_luna l;
+    IF vultima - pluna_incep < pluna_sf - vprima AND vultima <= pluna_sf
+       AND NOT EXISTS (SELECT 1 FROM tav_amo a WHERE a.data_incep > vluna AND a.data_incep < pluna_incep) THEN
+        RETURN QUERY EXECUTE $q$
+        -- the period's rows up to the stored month, and those after it
+        WITH p AS (
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint)         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) AS l
+              FROM tav_amo a WHERE a.data_incep BETWEEN $1 AND $3 GROUP BY a.nr_inv),
+        n AS (
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint)         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) AS l
+              FROM tav_amo a WHERE a.data_incep > $3 GROUP BY a.nr_inv)
+        -- nothing before the period reads as none (NULL), as when the rows are summed
+        SELECT coalesce(t.nr_inv, p.nr_inv, n.nr_inv)::numeric(19,0),
+               nullif(coalesce(t.val_amortiz, 0) - coalesce(p.a, 0) * 0.01, 0),
+               CASE WHEN p.a IS NULL THEN n.a WHEN n.a IS NULL THEN p.a ELSE p.a + n.a END * 0.01,
+               nullif(coalesce(t.val_amortiz_fiscala, 0) - coalesce(p.f, 0) * 0.01, 0),
+               CASE WHEN p.f IS NULL THEN n.f WHEN n.f IS NULL THEN p.f ELSE p.f + n.f END * 0.01,
+               nullif(coalesce(t.val_amortiz_liniara, 0) - coalesce(p.l, 0) * 0.01, 0),
+               CASE WHEN p.l IS NULL THEN n.l WHEN n.l IS NULL THEN p.l ELSE p.l + n.l END * 0.01
+          FROM tav_amo_total_baza t
+          FULL JOIN p ON p.nr_inv = t.nr_inv
+          FULL JOIN n ON n.nr_inv = coalesce(t.nr_inv, p.nr_inv)$q$
+        USING pluna_incep, pluna_sf, vluna;
+    ELSIF vultima - pluna_incep < pluna_sf - vprima THEN
         RETURN QUERY EXECUTE $q$
         WITH p AS (
-            SELECT a.nr_inv, sum(a.val_amortiz) AS a, sum(a.val_amortiz_fiscala) AS f, sum(a.val_amortiz_liniara) AS l
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint) * 0.01         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) * 0.01 AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) * 0.01 AS l
               FROM tav_amo a WHERE a.data_incep BETWEEN $1 AND $2 GROUP BY a.nr_inv),
-        -- rows after the period (as a rule none)
+        -- rows after the period
         d AS (
-            SELECT a.nr_inv, sum(a.val_amortiz) AS a, sum(a.val_amortiz_fiscala) AS f, sum(a.val_amortiz_liniara) AS l
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint) * 0.01         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) * 0.01 AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) * 0.01 AS l
               FROM tav_amo a WHERE a.data_incep > $2 GROUP BY a.nr_inv)
-        -- nothing before the period reads as none (NULL), as when the rows are summed
         SELECT coalesce(t.nr_inv, p.nr_inv, d.nr_inv)::numeric(19,0),
                nullif(coalesce(t.val_amortiz, 0) - coalesce(p.a, 0) - coalesce(d.a, 0), 0), p.a,
                nullif(coalesce(t.val_amortiz_fiscala, 0) - coalesce(p.f, 0) - coalesce(d.f, 0), 0), p.f,
@@ -81,12 +123,12 @@ BEGIN
     ELSE
         RETURN QUERY EXECUTE $q$
         SELECT a.nr_inv,
-               sum(a.val_amortiz)         FILTER (WHERE a.data_incep <  $1),
-               sum(a.val_amortiz)         FILTER (WHERE a.data_incep >= $1),
-               sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep <  $1),
-               sum(a.val_amortiz_fiscala) FILTER (WHERE a.data_incep >= $1),
-               sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep <  $1),
-               sum(a.val_amortiz_liniara) FILTER (WHERE a.data_incep >= $1)
+               sum((a.val_amortiz * 100)::bigint)         FILTER (WHERE a.data_incep <  $1) * 0.01,
+               sum((a.val_amortiz * 100)::bigint)         FILTER (WHERE a.data_incep >= $1) * 0.01,
+               sum((a.val_amortiz_fiscala * 100)::bigint) FILTER (WHERE a.data_incep <  $1) * 0.01,
+               sum((a.val_amortiz_fiscala * 100)::bigint) FILTER (WHERE a.data_incep >= $1) * 0.01,
+               sum((a.val_amortiz_liniara * 100)::bigint) FILTER (WHERE a.data_incep <  $1) * 0.01,
+               sum((a.val_amortiz_liniara * 100)::bigint) FILTER (WHERE a.data_incep >= $1) * 0.01
           FROM tav_amo a
          WHERE a.data_incep <= $2
          GROUP BY a.nr_inv$q$

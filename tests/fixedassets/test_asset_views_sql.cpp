@@ -18,6 +18,31 @@ using kvo::test::Param;
 using kvo::test::PgSession;
 using kvo::test::Rows;
 
+namespace {
+
+// The view's depreciation within the period, on the three bases.
+const std::string kPeriodSums =
+    "SELECT sum(sum_val_amortiz_per) || ' ' || sum(sum_val_amortiz_fiscala_per) || ' ' ||"
+    " sum(sum_val_amortiz_liniara_per) FROM view_tavur_amo";
+// Independently: the period's depreciation straight from the rows, by month.
+const std::string kPeriodSumsFromRows =
+    "SELECT coalesce(sum(a.val_amortiz), 0) || ' ' || coalesce(sum(a.val_amortiz_fiscala), 0) || ' ' ||"
+    "       coalesce(sum(a.val_amortiz_liniara), 0)"
+    "  FROM tav_amo a JOIN view_tavur_amo v USING (nr_inv)"
+    " WHERE a.data_incep BETWEEN date_trunc('month', v.data_incep) AND date_trunc('month', v.data_sf)";
+// Assets whose depreciation before the period differs from their rows' (the view may take it from the
+// assets' running totals less the rows from the period on).
+const std::string kBeforeDiffersFromRows =
+    "SELECT count(*) FROM view_tavur_amo v"
+    " CROSS JOIN LATERAL (SELECT coalesce(sum(a.val_amortiz), 0) AS a, coalesce(sum(a.val_amortiz_fiscala), 0) AS f,"
+    "                            coalesce(sum(a.val_amortiz_liniara), 0) AS l"
+    "                       FROM tav_amo a"
+    "                      WHERE a.nr_inv = v.nr_inv AND a.data_incep < date_trunc('month', v.data_incep)) d"
+    " WHERE (v.sum_val_amortiz_inc_per, v.sum_val_amortiz_fiscala_inc_per, v.sum_val_amortiz_liniara_inc_per)"
+    "       IS DISTINCT FROM (d.a, d.f, d.l)";
+
+}  // namespace
+
 class AssetViews : public kvo::test::DbSuiteTest {
 protected:
     static void SetUpTestSuite() {
@@ -117,22 +142,6 @@ TEST_F(AssetViews, StartPlusWithinMinusExitsIsTheEndInEveryRow) {
         "                           OR val_inventar_sold - val_amortizare_sold <> rest_amortiz_sold),"
         "       count(*)"
         "  FROM view_tavur_amo_bal";
-    // Independently: the period's depreciation straight from the rows, by month.
-    const std::string direct =
-        "SELECT coalesce(sum(a.val_amortiz), 0) || ' ' || coalesce(sum(a.val_amortiz_fiscala), 0) || ' ' ||"
-        "       coalesce(sum(a.val_amortiz_liniara), 0)"
-        "  FROM tav_amo a JOIN view_tavur_amo v USING (nr_inv)"
-        " WHERE a.data_incep BETWEEN date_trunc('month', v.data_incep) AND date_trunc('month', v.data_sf)";
-    // And the depreciation before the period, asset by asset, straight from the rows (the view may take it
-    // from the assets' totals less the rows from the period on).
-    const std::string beforeDiffers =
-        "SELECT count(*) FROM view_tavur_amo v"
-        " CROSS JOIN LATERAL (SELECT coalesce(sum(a.val_amortiz), 0) AS a, coalesce(sum(a.val_amortiz_fiscala), 0) AS f,"
-        "                            coalesce(sum(a.val_amortiz_liniara), 0) AS l"
-        "                       FROM tav_amo a"
-        "                      WHERE a.nr_inv = v.nr_inv AND a.data_incep < date_trunc('month', v.data_incep)) d"
-        " WHERE (v.sum_val_amortiz_inc_per, v.sum_val_amortiz_fiscala_inc_per, v.sum_val_amortiz_liniara_inc_per)"
-        "       IS DISTINCT FROM (d.a, d.f, d.l)";
     for (const auto& [from, to] : periods) {
         SCOPED_TRACE(from + " .. " + to);
         const Rows r = inPeriod(from, to, violations);
@@ -142,15 +151,34 @@ TEST_F(AssetViews, StartPlusWithinMinusExitsIsTheEndInEveryRow) {
         EXPECT_EQ(r[0][2], "0") << "fiscal depreciation";
         EXPECT_EQ(r[0][3], "0") << "straight-line depreciation";
         EXPECT_EQ(r[0][4], "0") << "balances of view_tavur_amo";
-        EXPECT_EQ(one(from, to,
-                      "SELECT sum(sum_val_amortiz_per) || ' ' || sum(sum_val_amortiz_fiscala_per) || ' ' ||"
-                      " sum(sum_val_amortiz_liniara_per) FROM view_tavur_amo"),
-                  one(from, to, direct));
-        EXPECT_EQ(one(from, to, beforeDiffers), "0");
+        EXPECT_EQ(one(from, to, kPeriodSums), one(from, to, kPeriodSumsFromRows));
+        EXPECT_EQ(one(from, to, kBeforeDiffersFromRows), "0");
     }
     // Some rows were listed, and some exited within a period.
     EXPECT_EQ(one("2025-01-01", "2025-12-30", "SELECT count(*) FROM view_tavur_amo_bal WHERE val_inventar_ies_in_per <> 0"),
               "1");
+}
+
+TEST_F(AssetViews, SumsMatchTheRowsWhereverTheTotalsStoredMonthStands) {
+    // The running totals store the months up to one of them and sum the later ones when read; the
+    // view's sums are the rows' own whether that month is the newest computed one, one before it or
+    // well behind (moved within a transaction that is rolled back).
+    const std::vector<std::pair<std::string, std::string>> periods = {
+        {"2027-01-01", "2027-02-28"}, {"2026-07-15", "2027-03-31"}, {"2025-03-01", "2026-02-27"}};
+    for (const char* stored : {"2027-02-01", "2027-01-01", "2026-06-01"}) {
+        for (const auto& [from, to] : periods) {
+            SCOPED_TRACE(std::string("stored up to ") + stored + ", " + from + " .. " + to);
+            db->exec("BEGIN");
+            db->exec("SELECT pg_advisory_xact_lock(x'4B564F444C'::bigint)");
+            db->exec("SELECT o_tav_amo_total_muta($1::date)", {std::string(stored)});
+            db->exec("UPDATE data_list SET data_incep = $1::date, data_sf = $2::date", {from, to});
+            const std::string sums = db->value(kPeriodSums), fromRows = db->value(kPeriodSumsFromRows);
+            const std::string differs = db->value(kBeforeDiffersFromRows);
+            db->exec("ROLLBACK");
+            EXPECT_EQ(sums, fromRows);
+            EXPECT_EQ(differs, "0");
+        }
+    }
 }
 
 TEST_F(AssetViews, DepreciationByMonthEntriesAndExitsByDay) {
