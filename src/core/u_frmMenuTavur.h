@@ -15,6 +15,10 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class TdmKvo;
+namespace kvo::db {
+class Batch;
+class Result;
+}
 namespace Ui {
 class TfrmMenuTavur;
 }
@@ -59,6 +63,30 @@ QDateTime workingPeriodEndFor(const QDateTime& dataCo);
 
 // The operator's language code (first 15 characters; "" without a row).
 QString readOperatorLanguage(TdmKvo& dm);
+
+// The two reads the menu window makes when it is created (the operator's
+// language on conKvo, the menu rows on pgConn), added to batches of those
+// connections so they travel with other statements: while an object of
+// this class exists, the menu window created takes their answers instead of
+// reading again (start-up sends them with its own reads).
+class WindowReads {
+public:
+    WindowReads(TdmKvo& dm, kvo::db::Batch& company, kvo::db::Batch& session);
+    ~WindowReads();
+    WindowReads(const WindowReads&) = delete;
+    WindowReads& operator=(const WindowReads&) = delete;
+    // The reads sent ahead for the window being created (null when none).
+    static WindowReads* current();
+    QString language();           // as readOperatorLanguage()
+    kvo::db::Result menuRows();   // the menu query's rows
+
+private:
+    TdmKvo& dm_;
+    kvo::db::Batch& company_;
+    kvo::db::Batch& session_;
+    int language_ = -1;
+    int menu_ = -1;
+};
 // workingPeriodStart/End from the "Contabilitate" row of aplicatie.
 void readWorkingPeriod(TdmKvo& dm);
 // vatPayerServiceUrl from servicii_web_anaf when exactly one row matches.
