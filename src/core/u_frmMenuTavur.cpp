@@ -178,12 +178,11 @@ QString readOperatorLanguage(TdmKvo& dm) {
     return languageOfOpenRow(dm);
 }
 
-WindowReads::WindowReads(TdmKvo& dm, kvo::db::Batch& company, kvo::db::Batch& session)
-    : dm_(dm), company_(company), session_(session) {
+WindowReads::WindowReads(TdmKvo& dm, kvo::db::Batch& batch) : dm_(dm), batch_(batch) {
     dm.dsEmitentLang.setParam(QStringLiteral("emitent"), kvo::operatorCode);
-    language_ = company.add(dm.dsEmitentLang.sql(), dm.dsEmitentLang.params());
-    menu_ = session.add(menuQuerySql(), {{QStringLiteral("emitent"), kvo::operatorCode},
-                                         {QStringLiteral("emitent1"), kvo::operatorCode}});
+    language_ = batch.add(dm.dsEmitentLang.sql(), dm.dsEmitentLang.params());
+    menu_ = batch.add(menuQuerySql(), {{QStringLiteral("emitent"), kvo::operatorCode},
+                                       {QStringLiteral("emitent1"), kvo::operatorCode}});
     currentWindowReads() = this;
 }
 
@@ -194,11 +193,11 @@ WindowReads::~WindowReads() {
 WindowReads* WindowReads::current() { return currentWindowReads(); }
 
 QString WindowReads::language() {
-    dm_.dsEmitentLang.openFrom(company_.result(language_));
+    dm_.dsEmitentLang.openFrom(batch_.result(language_));
     return languageOfOpenRow(dm_);
 }
 
-kvo::db::Result WindowReads::menuRows() { return session_.result(menu_); }
+kvo::db::Result WindowReads::menuRows() { return batch_.result(menu_); }
 
 void readWorkingPeriod(TdmKvo& dm) {
     if (dm.dsAplicatie.isActive()) dm.dsAplicatie.close();
@@ -272,7 +271,10 @@ TfrmMenuTavur::TfrmMenuTavur(QWidget* parent) : QWidget(parent), ui(std::make_un
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { TreeView1->setCurrentItem(it); });
     // The tree's first paint after a show tells that the window was drawn.
     TreeView1->viewport()->installEventFilter(this);
+    if (!kvo::menu::WindowReads::current()) fillFromDatabase();
+}
 
+void TfrmMenuTavur::fillFromDatabase() {
     // 1.
     move(0, 0);
     TreeView1->clear();

@@ -65,13 +65,13 @@ QDateTime workingPeriodEndFor(const QDateTime& dataCo);
 QString readOperatorLanguage(TdmKvo& dm);
 
 // The two reads the menu window makes when it is created (the operator's
-// language on conKvo, the menu rows on pgConn), added to batches of those
-// connections so they travel with other statements: while an object of
-// this class exists, the menu window created takes their answers instead of
-// reading again (start-up sends them with its own reads).
+// language, the menu rows), added to a batch so they travel with other
+// statements: while an object of this class exists, the menu window takes
+// their answers instead of reading again, and its creation leaves the
+// reading to fillFromDatabase() (start-up sends them with its own reads).
 class WindowReads {
 public:
-    WindowReads(TdmKvo& dm, kvo::db::Batch& company, kvo::db::Batch& session);
+    WindowReads(TdmKvo& dm, kvo::db::Batch& batch);
     ~WindowReads();
     WindowReads(const WindowReads&) = delete;
     WindowReads& operator=(const WindowReads&) = delete;
@@ -82,8 +82,7 @@ public:
 
 private:
     TdmKvo& dm_;
-    kvo::db::Batch& company_;
-    kvo::db::Batch& session_;
+    kvo::db::Batch& batch_;
     int language_ = -1;
     int menu_ = -1;
 };
@@ -110,6 +109,13 @@ public:
 
     explicit TfrmMenuTavur(QWidget* parent = nullptr);
     ~TfrmMenuTavur() override;
+
+    // What the window's creation reads from the database and builds from
+    // it: the operator's language, the tree (or the no-rights message) and
+    // the caption rule. The constructor runs it, except while start-up's
+    // reads sent ahead exist (kvo::menu::WindowReads): start-up creates the
+    // window while its sessions connect and runs this at its own step.
+    void fillFromDatabase();
 
     QTreeWidget* TreeView1 = nullptr;
 

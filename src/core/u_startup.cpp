@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
 #include <memory>
@@ -193,19 +194,20 @@ std::optional<CommandLine>& earlyCommandLine() {
     return values;
 }
 
-// Every read of steps 8 to 17, sent as soon as the sessions are up (the
-// connecting threads send them): one batch per session, so start-up waits
-// for one round trip of each, side by side, instead of one per statement.
-// Their answers are taken in the order of the steps, so the first failing
-// step is the one reported.
+// Every read of steps 8 to 17 and the login rows, in one batch on pgConn
+// sent by its connecting thread as soon as the session is up: start-up
+// waits for one round trip instead of one per statement, and for one
+// session's connect (conKvo, connecting beside it, is taken over at the
+// end; the operator and company datasets bound to it get the rows read
+// here, the same rows of the same database). Answers are taken in the order
+// of the steps, so the first failing step is the one reported.
 struct StartupReads {
-    explicit StartupReads(TdmKvo& dm)
-        : company(dm.conKvo), session(dm.pgConn) {
+    explicit StartupReads(TdmKvo& dm) : session(dm.pgConn) {
         config = session.add(dm.dsConfig_kvo.sql(), dm.dsConfig_kvo.params());
         setOperatorParam(dm);
-        operatorRow = company.add(dm.dsEmitent.sql(), dm.dsEmitent.params());
-        companyRow = company.add(dm.dsEu.sql(), dm.dsEu.params());
-        window = std::make_unique<kvo::menu::WindowReads>(dm, company, session);
+        operatorRow = session.add(dm.dsEmitent.sql(), dm.dsEmitent.params());
+        companyRow = session.add(dm.dsEu.sql(), dm.dsEu.params());
+        window = std::make_unique<kvo::menu::WindowReads>(dm, session);
         // 18. The login rows go with them, in a transaction left open: it is
         // committed once the menu window is built, and a failure of any step
         // leaves it uncommitted (closing the sessions takes it back).
@@ -213,10 +215,8 @@ struct StartupReads {
         session.add(QStringLiteral("BEGIN"));
         loginRow = session.add(dm.PgSQL_SuperLoginLogApl.sql(), dm.PgSQL_SuperLoginLogApl.params());
         loginCall = session.add(dm.oSuperLoginLogApl.sql(), dm.oSuperLoginLogApl.params());
-        company.send();
         session.send();
     }
-    kvo::db::Batch company;  // conKvo
     kvo::db::Batch session;  // pgConn
     int config = -1, operatorRow = -1, companyRow = -1, loginRow = -1, loginCall = -1;
     std::unique_ptr<kvo::menu::WindowReads> window;
@@ -284,21 +284,32 @@ bool start(const QStringList& args, const QString& instanceName) {
         dmKvo->pgConn.connectInBackground();
         dmKvo->conKvo.connectInBackground();
         if (!reads) reads = std::make_unique<StartupReads>(*dmKvo);
-        // Meanwhile the GUI thread loads the fonts the menu window will need.
-        if (qApp) (void)QFontMetrics(QApplication::font()).height();
+        // Meanwhile the GUI thread loads the fonts the menu window will need
+        // (its status line is bold).
+        if (qApp) {
+            QFont bold = QApplication::font();
+            (void)QFontMetrics(bold).height();
+            bold.setBold(true);
+            (void)QFontMetrics(bold).height();
+        }
+        // ... and makes the menu window, without its content (step 17
+        // reads it): nothing of it is shown before then.
+        kvo::screens::installActivationTranslation();
+        TfrmMenuTavur* window = frmMenuTavur();
+        window->ensurePolished();
         dmKvo->dsConfig_kvo.openFrom(reads->session.result(reads->config));
         applyGeneralDatabase(*dmKvo);
-        dmKvo->dsEmitent.openFrom(reads->company.result(reads->operatorRow));
-        dmKvo->dsEu.openFrom(reads->company.result(reads->companyRow));
+        dmKvo->dsEmitent.openFrom(reads->session.result(reads->operatorRow));
+        dmKvo->dsEu.openFrom(reads->session.result(reads->companyRow));
         applyOperatorAndCompany(*dmKvo);
-        // 17. The menu window (its creation builds the tree and sets
-        // operatorLanguage; it takes the answers of its reads sent above).
-        kvo::screens::installActivationTranslation();
-        frmMenuTavur();
+        // 17. The menu window's content: its tree and operatorLanguage, from
+        // the answers of its reads sent above.
+        window->fillFromDatabase();
         // 18.
         reads->session.result(reads->loginRow);
         reads->session.result(reads->loginCall);
         reads.reset();
+        dmKvo->conKvo.open();  // connected meanwhile (its error stops start-up here)
         dmKvo->pgConn.commit();
     } catch (const std::exception& e) {
         const QString text = errorText(e);

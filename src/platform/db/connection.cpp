@@ -35,15 +35,23 @@ struct Connection::BatchState {
     std::vector<Statement> statements;
     bool sent = false;
     bool done = false;   // answers read, or the batch failed as a whole
+    bool reading = false;  // its session taken over, answers being read
+    size_t next = 0;       // the statement whose answer is read next
     QString sendError;   // set by the thread that sent it
     std::vector<Result> results;
     std::vector<std::optional<DbError>> errors;
     int firstError = -1;  // the statement that failed first (not one left unrun)
 
-    void failAll(const DbError& e) {
-        results.assign(statements.size(), Result());
-        errors.assign(statements.size(), e);
-        firstError = statements.empty() ? -1 : 0;
+    // Every statement whose answer was not read fails with e.
+    void failRest(const DbError& e) {
+        const size_t n = statements.size();
+        if (results.size() != n) {
+            results.assign(n, Result());
+            errors.assign(n, std::nullopt);
+        }
+        for (size_t k = next; k < n; ++k) errors[k] = e;
+        if (firstError < 0 && next < n) firstError = static_cast<int>(next);
+        next = n;
         done = true;
     }
     // Any thread: enters pipeline mode and sends every statement, a sync
@@ -290,7 +298,7 @@ void Connection::connectInBackground() {
 }
 
 PGconn* Connection::ensureOpen() {
-    if (batch_) readBatch();
+    if (batch_) readBatch(-1);
     if (pending_) {
         PGconn* c = pending_->take();
         pending_.reset();
@@ -570,36 +578,46 @@ int Connection::serverVersion() { return PQserverVersion(ensureOpen()); }
 // ----------------------------------------------------------------- Batch
 
 void Connection::dropBatch(const QString& reason) {
-    if (std::shared_ptr<BatchState> st = std::exchange(batch_, nullptr)) st->failAll(DbError(reason));
+    if (std::shared_ptr<BatchState> st = std::exchange(batch_, nullptr)) st->failRest(DbError(reason));
 }
 
-void Connection::readBatch() {
-    std::shared_ptr<BatchState> st = std::exchange(batch_, nullptr);
-    if (!st || st->done) return;
-    try {
-        if (pending_) {
-            PGconn* c = pending_->take();
-            pending_.reset();
-            adopt(c);
-        }
-        if (!st->sendError.isEmpty()) {
-            const QString msg = st->sendError;
-            if (conn_ && PQstatus(conn_) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
-            throw DbError(msg);
-        }
-    } catch (const DbError& e) {
-        st->failAll(e);
-        if (conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
-            while (PGresult* r = PQgetResult(conn_)) PQclear(r);
-            PQexitPipelineMode(conn_);
-        }
+void Connection::readBatch(int upTo) {
+    const std::shared_ptr<BatchState> st = batch_;
+    if (!st) return;
+    if (st->done) {
+        batch_.reset();
         return;
     }
     const size_t n = st->statements.size();
-    st->results.assign(n, Result());
-    st->errors.assign(n, std::nullopt);
+    if (!st->reading) {
+        st->reading = true;
+        try {
+            if (pending_) {
+                PGconn* c = pending_->take();
+                pending_.reset();
+                adopt(c);
+            }
+            if (!st->sendError.isEmpty()) {
+                const QString msg = st->sendError;
+                if (conn_ && PQstatus(conn_) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
+                throw DbError(msg);
+            }
+        } catch (const DbError& e) {
+            batch_.reset();
+            st->failRest(e);
+            if (conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
+                while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+                PQexitPipelineMode(conn_);
+            }
+            return;
+        }
+        st->results.assign(n, Result());
+        st->errors.assign(n, std::nullopt);
+    }
+    const size_t end = upTo < 0 ? n : std::min(n, static_cast<size_t>(upTo) + 1);
     BusyGuard busy(busy_);
-    for (size_t i = 0; i < n; ++i) {
+    for (; st->next < end; ++st->next) {
+        const size_t i = st->next;
         // The statement's result (its error when it has one), then the end
         // of its answer; after a sync, the sync's own answer.
         PGresult* keep = nullptr;
@@ -629,9 +647,12 @@ void Connection::readBatch() {
             const DbError lost(connectionLostText(connText(conn_)), QStringLiteral("08006"));
             for (size_t k = i + 1; k < n; ++k) st->errors[k] = lost;
             if (st->firstError < 0 && i + 1 < n) st->firstError = static_cast<int>(i + 1);
+            st->next = n;
             break;
         }
     }
+    if (st->next < n) return;
+    batch_.reset();
     if (conn_ && PQstatus(conn_) == CONNECTION_OK) PQexitPipelineMode(conn_);
     rememberTxState();
     st->done = true;
@@ -646,7 +667,7 @@ Batch::~Batch() {
     // for its next statement.
     if (st_->sent && !st_->done && conn_.batch_ == st_) {
         try {
-            conn_.readBatch();
+            conn_.readBatch(-1);
         } catch (...) {
         }
     }
@@ -672,7 +693,7 @@ void Batch::send() {
     }
     try {
         conn_.checkIdle();
-        if (conn_.batch_) conn_.readBatch();  // the answers of the one before
+        if (conn_.batch_) conn_.readBatch(-1);  // the answers of the one before
         if (conn_.pending_ && conn_.pending_->queue(st_)) {
             conn_.batch_ = st_;
             return;
@@ -681,15 +702,19 @@ void Batch::send() {
         if (!st_->sendOn(c)) st_->sendError = connText(c);
         conn_.batch_ = st_;
     } catch (const DbError& e) {
-        st_->failAll(e);
+        st_->failRest(e);
     }
 }
 
 Result Batch::result(int i) {
     if (i < 0 || i >= size()) throw DbError(QStringLiteral("Comanda %1 nu exista in lot.").arg(i));
     send();
-    if (!st_->done && conn_.batch_ == st_) conn_.readBatch();
-    if (!st_->done) st_->failAll(DbError(QStringLiteral("Raspunsurile comenzilor nu au fost citite.")));
+    // Answers are read up to this statement's (all of them for one
+    // transaction, whose outcome is known at its end only).
+    const size_t need = st_->mode == Mode::OneTransaction ? st_->statements.size() : static_cast<size_t>(i) + 1;
+    if (!st_->done && st_->next < need && conn_.batch_ == st_) conn_.readBatch(static_cast<int>(need) - 1);
+    if (!st_->done && st_->next < need)
+        st_->failRest(DbError(QStringLiteral("Raspunsurile comenzilor nu au fost citite.")));
     if (st_->mode == Mode::OneTransaction && st_->firstError >= 0)
         throw *st_->errors[static_cast<size_t>(st_->firstError)];
     if (st_->errors[static_cast<size_t>(i)]) throw *st_->errors[static_cast<size_t>(i)];

@@ -148,8 +148,9 @@ private:
     friend class Batch;
     struct BatchState;
     PGconn* ensureOpen();
-    // Reads the answers of the batch sent last, when they are still unread.
-    void readBatch();
+    // Reads the answers of the batch sent last, when they are still unread:
+    // up to statement `upTo`'s, or all of them (-1).
+    void readBatch(int upTo);
     // Drops an unread batch (its statements fail with `reason`).
     void dropBatch(const QString& reason);
     static PGconn* connectWith(const ConnectionSettings& settings);  // any thread
