@@ -203,18 +203,15 @@ CREATE TABLE super_login_log_apl_apel (
 );
 
 -- Records a login ("in") or logout ("out") of an operator in an application.
--- Returns the id of the recorded call.
+-- Returns the id of the recorded call. A plain SQL function: it runs at
+-- every start-up in a fresh session, where a procedural one would first
+-- have to load its language and compile.
 CREATE FUNCTION o_super_login_log_apl(putiliz text, paplic text, pactiune text)
 RETURNS bigint
-LANGUAGE plpgsql AS $$
-DECLARE
-    vid bigint;
-BEGIN
+LANGUAGE sql AS $$
     INSERT INTO super_login_log_apl_apel (utiliz, aplic, actiune)
     VALUES (putiliz, paplic, pactiune)
-    RETURNING id INTO vid;
-    RETURN vid;
-END;
+    RETURNING id;
 $$;
 
 -- Document numbering: an optional series per document type, and the last

@@ -157,13 +157,47 @@ QString prefixedCaption(const QString& caption, const QString& databaseName) {
 
 QDateTime workingPeriodEndFor(const QDateTime& dataCo) { return dataCo.addMonths(1).addDays(-1); }
 
-QString readOperatorLanguage(TdmKvo& dm) {
-    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), kvo::operatorCode);
-    dm.dsEmitentLang.open();
+namespace {
+
+QString languageOfOpenRow(TdmKvo& dm) {
     const QString lang = dm.dsEmitentLang.isEmpty() ? QString() : dm.dsEmitentLang.field("lang").asString().left(15);
     dm.dsEmitentLang.close();
     return lang;
 }
+
+WindowReads*& currentWindowReads() {
+    static WindowReads* reads = nullptr;
+    return reads;
+}
+
+}  // namespace
+
+QString readOperatorLanguage(TdmKvo& dm) {
+    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), kvo::operatorCode);
+    dm.dsEmitentLang.open();
+    return languageOfOpenRow(dm);
+}
+
+WindowReads::WindowReads(TdmKvo& dm, kvo::db::Batch& batch) : dm_(dm), batch_(batch) {
+    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), kvo::operatorCode);
+    language_ = batch.add(dm.dsEmitentLang.sql(), dm.dsEmitentLang.params());
+    menu_ = batch.add(menuQuerySql(), {{QStringLiteral("emitent"), kvo::operatorCode},
+                                       {QStringLiteral("emitent1"), kvo::operatorCode}});
+    currentWindowReads() = this;
+}
+
+WindowReads::~WindowReads() {
+    if (currentWindowReads() == this) currentWindowReads() = nullptr;
+}
+
+WindowReads* WindowReads::current() { return currentWindowReads(); }
+
+QString WindowReads::language() {
+    dm_.dsEmitentLang.openFrom(batch_.result(language_));
+    return languageOfOpenRow(dm_);
+}
+
+kvo::db::Result WindowReads::menuRows() { return batch_.result(menu_); }
 
 void readWorkingPeriod(TdmKvo& dm) {
     if (dm.dsAplicatie.isActive()) dm.dsAplicatie.close();
@@ -237,17 +271,25 @@ TfrmMenuTavur::TfrmMenuTavur(QWidget* parent) : QWidget(parent), ui(std::make_un
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { TreeView1->setCurrentItem(it); });
     // The tree's first paint after a show tells that the window was drawn.
     TreeView1->viewport()->installEventFilter(this);
+    if (!kvo::menu::WindowReads::current()) fillFromDatabase();
+}
 
+void TfrmMenuTavur::fillFromDatabase() {
     // 1.
     move(0, 0);
     TreeView1->clear();
     // 2.
-    kvo::operatorLanguage = kvo::menu::readOperatorLanguage(*dmKvo);
+    // (Read ahead when start-up sent these reads with its own.)
+    kvo::menu::WindowReads* ahead = kvo::menu::WindowReads::current();
+    kvo::operatorLanguage = ahead ? ahead->language() : kvo::menu::readOperatorLanguage(*dmKvo);
     // 3.
     kvo::db::Query dsMeniu(&dmKvo->pgConn, kvo::menu::menuQuerySql());
     dsMeniu.setParam(QStringLiteral("emitent"), kvo::operatorCode);
     dsMeniu.setParam(QStringLiteral("emitent1"), kvo::operatorCode);
-    dsMeniu.open();
+    if (ahead)
+        dsMeniu.openFrom(ahead->menuRows());
+    else
+        dsMeniu.open();
     // 4.
     if (dsMeniu.isEmpty()) {
         kvo::screens::showMessage(kNoRightsMessage);

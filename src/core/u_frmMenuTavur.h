@@ -15,6 +15,10 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class TdmKvo;
+namespace kvo::db {
+class Batch;
+class Result;
+}
 namespace Ui {
 class TfrmMenuTavur;
 }
@@ -59,6 +63,29 @@ QDateTime workingPeriodEndFor(const QDateTime& dataCo);
 
 // The operator's language code (first 15 characters; "" without a row).
 QString readOperatorLanguage(TdmKvo& dm);
+
+// The two reads the menu window makes when it is created (the operator's
+// language, the menu rows), added to a batch so they travel with other
+// statements: while an object of this class exists, the menu window takes
+// their answers instead of reading again, and its creation leaves the
+// reading to fillFromDatabase() (start-up sends them with its own reads).
+class WindowReads {
+public:
+    WindowReads(TdmKvo& dm, kvo::db::Batch& batch);
+    ~WindowReads();
+    WindowReads(const WindowReads&) = delete;
+    WindowReads& operator=(const WindowReads&) = delete;
+    // The reads sent ahead for the window being created (null when none).
+    static WindowReads* current();
+    QString language();           // as readOperatorLanguage()
+    kvo::db::Result menuRows();   // the menu query's rows
+
+private:
+    TdmKvo& dm_;
+    kvo::db::Batch& batch_;
+    int language_ = -1;
+    int menu_ = -1;
+};
 // workingPeriodStart/End from the "Contabilitate" row of aplicatie.
 void readWorkingPeriod(TdmKvo& dm);
 // vatPayerServiceUrl from servicii_web_anaf when exactly one row matches.
@@ -82,6 +109,13 @@ public:
 
     explicit TfrmMenuTavur(QWidget* parent = nullptr);
     ~TfrmMenuTavur() override;
+
+    // What the window's creation reads from the database and builds from
+    // it: the operator's language, the tree (or the no-rights message) and
+    // the caption rule. The constructor runs it, except while start-up's
+    // reads sent ahead exist (kvo::menu::WindowReads): start-up creates the
+    // window while its sessions connect and runs this at its own step.
+    void fillFromDatabase();
 
     QTreeWidget* TreeView1 = nullptr;
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
 #include <memory>
@@ -44,26 +45,40 @@ QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+void setLoginParams(TdmKvo& dm, const QString& action) {
+    auto& p = dm.PgSQL_SuperLoginLogApl.params();
+    p.set(QStringLiteral("pEmitent"), kvo::operatorCode);
+    p.set(QStringLiteral("pAplicatie"), kApplicationCode);
+    p.set(QStringLiteral("pActiune"), action);
+    p.set(QStringLiteral("pUtilizEditat"), kvo::db::Value::null());
+    p.set(QStringLiteral("pDescriereActiune"), kvo::db::Value::null());
+    p.set(QStringLiteral("pInfAditionaleActiune"), kvo::db::Value::null());
+    dm.oSuperLoginLogApl.setParam(QStringLiteral("putiliz"), kvo::operatorCode);
+    dm.oSuperLoginLogApl.setParam(QStringLiteral("paplic"), kApplicationCode);
+    dm.oSuperLoginLogApl.setParam(QStringLiteral("pactiune"), action);
+}
+
 void runLoginLog(TdmKvo& dm, const QString& action, bool insertFirst) {
-    auto insert = [&] {
-        auto& p = dm.PgSQL_SuperLoginLogApl.params();
-        p.set(QStringLiteral("pEmitent"), kvo::operatorCode);
-        p.set(QStringLiteral("pAplicatie"), kApplicationCode);
-        p.set(QStringLiteral("pActiune"), action);
-        p.set(QStringLiteral("pUtilizEditat"), kvo::db::Value::null());
-        p.set(QStringLiteral("pDescriereActiune"), kvo::db::Value::null());
-        p.set(QStringLiteral("pInfAditionaleActiune"), kvo::db::Value::null());
-        dm.PgSQL_SuperLoginLogApl.exec();
-    };
-    auto call = [&] {
-        dm.oSuperLoginLogApl.setParam(QStringLiteral("putiliz"), kvo::operatorCode);
-        dm.oSuperLoginLogApl.setParam(QStringLiteral("paplic"), kApplicationCode);
-        dm.oSuperLoginLogApl.setParam(QStringLiteral("pactiune"), action);
-        dm.oSuperLoginLogApl.execSql();
-    };
+    setLoginParams(dm, action);
     // Both statements run on pgConn in one transaction: a failing call
-    // leaves no row (and a failing insert no call) behind.
-    kvo::db::Transaction tx(dm.pgConn);
+    // leaves no row (and a failing insert no call) behind. They go to the
+    // server together and are answered together.
+    if (dm.pgConn.inTransaction()) {
+        // Inside a transaction left open: a savepoint of it, as before.
+        kvo::db::Transaction tx(dm.pgConn);
+        if (insertFirst) {
+            dm.PgSQL_SuperLoginLogApl.exec();
+            dm.oSuperLoginLogApl.execSql();
+        } else {
+            dm.oSuperLoginLogApl.execSql();
+            dm.PgSQL_SuperLoginLogApl.exec();
+        }
+        tx.commit();
+        return;
+    }
+    kvo::db::Batch both(dm.pgConn, kvo::db::Batch::Mode::OneTransaction);
+    auto insert = [&] { both.add(dm.PgSQL_SuperLoginLogApl.sql(), dm.PgSQL_SuperLoginLogApl.params()); };
+    auto call = [&] { both.add(dm.oSuperLoginLogApl.sql(), dm.oSuperLoginLogApl.params()); };
     if (insertFirst) {
         insert();
         call();
@@ -71,7 +86,7 @@ void runLoginLog(TdmKvo& dm, const QString& action, bool insertFirst) {
         call();
         insert();
     }
-    tx.commit();
+    both.result(1);
 }
 
 }  // namespace
@@ -114,25 +129,24 @@ void configureConnections(TdmKvo& dm) {
     dm.setCompanyServer(kvo::serverAddress, portNumber(kvo::serverPort), kvo::databaseName);
 }
 
-void configureGeneralDatabase(TdmKvo& dm) {
-    dm.dsConfig_kvo.open();
+namespace {
+
+// Step 8 from the configuration row just opened.
+void applyGeneralDatabase(TdmKvo& dm) {
     const QString host = dm.dsConfig_kvo.isEmpty() ? QString() : dm.dsConfig_kvo.field("ip_kvo_gen").asString();
     const QString port = dm.dsConfig_kvo.isEmpty() ? QString() : dm.dsConfig_kvo.field("port_kvo_gen").asString();
     dm.dsConfig_kvo.close();
     dm.setGeneralServer(host, portNumber(port));
 }
 
-void readOperatorAndCompany(TdmKvo& dm) {
+// Steps 9-16 from the operator row and the company row just opened.
+void applyOperatorAndCompany(TdmKvo& dm) {
     // 9-10: the operator row; it stays open for the whole run.
-    dm.dsEmitent.setParam(QStringLiteral("emitent"), kvo::operatorCode);
-    if (dm.dsEmitent.isActive()) dm.dsEmitent.close();
-    dm.dsEmitent.open();
     const bool hasOperator = !dm.dsEmitent.isEmpty();
     kvo::mayAddPartner = hasOperator && dm.dsEmitent.field("da_nu_adaugare_partener").asBool();
     kvo::mayChangeWorkPoint = hasOperator && dm.dsEmitent.field("da_nu_schimbare_pl").asBool();
 
     // 11-15: the company row.
-    dm.dsEu.open();
     const bool hasCompany = !dm.dsEu.isEmpty();
     const QString jasIp = hasCompany ? dm.dsEu.field("jas_ip").asString() : QString();
     const QString jasIpExt = hasCompany ? dm.dsEu.field("jas_ip_ext").asString() : QString();
@@ -149,6 +163,25 @@ void readOperatorAndCompany(TdmKvo& dm) {
         kvo::workPoint = QVariant();
 }
 
+void setOperatorParam(TdmKvo& dm) {
+    dm.dsEmitent.setParam(QStringLiteral("emitent"), kvo::operatorCode);
+    if (dm.dsEmitent.isActive()) dm.dsEmitent.close();
+}
+
+}  // namespace
+
+void configureGeneralDatabase(TdmKvo& dm) {
+    dm.dsConfig_kvo.open();
+    applyGeneralDatabase(dm);
+}
+
+void readOperatorAndCompany(TdmKvo& dm) {
+    setOperatorParam(dm);
+    dm.dsEmitent.open();
+    dm.dsEu.open();
+    applyOperatorAndCompany(dm);
+}
+
 void writeLogin(TdmKvo& dm) { runLoginLog(dm, QStringLiteral("in"), true); }
 
 void writeLogout(TdmKvo& dm) { runLoginLog(dm, QStringLiteral("out"), false); }
@@ -159,6 +192,39 @@ namespace {
 std::optional<CommandLine>& earlyCommandLine() {
     static std::optional<CommandLine> values;
     return values;
+}
+
+// Every read of steps 8 to 17 and the login rows, in one batch on pgConn
+// sent by its connecting thread as soon as the session is up: start-up
+// waits for one round trip instead of one per statement, and for one
+// session's connect (conKvo, connecting beside it, is taken over at the
+// end; the operator and company datasets bound to it get the rows read
+// here, the same rows of the same database). Answers are taken in the order
+// of the steps, so the first failing step is the one reported.
+struct StartupReads {
+    explicit StartupReads(TdmKvo& dm) : session(dm.pgConn) {
+        config = session.add(dm.dsConfig_kvo.sql(), dm.dsConfig_kvo.params());
+        setOperatorParam(dm);
+        operatorRow = session.add(dm.dsEmitent.sql(), dm.dsEmitent.params());
+        companyRow = session.add(dm.dsEu.sql(), dm.dsEu.params());
+        window = std::make_unique<kvo::menu::WindowReads>(dm, session);
+        // 18. The login rows go with them, in a transaction left open: it is
+        // committed once the menu window is built, and a failure of any step
+        // leaves it uncommitted (closing the sessions takes it back).
+        setLoginParams(dm, QStringLiteral("in"));
+        session.add(QStringLiteral("BEGIN"));
+        loginRow = session.add(dm.PgSQL_SuperLoginLogApl.sql(), dm.PgSQL_SuperLoginLogApl.params());
+        loginCall = session.add(dm.oSuperLoginLogApl.sql(), dm.oSuperLoginLogApl.params());
+        session.send();
+    }
+    kvo::db::Batch session;  // pgConn
+    int config = -1, operatorRow = -1, companyRow = -1, loginRow = -1, loginCall = -1;
+    std::unique_ptr<kvo::menu::WindowReads> window;
+};
+
+std::unique_ptr<StartupReads>& startupReads() {
+    static std::unique_ptr<StartupReads> reads;
+    return reads;
 }
 
 bool sameValues(const CommandLine& a, const CommandLine& b) {
@@ -180,6 +246,7 @@ void beginEarly(const QStringList& args, const QString& instanceName) {
         configureConnections(*dmKvo);
         dmKvo->pgConn.connectInBackground();
         dmKvo->conKvo.connectInBackground();
+        startupReads() = std::make_unique<StartupReads>(*dmKvo);
         earlyCommandLine() = values;
     } catch (const std::exception&) {
         // start() meets the same error and shows it.
@@ -207,20 +274,43 @@ bool start(const QStringList& args, const QString& instanceName) {
         // goes on (each statement waits for its own connection only); when
         // main() began them for the same values they are connecting already.
         // The general-database session is begun once the menu is shown.
-        const bool begun = earlyCommandLine() && sameValues(*earlyCommandLine(), values);
+        const bool begun = earlyCommandLine() && sameValues(*earlyCommandLine(), values) && startupReads();
         earlyCommandLine().reset();
-        if (!begun) configureConnections(*dmKvo);
+        std::unique_ptr<StartupReads> reads = std::move(startupReads());
+        if (!begun) {
+            reads.reset();
+            configureConnections(*dmKvo);
+        }
         dmKvo->pgConn.connectInBackground();
         dmKvo->conKvo.connectInBackground();
-        // Meanwhile the GUI thread loads the fonts the menu window will need.
-        if (qApp) (void)QFontMetrics(QApplication::font()).height();
-        configureGeneralDatabase(*dmKvo);
-        readOperatorAndCompany(*dmKvo);
-        // 17. The menu window (its creation builds the tree and sets operatorLanguage).
+        if (!reads) reads = std::make_unique<StartupReads>(*dmKvo);
+        // Meanwhile the GUI thread loads the fonts the menu window will need
+        // (its status line is bold).
+        if (qApp) {
+            QFont bold = QApplication::font();
+            (void)QFontMetrics(bold).height();
+            bold.setBold(true);
+            (void)QFontMetrics(bold).height();
+        }
+        // ... and makes the menu window, without its content (step 17
+        // reads it): nothing of it is shown before then.
         kvo::screens::installActivationTranslation();
-        frmMenuTavur();
+        TfrmMenuTavur* window = frmMenuTavur();
+        window->ensurePolished();
+        dmKvo->dsConfig_kvo.openFrom(reads->session.result(reads->config));
+        applyGeneralDatabase(*dmKvo);
+        dmKvo->dsEmitent.openFrom(reads->session.result(reads->operatorRow));
+        dmKvo->dsEu.openFrom(reads->session.result(reads->companyRow));
+        applyOperatorAndCompany(*dmKvo);
+        // 17. The menu window's content: its tree and operatorLanguage, from
+        // the answers of its reads sent above.
+        window->fillFromDatabase();
         // 18.
-        writeLogin(*dmKvo);
+        reads->session.result(reads->loginRow);
+        reads->session.result(reads->loginCall);
+        reads.reset();
+        dmKvo->conKvo.open();  // connected meanwhile (its error stops start-up here)
+        dmKvo->pgConn.commit();
     } catch (const std::exception& e) {
         const QString text = errorText(e);
         kvo::screens::destroy(QStringLiteral("frmMenuTavur"));
@@ -268,6 +358,7 @@ bool shutdown(QWidget* menuWindow) {
 
 void releaseForTests() {
     earlyCommandLine().reset();
+    startupReads().reset();
     kvo::screens::destroy(QStringLiteral("frmMenuTavur"));
     delete dmKvo;
     dmKvo = nullptr;

@@ -17,8 +17,11 @@
 // then shows the menu window; the caller runs the event loop. The sessions
 // connect on worker threads side by side (conKvo and pgConn from step 7,
 // begun by beginEarly() before Qt starts when main() calls it; pgConKvoGen
-// from step 8) and each statement waits for its own; everything else runs
-// on the GUI thread.
+// once the menu window is shown). The reads of steps 8 to 17 and the login
+// rows go to the server together, one batch per session, sent by the
+// connecting threads the moment their sessions are up; the login rows are
+// written in a transaction committed once the menu window is built, so a
+// failure of any step leaves none. Everything else runs on the GUI thread.
 // Any error of steps 3 to 18 is shown, everything opened is closed again and
 // start() returns false: no login row is written.
 //
@@ -95,7 +98,8 @@ void writeLogout(TdmKvo& dm);
 // Called by main() before the application object exists: takes the single
 // instance and, when this process holds it, creates the data module and
 // starts connecting the company sessions start-up needs (conKvo, pgConn) on
-// worker threads, so that they connect while Qt starts. Nothing is shown and no error is
+// worker threads, with start-up's statements queued for them, so that they
+// connect and read while Qt starts. Nothing is shown and no error is
 // raised here: start() goes on from there (and does it all itself when
 // beginEarly() was not called, did not get the instance or had other values).
 void beginEarly(const QStringList& args, const QString& instanceName = kInstanceName);

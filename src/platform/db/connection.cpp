@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <cstdlib>
 #include <chrono>
@@ -21,6 +22,55 @@ struct Connection::CancelState {
     PGcancel* cancel = nullptr;
 };
 
+// A batch's statements, encoded for libpq when they are added (the
+// connecting thread may send them), and their answers once read.
+struct Connection::BatchState {
+    struct Statement {
+        QByteArray sql;
+        std::vector<QByteArray> texts;
+        std::vector<Oid> types;
+        std::vector<bool> isNull;
+    };
+    Batch::Mode mode = Batch::Mode::Separate;
+    std::vector<Statement> statements;
+    bool sent = false;
+    bool done = false;   // answers read, or the batch failed as a whole
+    bool reading = false;  // its session taken over, answers being read
+    size_t next = 0;       // the statement whose answer is read next
+    QString sendError;   // set by the thread that sent it
+    std::vector<Result> results;
+    std::vector<std::optional<DbError>> errors;
+    int firstError = -1;  // the statement that failed first (not one left unrun)
+
+    // Every statement whose answer was not read fails with e.
+    void failRest(const DbError& e) {
+        const size_t n = statements.size();
+        if (results.size() != n) {
+            results.assign(n, Result());
+            errors.assign(n, std::nullopt);
+        }
+        for (size_t k = next; k < n; ++k) errors[k] = e;
+        if (firstError < 0 && next < n) firstError = static_cast<int>(next);
+        next = n;
+        done = true;
+    }
+    // Any thread: enters pipeline mode and sends every statement, a sync
+    // after each one (Separate) or after the last (OneTransaction).
+    bool sendOn(PGconn* c) {
+        if (!PQenterPipelineMode(c)) return false;
+        for (size_t i = 0; i < statements.size(); ++i) {
+            const Statement& st = statements[i];
+            std::vector<const char*> ptrs(st.texts.size());
+            for (size_t k = 0; k < ptrs.size(); ++k) ptrs[k] = st.isNull[k] ? nullptr : st.texts[k].constData();
+            if (!PQsendQueryParams(c, st.sql.constData(), static_cast<int>(ptrs.size()), st.types.data(), ptrs.data(),
+                                   nullptr, nullptr, 0))
+                return false;
+            if ((mode == Batch::Mode::Separate || i + 1 == statements.size()) && !PQpipelineSync(c)) return false;
+        }
+        return true;
+    }
+};
+
 // A connect running on a worker thread of its own (connectInBackground).
 // The connection waits for it when it needs the session; a connect it no
 // longer wants (close, new settings, destruction) is abandoned without
@@ -31,7 +81,9 @@ struct Connection::Pending {
         std::condition_variable done;
         bool finished = false;
         bool abandoned = false;
+        bool sending = false;  // the worker took the queued batch (or had none)
         PGconn* conn = nullptr;
+        std::shared_ptr<BatchState> queued;  // sent by the worker once connected
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 
@@ -62,6 +114,14 @@ struct Connection::Pending {
         }
         std::thread([st = state, settings] {
             PGconn* c = connectWith(settings);
+            std::shared_ptr<BatchState> batch;
+            {
+                std::lock_guard<std::mutex> lock(st->mutex);
+                st->sending = true;
+                batch = std::move(st->queued);
+            }
+            if (batch && c && PQstatus(c) == CONNECTION_OK && !batch->sendOn(c))
+                batch->sendError = QString::fromUtf8(PQerrorMessage(c)).trimmed();
             {
                 std::lock_guard<std::mutex> lock(st->mutex);
                 if (st->abandoned) {
@@ -76,6 +136,14 @@ struct Connection::Pending {
             std::lock_guard<std::mutex> lock(w.mutex);
             if (--w.running == 0) w.idle.notify_all();
         }).detach();
+    }
+    // Leaves a batch for the worker to send as soon as it is connected;
+    // false when it is too late for that (the caller sends it itself).
+    bool queue(const std::shared_ptr<BatchState>& batch) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->sending) return false;
+        state->queued = batch;
+        return true;
     }
     // Waits for the worker and hands over its session.
     PGconn* take() {
@@ -135,6 +203,34 @@ struct BusyGuard {
     ~BusyGuard() { flag = false; }
 };
 
+// A statement with its named parameters as libpq takes them ($n, texts,
+// types); an unassigned parameter raises DbError.
+struct Encoded {
+    QByteArray sql;
+    std::vector<QByteArray> texts;
+    std::vector<Oid> types;
+    std::vector<bool> isNull;
+};
+
+Encoded encodeStatement(const QString& sql, const Params& params) {
+    const RewrittenSql rw = rewriteNamedParams(sql);
+    const size_t n = static_cast<size_t>(rw.names.size());
+    Encoded e;
+    e.texts.resize(n);
+    e.types.resize(n);
+    e.isNull.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& name = rw.names[static_cast<int>(i)];
+        if (!params.isAssigned(name)) throw DbError(QStringLiteral("Parametrul '%1' nu are valoare.").arg(name));
+        const Value v = params.value(name);
+        e.types[i] = paramOid(v);
+        e.texts[i] = v.toPgText();
+        e.isNull[i] = v.isNull();
+    }
+    e.sql = rw.sql.toUtf8();
+    return e;
+}
+
 }  // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent), cancelState_(std::make_unique<CancelState>()) {}
@@ -144,6 +240,7 @@ Connection::Connection(const ConnectionSettings& settings, QObject* parent) : Co
 }
 
 Connection::~Connection() {
+    dropBatch(QStringLiteral("Conexiunea a fost inchisa inainte de citirea raspunsurilor."));
     if (pending_) pending_->abandon();
     if (conn_) {
         std::lock_guard<std::mutex> lock(cancelState_->mutex);
@@ -176,6 +273,7 @@ void Connection::open() { ensureOpen(); }
 bool Connection::isConnected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
 void Connection::close() {
+    dropBatch(QStringLiteral("Conexiunea a fost inchisa inainte de citirea raspunsurilor."));
     if (pending_) {
         pending_->abandon();
         pending_.reset();
@@ -200,6 +298,7 @@ void Connection::connectInBackground() {
 }
 
 PGconn* Connection::ensureOpen() {
+    if (batch_) readBatch(-1);
     if (pending_) {
         PGconn* c = pending_->take();
         pending_.reset();
@@ -336,49 +435,19 @@ PGresult* Connection::waitAsync() {
     return last;
 }
 
-namespace {
-
-// A statement's text with $n placeholders and its parameters as libpq takes them.
-struct BoundStatement {
-    QByteArray sql;
-    std::vector<QByteArray> texts;
-    std::vector<const char*> ptrs;
-    std::vector<Oid> types;
-    int count() const { return static_cast<int>(ptrs.size()); }
-};
-
-// Every parameter the text uses must be assigned (checked before connecting).
-BoundStatement bind(const QString& sql, const Params& params) {
-    const RewrittenSql rw = rewriteNamedParams(sql);
-    const size_t n = static_cast<size_t>(rw.names.size());
-    BoundStatement b;
-    b.texts.resize(n);
-    b.ptrs.resize(n);
-    b.types.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const QString& name = rw.names[static_cast<qsizetype>(i)];
-        if (!params.isAssigned(name)) throw DbError(QStringLiteral("Parametrul '%1' nu are valoare.").arg(name));
-        const Value v = params.value(name);
-        b.types[i] = paramOid(v);
-        b.texts[i] = v.toPgText();
-        b.ptrs[i] = v.isNull() ? nullptr : b.texts[i].constData();
-    }
-    b.sql = rw.sql.toUtf8();
-    return b;
-}
-
-}  // namespace
-
 Result Connection::run(const QString& sql, const Params& params, bool async) {
     checkIdle();
-    const BoundStatement b = bind(sql, params);
+    const Encoded e = encodeStatement(sql, params);
+    const int n = static_cast<int>(e.texts.size());
+    std::vector<const char*> ptrs(e.texts.size());
+    for (size_t i = 0; i < ptrs.size(); ++i) ptrs[i] = e.isNull[i] ? nullptr : e.texts[i].constData();
     PGconn* c = ensureOpen();
     BusyGuard busy(busy_);
     PGresult* r = nullptr;
     if (!async) {
-        r = PQexecParams(c, b.sql.constData(), b.count(), b.types.data(), b.ptrs.data(), nullptr, nullptr, 0);
+        r = PQexecParams(c, e.sql.constData(), n, e.types.data(), ptrs.data(), nullptr, nullptr, 0);
     } else {
-        if (!PQsendQueryParams(c, b.sql.constData(), b.count(), b.types.data(), b.ptrs.data(), nullptr, nullptr, 0)) {
+        if (!PQsendQueryParams(c, e.sql.constData(), n, e.types.data(), ptrs.data(), nullptr, nullptr, 0)) {
             const QString msg = connText(c);
             if (PQstatus(c) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
             throw DbError(msg);
@@ -390,9 +459,12 @@ Result Connection::run(const QString& sql, const Params& params, bool async) {
 
 void Connection::send(const QString& sql, const Params& params) {
     checkIdle();
-    const BoundStatement b = bind(sql, params);
+    const Encoded e = encodeStatement(sql, params);
+    const int n = static_cast<int>(e.texts.size());
+    std::vector<const char*> ptrs(e.texts.size());
+    for (size_t i = 0; i < ptrs.size(); ++i) ptrs[i] = e.isNull[i] ? nullptr : e.texts[i].constData();
     PGconn* c = ensureOpen();
-    if (!PQsendQueryParams(c, b.sql.constData(), b.count(), b.types.data(), b.ptrs.data(), nullptr, nullptr, 0)) {
+    if (!PQsendQueryParams(c, e.sql.constData(), n, e.types.data(), ptrs.data(), nullptr, nullptr, 0)) {
         const QString msg = connText(c);
         if (PQstatus(c) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
         throw DbError(msg);
@@ -535,6 +607,152 @@ QString Connection::quoteIdent(const QString& name) { return kvo::db::quoteIdent
 PGconn* Connection::handle() { return ensureOpen(); }
 
 int Connection::serverVersion() { return PQserverVersion(ensureOpen()); }
+
+// ----------------------------------------------------------------- Batch
+
+void Connection::dropBatch(const QString& reason) {
+    if (std::shared_ptr<BatchState> st = std::exchange(batch_, nullptr)) st->failRest(DbError(reason));
+}
+
+void Connection::readBatch(int upTo) {
+    const std::shared_ptr<BatchState> st = batch_;
+    if (!st) return;
+    if (st->done) {
+        batch_.reset();
+        return;
+    }
+    const size_t n = st->statements.size();
+    if (!st->reading) {
+        st->reading = true;
+        try {
+            if (pending_) {
+                PGconn* c = pending_->take();
+                pending_.reset();
+                adopt(c);
+            }
+            if (!st->sendError.isEmpty()) {
+                const QString msg = st->sendError;
+                if (conn_ && PQstatus(conn_) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
+                throw DbError(msg);
+            }
+        } catch (const DbError& e) {
+            batch_.reset();
+            st->failRest(e);
+            if (conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
+                while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+                PQexitPipelineMode(conn_);
+            }
+            return;
+        }
+        st->results.assign(n, Result());
+        st->errors.assign(n, std::nullopt);
+    }
+    const size_t end = upTo < 0 ? n : std::min(n, static_cast<size_t>(upTo) + 1);
+    BusyGuard busy(busy_);
+    for (; st->next < end; ++st->next) {
+        const size_t i = st->next;
+        // The statement's result (its error when it has one), then the end
+        // of its answer; after a sync, the sync's own answer.
+        PGresult* keep = nullptr;
+        while (PGresult* r = PQgetResult(conn_)) {
+            if (!keep || (PQresultStatus(keep) != PGRES_FATAL_ERROR && PQresultStatus(r) == PGRES_FATAL_ERROR)) {
+                if (keep) PQclear(keep);
+                keep = r;
+            } else {
+                PQclear(r);
+            }
+        }
+        if (keep && PQresultStatus(keep) == PGRES_PIPELINE_ABORTED) {
+            PQclear(keep);
+            st->errors[i] = DbError(QStringLiteral("Comanda nu a fost executata: o comanda anterioara a esuat."));
+        } else {
+            try {
+                st->results[i] = checkResult(keep);
+            } catch (const DbError& e) {
+                st->errors[i] = e;
+                if (st->firstError < 0) st->firstError = static_cast<int>(i);
+            }
+        }
+        if (st->mode == Batch::Mode::Separate || i + 1 == n) {
+            if (PGresult* sync = PQgetResult(conn_)) PQclear(sync);
+        }
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            const DbError lost(connectionLostText(connText(conn_)), QStringLiteral("08006"));
+            for (size_t k = i + 1; k < n; ++k) st->errors[k] = lost;
+            if (st->firstError < 0 && i + 1 < n) st->firstError = static_cast<int>(i + 1);
+            st->next = n;
+            break;
+        }
+    }
+    if (st->next < n) return;
+    batch_.reset();
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) PQexitPipelineMode(conn_);
+    rememberTxState();
+    st->done = true;
+}
+
+Batch::Batch(Connection& conn, Mode mode) : conn_(conn), st_(std::make_shared<Connection::BatchState>()) {
+    st_->mode = mode;
+}
+
+Batch::~Batch() {
+    // Answers never asked for are read all the same: the connection is free
+    // for its next statement.
+    if (st_->sent && !st_->done && conn_.batch_ == st_) {
+        try {
+            conn_.readBatch(-1);
+        } catch (...) {
+        }
+    }
+}
+
+int Batch::add(const QString& sql, const Params& params) {
+    if (st_->sent) throw DbError(QStringLiteral("Comenzile au fost deja trimise."));
+    const Encoded e = encodeStatement(sql, params);
+    st_->statements.push_back({e.sql, e.texts, e.types, e.isNull});
+    return static_cast<int>(st_->statements.size()) - 1;
+}
+
+int Batch::add(const QStringList& sqlLines, const Params& params) { return add(sqlLines.join(QLatin1Char('\n')), params); }
+
+int Batch::size() const { return static_cast<int>(st_->statements.size()); }
+
+void Batch::send() {
+    if (st_->sent) return;
+    st_->sent = true;
+    if (st_->statements.empty()) {
+        st_->done = true;
+        return;
+    }
+    try {
+        conn_.checkIdle();
+        if (conn_.batch_) conn_.readBatch(-1);  // the answers of the one before
+        if (conn_.pending_ && conn_.pending_->queue(st_)) {
+            conn_.batch_ = st_;
+            return;
+        }
+        PGconn* c = conn_.ensureOpen();
+        if (!st_->sendOn(c)) st_->sendError = connText(c);
+        conn_.batch_ = st_;
+    } catch (const DbError& e) {
+        st_->failRest(e);
+    }
+}
+
+Result Batch::result(int i) {
+    if (i < 0 || i >= size()) throw DbError(QStringLiteral("Comanda %1 nu exista in lot.").arg(i));
+    send();
+    // Answers are read up to this statement's (all of them for one
+    // transaction, whose outcome is known at its end only).
+    const size_t need = st_->mode == Mode::OneTransaction ? st_->statements.size() : static_cast<size_t>(i) + 1;
+    if (!st_->done && st_->next < need && conn_.batch_ == st_) conn_.readBatch(static_cast<int>(need) - 1);
+    if (!st_->done && st_->next < need)
+        st_->failRest(DbError(QStringLiteral("Raspunsurile comenzilor nu au fost citite.")));
+    if (st_->mode == Mode::OneTransaction && st_->firstError >= 0)
+        throw *st_->errors[static_cast<size_t>(st_->firstError)];
+    if (st_->errors[static_cast<size_t>(i)]) throw *st_->errors[static_cast<size_t>(i)];
+    return st_->results[static_cast<size_t>(i)];
+}
 
 // ---------------------------------------------------------------- CopyIn
 

@@ -18,6 +18,9 @@
 // Errors raise DbError with the server's text. All calls are for the GUI
 // thread except cancel(), which may be called from any thread
 // (connectInBackground() connects on a worker thread of its own).
+//
+// Batch sends several statements at once and reads their answers later
+// (see below), so a round trip to the server is paid once for all of them.
 #include "platform/db/params.h"
 #include "platform/db/result.h"
 #include "platform/db/value.h"
@@ -48,6 +51,7 @@ struct ConnectionSettings {
 };
 
 class CopyIn;
+class Batch;
 
 class Connection : public QObject {
     Q_OBJECT
@@ -150,7 +154,14 @@ signals:
 private:
     friend class CopyIn;
     friend class Query;
+    friend class Batch;
+    struct BatchState;
     PGconn* ensureOpen();
+    // Reads the answers of the batch sent last, when they are still unread:
+    // up to statement `upTo`'s, or all of them (-1).
+    void readBatch(int upTo);
+    // Drops an unread batch (its statements fail with `reason`).
+    void dropBatch(const QString& reason);
     static PGconn* connectWith(const ConnectionSettings& settings);  // any thread
     PGconn* adopt(PGconn* c);  // a new session becomes this connection's (or its error is raised)
     Result run(const QString& sql, const Params& params, bool async);
@@ -168,6 +179,48 @@ private:
     bool wasInTransaction_ = false;
     std::unique_ptr<CancelState> cancelState_;
     std::unique_ptr<Pending> pending_;
+    std::shared_ptr<BatchState> batch_;  // sent, answers not read yet
+};
+
+// Statements sent to the server together, whose answers are read later
+// (libpq's pipeline mode): send() returns at once, so the caller, and other
+// sessions, go on while the server runs them in the order added; result()
+// waits for the answers. Sent while the connection is still connecting in
+// the background, the statements leave from the connecting thread the
+// moment the session is up.
+//
+// Separate: each statement runs on its own, as exec()/select() would run it
+// (a failing one leaves the others done). OneTransaction: all of them or
+// none: the first failing one takes back those before it and the ones after
+// it do not run (inside an open transaction they run in it, and a failure
+// leaves it failed, as a failing exec() does).
+//
+// Until its answers are read the connection runs nothing else: its next
+// statement reads them first (and close() drops them).
+class Batch {
+public:
+    enum class Mode { Separate, OneTransaction };
+    explicit Batch(Connection& conn, Mode mode = Mode::Separate);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Adds a statement (named parameters as in exec()) before send(); returns
+    // its index. A parameter without a value raises DbError here.
+    int add(const QString& sql, const Params& params = {});
+    int add(const QStringList& sqlLines, const Params& params = {});
+    // Sends every statement added (once). A connection error is raised by
+    // result(), not here.
+    void send();
+    // The answer of statement i (sends first when send() was not called;
+    // waits for the answers). Its error, or in OneTransaction mode the first
+    // error of the batch, is raised as DbError.
+    Result result(int i);
+    int size() const;
+
+private:
+    Connection& conn_;
+    std::shared_ptr<Connection::BatchState> st_;
 };
 
 // A COPY FROM STDIN in progress (see Connection::beginCopy). The connection

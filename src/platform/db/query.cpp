@@ -271,6 +271,19 @@ void Query::open() {
     d->scrolled();
 }
 
+void Query::openFrom(const Result& rows) {
+    if (d->active) close();
+    d->openWith(rows);
+    d->closedByMaster = false;
+    d->notify([&] {
+        emit opened();
+        d->sReset();
+        emit stateChanged(d->state);
+    });
+    if (onAfterOpen) onAfterOpen(*this);
+    d->scrolled();
+}
+
 void Query::openAsync() {
     if (d->active) return;
     if (!d->conn) throw DbError(QStringLiteral("Setul de date nu are o conexiune."));

@@ -210,6 +210,9 @@ public:
     void open();
     // As open(), waiting on the socket with a local event loop (see above).
     void openAsync();
+    // As open(), on rows already read by a statement of the dataset's own
+    // text and parameters sent ahead (Batch::add(q.sql(), q.params())).
+    void openFrom(const Result& rows);
     // Cancels a running openAsync()/execAsync() (no-op otherwise).
     void cancel();
     void close();

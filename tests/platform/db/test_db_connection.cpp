@@ -399,3 +399,82 @@ TEST_F(ConnectionTest, ConnectsInTheBackgroundSideBySide) {
     Connection e(settings());
     e.connectInBackground();  // destroyed while connecting: nothing leaks or crashes
 }
+
+// Statements sent together: their answers in order, each failing on its own
+// or, as one transaction, all together; sent ahead of a connect still under
+// way; the connection's next statement reads unread answers first.
+TEST_F(ConnectionTest, BatchSendsTogetherAndAnswersInOrder) {
+    Connection c(settings());
+    c.exec("create temp table t_batch(k int primary key)");
+    {
+        Batch b(c);
+        const int one = b.add("select :x::int + 1 as y", {{"x", 41}});
+        const int bad = b.add("select * from tabel_lipsa");
+        const int ins = b.add("insert into t_batch values (1)");
+        b.send();
+        EXPECT_EQ(b.result(one).value(0, "y").toInt(), 42);
+        EXPECT_THROW(b.result(bad), DbError);
+        EXPECT_EQ(b.result(ins).rowsAffected(), 1);  // not stopped by the failure before it
+    }
+    EXPECT_EQ(c.scalar("select count(*) from t_batch").toInt(), 1);
+    EXPECT_FALSE(c.inTransaction());
+
+    {
+        Batch t(c, Batch::Mode::OneTransaction);
+        t.add("insert into t_batch values (2)");
+        const int dup = t.add("insert into t_batch values (1)");
+        const int after = t.add("insert into t_batch values (3)");
+        t.send();
+        try {
+            t.result(after);
+            ADD_FAILURE() << "the failing statement was not raised";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.sqlState(), "23505") << e.message().toStdString();
+        }
+        EXPECT_THROW(t.result(dup), DbError);
+    }
+    EXPECT_EQ(c.scalar("select string_agg(k::text, ',' order by k) from t_batch").toString(), "1");
+    EXPECT_FALSE(c.inTransaction());
+    {
+        Batch t(c, Batch::Mode::OneTransaction);
+        t.add("insert into t_batch values (2)");
+        const int last = t.add("insert into t_batch values (3)");
+        EXPECT_EQ(t.result(last).rowsAffected(), 1);  // sent by result() itself
+    }
+    EXPECT_EQ(c.scalar("select count(*) from t_batch").toInt(), 3);
+
+    // Unread answers are read by the next statement; a missing parameter is
+    // refused when the statement is added.
+    Batch u(c);
+    const int pid = u.add("select pg_backend_pid() as p");
+    u.send();
+    EXPECT_EQ(c.scalar("select 7").toInt(), 7);
+    EXPECT_EQ(u.result(pid).value(0, "p").toInt(), c.scalar("select pg_backend_pid()").toInt());
+    Batch v(c);
+    EXPECT_THROW(v.add("select :lipsa"), DbError);
+
+    // Sent while connecting in the background, and to a connect that fails.
+    Connection a(settings());
+    a.connectInBackground();
+    Batch early(a);
+    const int db = early.add("select current_database() as d");
+    early.send();
+    EXPECT_EQ(early.result(db).value(0, "d").toString(), QString::fromStdString(dbs->company()));
+    EXPECT_TRUE(a.isConnected());
+    EXPECT_EQ(a.scalar("select 1").toInt(), 1);
+
+    ConnectionSettings wrong = settings();
+    wrong.password = QStringLiteral("gresit");
+    Connection w(wrong);
+    w.connectInBackground();
+    Batch refused(w);
+    const int r1 = refused.add("select 1");
+    refused.send();
+    try {
+        refused.result(r1);
+        ADD_FAILURE() << "a refused connect was not raised";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionError()) << e.message().toStdString();
+    }
+    EXPECT_FALSE(w.isConnected());
+}
