@@ -745,6 +745,7 @@ bool Query::isModified() const {
 
 int Query::physicalRowCount() const { return d->active ? d->physCount() : 0; }
 int Query::physicalRow(int position) const { return d->physAt(position); }
+quint64 Query::rowsVersion() const { return d->rowsVersion; }
 int Query::currentPosition() const { return d->active && d->count() > 0 ? d->pos : -1; }
 RawCell Query::rawValue(int physicalRow, int column) const { return d->cell(physicalRow, column); }
 RawCell Query::rawValueAt(int position, int column) const {

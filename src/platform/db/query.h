@@ -340,6 +340,11 @@ public:
     // physical rows index the result plus rows added on the client.
     int physicalRowCount() const;
     int physicalRow(int position) const;
+    // A number that changes whenever the stored rows change (opened, closed,
+    // a row posted, inserted or deleted, rows added or removed). No two
+    // datasets share a number, so an equal number means the same rows of the
+    // same dataset: for what a caller derives from the rows and keeps.
+    quint64 rowsVersion() const;
     int currentPosition() const;  // 0-based visible position, -1 when empty
     RawCell rawValue(int physicalRow, int column) const;
     // rawValue() of the row at a visible position (pending set for the row being edited).

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <libpq-fe.h>
 #include <unordered_map>
@@ -82,16 +83,24 @@ struct Query::Private {
 
     // Cells converted by variantAt(): a direct-mapped table of kCachedRows
     // rows (slot = physical row % kCachedRows), one tag (the physical row,
-    // -1 for none) per cell. Emptied whenever the stored rows change.
+    // -1 for none) per cell. Emptied whenever the stored rows change, and
+    // the rows get a new version number then (Query::rowsVersion).
     static constexpr int kCachedRows = 128;
     mutable std::vector<int> cacheTag;
     mutable std::vector<QVariant> cacheValue;
+    quint64 rowsVersion = nextRowsVersion();
+    static quint64 nextRowsVersion() {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
     void dropCache() {
         if (!cacheTag.empty()) std::fill(cacheTag.begin(), cacheTag.end(), -1);
+        rowsVersion = nextRowsVersion();
     }
     void releaseCache() {
         cacheTag = {};
         cacheValue = {};
+        rowsVersion = nextRowsVersion();
     }
 
     // views

@@ -28,6 +28,11 @@ using kvo::db::Type;
 using kvo::db::Value;
 
 DbGrid::DbGrid(QWidget* parent) : QWidget(parent) {
+    // The texts are kept for this grid's own dataset, formatted by its model.
+    likeTexts_ = std::make_shared<LikeTexts>([self = QPointer<DbGrid>(this)](const Query& q) -> std::optional<quint64> {
+        if (!self || self->query_.data() != &q || !self->model_) return std::nullopt;
+        return self->model_->textsVersion();
+    });
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -95,6 +100,7 @@ void DbGrid::setDataset(Query* query) {
     model_ = nullptr;
     datasetModel_ = nullptr;
     query_ = query;
+    likeTexts_->clear();
     appliedFields_.clear();
     lastStates_.clear();
     selectionOrder_.clear();
@@ -888,12 +894,13 @@ void DbGrid::applyFilter() {
     for (const FilterSlot& s : slots_)
         if (s.enabled) all += s.conditions;
     if (all.isEmpty()) {
+        likeTexts_->clear();
         query_->setFilterPredicate(nullptr);
     } else {
         QPointer<DbGrid> self(this);
-        query_->setFilterPredicate(compileFilter(all, [self](const Query& q, int row, int col) {
-            return self ? self->filterCellText(q, row, col) : QString();
-        }));
+        query_->setFilterPredicate(compileFilter(
+            all, [self](const Query& q, int row, int col) { return self ? self->filterCellText(q, row, col) : QString(); },
+            likeTexts_));
     }
     invalidateSummaries();
     emit filterChanged();

@@ -283,6 +283,7 @@ private:
     bool appendAllowed_ = false;
 
     QList<FilterSlot> slots_;
+    std::shared_ptr<LikeTexts> likeTexts_;  // what LIKE filters match, kept between passes
     QHash<QString, QString> filterRowTexts_;  // lower-case field -> text
     QTimer filterRowTimer_;
 

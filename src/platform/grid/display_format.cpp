@@ -2,6 +2,7 @@
 
 #include "platform/db/number_format.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace kvo::grid {
@@ -11,6 +12,11 @@ namespace {
 FormatSettings& settingsRef() {
     static FormatSettings s;
     return s;
+}
+
+std::atomic<quint64>& settingsVersionRef() {
+    static std::atomic<quint64> v{0};
+    return v;
 }
 
 QString plainText(const kvo::db::Decimal& v, const FormatSettings& st) {
@@ -42,7 +48,12 @@ const kvo::db::NumberFormat& parsed(const QString& format) {
 
 const FormatSettings& defaultFormatSettings() { return settingsRef(); }
 
-void setDefaultFormatSettings(const FormatSettings& settings) { settingsRef() = settings; }
+void setDefaultFormatSettings(const FormatSettings& settings) {
+    settingsRef() = settings;
+    ++settingsVersionRef();
+}
+
+quint64 defaultFormatSettingsVersion() { return settingsVersionRef().load(); }
 
 QString formatNumber(const QString& format, const kvo::db::Decimal& value, const FormatSettings& settings) {
     if (format.isEmpty()) return plainText(value, settings);

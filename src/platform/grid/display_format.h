@@ -22,6 +22,9 @@ struct FormatSettings {
 // The separators the grids use (the program may set them once at start-up).
 const FormatSettings& defaultFormatSettings();
 void setDefaultFormatSettings(const FormatSettings& settings);
+// Changes whenever setDefaultFormatSettings() is called (texts formatted
+// before may read otherwise now).
+quint64 defaultFormatSettingsVersion();
 
 QString formatNumber(const QString& format, const kvo::db::Decimal& value,
                      const FormatSettings& settings = defaultFormatSettings());

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/like_matcher.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kvo::grid {
@@ -68,6 +69,38 @@ QString FilterSlot::text() const {
     return parts.join(QStringLiteral(" and "));
 }
 
+// ------------------------------------------------------------------ kept texts
+
+struct LikeTexts::Column {
+    int column = -1;
+    std::string bytes;          // the texts of every physical row, one after the other (UTF-8)
+    std::vector<size_t> ends;   // where each row's text ends in `bytes`
+
+    bool text(int row, const char** data, int* length) const {
+        if (row < 0 || static_cast<size_t>(row) >= ends.size()) return false;
+        const size_t begin = row == 0 ? 0 : ends[static_cast<size_t>(row) - 1];
+        *data = bytes.data() + begin;
+        *length = static_cast<int>(ends[static_cast<size_t>(row)] - begin);
+        return true;
+    }
+
+    void append(const QString& s) {
+        // Grid texts are mostly ASCII: those are copied without a conversion.
+        const qsizetype n = s.size();
+        const QChar* c = s.constData();
+        qsizetype i = 0;
+        while (i < n && c[i].unicode() < 0x80) ++i;
+        if (i == n) {
+            const size_t at = bytes.size();
+            bytes.resize(at + static_cast<size_t>(n));
+            for (qsizetype k = 0; k < n; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(c[k].unicode());
+        } else {
+            const QByteArray u = s.toUtf8();
+            bytes.append(u.constData(), static_cast<size_t>(u.size()));
+        }
+    }
+};
+
 namespace {
 
 struct Item {
@@ -91,6 +124,7 @@ struct Item {
 struct Compiled {
     QList<FilterCondition> conditions;
     CellTextFunction cellText;
+    std::shared_ptr<LikeTexts> texts;
     bool resolved = false;
     const void* resolvedFor = nullptr;  // the result the columns were resolved against
     std::vector<Item> items;
@@ -137,6 +171,12 @@ struct Compiled {
             items.push_back(std::move(it));
         }
         resolved = true;
+        if (texts) {
+            std::vector<int> likeColumns;
+            for (const Item& it : items)
+                if (it.op == FilterOp::Like || it.op == FilterOp::NotLike) likeColumns.push_back(it.col);
+            texts->retain(likeColumns);
+        }
     }
 };
 
@@ -153,11 +193,27 @@ bool compareWith(FilterOp op, const T& a, const T& b) {
     }
 }
 
-bool test(const Item& it, const Query& q, int row, const CellTextFunction& cellText) {
+// The text LIKE matches in a cell: a text column's stored text, another
+// column's text as the grid shows it; a null cell reads as "".
+QString likeCellText(const Query& q, int row, int col, const CellTextFunction& cellText) {
+    return cellText ? cellText(q, row, col) : q.valueAt(row, col).toString();
+}
+
+bool test(const Item& it, const Query& q, int row, const CellTextFunction& cellText, LikeTexts* texts) {
     // A bare "%" takes every row without reading it (a cell that is not text
     // would be formatted for the match).
     if ((it.op == FilterOp::Like || it.op == FilterOp::NotLike) && it.like.matchesEverything())
         return it.op == FilterOp::Like;
+    if ((it.op == FilterOp::Like || it.op == FilterOp::NotLike) && texts) {
+        if (const LikeTexts::Column* kept = texts->column(q, it.col, cellText)) {
+            const char* data = nullptr;
+            int length = 0;
+            if (kept->text(row, &data, &length)) {
+                const bool m = it.like.matches(data, length);
+                return it.op == FilterOp::Like ? m : !m;
+            }
+        }
+    }
     const kvo::db::RawCell cell = q.rawValue(row, it.col);
     switch (it.op) {
     case FilterOp::IsNull: return cell.isNull;
@@ -170,7 +226,7 @@ bool test(const Item& it, const Query& q, int row, const CellTextFunction& cellT
         } else if (cell.isNull) {
             m = it.like.matches(QStringView());
         } else {
-            m = it.like.matches(cellText ? cellText(q, row, it.col) : q.valueAt(row, it.col).toString());
+            m = it.like.matches(likeCellText(q, row, it.col, cellText));
         }
         return it.op == FilterOp::Like ? m : !m;
     }
@@ -210,14 +266,64 @@ bool test(const Item& it, const Query& q, int row, const CellTextFunction& cellT
 
 }  // namespace
 
-std::function<bool(const Query&, int)> compileFilter(const QList<FilterCondition>& conditions, CellTextFunction cellText) {
+LikeTexts::LikeTexts(VersionFunction version) : version_(std::move(version)) {}
+
+LikeTexts::~LikeTexts() = default;
+
+void LikeTexts::clear() {
+    columns_.clear();
+    dataset_ = nullptr;
+}
+
+void LikeTexts::retain(const std::vector<int>& columns) {
+    std::erase_if(columns_, [&](const std::unique_ptr<Column>& c) {
+        return std::find(columns.begin(), columns.end(), c->column) == columns.end();
+    });
+}
+
+const LikeTexts::Column* LikeTexts::column(const Query& q, int col, const CellTextFunction& cellText) {
+    if (!version_ || q.state() != kvo::db::DatasetState::Browse) return nullptr;
+    const std::optional<quint64> v = version_(q);
+    if (!v) return nullptr;
+    if (dataset_ != &q || rowsVersion_ != q.rowsVersion() || textsVersion_ != *v) {
+        columns_.clear();
+        dataset_ = &q;
+        rowsVersion_ = q.rowsVersion();
+        textsVersion_ = *v;
+    }
+    for (const auto& c : columns_)
+        if (c->column == col) return c.get();
+
+    auto made = std::make_unique<Column>();
+    made->column = col;
+    const int rows = q.physicalRowCount();
+    made->ends.reserve(static_cast<size_t>(rows));
+    const bool text = q.fieldType(col) == Type::String;
+    for (int row = 0; row < rows; ++row) {
+        const kvo::db::RawCell cell = q.rawValue(row, col);
+        if (cell.isNull) {
+        } else if (text) {
+            made->bytes.append(cell.data, static_cast<size_t>(cell.length));
+        } else {
+            made->append(likeCellText(q, row, col, cellText));
+        }
+        made->ends.push_back(made->bytes.size());
+    }
+    made->bytes.shrink_to_fit();
+    columns_.push_back(std::move(made));
+    return columns_.back().get();
+}
+
+std::function<bool(const Query&, int)> compileFilter(const QList<FilterCondition>& conditions, CellTextFunction cellText,
+                                                     std::shared_ptr<LikeTexts> texts) {
     auto compiled = std::make_shared<Compiled>();
     compiled->conditions = conditions;
     compiled->cellText = std::move(cellText);
+    compiled->texts = std::move(texts);
     return [compiled](const Query& q, int row) {
         if (!compiled->resolved || compiled->resolvedFor != q.result().handle()) compiled->resolve(q);
         for (const Item& it : compiled->items)
-            if (!test(it, q, row, compiled->cellText)) return false;
+            if (!test(it, q, row, compiled->cellText, compiled->texts.get())) return false;
         return true;
     };
 }

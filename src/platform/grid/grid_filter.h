@@ -17,6 +17,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace kvo::db {
 class Query;
@@ -51,10 +53,49 @@ struct FilterSlot {
 // Formats a cell the way the grid shows it (for LIKE on non-text columns).
 using CellTextFunction = std::function<QString(const kvo::db::Query&, int physicalRow, int column)>;
 
+// The texts LIKE conditions match, kept between filter passes. A pass over a
+// column that is not text formats every cell, and a pass over a text column
+// reads cells spread over the whole result; the next pass over the same rows
+// (the next keystroke of a search) reads the texts kept here, side by side.
+// A column's texts are made for every physical row on its first pass and
+// made again once the dataset's rows changed (Query::rowsVersion) or the
+// version of the cell texts changed. Only the columns that the latest
+// conditions match by LIKE are kept. A dataset in edit is read cell by cell.
+class LikeTexts {
+public:
+    // The version of the texts a CellTextFunction gives for the stored rows
+    // of a dataset: it changes whenever they would read otherwise (columns,
+    // display formats). No value: nothing is kept for that dataset.
+    using VersionFunction = std::function<std::optional<quint64>(const kvo::db::Query&)>;
+
+    explicit LikeTexts(VersionFunction version);
+    ~LikeTexts();
+    LikeTexts(const LikeTexts&) = delete;
+    LikeTexts& operator=(const LikeTexts&) = delete;
+
+    void clear();
+
+    struct Column;
+    // The texts of a column (physical rows), made when missing or out of
+    // date; null when the dataset is not to be read from kept texts.
+    const Column* column(const kvo::db::Query& q, int column, const CellTextFunction& cellText);
+    // Forgets the columns not listed.
+    void retain(const std::vector<int>& columns);
+
+private:
+    VersionFunction version_;
+    const void* dataset_ = nullptr;
+    quint64 rowsVersion_ = 0;
+    quint64 textsVersion_ = 0;
+    std::vector<std::unique_ptr<Column>> columns_;
+};
+
 // A row test over the raw result for the given conditions (AND). Column
 // indexes are resolved on first use against the dataset it is called with,
-// and again whenever the dataset holds another result (reopened).
+// and again whenever the dataset holds another result (reopened). With
+// `texts`, LIKE conditions read the texts kept there.
 std::function<bool(const kvo::db::Query&, int)> compileFilter(const QList<FilterCondition>& conditions,
-                                                               CellTextFunction cellText = {});
+                                                               CellTextFunction cellText = {},
+                                                               std::shared_ptr<LikeTexts> texts = {});
 
 }  // namespace kvo::grid

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <atomic>
 
 namespace kvo::grid {
 
@@ -18,7 +19,17 @@ using kvo::db::Type;
 using kvo::db::Value;
 namespace pgtext = kvo::db::pgtext;
 
-GridModel::GridModel(kvo::db::DatasetModel* source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
+namespace {
+
+quint64 nextTextsVersion() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+GridModel::GridModel(kvo::db::DatasetModel* source, QObject* parent)
+    : QAbstractTableModel(parent), source_(source), textsVersion_(nextTextsVersion()) {
     connect(source_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(source_, &QAbstractItemModel::modelReset, this, [this] {
         resyncColumns();
@@ -130,6 +141,7 @@ int GridModel::indexOfName(const QStringList& names, const QString& name) {
 void GridModel::setColumns(const QList<GridColumn>& columns) {
     entries_ = columns;
     entryNames_ = entryNames(entries_);
+    textsVersion_ = nextTextsVersion();
     resyncColumns(true);
     emitAllChanged();
 }
@@ -143,6 +155,7 @@ void GridModel::updateColumn(const GridColumn& column, const QString& name) {
         entries_.append(column);
         entryNames_ = entryNames(entries_);
     }
+    textsVersion_ = nextTextsVersion();
     resyncColumns(true);
     emitAllChanged();
 }
@@ -153,6 +166,8 @@ void GridModel::emitAllChanged() {
     emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, cols - 1));
 }
+
+quint64 GridModel::textsVersion() const { return textsVersion_ ^ (defaultFormatSettingsVersion() << 48); }
 
 void GridModel::resyncColumns(bool notify) {
     Query* q = query();
@@ -173,6 +188,7 @@ void GridModel::resyncColumns(bool notify) {
     for (int e : extraEntry) by.push_back(&entries_[e]);
     const int oldExtra = static_cast<int>(extraSource_.size());
     const int newExtra = static_cast<int>(extraSource.size());
+    if (by != byColumn_ || extraSource != extraSource_ || n != fieldCount_) textsVersion_ = nextTextsVersion();
     const auto assign = [&] {
         byColumn_ = std::move(by);
         extraSource_ = std::move(extraSource);

@@ -118,6 +118,10 @@ public:
     QString cellText(int physicalRow, int column) const;
     QString valueText(const kvo::db::Value& value, int column) const;
     bool isEditedRow(int physicalRow) const;
+    // Changes whenever cellText() may read otherwise for the same stored rows
+    // (the columns and their descriptors, the format settings); no two
+    // models share a number.
+    quint64 textsVersion() const;
     QString groupHeaderText(const Group& g) const;
     QString groupFooterText(const Group& g, int column) const;
 
@@ -159,6 +163,7 @@ private:
     RowMap map_;
     mutable std::vector<int> rowOfPos_;  // inverse of map_ (built on demand)
     QString lastError_;
+    quint64 textsVersion_ = 0;
 };
 
 }  // namespace kvo::grid

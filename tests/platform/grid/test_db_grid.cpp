@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"
+#include "platform/grid/display_format.h"
 #include "platform/grid/grid_export.h"
 #include "platform/grid/grid_messages.h"
 #include "platform/grid/grid_model.h"
@@ -179,6 +180,50 @@ TEST_F(DbGridTest, FilterRowAppliesAsTheOperatorTypes) {
     EXPECT_EQ(q->field("id").asInt(), 10);
     grid->setFilterRowText("data", "");
     EXPECT_EQ(q->recordCount(), 100);
+}
+
+// LIKE passes keep the texts they matched for the next pass (a search typed
+// key by key); every pass still matches the rows and texts as they are now.
+TEST_F(DbGridTest, LikeFilterPassesMatchTheCurrentRowsAndTexts) {
+    const auto count = [&](const QString& text) {
+        grid->setOnlyQuickFilter("suma", text);
+        return grid->dataset()->recordCount();
+    };
+    EXPECT_EQ(count("12"), 6);  // 12.5, 120 .. 125
+    EXPECT_EQ(count("12"), 6);
+
+    // A row posted under the filter; the dataset reopened on other values.
+    grid->setOnlyQuickFilter("suma", "1");
+    ASSERT_TRUE(q->locate("id", Value(1)));
+    q->edit();
+    q->field("suma").setValue(Value(Decimal::fromString(u"1234.5")));
+    q->post();
+    EXPECT_EQ(count("12"), 7);
+    q->close();
+    q->setSql("select id, den, suma * 2 as suma from t_grid order by id");
+    q->open();
+    dbs->exec(dbs->company(), "update t_grid set suma = 1.25 where id = 1");
+    EXPECT_EQ(count("12"), 5);  // 12.5, 120 .. 127.5
+
+    // The column's format, the separators.
+    grid->setColumnFormat("suma", "#,##0.00");
+    EXPECT_EQ(count("12"), 5);
+    EXPECT_EQ(count("2,4"), 1);  // 2,469.00
+    const FormatSettings before = defaultFormatSettings();
+    setDefaultFormatSettings({QLatin1Char(','), QLatin1Char('.')});
+    EXPECT_EQ(count("2,4"), 0);  // 2.469,00
+    EXPECT_EQ(count("12,5"), 1);
+    setDefaultFormatSettings(before);
+    grid->setColumnFormat("suma", QString());
+
+    // Rows added on the client after the texts were kept; another dataset.
+    Query other(conn, QStringLiteral("select id, den, suma from t_grid where id in (10, 96) order by id"));
+    other.open();
+    q->addRows(other, {0, 1});  // 12.5, 120
+    EXPECT_EQ(count("12"), 7);
+    grid->setDataset(&other);
+    EXPECT_EQ(count("12"), 2);
+    grid->setDataset(q.get());
 }
 
 TEST_F(DbGridTest, FooterAndGroupSumsFollowTheFilter) {
