@@ -231,6 +231,39 @@ Encoded encodeStatement(const QString& sql, const Params& params) {
     return e;
 }
 
+// The parameter values as libpq takes them (null for a NULL value).
+std::vector<const char*> paramPointers(const Encoded& e) {
+    std::vector<const char*> ptrs(e.texts.size());
+    for (size_t i = 0; i < ptrs.size(); ++i) ptrs[i] = e.isNull[i] ? nullptr : e.texts[i].constData();
+    return ptrs;
+}
+
+// Sends `e` without waiting for its answer; a refused send raises DbError.
+void sendEncoded(PGconn* c, const Encoded& e) {
+    const std::vector<const char*> ptrs = paramPointers(e);
+    if (!PQsendQueryParams(c, e.sql.constData(), static_cast<int>(ptrs.size()), e.types.data(), ptrs.data(), nullptr,
+                           nullptr, 0)) {
+        const QString msg = connText(c);
+        if (PQstatus(c) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
+        throw DbError(msg);
+    }
+}
+
+// Every result of the statement sent last: the error if there is one, else
+// the last (null when there is none).
+PGresult* collectResults(PGconn* c) {
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(c)) {
+        if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+            continue;
+        }
+        if (last) PQclear(last);
+        last = r;
+    }
+    return last;
+}
+
 }  // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent), cancelState_(std::make_unique<CancelState>()) {}
@@ -421,37 +454,22 @@ PGresult* Connection::waitAsync() {
     if (!PQconsumeInput(c)) failed = true;
     if (!failed && PQisBusy(c)) loop.exec(QEventLoop::ExcludeUserInputEvents);
     notifier.setEnabled(false);
-    PGresult* last = nullptr;
-    // Collect every result; keep the error if there is one, else the last.
-    while (PGresult* r = PQgetResult(c)) {
-        if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
-            PQclear(r);
-            continue;
-        }
-        if (last) PQclear(last);
-        last = r;
-    }
     (void)failed;
-    return last;
+    return collectResults(c);
 }
 
 Result Connection::run(const QString& sql, const Params& params, bool async) {
     checkIdle();
     const Encoded e = encodeStatement(sql, params);
-    const int n = static_cast<int>(e.texts.size());
-    std::vector<const char*> ptrs(e.texts.size());
-    for (size_t i = 0; i < ptrs.size(); ++i) ptrs[i] = e.isNull[i] ? nullptr : e.texts[i].constData();
     PGconn* c = ensureOpen();
     BusyGuard busy(busy_);
     PGresult* r = nullptr;
     if (!async) {
-        r = PQexecParams(c, e.sql.constData(), n, e.types.data(), ptrs.data(), nullptr, nullptr, 0);
+        const std::vector<const char*> ptrs = paramPointers(e);
+        r = PQexecParams(c, e.sql.constData(), static_cast<int>(ptrs.size()), e.types.data(), ptrs.data(), nullptr,
+                         nullptr, 0);
     } else {
-        if (!PQsendQueryParams(c, e.sql.constData(), n, e.types.data(), ptrs.data(), nullptr, nullptr, 0)) {
-            const QString msg = connText(c);
-            if (PQstatus(c) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
-            throw DbError(msg);
-        }
+        sendEncoded(c, e);
         r = waitAsync();
     }
     return checkResult(r);
@@ -460,15 +478,7 @@ Result Connection::run(const QString& sql, const Params& params, bool async) {
 void Connection::send(const QString& sql, const Params& params) {
     checkIdle();
     const Encoded e = encodeStatement(sql, params);
-    const int n = static_cast<int>(e.texts.size());
-    std::vector<const char*> ptrs(e.texts.size());
-    for (size_t i = 0; i < ptrs.size(); ++i) ptrs[i] = e.isNull[i] ? nullptr : e.texts[i].constData();
-    PGconn* c = ensureOpen();
-    if (!PQsendQueryParams(c, e.sql.constData(), n, e.types.data(), ptrs.data(), nullptr, nullptr, 0)) {
-        const QString msg = connText(c);
-        if (PQstatus(c) != CONNECTION_OK) throw DbError(connectionLostText(msg), QStringLiteral("08006"));
-        throw DbError(msg);
-    }
+    sendEncoded(ensureOpen(), e);
     busy_ = true;
     sent_ = true;
 }
@@ -476,16 +486,7 @@ void Connection::send(const QString& sql, const Params& params) {
 qint64 Connection::finish() {
     if (!sent_) throw DbError(QStringLiteral("Nu exista o comanda trimisa."));
     sent_ = false;
-    // Every result of the statement: the error if there is one, else the last.
-    PGresult* last = nullptr;
-    while (PGresult* r = PQgetResult(conn_)) {
-        if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
-            PQclear(r);
-            continue;
-        }
-        if (last) PQclear(last);
-        last = r;
-    }
+    PGresult* last = collectResults(conn_);
     busy_ = false;
     return checkResult(last).rowsAffected();
 }

@@ -260,28 +260,12 @@ void Query::open() {
     if (d->active) return;
     if (!d->conn) throw DbError(QStringLiteral("Setul de date nu are o conexiune."));
     d->applyMasterParams();
-    d->openWith(d->conn->select(d->sql, d->params));
-    d->closedByMaster = false;
-    d->notify([&] {
-        emit opened();
-        d->sReset();
-        emit stateChanged(d->state);
-    });
-    if (onAfterOpen) onAfterOpen(*this);
-    d->scrolled();
+    d->openedWith(d->conn->select(d->sql, d->params));
 }
 
 void Query::openFrom(const Result& rows) {
     if (d->active) close();
-    d->openWith(rows);
-    d->closedByMaster = false;
-    d->notify([&] {
-        emit opened();
-        d->sReset();
-        emit stateChanged(d->state);
-    });
-    if (onAfterOpen) onAfterOpen(*this);
-    d->scrolled();
+    d->openedWith(rows);
 }
 
 void Query::openAsync() {
@@ -291,15 +275,19 @@ void Query::openAsync() {
     QPointer<Query> self(this);
     Result r = d->conn->selectAsync(d->sql, d->params);
     if (!self) return;  // destroyed by an event handled while waiting
-    d->openWith(r);
-    d->closedByMaster = false;
-    d->notify([&] {
-        emit opened();
-        d->sReset();
-        emit stateChanged(d->state);
+    d->openedWith(r);
+}
+
+void Query::Private::openedWith(const Result& r) {
+    openWith(r);
+    closedByMaster = false;
+    notify([&] {
+        emit q->opened();
+        sReset();
+        emit q->stateChanged(state);
     });
-    if (onAfterOpen) onAfterOpen(*this);
-    d->scrolled();
+    if (q->onAfterOpen) q->onAfterOpen(*q);
+    scrolled();
 }
 
 void Query::cancel() {

@@ -219,6 +219,8 @@ struct Query::Private {
 
     // query.cpp
     void openWith(const Result& r);
+    // openWith, then the listeners are told the dataset is open.
+    void openedWith(const Result& r);
     void scrolled();
     void checkBrowse();
     void storeRow(int phys, const Result* returned);
