@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <algorithm>
+#include <initializer_list>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -79,6 +80,16 @@ void appendNumber(std::string& out, double v, int decimals = 2) {
     char f[8];
     for (int i = digits - 1; i >= 0; --i, frac /= 10) f[i] = static_cast<char>('0' + frac % 10);
     out.append(f, static_cast<size_t>(digits));
+}
+
+// Numbers separated by single spaces (coordinates, sizes, colour parts).
+void appendNumbers(std::string& out, std::initializer_list<double> values, int decimals = 2) {
+    bool first = true;
+    for (const double v : values) {
+        if (!first) out += ' ';
+        appendNumber(out, v, decimals);
+        first = false;
+    }
 }
 
 void appendInt(std::string& out, long long v) {
@@ -216,11 +227,7 @@ struct PdfDocument::Impl {
         inText = false;
     }
     void appendColor(QRgb c) {
-        appendNumber(content, qRed(c) / 255.0, 4);
-        content += ' ';
-        appendNumber(content, qGreen(c) / 255.0, 4);
-        content += ' ';
-        appendNumber(content, qBlue(c) / 255.0, 4);
+        appendNumbers(content, {qRed(c) / 255.0, qGreen(c) / 255.0, qBlue(c) / 255.0}, 4);
     }
     void useFill(const QColor& c) {
         const QRgb rgb = c.rgb();
@@ -245,13 +252,7 @@ struct PdfDocument::Impl {
         }
     }
     void appendRect(const QRectF& r) {
-        appendNumber(content, r.x());
-        content += ' ';
-        appendNumber(content, r.y());
-        content += ' ';
-        appendNumber(content, r.width());
-        content += ' ';
-        appendNumber(content, r.height());
+        appendNumbers(content, {r.x(), r.y(), r.width(), r.height()});
         content += " re ";
     }
 
@@ -614,9 +615,7 @@ void PdfDocument::text(int font, const QColor& color, const QPointF& at, const q
         d->textFont = font;
     }
     c += "1 0 0 -1 ";
-    appendNumber(c, at.x());
-    c += ' ';
-    appendNumber(c, at.y());
+    appendNumbers(c, {at.x(), at.y()});
     // the two-byte codes as a literal string: bytes as they are, but for
     // those a literal string reads otherwise (parentheses, backslash, CR)
     c += " Tm (";
@@ -639,13 +638,9 @@ void PdfDocument::line(const QPointF& a, const QPointF& b, const QColor& color, 
     d->endText();
     d->useStroke(color, width);
     std::string& c = d->content;
-    appendNumber(c, a.x());
-    c += ' ';
-    appendNumber(c, a.y());
+    appendNumbers(c, {a.x(), a.y()});
     c += " m ";
-    appendNumber(c, b.x());
-    c += ' ';
-    appendNumber(c, b.y());
+    appendNumbers(c, {b.x(), b.y()});
     c += " l S\n";
 }
 
