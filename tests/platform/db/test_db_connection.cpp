@@ -403,6 +403,17 @@ TEST_F(ConnectionTest, ConnectsInTheBackgroundSideBySide) {
 // Statements sent together: their answers in order, each failing on its own
 // or, as one transaction, all together; sent ahead of a connect still under
 // way; the connection's next statement reads unread answers first.
+// The error a batch's answer raises (a test failure when it raises none).
+DbError answerError(Batch& batch, int statement) {
+    try {
+        batch.result(statement);
+    } catch (const DbError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "statement " << statement << " raised no error";
+    return DbError(QString());
+}
+
 TEST_F(ConnectionTest, BatchSendsTogetherAndAnswersInOrder) {
     Connection c(settings());
     c.exec("create temp table t_batch(k int primary key)");
@@ -425,12 +436,8 @@ TEST_F(ConnectionTest, BatchSendsTogetherAndAnswersInOrder) {
         const int dup = t.add("insert into t_batch values (1)");
         const int after = t.add("insert into t_batch values (3)");
         t.send();
-        try {
-            t.result(after);
-            ADD_FAILURE() << "the failing statement was not raised";
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.sqlState(), "23505") << e.message().toStdString();
-        }
+        const DbError e = answerError(t, after);
+        EXPECT_EQ(e.sqlState(), "23505") << e.message().toStdString();
         EXPECT_THROW(t.result(dup), DbError);
     }
     EXPECT_EQ(c.scalar("select string_agg(k::text, ',' order by k) from t_batch").toString(), "1");
@@ -470,11 +477,7 @@ TEST_F(ConnectionTest, BatchSendsTogetherAndAnswersInOrder) {
     Batch refused(w);
     const int r1 = refused.add("select 1");
     refused.send();
-    try {
-        refused.result(r1);
-        ADD_FAILURE() << "a refused connect was not raised";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.isConnectionError()) << e.message().toStdString();
-    }
+    const DbError e = answerError(refused, r1);
+    EXPECT_TRUE(e.isConnectionError()) << e.message().toStdString();
     EXPECT_FALSE(w.isConnected());
 }
