@@ -59,42 +59,33 @@ SELECT c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
   FROM doc_contare c
   JOIN data_list_curent d ON c.data_doc BETWEEN d.data_incep AND d.data_sf;
 
--- The analytic account sheets of a period: per account an opening row
--- (sortare '1', data_sold the day before the period) and the postings
--- (sortare '2'), each with the correspondent account; every row carries the
--- account's final balance. A function, so that each run is planned with the
--- period's own dates (a month or a year of postings). The period's postings
--- are read once: summed by pair of accounts for the final balances, then
--- listed from each side, joined (hashed) to the few accounts, whose names
--- and final balances are worked out once per account.
-CREATE OR REPLACE FUNCTION o_contab_fisa_cont(pdata_incep date, pdata_sf date)
+-- The accounts of the analytic sheets of a period: every account with a
+-- posting in the period or an opening balance, its name and currency, the
+-- opening balance (net0, debit minus credit, the day before the period) and
+-- the final balance on each side. A function, so that each run is planned
+-- with the period's own dates (a month or a year of postings): the period's
+-- postings are summed by pair of accounts, then by side.
+CREATE OR REPLACE FUNCTION o_contab_fisa_cont_conturi(pdata_incep date, pdata_sf date)
 RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), den_conta varchar(100), moneda varchar(3),
-               sortare varchar(1), data_sold date, an integer, luna integer, data_doc date, tip_doc varchar(7),
-               nr_doc varchar(15), scv integer, explicatie varchar(250), conts_coresp varchar(7),
-               conta_coresp varchar(25), sold_db numeric(18, 2), sold_cr numeric(18, 2), sold_db_lei numeric(18, 2),
-               sold_cr_lei numeric(18, 2), valoare_db numeric(18, 2), valoare_db_lei numeric(18, 2),
-               valoare_cr numeric(18, 2), valoare_cr_lei numeric(18, 2), sold_final_db_lei numeric(18, 2),
-               sold_final_cr_lei numeric(18, 2), sold_final_db numeric(18, 2), sold_final_cr numeric(18, 2))
+               net0 numeric, net0_lei numeric, fdb_lei numeric(18, 2), fcr_lei numeric(18, 2), fdb numeric(18, 2),
+               fcr numeric(18, 2))
 LANGUAGE plpgsql STABLE
--- the period's rows and the returned sheets stay in memory; the postings
--- are hashed to the accounts, not sorted by them
+-- the sums stay in memory, hashed by account
 SET work_mem = '64MB'
 SET enable_mergejoin = off
+-- a few hundred accounts: the sheets hash them and stream the postings
+ROWS 200
 AS $$
 BEGIN
     -- planned with the period's own dates on every run
     RETURN QUERY EXECUTE $q$
-    WITH c AS MATERIALIZED (
-        SELECT c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
-               c.valoare_db, c.valoare_cr, c.valoare_lei
-          FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2),
-    si AS (SELECT s.conts, s.conta, s.sold, s.sold_lei FROM o_contab_sold_la($1 - 1) s
-            WHERE s.sold <> 0 OR s.sold_lei <> 0),
+    WITH si AS (SELECT s.conts, s.conta, s.sold, s.sold_lei FROM o_contab_sold_la($1 - 1) s
+                 WHERE s.sold <> 0 OR s.sold_lei <> 0),
     -- the period's sums by pair of accounts, then per account
     per AS (
         SELECT c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, sum(c.valoare_db) AS db, sum(c.valoare_cr) AS cr,
                sum(c.valoare_lei) AS lei
-          FROM c GROUP BY 1, 2, 3, 4),
+          FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2 GROUP BY 1, 2, 3, 4),
     tot AS (
         SELECT t.conts, t.conta, sum(t.v) AS v, sum(t.v_lei) AS v_lei
           FROM (SELECT per.conts_db AS conts, per.conta_db AS conta, per.db AS v, per.lei AS v_lei FROM per
@@ -106,22 +97,42 @@ BEGIN
         SELECT coalesce(t.conts, si.conts) AS conts, coalesce(t.conta, si.conta) AS conta,
                coalesce(si.sold, 0) AS net0, coalesce(si.sold_lei, 0) AS net0_lei,
                coalesce(si.sold, 0) + coalesce(t.v, 0) AS net, coalesce(si.sold_lei, 0) + coalesce(t.v_lei, 0) AS net_lei
-          FROM tot t FULL JOIN si ON si.conts = t.conts AND si.conta = t.conta),
-    cont AS MATERIALIZED (
-        SELECT f.conts, f.conta, (f.conts || ' ' || f.conta)::varchar(33) AS cont_analitic, a.den_conta,
-               coalesce(a.moneda, 'Lei')::varchar(3) AS moneda, f.net0, f.net0_lei,
-               greatest(f.net_lei, 0)::numeric(18, 2) AS fdb_lei, greatest(-f.net_lei, 0)::numeric(18, 2) AS fcr_lei,
-               greatest(f.net, 0)::numeric(18, 2) AS fdb, greatest(-f.net, 0)::numeric(18, 2) AS fcr
-          FROM fin f LEFT JOIN conta a ON a.conts = f.conts AND a.conta = f.conta)
-    SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '1'::varchar(1), $1 - 1,
-           date_part('year', $1 - 1)::integer, date_part('month', $1 - 1)::integer,
+          FROM tot t FULL JOIN si ON si.conts = t.conts AND si.conta = t.conta)
+    SELECT f.conts, f.conta, (f.conts || ' ' || f.conta)::varchar(33), a.den_conta,
+           coalesce(a.moneda, 'Lei')::varchar(3), f.net0, f.net0_lei,
+           greatest(f.net_lei, 0)::numeric(18, 2), greatest(-f.net_lei, 0)::numeric(18, 2),
+           greatest(f.net, 0)::numeric(18, 2), greatest(-f.net, 0)::numeric(18, 2)
+      FROM fin f LEFT JOIN conta a ON a.conts = f.conts AND a.conta = f.conta$q$
+    USING pdata_incep, pdata_sf;
+END
+$$;
+
+-- The analytic account sheets of a period: per account an opening row
+-- (sortare '1', data_sold the day before the period) and the postings
+-- (sortare '2'), each with the correspondent account; every row carries the
+-- account's final balance. Plain SQL, so that it is expanded into the query
+-- that reads it and its rows go straight to the reader instead of being
+-- stored first: the period's postings are read from each side and hashed to
+-- the few accounts (o_contab_fisa_cont_conturi, worked out once per run).
+CREATE OR REPLACE FUNCTION o_contab_fisa_cont(pdata_incep date, pdata_sf date)
+RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), den_conta varchar(100), moneda varchar(3),
+               sortare varchar(1), data_sold date, an integer, luna integer, data_doc date, tip_doc varchar(7),
+               nr_doc varchar(15), scv integer, explicatie varchar(250), conts_coresp varchar(7),
+               conta_coresp varchar(25), sold_db numeric(18, 2), sold_cr numeric(18, 2), sold_db_lei numeric(18, 2),
+               sold_cr_lei numeric(18, 2), valoare_db numeric(18, 2), valoare_db_lei numeric(18, 2),
+               valoare_cr numeric(18, 2), valoare_cr_lei numeric(18, 2), sold_final_db_lei numeric(18, 2),
+               sold_final_cr_lei numeric(18, 2), sold_final_db numeric(18, 2), sold_final_cr numeric(18, 2))
+LANGUAGE sql STABLE AS $$
+    WITH k AS MATERIALIZED (SELECT * FROM o_contab_fisa_cont_conturi(pdata_incep, pdata_sf))
+    SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '1'::varchar(1), pdata_incep - 1,
+           date_part('year', pdata_incep - 1)::integer, date_part('month', pdata_incep - 1)::integer,
            NULL::date, NULL::varchar(7), NULL::varchar(15), NULL::integer, 'Sold initial'::varchar(250),
            NULL::varchar(7), NULL::varchar(25),
            greatest(k.net0, 0)::numeric(18, 2), greatest(-k.net0, 0)::numeric(18, 2),
            greatest(k.net0_lei, 0)::numeric(18, 2), greatest(-k.net0_lei, 0)::numeric(18, 2),
            NULL::numeric(18, 2), NULL::numeric(18, 2), NULL::numeric(18, 2), NULL::numeric(18, 2),
            k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
-      FROM cont k
+      FROM k
     UNION ALL
     -- the debit side of each posting
     SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '2', NULL,
@@ -130,7 +141,8 @@ BEGIN
            NULL, NULL, NULL, NULL,
            nullif(c.valoare_db, 0), nullif(c.valoare_lei, 0), NULL, NULL,
            k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
-      FROM c JOIN cont k ON k.conts = c.conts_db AND k.conta = c.conta_db
+      FROM doc_contare c JOIN k ON k.conts = c.conts_db AND k.conta = c.conta_db
+     WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf
     UNION ALL
     -- the credit side
     SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '2', NULL,
@@ -139,9 +151,8 @@ BEGIN
            NULL, NULL, NULL, NULL,
            NULL, NULL, nullif(c.valoare_cr, 0), nullif(c.valoare_lei, 0),
            k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
-      FROM c JOIN cont k ON k.conts = c.conts_cr AND k.conta = c.conta_cr$q$
-    USING pdata_incep, pdata_sf;
-END
+      FROM doc_contare c JOIN k ON k.conts = c.conts_cr AND k.conta = c.conta_cr
+     WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf
 $$;
 
 -- The sheets of the balance period of data_list (data_incep_bal .. data_sf_bal).
