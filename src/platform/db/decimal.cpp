@@ -186,13 +186,14 @@ Decimal Decimal::fromString(QStringView text, bool* ok) {
 }
 
 Decimal Decimal::fromUtf8(const char* text, int len, bool* ok) {
-    if (len < 0) len = static_cast<int>(std::strlen(text));
-    // Fast path for the server's usual form: [-]digits[.digits], up to 18 digits.
-    if (len > 0 && len <= 19) {
+    // Fast path for the server's usual form: [-]digits[.digits], up to 18
+    // digits in at most 19 characters. With len < 0 the text ends at its NUL.
+    const int end = len < 0 ? 19 : len;
+    if (end > 0 && end <= 19) {
         int i = text[0] == '-' ? 1 : 0;
         unsigned long long v = 0;
         int scale = -1, digits = 0;
-        for (; i < len; ++i) {
+        for (; i < end; ++i) {
             const char c = text[i];
             if (c >= '0' && c <= '9') {
                 v = v * 10 + static_cast<unsigned>(c - '0');
@@ -204,7 +205,7 @@ Decimal Decimal::fromUtf8(const char* text, int len, bool* ok) {
                 break;
             }
         }
-        if (i == len && digits > 0 && digits <= 18) {
+        if ((len < 0 ? text[i] == 0 : i == len) && digits > 0 && digits <= 18) {
             if (ok) *ok = true;
             Decimal d;
             d.m_ = text[0] == '-' ? -static_cast<M>(v) : static_cast<M>(v);
@@ -212,6 +213,7 @@ Decimal Decimal::fromUtf8(const char* text, int len, bool* ok) {
             return d;
         }
     }
+    if (len < 0) len = static_cast<int>(std::strlen(text));
     return parse(text, len, ok);
 }
 
