@@ -136,7 +136,7 @@ namespace {
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Julian day of a Gregorian date (the server only sends valid dates).
-QDate gregorian(int y, int m, int d) {
+inline QDate gregorian(int y, int m, int d) {
     const int a = (14 - m) / 12;
     const qint64 yy = y + 4800 - a;
     const int mm = m + 12 * a - 3;
