@@ -186,32 +186,32 @@ Decimal Decimal::fromString(QStringView text, bool* ok) {
 }
 
 Decimal Decimal::fromUtf8(const char* text, int len, bool* ok) {
-    if (len < 0) len = static_cast<int>(std::strlen(text));
-    // Fast path for the server's usual form: [-]digits[.digits], up to 18 digits.
-    if (len > 0 && len <= 19) {
-        int i = text[0] == '-' ? 1 : 0;
+    // Fast path for the server's usual form: [-]digits[.digits], up to 18
+    // digits in at most 19 characters. With len < 0 the text ends at its NUL
+    // (never read past it: every character stepped over is a digit or the point).
+    if (len < 0 || (len > 0 && len <= 19)) {
+        const char* const end = text + (len < 0 ? 19 : len);
+        const char* p = text + (text[0] == '-' ? 1 : 0);
+        const char* const first = p;
+        auto digit = [&] { return p < end && static_cast<unsigned char>(*p - '0') < 10; };
         unsigned long long v = 0;
-        int scale = -1, digits = 0;
-        for (; i < len; ++i) {
-            const char c = text[i];
-            if (c >= '0' && c <= '9') {
-                v = v * 10 + static_cast<unsigned>(c - '0');
-                ++digits;
-                if (scale >= 0) ++scale;
-            } else if (c == '.' && scale < 0) {
-                scale = 0;
-            } else {
-                break;
-            }
+        while (digit()) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+        int scale = 0, digits = static_cast<int>(p - first);
+        if (p < end && *p == '.') {
+            const char* const fraction = ++p;
+            while (digit()) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+            scale = static_cast<int>(p - fraction);
+            digits += scale;
         }
-        if (i == len && digits > 0 && digits <= 18) {
+        if ((len < 0 ? *p == 0 : p == end) && digits > 0 && digits <= 18) {
             if (ok) *ok = true;
             Decimal d;
             d.m_ = text[0] == '-' ? -static_cast<M>(v) : static_cast<M>(v);
-            d.scale_ = scale < 0 ? 0 : scale;
+            d.scale_ = scale;
             return d;
         }
     }
+    if (len < 0) len = static_cast<int>(std::strlen(text));
     return parse(text, len, ok);
 }
 

@@ -77,7 +77,15 @@ public:
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
     Decimal operator*(const Decimal& o) const;
-    Decimal& operator+=(const Decimal& o) { return *this = *this + o; }
+    Decimal& operator+=(const Decimal& o) {
+        // Same scale (the sum of a column): one checked addition in place.
+        Mantissa r;
+        if (scale_ == o.scale_ && !__builtin_add_overflow(static_cast<Mantissa>(m_), static_cast<Mantissa>(o.m_), &r)) {
+            m_ = r;
+            return *this;
+        }
+        return *this = *this + o;
+    }
     Decimal& operator-=(const Decimal& o) { return *this = *this - o; }
     Decimal& operator*=(const Decimal& o) { return *this = *this * o; }
 

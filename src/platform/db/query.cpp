@@ -142,6 +142,7 @@ void Query::Private::openWith(const Result& r) {
     extra.clear();
     overlay.clear();
     releaseCache();
+    lastText.assign(cols.size(), QString());
     rows.reset(baseRows);
     updater.clear();
     buf.clear();
@@ -308,6 +309,7 @@ void Query::close() {
     d->extra.clear();
     d->overlay.clear();
     d->releaseCache();
+    d->lastText = {};
     d->rows.reset(0);
     d->buf.clear();
     d->modified.clear();

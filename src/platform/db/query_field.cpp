@@ -2,6 +2,7 @@
 // assignments and field settings).
 #include "platform/db/query_private.h"
 
+#include <cstring>
 #include <limits>
 
 namespace kvo::db {
@@ -138,31 +139,62 @@ T readField(const D* d, int col, T nullValue, Conv conv, Fast fast, Parse parse)
     return conv(Value::fromPgText(t, c.data, c.length));
 }
 
+// The same for parsers that read the text up to its NUL (`parse(text)`).
+template <class T, class D, class Conv, class Fast, class Parse>
+T readText(const D* d, int col, T nullValue, Conv conv, Fast fast, Parse parse) {
+    d->checkColumn(col);
+    if (d->readBuffer(col)) return conv(d->buf[static_cast<size_t>(col)]);
+    const Type t = d->cols[static_cast<size_t>(col)].type;
+    if (fast(t)) {
+        const char* text = d->cellText(d->curPhys(), col);
+        return text ? parse(text) : nullValue;
+    }
+    const RawCell c = d->cell(d->curPhys(), col);
+    if (c.isNull) return nullValue;
+    return conv(Value::fromPgText(t, c.data, c.length));
+}
+
 bool isWhole(Type t) { return t == Type::Int32 || t == Type::Int64; }
+
+// True when the text is plain ASCII (checked eight bytes at a time).
+bool isAscii(const char* s, int n) {
+    quint64 high = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, s + i, 8);
+        high |= w;
+    }
+    for (; i < n; ++i) high |= static_cast<unsigned char>(s[i]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
 
 // Text of the server: plain ASCII (numbers, dates, most names) is copied
 // as Latin-1, which needs no decoding; anything else is decoded as UTF-8.
-QString serverText(const RawCell& c) {
-    unsigned char high = 0;
-    for (int i = 0; i < c.length; ++i) high |= static_cast<unsigned char>(c.data[i]);
-    return high < 0x80 ? QString::fromLatin1(c.data, c.length) : QString::fromUtf8(c.data, c.length);
+// The ASCII copy goes into `kept` (the column's last text), whose buffer is
+// reused when nobody else holds it and it has room.
+QString serverText(const RawCell& c, QString& kept) {
+    if (!isAscii(c.data, c.length)) return QString::fromUtf8(c.data, c.length);
+    kept = QLatin1StringView(c.data, c.length);
+    return kept;
 }
 
 }  // namespace
 
 QString Field::asString() const {
+    const auto* d = q_->d.get();
     return readField(
-        q_->d.get(), col_, QString(), [](const Value& v) { return v.toString(); },
+        d, col_, QString(), [](const Value& v) { return v.toString(); },
         [](Type t) {
             return t == Type::String || isWhole(t) || t == Type::Decimal || t == Type::Double || t == Type::Date;
         },
-        serverText);
+        [&](const RawCell& c) { return serverText(c, d->lastText[static_cast<size_t>(col_)]); });
 }
 
 qint64 Field::asInt64() const {
-    return readField(
+    return readText(
         q_->d.get(), col_, qint64(0), [](const Value& v) { return v.toInt64(); }, isWhole,
-        [](const RawCell& c) { return pgtext::parseInt64(c.data, c.length); });
+        [](const char* text) { return pgtext::parseInt64(text, -1); });
 }
 
 int Field::asInt() const { return static_cast<int>(asInt64()); }
@@ -175,22 +207,22 @@ double Field::asDouble() const {
 }
 
 Decimal Field::asDecimal() const {
-    return readField(
+    return readText(
         q_->d.get(), col_, Decimal(), [](const Value& v) { return v.toDecimal(); },
         [](Type t) { return t == Type::Decimal || isWhole(t); },
-        [](const RawCell& c) { return Decimal::fromUtf8(c.data, c.length); });
+        [](const char* text) { return Decimal::fromUtf8(text, -1); });
 }
 
 bool Field::asBool() const {
-    return readField(
+    return readText(
         q_->d.get(), col_, false, [](const Value& v) { return v.toBool(); }, [](Type t) { return t == Type::Bool; },
-        [](const RawCell& c) { return c.length > 0 && c.data[0] == 't'; });
+        [](const char* text) { return text[0] == 't'; });
 }
 
 QDate Field::asDate() const {
-    return readField(
+    return readText(
         q_->d.get(), col_, QDate(), [](const Value& v) { return v.toDate(); }, [](Type t) { return t == Type::Date; },
-        [](const RawCell& c) { return pgtext::parseDate(c.data, c.length); });
+        [](const char* text) { return pgtext::parseDate(text, -1); });
 }
 
 QDateTime Field::asDateTime() const { return value().toDateTime(); }

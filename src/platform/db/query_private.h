@@ -154,6 +154,24 @@ struct Query::Private {
     }
     RawCell storedCell(int phys, int col) const;  // query.cpp
 
+    // The text of a cell for the parsers that read up to its NUL (every
+    // cell's text ends with one), without asking for its length; nullptr
+    // for a null.
+    const char* cellText(int phys, int col) const {
+        if (phys >= 0 && phys < baseRows && overlay.empty()) [[likely]] {
+            const char* v = PQgetvalue(pg, phys, col);
+            return *v == 0 && PQgetisnull(pg, phys, col) ? nullptr : v;
+        }
+        const RawCell c = cell(phys, col);
+        return c.isNull ? nullptr : c.data;
+    }
+
+    // The last text Field::asString() made of each column. A row-by-row
+    // reader drops its copy before the next row, so the next text of the
+    // column is written into the same buffer instead of a new one; a copy
+    // still held elsewhere is never written (query_field.cpp).
+    mutable std::vector<QString> lastText;
+
     Value cellValue(int phys, int col) const {
         const RawCell c = cell(phys, col);
         if (c.isNull) return Value();

@@ -37,6 +37,19 @@ bool parseBool(const char* s, int len) {
 }
 
 qint64 parseInt64(const char* s, int len, bool* ok) {
+    if (len < 0) {
+        // The usual form, [-]digits ending at the NUL, up to 18 digits (no
+        // overflow possible); anything else is measured and read below.
+        int i = s[0] == '-' ? 1 : 0;
+        const int start = i;
+        qint64 v = 0;
+        while (s[i] >= '0' && s[i] <= '9' && i - start < 18) v = v * 10 + (s[i++] - '0');
+        if (s[i] == 0 && i > start) {
+            if (ok) *ok = true;
+            return start ? -v : v;
+        }
+        len = static_cast<int>(std::strlen(s));
+    }
     int i = 0;
     while (i < len && s[i] == ' ') ++i;
     bool neg = false;
@@ -119,7 +132,29 @@ int parseTimeAt(const char* s, int len, QTime* out) {
 }
 }  // namespace
 
+namespace {
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Julian day of a Gregorian date (the server only sends valid dates).
+inline QDate gregorian(int y, int m, int d) {
+    const int a = (14 - m) / 12;
+    const qint64 yy = y + 4800 - a;
+    const int mm = m + 12 * a - 3;
+    return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+}
+}  // namespace
+
 QDate parseDate(const char* s, int len) {
+    // The usual form "YYYY-MM-DD"; with len < 0 the text ends at its NUL
+    // (checked left to right, so a shorter text is never read past its end).
+    if ((len == 10 || len < 0) && isDigit(s[0]) && isDigit(s[1]) && isDigit(s[2]) && isDigit(s[3]) && s[4] == '-' &&
+        isDigit(s[5]) && isDigit(s[6]) && s[7] == '-' && isDigit(s[8]) && isDigit(s[9]) && (len == 10 || s[10] == 0)) {
+        const int y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+        const int m = (s[5] - '0') * 10 + (s[6] - '0'), d = (s[8] - '0') * 10 + (s[9] - '0');
+        if (y < 1 || m < 1 || m > 12 || d < 1 || d > 31) return QDate();
+        return gregorian(y, m, d);
+    }
+    if (len < 0) len = static_cast<int>(std::strlen(s));
     // Years beyond 9999 have more digits; find the first '-' after the year.
     int y = 0, i = 0;
     while (i < len && s[i] >= '0' && s[i] <= '9') y = y * 10 + (s[i++] - '0');
@@ -128,11 +163,7 @@ QDate parseDate(const char* s, int len) {
     if (m < 0 || d < 0) return QDate();
     if (i + 6 < len && len - (i + 6) >= 3 && std::memcmp(s + len - 3, " BC", 3) == 0) return QDate(-y, m, d);
     if (y < 1 || m < 1 || m > 12 || d < 1 || d > 31) return QDate();
-    // Julian day of a Gregorian date (the server only sends valid dates).
-    const int a = (14 - m) / 12;
-    const qint64 yy = y + 4800 - a;
-    const int mm = m + 12 * a - 3;
-    return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+    return gregorian(y, m, d);
 }
 
 QDateTime parseDateTime(const char* s, int len) {

@@ -89,7 +89,8 @@ private:
     std::variant<std::monostate, bool, qint32, qint64, double, Decimal, QDate, QDateTime, QTime, QString, QByteArray> v_;
 };
 
-// Fast parsers of PostgreSQL's text output, shared by fields and the grid layer.
+// Fast parsers of PostgreSQL's text output, shared by fields and the grid
+// layer. parseInt64 and parseDate also take len < 0: the text ends at its NUL.
 namespace pgtext {
 bool parseBool(const char* s, int len);
 qint64 parseInt64(const char* s, int len, bool* ok = nullptr);

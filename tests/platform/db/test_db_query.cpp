@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace kvo::db;
 using kvo::dbtest::settingsFor;
@@ -107,6 +108,53 @@ TEST_F(QueryTest, FieldsNavigationAndNulls) {
     EXPECT_TRUE(empty.bof());
     EXPECT_EQ(empty.recNo(), 0);
     EXPECT_TRUE(empty.field("den").isNull());
+}
+
+// Typed reads of every row against the values the server means, on the
+// short forms and on the ones that take the long way (19 digits, years past
+// 9999 or before Christ, non-ASCII and long texts, nulls).
+TEST_F(QueryTest, TypedReadsGiveTheServerValuesAndHeldTextsKeepTheirOwn) {
+    Query q(conn.get(),
+            "select i, n, d, t, b from (values"
+            " (1, '-9223372036854775808'::int8, -0.05::numeric, date '1969-12-31', 'abc', true),"
+            " (2, -42, 12345678901234567890.123456, date '12345-06-07', 'de', false),"
+            " (3, 123456789012345678, 1000, date '0044-03-15 BC', '', null),"
+            " (4, null, null, null, null, null),"
+            " (5, 0, -7.10, date '2000-02-29', 'un text mai lung de opt litere', true),"
+            " (6, 7, 0.00, date '0001-01-01', 'Ţară', false)) v(k, i, n, d, t, b) order by k");
+    q.open();
+    struct Row {
+        qint64 i;
+        const char* n;
+        QDate d;
+        QString t;
+        bool b;
+        bool isNull;
+    };
+    const Row rows[] = {
+        {std::numeric_limits<qint64>::min(), "-0.05", QDate(1969, 12, 31), "abc", true, false},
+        {-42, "12345678901234567890.123456", QDate(12345, 6, 7), "de", false, false},
+        {123456789012345678, "1000", QDate(-44, 3, 15), "", false, false},
+        {0, "0", QDate(), "", false, true},
+        {0, "-7.10", QDate(2000, 2, 29), "un text mai lung de opt litere", true, false},
+        {7, "0.00", QDate(1, 1, 1), QString::fromUtf8("Ţară"), false, false},
+    };
+    const Field fi = q.field("i"), fn = q.field("n"), fd = q.field("d"), ft = q.field("t"), fb = q.field("b");
+    QStringList held;
+    int k = 0;
+    for (q.first(); !q.eof(); q.next(), ++k) {
+        const Row& r = rows[k];
+        EXPECT_EQ(fi.isNull(), r.isNull) << k;
+        EXPECT_EQ(fi.asInt64(), r.i) << k;
+        EXPECT_EQ(fi.asDecimal(), Decimal(static_cast<long long>(r.i))) << k;
+        EXPECT_EQ(fn.asDecimal().toString(), r.n) << k;
+        EXPECT_EQ(fd.asDate(), r.d) << k;
+        EXPECT_EQ(fb.asBool(), r.b) << k;
+        EXPECT_EQ(ft.asString(), r.t) << k;  // dropped at once: the next one may reuse its buffer
+        held << ft.asString();               // kept: later rows must not write into it
+    }
+    ASSERT_EQ(k, 6);
+    for (int j = 0; j < k; ++j) EXPECT_EQ(held[j], rows[j].t) << j;
 }
 
 TEST_F(QueryTest, LocateBookmarksAndRefresh) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace kvo::db;
 
 struct RewriteCase {
@@ -82,13 +84,21 @@ TEST(Decimal, ParseFormatAndArithmeticAreExact) {
         {".5", true, "0.5"},            {"1e3", true, "1000"},      {"1.5E-2", true, "0.015"},
         {" 7 ", true, "7"},             {"NaN", false, "0"},        {"1.2.3", false, "0"},
         {"", false, "0"},               {"12345678901234567890.123456", true, "12345678901234567890.123456"},
-        {"abc", false, "0"},
+        {"abc", false, "0"},            {"-12.", true, "-12"},      {"-.5", true, "-0.5"},
+        {"-", false, "0"},              {"123456789012345678", true, "123456789012345678"},
+        {"-1234567890123456.78", true, "-1234567890123456.78"},    {"12.5x", false, "0"},
     };
     for (const auto& c : parse) {
         bool ok = !c.ok;
         const Decimal d = Decimal::fromString(QString::fromUtf8(c.text), &ok);
         EXPECT_EQ(ok, c.ok) << c.text;
         EXPECT_EQ(d.toString(), QString::fromUtf8(c.plain)) << c.text;
+        // The server's bytes, measured or up to their NUL, read the same.
+        for (const int len : {static_cast<int>(std::strlen(c.text)), -1}) {
+            ok = !c.ok;
+            EXPECT_EQ(Decimal::fromUtf8(c.text, len, &ok).toString(), QString::fromUtf8(c.plain)) << c.text << len;
+            EXPECT_EQ(ok, c.ok) << c.text << len;
+        }
     }
     // numeric(20,6) sums stay exact where double would not.
     Decimal sum;
@@ -130,6 +140,19 @@ TEST(PgText, ParsesServerOutput) {
     const QDateTime tz = pgtext::parseDateTime("2025-03-01 10:20:30+02", 22);
     EXPECT_EQ(tz.toUTC().time(), QTime(8, 20, 30));
     EXPECT_EQ(pgtext::parseInt64("-9223372036854775808", 20), std::numeric_limits<qint64>::min());
+    // Measured or up to the NUL, dates and whole numbers read the same.
+    for (const char* d : {"2024-02-29", "1900-03-01", "0044-03-15 BC", "12345-06-07", "2024-02-2", "0000-01-01", "",
+                          "infinity"}) {
+        EXPECT_EQ(pgtext::parseDate(d, -1), pgtext::parseDate(d, static_cast<int>(std::strlen(d)))) << d;
+    }
+    EXPECT_EQ(pgtext::parseDate("1900-03-01", -1), QDate(1900, 3, 1));
+    EXPECT_EQ(pgtext::parseDate("0044-03-15 BC", -1), QDate(-44, 3, 15));
+    for (const char* n : {"-42", "123456789012345678", "-1234567890123456789", "9223372036854775807", " 7", "12.50", "",
+                          "-", "x1"}) {
+        bool okMeasured = false, okTerminated = false;
+        EXPECT_EQ(pgtext::parseInt64(n, -1, &okTerminated), pgtext::parseInt64(n, static_cast<int>(std::strlen(n)), &okMeasured)) << n;
+        EXPECT_EQ(okTerminated, okMeasured) << n;
+    }
     EXPECT_EQ(pgtext::parseBytea("\\x00ff41", 8), QByteArray("\x00\xff" "A", 3));
     EXPECT_EQ(Value(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 6))).toPgText(), "2025-01-02 03:04:05.006");
     EXPECT_EQ(Value(QByteArray("\x01\x02", 2)).toPgText(), "\\x0102");
