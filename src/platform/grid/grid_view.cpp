@@ -424,9 +424,31 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 
 // ------------------------------------------------------------------ view
 
+namespace {
+
+// The row indicator column. Its width is fixed, so the view, which takes the
+// width of its size hint within the minimum and the maximum, needs no
+// measure of the rows' captions (QHeaderView measures up to 200 of them after
+// every reset of the model).
+class RowIndicatorHeader : public QHeaderView {
+public:
+    explicit RowIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        // As QTableView's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override {
+        if (minimumWidth() == maximumWidth()) return QSize(minimumWidth(), defaultSectionSize());
+        return QHeaderView::sizeHint();
+    }
+};
+
+}  // namespace
+
 GridView::GridView(DbGrid* grid) : QTableView(grid), grid_(grid) {
     header_ = new GridHeader(this);
     setHorizontalHeader(header_);
+    setVerticalHeader(new RowIndicatorHeader(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);
