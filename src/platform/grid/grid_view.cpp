@@ -227,24 +227,45 @@ bool GridDelegate::paintFittingText(QPainter* painter, const QStyleOptionViewIte
         laidOutFont_ = opt.font;
     }
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
-    const QString key =
-        text + QChar(0) + QString::number(textRect.width()) + QChar(1) + QString::number(int(align));
+    const QString key = text + QChar(0) + QString::number(textRect.width()) + QChar(1) + QString::number(int(align)) +
+                        QChar(2) + QString::number(int(opt.textElideMode));
     auto it = laidOut_.find(key);
     if (it == laidOut_.end()) {
-        auto layout = std::make_shared<QTextLayout>(text, opt.font);
-        QTextOption to;
-        to.setWrapMode(QTextOption::ManualWrap);
-        to.setTextDirection(opt.direction);
-        to.setAlignment(align);
-        layout->setTextOption(to);
-        layout->setCacheEnabled(true);  // the glyphs stay shaped for the next paints
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        line.setLineWidth(textRect.width());
-        line.setPosition(QPointF(0, 0));
-        const bool one = !layout->createLine().isValid();
-        layout->endLayout();
-        if (!one || line.naturalTextWidth() >= textRect.width()) layout.reset();
+        // One line as wide as the text rectangle (null: the text takes more than one line).
+        const auto layOut = [&](const QString& shown) {
+            auto layout = std::make_shared<QTextLayout>(shown, opt.font);
+            QTextOption to;
+            to.setWrapMode(QTextOption::ManualWrap);
+            to.setTextDirection(opt.direction);
+            to.setAlignment(align);
+            layout->setTextOption(to);
+            layout->setCacheEnabled(true);  // the glyphs stay shaped for the next paints
+            layout->beginLayout();
+            QTextLine line = layout->createLine();
+            line.setLineWidth(textRect.width());
+            line.setPosition(QPointF(0, 0));
+            const bool one = !layout->createLine().isValid();
+            layout->endLayout();
+            if (!one) layout.reset();
+            return layout;
+        };
+        std::shared_ptr<QTextLayout> layout = layOut(text);
+        const qreal natural = layout ? layout->lineAt(0).naturalTextWidth() : 0;
+        if (layout && natural > textRect.width()) {
+            // Too wide: the style draws the text elided to the rectangle's width,
+            // placed by the whole text's line (kept only when both lines are as high).
+            const qreal height = layout->lineAt(0).height();
+            const QString elided =
+                opt.textElideMode == Qt::ElideNone
+                    ? QString()
+                    : QFontMetrics(opt.font).elidedText(text, opt.textElideMode, textRect.width());
+            layout = elided.isEmpty() ? nullptr : layOut(elided);
+            if (layout &&
+                (layout->lineAt(0).naturalTextWidth() > textRect.width() || layout->lineAt(0).height() != height))
+                layout.reset();
+        } else if (layout && natural == textRect.width()) {
+            layout.reset();  // exactly as wide: left to the style
+        }
         it = laidOut_.insert(key, layout);
     }
     if (!it.value()) return false;
@@ -403,9 +424,31 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 
 // ------------------------------------------------------------------ view
 
+namespace {
+
+// The row indicator column. Its width is fixed, so the view, which takes the
+// width of its size hint within the minimum and the maximum, needs no
+// measure of the rows' captions (QHeaderView measures up to 200 of them after
+// every reset of the model).
+class RowIndicatorHeader : public QHeaderView {
+public:
+    explicit RowIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        // As QTableView's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override {
+        if (minimumWidth() == maximumWidth()) return QSize(minimumWidth(), defaultSectionSize());
+        return QHeaderView::sizeHint();
+    }
+};
+
+}  // namespace
+
 GridView::GridView(DbGrid* grid) : QTableView(grid), grid_(grid) {
     header_ = new GridHeader(this);
     setHorizontalHeader(header_);
+    setVerticalHeader(new RowIndicatorHeader(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);

@@ -56,8 +56,9 @@ private:
 };
 
 // Cells: typed editors, check boxes, lookup buttons and group rows. A
-// one-line text that fits its cell is drawn from a layout kept for the next
-// paints, exactly where and as the style draws it.
+// one-line text is drawn from a layout kept for the next paints (elided as
+// the style elides it when it does not fit), exactly where and as the style
+// draws it.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -78,15 +79,15 @@ protected:
                      const QModelIndex& index) override;
 
 private:
-    // One line of plain text that fits its cell, drawn from a text laid out
+    // One line of plain text (elided when too wide), drawn from a text laid out
     // once and kept (the style lays a cell's text out three times at every
     // paint); false when the cell is painted the style's way.
     bool paintFittingText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     DbGrid* grid_;
     mutable QPointer<QWidget> editor_;
-    // Laid-out texts by text, width and alignment, in the font below (null:
-    // the text does not fit on one line, the style paints it).
+    // Laid-out texts (elided ones too) by text, width, alignment and elide
+    // mode, in the font below (null: the style paints it).
     mutable QHash<QString, std::shared_ptr<QTextLayout>> laidOut_;
     mutable QFont laidOutFont_;
 };
