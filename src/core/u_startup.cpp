@@ -300,10 +300,11 @@ bool start(const QStringList& args, const QString& instanceName) {
             (void)QFontMetrics(bold).height();
         }
         // ... and makes the menu window, without its content (step 17
-        // reads it): nothing of it is shown before then.
+        // reads it), as far as showing it goes: nothing of it is shown
+        // before then.
         kvo::screens::installActivationTranslation();
         TfrmMenuTavur* window = frmMenuTavur();
-        window->ensurePolished();
+        window->prepareShow();
         dmKvo->dsConfig_kvo.openFrom(reads->session.result(reads->config));
         applyGeneralDatabase(*dmKvo);
         dmKvo->dsEmitent.openFrom(reads->session.result(reads->operatorRow));
