@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHideEvent>
+#include <QLayout>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -317,6 +318,12 @@ void TfrmMenuTavur::fillFromDatabase() {
 }
 
 TfrmMenuTavur::~TfrmMenuTavur() = default;
+
+void TfrmMenuTavur::prepareShow() {
+    ensurePolished();
+    create();
+    if (layout()) layout()->activate();
+}
 
 void TfrmMenuTavur::buildTree(const kvo::menu::MenuTree& tree) {
     QVector<QTreeWidgetItem*> items(tree.nodes.size(), nullptr);

@@ -119,6 +119,11 @@ public:
 
     QTreeWidget* TreeView1 = nullptr;
 
+    // What showing the window does first (its style, its platform window,
+    // its layout), done ahead without showing it: start-up runs it while its
+    // sessions connect, so that the show itself is quick.
+    void prepareShow();
+
     // Opens the screen registered for a node key (kvo::screens); a key
     // without a screen (a group node) does nothing. What a node does besides
     // showing its screen ("Liste": currentApplication and the chooser's

@@ -194,20 +194,25 @@ std::optional<CommandLine>& earlyCommandLine() {
     return values;
 }
 
-// Every read of steps 8 to 17 and the login rows, in one batch on pgConn
-// sent by its connecting thread as soon as the session is up: start-up
-// waits for one round trip instead of one per statement, and for one
-// session's connect (conKvo, connecting beside it, is taken over at the
-// end; the operator and company datasets bound to it get the rows read
-// here, the same rows of the same database). Answers are taken in the order
-// of the steps, so the first failing step is the one reported.
+// Every read of steps 8 to 17 and the login rows, in two batches sent by
+// the connecting threads as soon as their sessions are up: start-up waits
+// for one round trip per session instead of one per statement. A fresh
+// server session spends most of its first statements loading the tables'
+// descriptions, so the work is shared between the two sessions start-up
+// connects side by side, and the server runs both halves at once: pgConn
+// reads the configuration, the operator and company rows and writes the
+// login rows; conKvo reads what the menu window needs (the operator's
+// language, the menu rows). The operator and company datasets, bound to
+// conKvo, and the menu, read on pgConn otherwise, get the rows read here:
+// the same rows of the same database. Answers are taken in the order of
+// the steps, so the first failing step is the one reported.
 struct StartupReads {
-    explicit StartupReads(TdmKvo& dm) : session(dm.pgConn) {
+    explicit StartupReads(TdmKvo& dm) : session(dm.pgConn), menuSession(dm.conKvo) {
         config = session.add(dm.dsConfig_kvo.sql(), dm.dsConfig_kvo.params());
         setOperatorParam(dm);
         operatorRow = session.add(dm.dsEmitent.sql(), dm.dsEmitent.params());
         companyRow = session.add(dm.dsEu.sql(), dm.dsEu.params());
-        window = std::make_unique<kvo::menu::WindowReads>(dm, session);
+        window = std::make_unique<kvo::menu::WindowReads>(dm, menuSession);
         // 18. The login rows go with them, in a transaction left open: it is
         // committed once the menu window is built, and a failure of any step
         // leaves it uncommitted (closing the sessions takes it back).
@@ -215,9 +220,11 @@ struct StartupReads {
         session.add(QStringLiteral("BEGIN"));
         loginRow = session.add(dm.PgSQL_SuperLoginLogApl.sql(), dm.PgSQL_SuperLoginLogApl.params());
         loginCall = session.add(dm.oSuperLoginLogApl.sql(), dm.oSuperLoginLogApl.params());
+        menuSession.send();
         session.send();
     }
-    kvo::db::Batch session;  // pgConn
+    kvo::db::Batch session;      // pgConn
+    kvo::db::Batch menuSession;  // conKvo
     int config = -1, operatorRow = -1, companyRow = -1, loginRow = -1, loginCall = -1;
     std::unique_ptr<kvo::menu::WindowReads> window;
 };
@@ -293,10 +300,11 @@ bool start(const QStringList& args, const QString& instanceName) {
             (void)QFontMetrics(bold).height();
         }
         // ... and makes the menu window, without its content (step 17
-        // reads it): nothing of it is shown before then.
+        // reads it), as far as showing it goes: nothing of it is shown
+        // before then.
         kvo::screens::installActivationTranslation();
         TfrmMenuTavur* window = frmMenuTavur();
-        window->ensurePolished();
+        window->prepareShow();
         dmKvo->dsConfig_kvo.openFrom(reads->session.result(reads->config));
         applyGeneralDatabase(*dmKvo);
         dmKvo->dsEmitent.openFrom(reads->session.result(reads->operatorRow));
@@ -309,7 +317,7 @@ bool start(const QStringList& args, const QString& instanceName) {
         reads->session.result(reads->loginRow);
         reads->session.result(reads->loginCall);
         reads.reset();
-        dmKvo->conKvo.open();  // connected meanwhile (its error stops start-up here)
+        dmKvo->conKvo.open();  // taken over by the menu window's reads (a failed connect stopped start-up there)
         dmKvo->pgConn.commit();
     } catch (const std::exception& e) {
         const QString text = errorText(e);

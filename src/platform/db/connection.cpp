@@ -11,7 +11,11 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <poll.h>
 #include <chrono>
 #include <utility>
 
@@ -83,6 +87,7 @@ struct Connection::Pending {
         bool abandoned = false;
         bool sending = false;  // the worker took the queued batch (or had none)
         PGconn* conn = nullptr;
+        QString failure;  // why there is no session, when libpq cannot say it
         std::shared_ptr<BatchState> queued;  // sent by the worker once connected
     };
     std::shared_ptr<State> state = std::make_shared<State>();
@@ -113,7 +118,8 @@ struct Connection::Pending {
             ++workers().running;
         }
         std::thread([st = state, settings] {
-            PGconn* c = connectWith(settings);
+            QString failure;
+            PGconn* c = connectWith(settings, &failure);
             std::shared_ptr<BatchState> batch;
             {
                 std::lock_guard<std::mutex> lock(st->mutex);
@@ -128,6 +134,7 @@ struct Connection::Pending {
                     PQfinish(c);
                 } else {
                     st->conn = c;
+                    st->failure = failure;
                     st->finished = true;
                     st->done.notify_all();
                 }
@@ -145,10 +152,12 @@ struct Connection::Pending {
         state->queued = batch;
         return true;
     }
-    // Waits for the worker and hands over its session.
-    PGconn* take() {
+    // Waits for the worker and hands over its session (or the reason there
+    // is none).
+    PGconn* take(QString* failure) {
         std::unique_lock<std::mutex> lock(state->mutex);
         state->done.wait(lock, [this] { return state->finished; });
+        *failure = state->failure;
         return std::exchange(state->conn, nullptr);
     }
     void abandon() {
@@ -333,9 +342,10 @@ void Connection::connectInBackground() {
 PGconn* Connection::ensureOpen() {
     if (batch_) readBatch(-1);
     if (pending_) {
-        PGconn* c = pending_->take();
+        QString failure;
+        PGconn* c = pending_->take(&failure);
         pending_.reset();
-        return adopt(c);
+        return adopt(c, failure);
     }
     if (conn_) {
         if (PQstatus(conn_) == CONNECTION_OK) return conn_;
@@ -347,10 +357,26 @@ PGconn* Connection::ensureOpen() {
             throw DbError(connectionLostText(QStringLiteral("Tranzactia deschisa a fost anulata.")),
                           QStringLiteral("08006"));
     }
-    return adopt(connectWith(settings_));
+    QString failure;
+    PGconn* c = connectWith(settings_, &failure);
+    return adopt(c, failure);
 }
 
-PGconn* Connection::connectWith(const ConnectionSettings& settings) {
+namespace {
+
+// libpq's connect steps that compute (the SCRAM proof above all: thousands
+// of hash rounds, each taking OpenSSL's locks) slow each other down badly
+// when two sessions connect side by side in one process: each takes about
+// three times as long as alone. Connects advance one step at a time under
+// this lock, so those steps never overlap while the waits for the server do.
+std::mutex& connectStepLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* failure) {
     const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port),
                      db = settings.database.toUtf8(), user = settings.user.toUtf8(),
                      password = settings.password.toUtf8(), sslmode = settings.sslmode.toUtf8(),
@@ -380,11 +406,43 @@ PGconn* Connection::connectWith(const ConnectionSettings& settings) {
     add("options", options);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    return PQconnectdbParams(keys.data(), values.data(), 0);
+    // What PQconnectdbParams does, with the steps under connectStepLock():
+    // wait for the socket as libpq asks, then take its next step, within the
+    // connect time-out (at least 2 s, as libpq has it).
+    PGconn* c = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!c || PQstatus(c) == CONNECTION_BAD) return c;
+    using Clock = std::chrono::steady_clock;
+    const int timeoutSec = settings.connectTimeoutSec > 0 ? std::max(2, settings.connectTimeoutSec) : 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSec);
+    PostgresPollingStatusType step = PGRES_POLLING_WRITING;
+    while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
+        pollfd fd{PQsocket(c), static_cast<short>(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        int waitMs = -1;
+        if (timeoutSec > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            waitMs = static_cast<int>(std::max<long long>(0, left));
+        }
+        const int ready = fd.fd < 0 ? 1 : ::poll(&fd, 1, waitMs);
+        const int pollError = errno;
+        if (ready < 0 && pollError == EINTR) continue;
+        if (ready <= 0) {
+            const QString before = connText(c);
+            const QString reason =
+                ready == 0 ? QStringLiteral("timeout expired") : QString::fromLocal8Bit(std::strerror(pollError));
+            *failure = before.isEmpty() ? reason : before + QLatin1Char('\n') + reason;
+            PQfinish(c);
+            return nullptr;
+        }
+        std::lock_guard<std::mutex> lock(connectStepLock());
+        step = PQconnectPoll(c);
+    }
+    return c;
 }
 
-PGconn* Connection::adopt(PGconn* c) {
-    if (!c) throw DbError(connectionRefusedText(QStringLiteral("Nu se poate aloca o conexiune.")), QStringLiteral("08001"));
+PGconn* Connection::adopt(PGconn* c, const QString& failure) {
+    if (!c)
+        throw DbError(connectionRefusedText(failure.isEmpty() ? QStringLiteral("Nu se poate aloca o conexiune.") : failure),
+                      QStringLiteral("08001"));
     if (PQstatus(c) != CONNECTION_OK) {
         const QString msg = connText(c);
         PQfinish(c);
@@ -627,9 +685,10 @@ void Connection::readBatch(int upTo) {
         st->reading = true;
         try {
             if (pending_) {
-                PGconn* c = pending_->take();
+                QString failure;
+                PGconn* c = pending_->take(&failure);
                 pending_.reset();
-                adopt(c);
+                adopt(c, failure);
             }
             if (!st->sendError.isEmpty()) {
                 const QString msg = st->sendError;

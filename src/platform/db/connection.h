@@ -162,8 +162,10 @@ private:
     void readBatch(int upTo);
     // Drops an unread batch (its statements fail with `reason`).
     void dropBatch(const QString& reason);
-    static PGconn* connectWith(const ConnectionSettings& settings);  // any thread
-    PGconn* adopt(PGconn* c);  // a new session becomes this connection's (or its error is raised)
+    // Any thread; null with `failure` set when libpq has no session to report on.
+    static PGconn* connectWith(const ConnectionSettings& settings, QString* failure);
+    // A new session becomes this connection's (or its error is raised).
+    PGconn* adopt(PGconn* c, const QString& failure = {});
     Result run(const QString& sql, const Params& params, bool async);
     Result checkResult(PGresult* res);
     PGresult* waitAsync();

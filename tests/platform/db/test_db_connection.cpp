@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace kvo::db;
 using kvo::dbtest::settingsFor;
@@ -141,6 +145,36 @@ TEST_F(ConnectionTest, ErrorsCarryServerText) {
         EXPECT_TRUE(e.message().startsWith(kvo::db::kConnectionRefused + "\n")) << e.message().toStdString();
         EXPECT_GT(e.message().size(), kvo::db::kConnectionRefused.size() + 1);  // the library's reason follows
     }
+
+    // A server that takes the connection and never answers: the connect
+    // gives up after its time-out, also when it was begun in the background.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    ConnectionSettings silent = settings();
+    silent.port = ntohs(a.sin_port);
+    silent.connectTimeoutSec = 2;
+    Connection s(silent);
+    QElapsedTimer waited;
+    waited.start();
+    s.connectInBackground();
+    try {
+        s.open();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), "08001");
+        EXPECT_TRUE(e.message().startsWith(kvo::db::kConnectionRefused + "\n")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("timeout expired")) << e.message().toStdString();
+    }
+    EXPECT_GE(waited.elapsed(), 1900);
+    EXPECT_LT(waited.elapsed(), 10000);
+    EXPECT_FALSE(s.isConnected());
+    ::close(listener);
 }
 
 TEST_F(ConnectionTest, EachConnectionIsItsOwnSession) {
