@@ -49,15 +49,18 @@ SELECT m.conts, m.conta, sum(m.v)::numeric(18, 2), sum(m.v_lei)::numeric(18, 2)
 $$;
 
 -- The journal register of the period (data_incep .. data_sf): one row per
--- posting, the amount on both sides.
+-- posting, the amount on both sides. The period is read once per statement:
+-- its columns taken straight from data_list_curent would read the
+-- transaction's period setting again for every row listed.
 CREATE OR REPLACE VIEW view_contab_rulaj_per AS
+WITH d AS MATERIALIZED (SELECT l.data_incep, l.data_sf FROM data_list_curent l)
 SELECT c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
        c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.moneda_db AS moneda, c.valoare_db AS valoare,
        c.valoare_lei AS valoare_db_lei, c.valoare_lei AS valoare_cr_lei,
        c.jurnal, c.com_int, c.loc, c.partener, c.eu_punct_lucru, c.eu_punct_lucru_coresp,
        d.data_incep, d.data_sf
   FROM doc_contare c
-  JOIN data_list_curent d ON c.data_doc BETWEEN d.data_incep AND d.data_sf;
+  JOIN d ON c.data_doc BETWEEN d.data_incep AND d.data_sf;
 
 -- The accounts of the analytic sheets of a period: every account with a
 -- posting in the period or an opening balance, its name and currency, the

@@ -295,14 +295,17 @@ const QStringList kSqlBalCuAvDet = {
 };
 
 const QStringList kSqlBalA = {
+    // The period read once for the statement: the view named in the lookup
+    // below would read the transaction's period setting again for every row.
+    QStringLiteral("with perioada as materialized (select data_incep_bal from data_list_curent)"),
     QStringLiteral("select v.data_incep_bal, substr(v.conts, 1, 1) as clasa, v.conts, v.conta, v.den_conta,"),
     QStringLiteral(" v.sold_db_init_lei, v.sold_cr_init_lei, v.rulaj_db_lei, v.rulaj_cr_lei, v.total_rulaj_db_lei,"),
     QStringLiteral(" v.total_rulaj_cr_lei, v.total_sume_db_lei, v.total_sume_cr_lei, v.sold_db_lei_recalc, v.sold_cr_lei_recalc"),
     QStringLiteral("from view_contab_bal_balanta_a_prez_sold v"),
-    QStringLiteral("cross join data_list_curent"),
+    QStringLiteral("cross join perioada"),
     // the balances stored on the day before, at most one row per account
     // (rows stored per work point or per debtor never multiply the account)
-    QStringLiteral("left join lateral (select s.data_sold from conta_sold s where s.data_sold = data_list_curent.data_incep_bal - 1"),
+    QStringLiteral("left join lateral (select s.data_sold from conta_sold s where s.data_sold = perioada.data_incep_bal - 1"),
     QStringLiteral("  and s.conts = v.conts and s.conta = v.conta and s.moneda = v.moneda limit 1) conta_sold on true"),
     QStringLiteral("left join view_contab_bal_balanta_s s on s.conts = v.conts"),
     QStringLiteral("where v.conts ilike :pContS"),

@@ -961,10 +961,13 @@ void DbGrid::invalidateSummaries() {
 void DbGrid::computeSummaries() const {
     if (!summariesDirty_) return;
     summaryValues_.clear();
-    for (const SummaryItem& s : footerSummaries_) {
-        const int col = model_ ? model_->sourceColumn(logicalColumn(s.field)) : -1;
-        summaryValues_ << (col >= 0 ? computeSummary(*query_, col, s.kind) : Value());
-    }
+    std::vector<SummaryRequest> requests;
+    for (const SummaryItem& s : footerSummaries_)
+        requests.push_back({model_ ? model_->sourceColumn(logicalColumn(s.field)) : -1, s.kind});
+    if (query_)
+        for (Value& v : kvo::grid::computeSummaries(*query_, requests)) summaryValues_ << std::move(v);
+    else
+        for (size_t i = 0; i < requests.size(); ++i) summaryValues_ << Value();
     summariesDirty_ = false;
 }
 

@@ -113,12 +113,28 @@ Value SummaryAccumulator::result() const {
     return Value();
 }
 
-Value computeSummary(const kvo::db::Query& q, int column, SummaryKind kind, int fromPosition, int toPosition) {
-    if (column < 0 || column >= q.fieldCount()) return Value();
+std::vector<Value> computeSummaries(const kvo::db::Query& q, const std::vector<SummaryRequest>& requests,
+                                    int fromPosition, int toPosition) {
     if (toPosition < 0 || toPosition > q.recordCount()) toPosition = q.recordCount();
-    SummaryAccumulator acc(kind, q.fieldType(column));
-    for (int pos = fromPosition; pos < toPosition; ++pos) acc.add(q.rawValue(q.physicalRow(pos), column));
-    return acc.result();
+    struct Column {
+        size_t request;
+        int column;
+        SummaryAccumulator acc;
+    };
+    std::vector<Column> columns;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const int c = requests[i].column;
+        if (c >= 0 && c < q.fieldCount()) columns.push_back({i, c, SummaryAccumulator(requests[i].kind, q.fieldType(c))});
+    }
+    // row by row: each row's cells are near each other, a column's are not
+    if (!columns.empty())
+        for (int pos = fromPosition; pos < toPosition; ++pos) {
+            const int phys = q.physicalRow(pos);
+            for (Column& c : columns) c.acc.add(q.rawValue(phys, c.column));
+        }
+    std::vector<Value> out(requests.size());
+    for (const Column& c : columns) out[c.request] = c.acc.result();
+    return out;
 }
 
 QString formatSummaryValue(const Value& value, const QString& format) {

@@ -6,6 +6,8 @@
 #include "platform/db/value.h"
 #include "platform/grid/grid_column.h"
 
+#include <vector>
+
 namespace kvo::db {
 class Query;
 }
@@ -32,9 +34,16 @@ private:
     kvo::db::Value extreme_;
 };
 
-// The summary over the visible rows [fromPosition, toPosition) of the dataset.
-kvo::db::Value computeSummary(const kvo::db::Query& q, int column, SummaryKind kind, int fromPosition = 0,
-                              int toPosition = -1);
+struct SummaryRequest {
+    int column = -1;  // the dataset's column
+    SummaryKind kind = SummaryKind::Sum;
+};
+
+// The summaries over the visible rows [fromPosition, toPosition) of the
+// dataset, one value per request (null for a column the dataset does not
+// have). The rows are read once for all requests.
+std::vector<kvo::db::Value> computeSummaries(const kvo::db::Query& q, const std::vector<SummaryRequest>& requests,
+                                             int fromPosition = 0, int toPosition = -1);
 
 // The result as text: numbers with `format` (empty: plain), dates as
 // dd.MM.yyyy, null as "".

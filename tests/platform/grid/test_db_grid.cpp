@@ -230,11 +230,13 @@ TEST_F(DbGridTest, FooterAndGroupSumsFollowTheFilter) {
     grid->setColumnFormat("suma", "#,##0.00");
     grid->setFooterVisible(true);
     grid->addFooterSummary("suma", SummaryKind::Sum, "#,##0.00");
+    grid->addFooterSummary("lipsa", SummaryKind::Sum);  // no such column: null, the others unmoved
     grid->addFooterSummary("id", SummaryKind::Count);
     // 1.25 * (5050 - 7)
     EXPECT_EQ(grid->footerValue("suma"), Value(Decimal::fromString(u"6303.75")));
     EXPECT_EQ(grid->footerText("suma"), "6,303.75");
     EXPECT_EQ(grid->footerText("id"), "100");
+    EXPECT_TRUE(grid->footerValue("lipsa").isNull());
     grid->setInactiveFilter();
     EXPECT_EQ(grid->footerText("suma"), "5,616.25");  // less 1.25 * 550
 
