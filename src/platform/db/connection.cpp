@@ -382,8 +382,11 @@ PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* fai
                      password = settings.password.toUtf8(), sslmode = settings.sslmode.toUtf8(),
                      timeout = QByteArray::number(settings.connectTimeoutSec > 0 ? settings.connectTimeoutSec : 0),
                      app = settings.applicationName.toUtf8();
+    // No JIT compiling on the program's sessions: its reads and reports are
+    // over within seconds, and compiling their expressions took longer than
+    // it saved (a search over 250,000 rows ran in a third of the time).
     const QByteArray options = "-c DateStyle=ISO,YMD -c standard_conforming_strings=on -c extra_float_digits=1 "
-                               "-c bytea_output=hex -c statement_timeout=" +
+                               "-c bytea_output=hex -c jit=off -c statement_timeout=" +
                                QByteArray::number(static_cast<qint64>(settings.commandTimeoutSec > 0 ? settings.commandTimeoutSec : 0) * 1000);
     std::vector<const char*> keys, values;
     auto add = [&](const char* k, const QByteArray& v) {
