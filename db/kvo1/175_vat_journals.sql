@@ -105,41 +105,47 @@ CREATE OR REPLACE VIEW view_jurnal_cump2007_doc AS
 SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
        d.com_int, d.da_nu_tva_la_incasare,
        s.val_doc,
-       (CASE WHEN t.tip_jurnal_cump IN ('Intern', 'Import') THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_mare,
-       (CASE WHEN t.tip_jurnal_cump IN ('Intern', 'Import') THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
-       (CASE WHEN t.tip_jurnal_cump IN ('Intern', 'Import') THEN s.baza2 ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
-       (CASE WHEN t.tip_jurnal_cump IN ('Intern', 'Import') THEN s.tva2 ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
-       (CASE WHEN t.tip_jurnal_cump IN ('Intern', 'Import') THEN s.baza3 ELSE 0 END)::numeric(18, 2)
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_mare,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza2 ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva2 ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza3 ELSE 0 END)::numeric(18, 2)
            AS val_baza_mai_mica,
-       (CASE WHEN t.tip_jurnal_cump IN ('Intern', 'Import') THEN s.tva3 ELSE 0 END)::numeric(18, 2) AS val_tva_mai_mica,
-       (CASE WHEN t.tip_jurnal_cump = 'Import' THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_neimp_tara_import,
-       (CASE WHEN t.tip_jurnal_cump = 'Intern' THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS neimpozabile,
-       (CASE WHEN t.tip_jurnal_cump = 'Intracomunitar' THEN s.baza1 ELSE 0 END)::numeric(18, 2)
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva3 ELSE 0 END)::numeric(18, 2) AS val_tva_mai_mica,
+       (CASE WHEN t.jurnal = 4 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_neimp_tara_import,
+       (CASE WHEN t.jurnal = 1 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS neimpozabile,
+       (CASE WHEN t.jurnal = 2 THEN s.baza1 ELSE 0 END)::numeric(18, 2)
            AS val_baza_intracomunitara,
-       (CASE WHEN t.tip_jurnal_cump = 'Intracomunitar' THEN s.tva1 ELSE 0 END)::numeric(18, 2)
+       (CASE WHEN t.jurnal = 2 THEN s.tva1 ELSE 0 END)::numeric(18, 2)
            AS val_tva_intracomunitara,
-       (CASE WHEN t.tip_jurnal_cump = 'Intracomunitar' THEN s.baza4 ELSE 0 END)::numeric(18, 2)
+       (CASE WHEN t.jurnal = 2 THEN s.baza4 ELSE 0 END)::numeric(18, 2)
            AS val_neimp_intracomunitara,
-       (CASE WHEN t.tip_jurnal_cump = 'IntracomunitarServicii' THEN s.baza1 ELSE 0 END)::numeric(18, 2)
+       (CASE WHEN t.jurnal = 3 THEN s.baza1 ELSE 0 END)::numeric(18, 2)
            AS val_baza_intracomunitara_servicii,
-       (CASE WHEN t.tip_jurnal_cump = 'IntracomunitarServicii' THEN s.tva1 ELSE 0 END)::numeric(18, 2)
+       (CASE WHEN t.jurnal = 3 THEN s.tva1 ELSE 0 END)::numeric(18, 2)
            AS val_tva_intracomunitara_servicii,
-       (CASE WHEN t.tip_jurnal_cump IN ('Intern', 'Import') THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2)
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2)
            AS val_baza_taxa_inversa,
-       (CASE WHEN t.tip_jurnal_cump IN ('Intern', 'Import') THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2)
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2)
            AS val_tva_taxa_inversa,
        d.loc::varchar(50) AS loc, d.partener_punct_lucru::varchar(50) AS partener_punct_lucru,
        s.gr_proc_tva,
-       (CASE WHEN t.tip_jurnal_cump = 'IntracomunitarServicii' THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20)
+       (CASE WHEN t.jurnal = 3 THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20)
            AS tip_achizitie,
        s.tip_jurnal_nevoi,
        s.baza_regspec::numeric(18, 2) AS val_baza_regim_special, s.tva_regspec::numeric(18, 2) AS val_tva_regim_special,
-       (CASE WHEN t.tip_jurnal_cump IN ('Import', 'IntracomunitarServicii') THEN s.baza_taxinv ELSE 0 END)
+       (CASE WHEN t.jurnal IN (3, 4) THEN s.baza_taxinv ELSE 0 END)
            ::numeric(18, 2) AS val_baza_art_150,
-       (CASE WHEN t.tip_jurnal_cump IN ('Import', 'IntracomunitarServicii') THEN s.tva_taxinv ELSE 0 END)
+       (CASE WHEN t.jurnal IN (3, 4) THEN s.tva_taxinv ELSE 0 END)
            ::numeric(18, 2) AS val_tva_art_150
   FROM doc d
-  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_cump IS NOT NULL
+  -- the journal type of each document type as a number, once per type
+  JOIN (SELECT t.tip_doc, t.tip_jurnal_cump,
+               CASE t.tip_jurnal_cump WHEN 'Intern' THEN 1 WHEN 'Intracomunitar' THEN 2
+                    WHEN 'IntracomunitarServicii' THEN 3 WHEN 'Import' THEN 4 ELSE 0 END AS jurnal
+          FROM tip_doc t
+         WHERE t.tip_jurnal_cump IS NOT NULL
+        OFFSET 0) t ON t.tip_doc = d.tip_doc
   LEFT JOIN view_cota_tva_interval r ON d.data_doc >= r.data_valabilitate AND d.data_doc < r.data_valabilitate_urm
  CROSS JOIN LATERAL (
     -- the document's lines summed (none: no row)
@@ -166,10 +172,10 @@ SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_do
                                  WHEN b.tt = 'SCUTIT' OR b.categorie_tva IS NULL THEN 4
                                  WHEN b.categorie_tva = 'mare' THEN 1 WHEN b.categorie_tva = 'mica' THEN 2
                                  WHEN b.categorie_tva = 'mai_mica' THEN 3 END
-                        WHEN t.tip_jurnal_cump = 'Intracomunitar' THEN
+                        WHEN t.jurnal = 2 THEN
                             CASE WHEN b.tt = 'SCUTIT' OR b.proc_tva = 0 THEN 4 ELSE 1 END
-                        WHEN t.tip_jurnal_cump = 'IntracomunitarServicii' THEN 1 END AS coloana
-              FROM (SELECT t.tip_jurnal_cump IN ('Intern', 'Import') AS ii,
+                        WHEN t.jurnal = 3 THEN 1 END AS coloana
+              FROM (SELECT t.jurnal IN (1, 4) AS ii,
                            coalesce(p.tip_tratare_tva, 'NORMAL') AS tt, p.proc_tva, p.conts,
                            round(p.cant * p.pret * coalesce(d.curs, 1), 2) AS baza,
                            r.categorii[array_position(r.cote, p.proc_tva)] AS categorie_tva
@@ -539,14 +545,19 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
        s.baza_taxinv::numeric(18, 2) AS val_baza_taxa_inversa,
        (s.baza_regspec + s.tva_regspec)::numeric(18, 2) AS val_regim_special,
        s.baza_regspec::numeric(18, 2) AS val_baza_regim_special, s.tva_regspec::numeric(18, 2) AS val_tva_regim_special,
-       (CASE WHEN t.tip_jurnal_vanz = 'Intracomunitar' THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana12,
-       (CASE WHEN t.tip_jurnal_vanz = 'Export' THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana13,
-       (CASE WHEN t.tip_jurnal_vanz = 'Intern' THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana14,
+       (CASE WHEN t.jurnal = 2 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana12,
+       (CASE WHEN t.jurnal = 3 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana13,
+       (CASE WHEN t.jurnal = 1 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana14,
        0::numeric(18, 2) AS val_coloana15, 0::numeric(18, 2) AS val_coloana16, 0::numeric(18, 2) AS val_coloana17,
        s.baza5::numeric(18, 2) AS neimpozabile, s.gr_proc_tva,
        d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa, d.da_nu_tva_la_incasare
   FROM doc d
-  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_vanz IS NOT NULL
+  -- the journal type of each document type as a number, once per type
+  JOIN (SELECT t.tip_doc, CASE t.tip_jurnal_vanz WHEN 'Intern' THEN 1 WHEN 'Intracomunitar' THEN 2
+                               WHEN 'Export' THEN 3 ELSE 0 END AS jurnal
+          FROM tip_doc t
+         WHERE t.tip_jurnal_vanz IS NOT NULL
+        OFFSET 0) t ON t.tip_doc = d.tip_doc
   LEFT JOIN view_cota_tva_interval r ON d.data_doc >= r.data_valabilitate AND d.data_doc < r.data_valabilitate_urm
   -- the document's rate, else the last one published up to its day (the
   -- group journals read this view from another database: no function)
@@ -571,7 +582,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
       FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
                    -- an internal invoice's line: exempt (14), taxed at a rate in force, else not taxable;
                    -- every line of the other types goes to the type's column
-                   CASE WHEN t.tip_jurnal_vanz <> 'Intern' OR b.tt = 'SCUTIT' THEN 4
+                   CASE WHEN t.jurnal <> 1 OR b.tt = 'SCUTIT' THEN 4
                         WHEN b.tt <> 'NORMAL' THEN NULL
                         WHEN b.categorie_tva = 'mare' THEN 1 WHEN b.categorie_tva = 'mica' THEN 2
                         WHEN b.categorie_tva = 'mai_mica' THEN 3 ELSE 5 END AS coloana
