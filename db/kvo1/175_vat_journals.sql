@@ -109,35 +109,24 @@ SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_do
        (CASE WHEN t.jurnal IN (1, 4) THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
        (CASE WHEN t.jurnal IN (1, 4) THEN s.baza2 ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
        (CASE WHEN t.jurnal IN (1, 4) THEN s.tva2 ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza3 ELSE 0 END)::numeric(18, 2)
-           AS val_baza_mai_mica,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza3 ELSE 0 END)::numeric(18, 2) AS val_baza_mai_mica,
        (CASE WHEN t.jurnal IN (1, 4) THEN s.tva3 ELSE 0 END)::numeric(18, 2) AS val_tva_mai_mica,
        (CASE WHEN t.jurnal = 4 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_neimp_tara_import,
        (CASE WHEN t.jurnal = 1 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS neimpozabile,
-       (CASE WHEN t.jurnal = 2 THEN s.baza1 ELSE 0 END)::numeric(18, 2)
-           AS val_baza_intracomunitara,
-       (CASE WHEN t.jurnal = 2 THEN s.tva1 ELSE 0 END)::numeric(18, 2)
-           AS val_tva_intracomunitara,
-       (CASE WHEN t.jurnal = 2 THEN s.baza4 ELSE 0 END)::numeric(18, 2)
-           AS val_neimp_intracomunitara,
-       (CASE WHEN t.jurnal = 3 THEN s.baza1 ELSE 0 END)::numeric(18, 2)
-           AS val_baza_intracomunitara_servicii,
-       (CASE WHEN t.jurnal = 3 THEN s.tva1 ELSE 0 END)::numeric(18, 2)
-           AS val_tva_intracomunitara_servicii,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2)
-           AS val_baza_taxa_inversa,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2)
-           AS val_tva_taxa_inversa,
+       (CASE WHEN t.jurnal = 2 THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_intracomunitara,
+       (CASE WHEN t.jurnal = 2 THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_intracomunitara,
+       (CASE WHEN t.jurnal = 2 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_neimp_intracomunitara,
+       (CASE WHEN t.jurnal = 3 THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_intracomunitara_servicii,
+       (CASE WHEN t.jurnal = 3 THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_intracomunitara_servicii,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2) AS val_tva_taxa_inversa,
        d.loc::varchar(50) AS loc, d.partener_punct_lucru::varchar(50) AS partener_punct_lucru,
        s.gr_proc_tva,
-       (CASE WHEN t.jurnal = 3 THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20)
-           AS tip_achizitie,
+       (CASE WHEN t.jurnal = 3 THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20) AS tip_achizitie,
        s.tip_jurnal_nevoi,
        s.baza_regspec::numeric(18, 2) AS val_baza_regim_special, s.tva_regspec::numeric(18, 2) AS val_tva_regim_special,
-       (CASE WHEN t.jurnal IN (3, 4) THEN s.baza_taxinv ELSE 0 END)
-           ::numeric(18, 2) AS val_baza_art_150,
-       (CASE WHEN t.jurnal IN (3, 4) THEN s.tva_taxinv ELSE 0 END)
-           ::numeric(18, 2) AS val_tva_art_150
+       (CASE WHEN t.jurnal IN (3, 4) THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2) AS val_baza_art_150,
+       (CASE WHEN t.jurnal IN (3, 4) THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2) AS val_tva_art_150
   FROM doc d
   -- the journal type of each document type as a number, once per type
   JOIN (SELECT t.tip_doc, t.tip_jurnal_cump,
