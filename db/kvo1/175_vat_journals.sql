@@ -93,76 +93,86 @@ SELECT v.data_doc, v.tip_doc, v.nr_doc, v.scv, v.eu_punct_lucru, v.tip_jurnal_c,
 -- 'REGSPEC') and the art. 150 purchases (reverse charge from abroad). The
 -- lines of each document are summed beside it (no sort of a period's lines),
 -- each classified through the document's interval of view_cota_tva_interval.
+-- A document goes to one journal type, so each line is given once the
+-- column its base and VAT go to (coloana) and one sum per column serves
+-- every type: 1-3 the standard, reduced and second reduced rate of an
+-- internal or import purchase, 1 also the taxed lines of an intra-community
+-- purchase and every line of an intra-community service; 4 the base not
+-- taxable (internal: neimpozabile, import: val_neimp_tara_import, intra-
+-- community: exempt or at rate 0). The reverse charge sums serve both the
+-- reverse charge and the art. 150 columns.
 CREATE OR REPLACE VIEW view_jurnal_cump2007_doc AS
 SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
        d.com_int, d.da_nu_tva_la_incasare,
-       s.val_doc, s.val_baza_mare, s.val_tva_mare, s.val_baza_mica, s.val_tva_mica, s.val_baza_mai_mica,
-       s.val_tva_mai_mica, s.val_neimp_tara_import, s.neimpozabile, s.val_baza_intracomunitara,
-       s.val_tva_intracomunitara, s.val_neimp_intracomunitara, s.val_baza_intracomunitara_servicii,
-       s.val_tva_intracomunitara_servicii, s.val_baza_taxa_inversa, s.val_tva_taxa_inversa,
+       s.val_doc,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_mare,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza2 ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva2 ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza3 ELSE 0 END)::numeric(18, 2) AS val_baza_mai_mica,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva3 ELSE 0 END)::numeric(18, 2) AS val_tva_mai_mica,
+       (CASE WHEN t.jurnal = 4 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_neimp_tara_import,
+       (CASE WHEN t.jurnal = 1 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS neimpozabile,
+       (CASE WHEN t.jurnal = 2 THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_intracomunitara,
+       (CASE WHEN t.jurnal = 2 THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_intracomunitara,
+       (CASE WHEN t.jurnal = 2 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_neimp_intracomunitara,
+       (CASE WHEN t.jurnal = 3 THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_intracomunitara_servicii,
+       (CASE WHEN t.jurnal = 3 THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_intracomunitara_servicii,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
+       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2) AS val_tva_taxa_inversa,
        d.loc::varchar(50) AS loc, d.partener_punct_lucru::varchar(50) AS partener_punct_lucru,
        s.gr_proc_tva,
-       (CASE WHEN t.tip_jurnal_cump = 'IntracomunitarServicii' THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20)
-           AS tip_achizitie,
+       (CASE WHEN t.jurnal = 3 THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20) AS tip_achizitie,
        s.tip_jurnal_nevoi,
-       s.val_baza_regim_special, s.val_tva_regim_special, s.val_baza_art_150, s.val_tva_art_150
+       s.baza_regspec::numeric(18, 2) AS val_baza_regim_special, s.tva_regspec::numeric(18, 2) AS val_tva_regim_special,
+       (CASE WHEN t.jurnal IN (3, 4) THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2) AS val_baza_art_150,
+       (CASE WHEN t.jurnal IN (3, 4) THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2) AS val_tva_art_150
   FROM doc d
-  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_cump IS NOT NULL
+  -- the journal type of each document type as a number, once per type
+  JOIN (SELECT t.tip_doc, t.tip_jurnal_cump,
+               CASE t.tip_jurnal_cump WHEN 'Intern' THEN 1 WHEN 'Intracomunitar' THEN 2
+                    WHEN 'IntracomunitarServicii' THEN 3 WHEN 'Import' THEN 4 ELSE 0 END AS jurnal
+          FROM tip_doc t
+         WHERE t.tip_jurnal_cump IS NOT NULL
+        OFFSET 0) t ON t.tip_doc = d.tip_doc
   LEFT JOIN view_cota_tva_interval r ON d.data_doc >= r.data_valabilitate AND d.data_doc < r.data_valabilitate_urm
  CROSS JOIN LATERAL (
     -- the document's lines summed (none: no row)
     SELECT sum(l.baza + CASE WHEN l.ii AND l.tt <> 'TAXINV' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
-           coalesce(sum(l.baza) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mare'), 0)::numeric(18, 2)
-               AS val_baza_mare,
-           coalesce(sum(l.tva) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mare'), 0)::numeric(18, 2)
-               AS val_tva_mare,
-           coalesce(sum(l.baza) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mica'), 0)::numeric(18, 2)
-               AS val_baza_mica,
-           coalesce(sum(l.tva) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mica'), 0)::numeric(18, 2)
-               AS val_tva_mica,
-           coalesce(sum(l.baza) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mai_mica'), 0)::numeric(18, 2)
-               AS val_baza_mai_mica,
-           coalesce(sum(l.tva) FILTER (WHERE l.taxabil AND l.categorie_tva = 'mai_mica'), 0)::numeric(18, 2)
-               AS val_tva_mai_mica,
-           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'Import' AND l.neimpozabil), 0)::numeric(18, 2)
-               AS val_neimp_tara_import,
-           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'Intern' AND l.neimpozabil), 0)::numeric(18, 2)
-               AS neimpozabile,
-           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'Intracomunitar' AND NOT l.intra_neimp), 0)
-               ::numeric(18, 2) AS val_baza_intracomunitara,
-           coalesce(sum(l.tva) FILTER (WHERE t.tip_jurnal_cump = 'Intracomunitar' AND NOT l.intra_neimp), 0)
-               ::numeric(18, 2) AS val_tva_intracomunitara,
-           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'Intracomunitar' AND l.intra_neimp), 0)
-               ::numeric(18, 2) AS val_neimp_intracomunitara,
-           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump = 'IntracomunitarServicii'), 0)::numeric(18, 2)
-               AS val_baza_intracomunitara_servicii,
-           coalesce(sum(l.tva) FILTER (WHERE t.tip_jurnal_cump = 'IntracomunitarServicii'), 0)::numeric(18, 2)
-               AS val_tva_intracomunitara_servicii,
-           coalesce(sum(l.baza) FILTER (WHERE l.ii AND l.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_baza_taxa_inversa,
-           coalesce(sum(l.tva) FILTER (WHERE l.ii AND l.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_tva_taxa_inversa,
+           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 1), 0) AS baza1,
+           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 1), 0) AS tva1,
+           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 2), 0) AS baza2,
+           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 2), 0) AS tva2,
+           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 3), 0) AS baza3,
+           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 3), 0) AS tva3,
+           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 4), 0) AS baza4,
+           coalesce(sum(l.baza) FILTER (WHERE l.tt = 'TAXINV'), 0) AS baza_taxinv,
+           coalesce(sum(l.tva) FILTER (WHERE l.tt = 'TAXINV'), 0) AS tva_taxinv,
+           coalesce(sum(l.baza) FILTER (WHERE l.tt = 'REGSPEC'), 0) AS baza_regspec,
+           coalesce(sum(l.tva) FILTER (WHERE l.tt = 'REGSPEC'), 0) AS tva_regspec,
            max(l.proc_tva)::numeric(9, 4) AS gr_proc_tva,
            (CASE WHEN bool_or(coalesce(l.conts, '') LIKE '371%') THEN 'Revanzare' ELSE 'Nevoi proprii' END)
-               ::varchar(20) AS tip_jurnal_nevoi,
-           coalesce(sum(l.baza) FILTER (WHERE l.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_baza_regim_special,
-           coalesce(sum(l.tva) FILTER (WHERE l.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_tva_regim_special,
-           coalesce(sum(l.baza) FILTER (WHERE t.tip_jurnal_cump IN ('Import', 'IntracomunitarServicii')
-                                          AND l.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_baza_art_150,
-           coalesce(sum(l.tva) FILTER (WHERE t.tip_jurnal_cump IN ('Import', 'IntracomunitarServicii')
-                                         AND l.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_tva_art_150
-      FROM (SELECT b.*,
-                   b.ii AND b.tt NOT IN ('SCUTIT', 'TAXINV', 'REGSPEC') AND b.categorie_tva IS NOT NULL AS taxabil,
-                   b.ii AND b.tt NOT IN ('TAXINV', 'REGSPEC') AND (b.tt = 'SCUTIT' OR b.categorie_tva IS NULL)
-                       AS neimpozabil,
-                   b.tt = 'SCUTIT' OR b.proc_tva = 0 AS intra_neimp
-              FROM (SELECT t.tip_jurnal_cump IN ('Intern', 'Import') AS ii,
+               ::varchar(20) AS tip_jurnal_nevoi
+      FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
+                   CASE WHEN b.ii THEN
+                            -- taxed at a rate in force; not taxable (exempt, or a rate not in force); reverse
+                            -- charge and special scheme have sums of their own
+                            CASE WHEN b.tt IN ('TAXINV', 'REGSPEC') THEN NULL
+                                 WHEN b.tt = 'SCUTIT' OR b.categorie_tva IS NULL THEN 4
+                                 WHEN b.categorie_tva = 'mare' THEN 1 WHEN b.categorie_tva = 'mica' THEN 2
+                                 WHEN b.categorie_tva = 'mai_mica' THEN 3 END
+                        WHEN t.jurnal = 2 THEN
+                            CASE WHEN b.tt = 'SCUTIT' OR b.proc_tva = 0 THEN 4 ELSE 1 END
+                        WHEN t.jurnal = 3 THEN 1 END AS coloana
+              FROM (SELECT t.jurnal IN (1, 4) AS ii,
                            coalesce(p.tip_tratare_tva, 'NORMAL') AS tt, p.proc_tva, p.conts,
                            round(p.cant * p.pret * coalesce(d.curs, 1), 2) AS baza,
-                           round(round(p.cant * p.pret * coalesce(d.curs, 1), 2) * p.proc_tva / 100, 2) AS tva,
                            r.categorii[array_position(r.cote, p.proc_tva)] AS categorie_tva
                       FROM doc_poz p
                      WHERE p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
-                    -- each line's amounts and category computed once, not in every sum that reads them
-                    OFFSET 0) b) l
+                    -- each line's amounts, category and column computed once, not in every sum that reads them
+                    OFFSET 0) b
+            OFFSET 0) l
     HAVING count(*) > 0) s
   LEFT JOIN partener pa ON pa.partener = d.partener
  WHERE d.data_anulare IS NULL;
@@ -511,17 +521,32 @@ SELECT c.conts_cr AS conts_doc, c.conta_cr AS conta_doc, c.conts_db AS conts_cor
 -- document's day, reverse charge, special scheme ('REGSPEC'), intra-
 -- community deliveries (12), exports (13), exempt with deduction ('SCUTIT',
 -- 14), not taxable (a rate not in force); gr_proc_tva the highest rate. The
--- lines of each invoice are summed beside it, as in view_jurnal_cump2007_doc.
+-- lines of each invoice are summed beside it, as in view_jurnal_cump2007_doc,
+-- each line given once the column its base goes to (coloana): 1-3 taxed at
+-- the standard, reduced and second reduced rate, 4 the base of columns 12,
+-- 13 and 14 (the invoice's journal type tells which), 5 not taxable.
 CREATE OR REPLACE VIEW view_jurnal_vinz2007_doc AS
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
-       s.val_doc, s.val_baza1, s.val_tva1, s.val_baza2, s.val_tva2, s.val_baza3, s.val_tva3,
-       s.val_baza_taxa_inversa, s.val_regim_special, s.val_baza_regim_special, s.val_tva_regim_special,
-       s.val_coloana12, s.val_coloana13, s.val_coloana14,
+       s.val_doc,
+       s.baza1::numeric(18, 2) AS val_baza1, s.tva1::numeric(18, 2) AS val_tva1,
+       s.baza2::numeric(18, 2) AS val_baza2, s.tva2::numeric(18, 2) AS val_tva2,
+       s.baza3::numeric(18, 2) AS val_baza3, s.tva3::numeric(18, 2) AS val_tva3,
+       s.baza_taxinv::numeric(18, 2) AS val_baza_taxa_inversa,
+       (s.baza_regspec + s.tva_regspec)::numeric(18, 2) AS val_regim_special,
+       s.baza_regspec::numeric(18, 2) AS val_baza_regim_special, s.tva_regspec::numeric(18, 2) AS val_tva_regim_special,
+       (CASE WHEN t.jurnal = 2 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana12,
+       (CASE WHEN t.jurnal = 3 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana13,
+       (CASE WHEN t.jurnal = 1 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_coloana14,
        0::numeric(18, 2) AS val_coloana15, 0::numeric(18, 2) AS val_coloana16, 0::numeric(18, 2) AS val_coloana17,
-       s.neimpozabile, s.gr_proc_tva,
+       s.baza5::numeric(18, 2) AS neimpozabile, s.gr_proc_tva,
        d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa, d.da_nu_tva_la_incasare
   FROM doc d
-  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.tip_jurnal_vanz IS NOT NULL
+  -- the journal type of each document type as a number, once per type
+  JOIN (SELECT t.tip_doc, CASE t.tip_jurnal_vanz WHEN 'Intern' THEN 1 WHEN 'Intracomunitar' THEN 2
+                               WHEN 'Export' THEN 3 ELSE 0 END AS jurnal
+          FROM tip_doc t
+         WHERE t.tip_jurnal_vanz IS NOT NULL
+        OFFSET 0) t ON t.tip_doc = d.tip_doc
   LEFT JOIN view_cota_tva_interval r ON d.data_doc >= r.data_valabilitate AND d.data_doc < r.data_valabilitate_urm
   -- the document's rate, else the last one published up to its day (the
   -- group journals read this view from another database: no function)
@@ -530,36 +555,34 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
                                   AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs) k
  CROSS JOIN LATERAL (
     -- the document's lines summed (none: no row)
-    SELECT sum(q.baza + CASE WHEN q.taxabil OR q.tt = 'REGSPEC' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
-           coalesce(sum(q.baza) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mare'), 0)::numeric(18, 2) AS val_baza1,
-           coalesce(sum(q.tva) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mare'), 0)::numeric(18, 2) AS val_tva1,
-           coalesce(sum(q.baza) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mica'), 0)::numeric(18, 2) AS val_baza2,
-           coalesce(sum(q.tva) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mica'), 0)::numeric(18, 2) AS val_tva2,
-           coalesce(sum(q.baza) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mai_mica'), 0)::numeric(18, 2)
-               AS val_baza3,
-           coalesce(sum(q.tva) FILTER (WHERE q.taxabil AND q.categorie_tva = 'mai_mica'), 0)::numeric(18, 2)
-               AS val_tva3,
-           coalesce(sum(q.baza) FILTER (WHERE q.tt = 'TAXINV'), 0)::numeric(18, 2) AS val_baza_taxa_inversa,
-           coalesce(sum(q.baza + q.tva) FILTER (WHERE q.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_regim_special,
-           coalesce(sum(q.baza) FILTER (WHERE q.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_baza_regim_special,
-           coalesce(sum(q.tva) FILTER (WHERE q.tt = 'REGSPEC'), 0)::numeric(18, 2) AS val_tva_regim_special,
-           coalesce(sum(q.baza) FILTER (WHERE t.tip_jurnal_vanz = 'Intracomunitar'), 0)::numeric(18, 2)
-               AS val_coloana12,
-           coalesce(sum(q.baza) FILTER (WHERE t.tip_jurnal_vanz = 'Export'), 0)::numeric(18, 2) AS val_coloana13,
-           coalesce(sum(q.baza) FILTER (WHERE t.tip_jurnal_vanz = 'Intern' AND q.tt = 'SCUTIT'), 0)::numeric(18, 2)
-               AS val_coloana14,
-           coalesce(sum(q.baza) FILTER (WHERE t.tip_jurnal_vanz = 'Intern' AND q.tt = 'NORMAL'
-                                          AND q.categorie_tva IS NULL), 0)::numeric(18, 2) AS neimpozabile,
+    SELECT sum(q.baza + CASE WHEN q.coloana <= 3 OR q.tt = 'REGSPEC' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
+           coalesce(sum(q.baza) FILTER (WHERE q.coloana = 1), 0) AS baza1,
+           coalesce(sum(q.tva) FILTER (WHERE q.coloana = 1), 0) AS tva1,
+           coalesce(sum(q.baza) FILTER (WHERE q.coloana = 2), 0) AS baza2,
+           coalesce(sum(q.tva) FILTER (WHERE q.coloana = 2), 0) AS tva2,
+           coalesce(sum(q.baza) FILTER (WHERE q.coloana = 3), 0) AS baza3,
+           coalesce(sum(q.tva) FILTER (WHERE q.coloana = 3), 0) AS tva3,
+           coalesce(sum(q.baza) FILTER (WHERE q.coloana = 4), 0) AS baza4,
+           coalesce(sum(q.baza) FILTER (WHERE q.coloana = 5), 0) AS baza5,
+           coalesce(sum(q.baza) FILTER (WHERE q.tt = 'TAXINV'), 0) AS baza_taxinv,
+           coalesce(sum(q.baza) FILTER (WHERE q.tt = 'REGSPEC'), 0) AS baza_regspec,
+           coalesce(sum(q.tva) FILTER (WHERE q.tt = 'REGSPEC'), 0) AS tva_regspec,
            max(q.proc_tva)::numeric(9, 4) AS gr_proc_tva
-      FROM (SELECT b.*, t.tip_jurnal_vanz = 'Intern' AND b.tt = 'NORMAL' AND b.categorie_tva IS NOT NULL AS taxabil
+      FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
+                   -- an internal invoice's line: exempt (14), taxed at a rate in force, else not taxable;
+                   -- every line of the other types goes to the type's column
+                   CASE WHEN t.jurnal <> 1 OR b.tt = 'SCUTIT' THEN 4
+                        WHEN b.tt <> 'NORMAL' THEN NULL
+                        WHEN b.categorie_tva = 'mare' THEN 1 WHEN b.categorie_tva = 'mica' THEN 2
+                        WHEN b.categorie_tva = 'mai_mica' THEN 3 ELSE 5 END AS coloana
               FROM (SELECT coalesce(dp.tip_tratare_tva, 'NORMAL') AS tt, dp.proc_tva,
                            round(dp.cant * dp.pret * k.curs, 2) AS baza,
-                           round(round(dp.cant * dp.pret * k.curs, 2) * dp.proc_tva / 100, 2) AS tva,
                            r.categorii[array_position(r.cote, dp.proc_tva)] AS categorie_tva
                       FROM doc_poz dp
                      WHERE dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
-                    -- each line's amounts and category computed once, not in every sum that reads them
-                    OFFSET 0) b) q
+                    -- each line's amounts, category and column computed once, not in every sum that reads them
+                    OFFSET 0) b
+            OFFSET 0) q
     HAVING count(*) > 0) s
   LEFT JOIN partener pa ON pa.partener = d.partener
  WHERE d.data_anulare IS NULL;
