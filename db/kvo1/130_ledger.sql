@@ -113,6 +113,73 @@ CREATE INDEX doc_contare_cr_idx ON doc_contare (conts_cr, conta_cr, data_doc);
 CREATE INDEX doc_contare_nr_inv_idx ON doc_contare (nr_inv) WHERE nr_inv IS NOT NULL;
 CREATE INDEX doc_contare_deb_cred_idx ON doc_contare (deb_cred) WHERE deb_cred IS NOT NULL;
 
+-- The turnover of every analytic account by month: per side of the postings
+-- dated in the month, the amounts in the account's currency and in lei and
+-- the number of posting sides. Reports that need an account's turnover of
+-- whole months (the opening balance of a period: the year's months before
+-- it) read it here instead of summing every posting again. Statement
+-- triggers on doc_contare keep it exact for every write (an update takes out
+-- the old rows and adds the new ones): read it, never write it.
+CREATE TABLE conta_rulaj_luna (
+    luna         date        NOT NULL,   -- the first day of the month
+    conts        varchar(7)  NOT NULL,
+    conta        varchar(25) NOT NULL,
+    rulaj_db     numeric     NOT NULL DEFAULT 0,
+    rulaj_cr     numeric     NOT NULL DEFAULT 0,
+    rulaj_db_lei numeric     NOT NULL DEFAULT 0,
+    rulaj_cr_lei numeric     NOT NULL DEFAULT 0,
+    nr_miscari   bigint      NOT NULL DEFAULT 0,
+    PRIMARY KEY (luna, conts, conta)
+);
+
+-- Adds to conta_rulaj_luna the rows a statement on doc_contare inserted and
+-- takes out those it deleted (an update does both), one grouped statement
+-- per statement, in key order (two writers of the same months wait for each
+-- other instead of locking each other out).
+CREATE FUNCTION o_conta_rulaj_luna() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vrand text;
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        DELETE FROM conta_rulaj_luna;
+        RETURN NULL;
+    END IF;
+    vrand := CASE TG_OP
+        WHEN 'INSERT' THEN 'SELECT r.*, 1 AS semn FROM rand_nou r'
+        WHEN 'DELETE' THEN 'SELECT r.*, -1 AS semn FROM rand_vechi r'
+        ELSE 'SELECT r.*, 1 AS semn FROM rand_nou r UNION ALL SELECT r.*, -1 FROM rand_vechi r' END;
+    EXECUTE format($f$
+        INSERT INTO conta_rulaj_luna AS t (luna, conts, conta, rulaj_db, rulaj_cr, rulaj_db_lei, rulaj_cr_lei, nr_miscari)
+        SELECT x.luna, x.conts, x.conta, sum(x.db), sum(x.cr), sum(x.db_lei), sum(x.cr_lei), sum(x.n)
+          FROM (SELECT date_trunc('month', r.data_doc::timestamp)::date AS luna, r.conts_db AS conts, r.conta_db AS conta,
+                       r.semn * r.valoare_db AS db, 0 AS cr, r.semn * r.valoare_lei AS db_lei, 0 AS cr_lei, r.semn AS n
+                  FROM (%1$s) r
+                UNION ALL
+                SELECT date_trunc('month', r.data_doc::timestamp)::date, r.conts_cr, r.conta_cr,
+                       0, r.semn * r.valoare_cr, 0, r.semn * r.valoare_lei, r.semn
+                  FROM (%1$s) r) x
+         GROUP BY x.luna, x.conts, x.conta
+         ORDER BY x.luna, x.conts, x.conta
+        ON CONFLICT (luna, conts, conta) DO UPDATE
+           SET rulaj_db     = t.rulaj_db + excluded.rulaj_db,
+               rulaj_cr     = t.rulaj_cr + excluded.rulaj_cr,
+               rulaj_db_lei = t.rulaj_db_lei + excluded.rulaj_db_lei,
+               rulaj_cr_lei = t.rulaj_cr_lei + excluded.rulaj_cr_lei,
+               nr_miscari   = t.nr_miscari + excluded.nr_miscari$f$, vrand);
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER conta_rulaj_luna_ins AFTER INSERT ON doc_contare
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_conta_rulaj_luna();
+CREATE TRIGGER conta_rulaj_luna_upd AFTER UPDATE ON doc_contare
+    REFERENCING OLD TABLE AS rand_vechi NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_conta_rulaj_luna();
+CREATE TRIGGER conta_rulaj_luna_del AFTER DELETE ON doc_contare
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_conta_rulaj_luna();
+CREATE TRIGGER conta_rulaj_luna_trunc AFTER TRUNCATE ON doc_contare
+    FOR EACH STATEMENT EXECUTE FUNCTION o_conta_rulaj_luna();
+
 -- ---------------------------------------------------------------- balances
 -- Account balances at the end of data_sold: the opening balances of a year
 -- are dated the last day of the previous year (aplicatie.data_sold_initial

@@ -65,9 +65,12 @@ SELECT c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
 -- The accounts of the analytic sheets of a period: every account with a
 -- posting in the period or an opening balance, its name and currency, the
 -- opening balance (net0, debit minus credit, the day before the period) and
--- the final balance on each side. A function, so that each run is planned
--- with the period's own dates (a month or a year of postings): the period's
--- postings are summed by pair of accounts, then by side.
+-- the final balance on each side. The opening balance is the year's stored
+-- one, the turnover of the year's whole months before the period
+-- (conta_rulaj_luna) and the postings of the period's first month before
+-- it; the period's whole months come from conta_rulaj_luna too, the days of
+-- its months begun or left unfinished from their postings. A function, so
+-- that each run is planned with the period's own dates.
 CREATE OR REPLACE FUNCTION o_contab_fisa_cont_conturi(pdata_incep date, pdata_sf date)
 RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), den_conta varchar(100), moneda varchar(3),
                net0 numeric, net0_lei numeric, fdb_lei numeric(18, 2), fcr_lei numeric(18, 2), fdb numeric(18, 2),
@@ -79,34 +82,64 @@ SET enable_mergejoin = off
 -- a few hundred accounts: the sheets hash them and stream the postings
 ROWS 200
 AS $$
+DECLARE
+    -- the opening balance's year and the first month of the period
+    van date := date_trunc('year', pdata_incep::timestamp)::date;
+    vluna date := date_trunc('month', pdata_incep::timestamp)::date;
+    -- the whole months of the period: vint .. the month before vsf
+    vint date := CASE WHEN pdata_incep = vluna THEN vluna ELSE (vluna + interval '1 month')::date END;
+    vsf date := date_trunc('month', (pdata_sf + 1)::timestamp)::date;
 BEGIN
     -- planned with the period's own dates on every run
     RETURN QUERY EXECUTE $q$
-    WITH si AS (SELECT s.conts, s.conta, s.sold, s.sold_lei FROM o_contab_sold_la($1 - 1) s
-                 WHERE s.sold <> 0 OR s.sold_lei <> 0),
-    -- the period's sums by pair of accounts, then per account
-    per AS (
-        SELECT c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, sum(c.valoare_db) AS db, sum(c.valoare_cr) AS cr,
-               sum(c.valoare_lei) AS lei
-          FROM doc_contare c WHERE c.data_doc BETWEEN $1 AND $2 GROUP BY 1, 2, 3, 4),
-    tot AS (
-        SELECT t.conts, t.conta, sum(t.v) AS v, sum(t.v_lei) AS v_lei
-          FROM (SELECT per.conts_db AS conts, per.conta_db AS conta, per.db AS v, per.lei AS v_lei FROM per
-                UNION ALL
-                SELECT per.conts_cr, per.conta_cr, -per.cr, -per.lei FROM per) t
-         GROUP BY t.conts, t.conta),
-    -- per account: the opening balance and the final balance
+    -- the postings of the days outside whole months: the first month's days
+    -- before the period and those of the period's unfinished months
+    WITH zile AS (
+        SELECT c.data_doc, c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.valoare_db, c.valoare_cr, c.valoare_lei
+          FROM doc_contare c
+         WHERE c.data_doc BETWEEN $4 AND least($5 - 1, greatest($1 - 1, $2))
+            OR c.data_doc BETWEEN greatest($5, $6) AND $2),
+    -- per account: v0 the opening part, v the period's, n its posting sides
+    parti AS (
+        SELECT o.conts, o.conta, o.sold_db - o.sold_cr AS v0, o.sold_db_lei - o.sold_cr_lei AS v0_lei,
+               NULL::numeric AS v, NULL::numeric AS v_lei, 0::bigint AS n
+          FROM conta_sold o WHERE o.data_sold = $3 - 1
+        UNION ALL
+        SELECT t.conts, t.conta,
+               CASE WHEN t.luna < $4 THEN t.rulaj_db - t.rulaj_cr END,
+               CASE WHEN t.luna < $4 THEN t.rulaj_db_lei - t.rulaj_cr_lei END,
+               CASE WHEN t.luna >= $5 THEN t.rulaj_db - t.rulaj_cr END,
+               CASE WHEN t.luna >= $5 THEN t.rulaj_db_lei - t.rulaj_cr_lei END,
+               CASE WHEN t.luna >= $5 THEN t.nr_miscari ELSE 0 END
+          FROM conta_rulaj_luna t
+         WHERE (t.luna >= $3 AND t.luna < $4) OR (t.luna >= $5 AND t.luna < $6)
+        UNION ALL
+        SELECT z.conts_db, z.conta_db,
+               CASE WHEN z.data_doc < $1 THEN z.valoare_db END, CASE WHEN z.data_doc < $1 THEN z.valoare_lei END,
+               CASE WHEN z.data_doc >= $1 THEN z.valoare_db END, CASE WHEN z.data_doc >= $1 THEN z.valoare_lei END,
+               CASE WHEN z.data_doc >= $1 THEN 1 ELSE 0 END
+          FROM zile z
+        UNION ALL
+        SELECT z.conts_cr, z.conta_cr,
+               CASE WHEN z.data_doc < $1 THEN -z.valoare_cr END, CASE WHEN z.data_doc < $1 THEN -z.valoare_lei END,
+               CASE WHEN z.data_doc >= $1 THEN -z.valoare_cr END, CASE WHEN z.data_doc >= $1 THEN -z.valoare_lei END,
+               CASE WHEN z.data_doc >= $1 THEN 1 ELSE 0 END
+          FROM zile z),
+    acc AS (
+        SELECT p.conts, p.conta, sum(p.v0)::numeric(18, 2) AS sold, sum(p.v0_lei)::numeric(18, 2) AS sold_lei,
+               sum(p.v) AS v, sum(p.v_lei) AS v_lei, sum(p.n) AS n
+          FROM parti p GROUP BY p.conts, p.conta),
+    -- the accounts with a posting in the period or an opening balance
     fin AS (
-        SELECT coalesce(t.conts, si.conts) AS conts, coalesce(t.conta, si.conta) AS conta,
-               coalesce(si.sold, 0) AS net0, coalesce(si.sold_lei, 0) AS net0_lei,
-               coalesce(si.sold, 0) + coalesce(t.v, 0) AS net, coalesce(si.sold_lei, 0) + coalesce(t.v_lei, 0) AS net_lei
-          FROM tot t FULL JOIN si ON si.conts = t.conts AND si.conta = t.conta)
+        SELECT acc.conts, acc.conta, coalesce(acc.sold, 0) AS net0, coalesce(acc.sold_lei, 0) AS net0_lei,
+               coalesce(acc.sold, 0) + coalesce(acc.v, 0) AS net, coalesce(acc.sold_lei, 0) + coalesce(acc.v_lei, 0) AS net_lei
+          FROM acc WHERE acc.n > 0 OR acc.sold <> 0 OR acc.sold_lei <> 0)
     SELECT f.conts, f.conta, (f.conts || ' ' || f.conta)::varchar(33), a.den_conta,
            coalesce(a.moneda, 'Lei')::varchar(3), f.net0, f.net0_lei,
            greatest(f.net_lei, 0)::numeric(18, 2), greatest(-f.net_lei, 0)::numeric(18, 2),
            greatest(f.net, 0)::numeric(18, 2), greatest(-f.net, 0)::numeric(18, 2)
       FROM fin f LEFT JOIN conta a ON a.conts = f.conts AND a.conta = f.conta$q$
-    USING pdata_incep, pdata_sf;
+    USING pdata_incep, pdata_sf, van, vluna, vint, vsf;
 END
 $$;
 
@@ -115,8 +148,9 @@ $$;
 -- (sortare '2'), each with the correspondent account; every row carries the
 -- account's final balance. Plain SQL, so that it is expanded into the query
 -- that reads it and its rows go straight to the reader instead of being
--- stored first: the period's postings are read from each side and hashed to
--- the few accounts (o_contab_fisa_cont_conturi, worked out once per run).
+-- stored first: the period's postings are read once, each seen from both
+-- sides, and hashed to the few accounts (o_contab_fisa_cont_conturi, worked
+-- out once per run).
 CREATE OR REPLACE FUNCTION o_contab_fisa_cont(pdata_incep date, pdata_sf date)
 RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), den_conta varchar(100), moneda varchar(3),
                sortare varchar(1), data_sold date, an integer, luna integer, data_doc date, tip_doc varchar(7),
@@ -137,31 +171,31 @@ LANGUAGE sql STABLE AS $$
            k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
       FROM k
     UNION ALL
-    -- the debit side of each posting
+    -- each posting of the period read once, seen from its debit side (s.db) and
+    -- from its credit side
     SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '2', NULL,
            date_part('year', c.data_doc)::integer, date_part('month', c.data_doc)::integer,
-           c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie, c.conts_cr, c.conta_cr,
+           c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
+           CASE WHEN s.db THEN c.conts_cr ELSE c.conts_db END, CASE WHEN s.db THEN c.conta_cr ELSE c.conta_db END,
            NULL, NULL, NULL, NULL,
-           nullif(c.valoare_db, 0), nullif(c.valoare_lei, 0), NULL, NULL,
+           CASE WHEN s.db THEN nullif(c.valoare_db, 0) END, CASE WHEN s.db THEN nullif(c.valoare_lei, 0) END,
+           CASE WHEN NOT s.db THEN nullif(c.valoare_cr, 0) END, CASE WHEN NOT s.db THEN nullif(c.valoare_lei, 0) END,
            k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
-      FROM doc_contare c JOIN k ON k.conts = c.conts_db AND k.conta = c.conta_db
-     WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf
-    UNION ALL
-    -- the credit side
-    SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '2', NULL,
-           date_part('year', c.data_doc)::integer, date_part('month', c.data_doc)::integer,
-           c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie, c.conts_db, c.conta_db,
-           NULL, NULL, NULL, NULL,
-           NULL, NULL, nullif(c.valoare_cr, 0), nullif(c.valoare_lei, 0),
-           k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
-      FROM doc_contare c JOIN k ON k.conts = c.conts_cr AND k.conta = c.conta_cr
+      FROM doc_contare c
+     CROSS JOIN (SELECT true UNION ALL SELECT false) s (db)
+      JOIN k ON k.conts = CASE WHEN s.db THEN c.conts_db ELSE c.conts_cr END
+            AND k.conta = CASE WHEN s.db THEN c.conta_db ELSE c.conta_cr END
      WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf
 $$;
 
 -- The sheets of the balance period of data_list (data_incep_bal .. data_sf_bal).
+-- The period is read once per statement: its columns taken straight from
+-- data_list_curent would read the transaction's period setting again for
+-- every row listed.
 CREATE OR REPLACE VIEW view_contab_fisa_cont AS
+WITH d AS MATERIALIZED (SELECT l.data_incep_bal, l.data_sf_bal FROM data_list_curent l)
 SELECT f.*, d.data_incep_bal, d.data_sf_bal
-  FROM data_list_curent d CROSS JOIN LATERAL o_contab_fisa_cont(d.data_incep_bal, d.data_sf_bal) f;
+  FROM d CROSS JOIN LATERAL o_contab_fisa_cont(d.data_incep_bal, d.data_sf_bal) f;
 
 -- The chess-board sheets: the balances on the day before the period
 -- (data_incep) and the period's movements by correspondent account.

@@ -155,6 +155,101 @@ TEST_F(LedgerDemo, AccountSheetsAgreeWithTheAnalyticBalance) {
     EXPECT_EQ(r[0][2], "9") << "accounts with both an opening balance and postings in the month";
 }
 
+// The account sheets of any period against the postings themselves, after
+// inserts, updates (amounts, sides, a document's date moving its postings to
+// another month), deletes and a truncate: per account the opening balance
+// (the year's stored balance and the year's postings before the period), the
+// period's debit and credit and the final balance, in lei and in the
+// account's currency; every account with a posting in the period or an
+// opening balance has a sheet, no other. The monthly account totals the
+// sheets read stay equal to the postings summed by month and side.
+class AccountSheetWrites : public kvo::test::DbSuiteTest {};
+
+TEST_F(AccountSheetWrites, SheetsOfAnyPeriodFollowThePostingsThroughEveryWrite) {
+    const std::string db = dbs->company();
+    const std::string totalsUnlikePostings =
+        "WITH s AS (SELECT date_trunc('month', data_doc::timestamp)::date AS luna, conts_db AS conts, conta_db AS conta,"
+        "                  valoare_db AS db, 0 AS cr, valoare_lei AS db_lei, 0 AS cr_lei FROM doc_contare"
+        "           UNION ALL SELECT date_trunc('month', data_doc::timestamp)::date, conts_cr, conta_cr, 0, valoare_cr, 0,"
+        "                  valoare_lei FROM doc_contare),"
+        "     p AS (SELECT luna, conts, conta, sum(db) a, sum(cr) b, sum(db_lei) c, sum(cr_lei) d, count(*) n FROM s"
+        "            GROUP BY 1, 2, 3),"
+        "     t AS (SELECT luna, conts, conta, rulaj_db, rulaj_cr, rulaj_db_lei, rulaj_cr_lei, nr_miscari"
+        "             FROM conta_rulaj_luna WHERE nr_miscari <> 0 OR rulaj_db <> 0 OR rulaj_cr <> 0"
+        "               OR rulaj_db_lei <> 0 OR rulaj_cr_lei <> 0)"
+        " SELECT (SELECT count(*) FROM (SELECT * FROM p EXCEPT SELECT * FROM t) x)"
+        "      + (SELECT count(*) FROM (SELECT * FROM t EXCEPT SELECT * FROM p) y)";
+    // per account: opening, debit, credit and final balance in lei, then in the account's currency
+    const std::string sheets =
+        "SELECT conts, conta, sum(coalesce(sold_db_lei, 0) - coalesce(sold_cr_lei, 0)), sum(coalesce(valoare_db_lei, 0)),"
+        "       sum(coalesce(valoare_cr_lei, 0)), min(sold_final_db_lei - sold_final_cr_lei),"
+        "       max(sold_final_db_lei - sold_final_cr_lei), sum(coalesce(sold_db, 0) - coalesce(sold_cr, 0)),"
+        "       sum(coalesce(valoare_db, 0)), sum(coalesce(valoare_cr, 0)), min(sold_final_db - sold_final_cr),"
+        "       max(sold_final_db - sold_final_cr), count(*) FILTER (WHERE sortare = '1')"
+        "  FROM view_contab_fisa_cont GROUP BY conts, conta";
+    const auto oracle = [](const std::string& a, const std::string& b) {
+        const std::string ys = "date_trunc('year', date '" + a + "')::date";
+        return "WITH s AS (SELECT conts, conta, sold_db_lei - sold_cr_lei AS o, 0 AS d, 0 AS c, sold_db - sold_cr AS om,"
+               "                  0 AS dm, 0 AS cm, 0 AS n FROM conta_sold WHERE data_sold = " + ys + " - 1"
+               "           UNION ALL SELECT conts_db, conta_db, CASE WHEN data_doc < '" + a + "' THEN valoare_lei ELSE 0 END,"
+               "                  CASE WHEN data_doc >= '" + a + "' THEN valoare_lei ELSE 0 END, 0,"
+               "                  CASE WHEN data_doc < '" + a + "' THEN valoare_db ELSE 0 END,"
+               "                  CASE WHEN data_doc >= '" + a + "' THEN valoare_db ELSE 0 END, 0,"
+               "                  CASE WHEN data_doc >= '" + a + "' THEN 1 ELSE 0 END"
+               "             FROM doc_contare WHERE data_doc BETWEEN " + ys + " AND greatest('" + b + "', date '" + a + "' - 1)"
+               "              AND (data_doc < '" + a + "' OR data_doc <= '" + b + "')"
+               "           UNION ALL SELECT conts_cr, conta_cr, CASE WHEN data_doc < '" + a + "' THEN -valoare_lei ELSE 0 END,"
+               "                  0, CASE WHEN data_doc >= '" + a + "' THEN valoare_lei ELSE 0 END,"
+               "                  CASE WHEN data_doc < '" + a + "' THEN -valoare_cr ELSE 0 END, 0,"
+               "                  CASE WHEN data_doc >= '" + a + "' THEN valoare_cr ELSE 0 END,"
+               "                  CASE WHEN data_doc >= '" + a + "' THEN 1 ELSE 0 END"
+               "             FROM doc_contare WHERE data_doc BETWEEN " + ys + " AND greatest('" + b + "', date '" + a + "' - 1)"
+               "              AND (data_doc < '" + a + "' OR data_doc <= '" + b + "')),"
+               "     g AS (SELECT conts, conta, sum(o) o, sum(d) d, sum(c) c, sum(om) om, sum(dm) dm, sum(cm) cm, sum(n) n"
+               "             FROM s GROUP BY conts, conta)"
+               " SELECT conts, conta, o, d, c, o + d - c, o + d - c, om, dm, cm, om + dm - cm, om + dm - cm, 1::bigint"
+               "   FROM g WHERE n > 0 OR o <> 0 OR om <> 0";
+    };
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(dbs->scalar(db, totalsUnlikePostings), "0");
+        // whole months, days of one month, unfinished months at either end,
+        // across the year's end, a single day, the day before a month's last
+        // day, an empty period
+        const std::pair<std::string, std::string> periods[] = {
+            {"2025-03-01", "2025-03-31"}, {"2025-03-05", "2025-03-20"}, {"2025-02-10", "2025-05-20"},
+            {"2024-11-15", "2025-02-10"}, {"2025-01-15", "2025-01-15"}, {"2025-03-01", "2025-03-30"},
+            {"2025-02-28", "2025-03-01"}, {"2024-01-01", "2024-12-31"}, {"2025-06-01", "2025-05-31"},
+        };
+        for (const auto& [a, b] : periods) {
+            SCOPED_TRACE(a + " .. " + b);
+            const std::string period =
+                "UPDATE data_list SET data_incep_bal = '" + a + "', data_sf_bal = '" + b + "'; ";
+            const auto differ = dbs->rows(db, period + "WITH v AS (" + sheets + "), o AS (" + oracle(a, b) +
+                                                  ") SELECT (SELECT count(*) FROM (SELECT * FROM v EXCEPT SELECT * FROM o) x),"
+                                                  " (SELECT count(*) FROM (SELECT * FROM o EXCEPT SELECT * FROM v) y)");
+            ASSERT_EQ(differ.size(), 1u);
+            EXPECT_EQ(differ[0][0], "0") << "sheets unlike the postings";
+            EXPECT_EQ(differ[0][1], "0") << "accounts without their sheet";
+        }
+    };
+    check("as loaded");
+    dbs->exec(db, "UPDATE doc_contare SET valoare_lei = valoare_lei + 0.01, valoare_cr = valoare_cr + 0.02 WHERE scv % 2 = 0");
+    dbs->exec(db, "UPDATE doc_contare SET conts_db = conts_cr, conta_db = conta_cr, conts_cr = conts_db, conta_cr = conta_db"
+                  " WHERE scv % 3 = 1");
+    dbs->exec(db, "UPDATE doc SET data_doc = data_doc + 31 WHERE data_doc BETWEEN '2025-01-20' AND '2025-01-31'"
+                  " AND EXISTS (SELECT 1 FROM doc_contare c WHERE (c.data_doc, c.tip_doc, c.nr_doc) = (doc.data_doc, doc.tip_doc, doc.nr_doc))");
+    dbs->exec(db, "INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei, conts_db, conta_db, valoare_db,"
+                  " conts_cr, conta_cr, valoare_cr)"
+                  " SELECT data_doc, tip_doc, nr_doc, scv + 1000, valoare_lei * 2, conts_cr, conta_cr, valoare_cr * 2, conts_db,"
+                  " conta_db, valoare_db * 2 FROM doc_contare WHERE data_doc < '2025-03-15'");
+    dbs->exec(db, "DELETE FROM doc_contare WHERE data_doc BETWEEN '2025-02-10' AND '2025-02-15' OR scv = 1003");
+    check("after the writes");
+    dbs->exec(db, "TRUNCATE doc_contare");
+    EXPECT_EQ(dbs->scalar(db, "SELECT count(*) FROM conta_rulaj_luna"), "0");
+    check("after a truncate");
+}
+
 // The group's balances: one row per member and account, each equal to the
 // member's own balance of the month; both period ends the screens send
 // (the last moment of the month, or that minus one day) give the whole month.
