@@ -353,6 +353,31 @@ void Query::refresh() {
     d->scrolled();
 }
 
+void Query::reopen(const QString& sql) {
+    if (!d->active) {
+        setSql(sql);
+        open();
+        return;
+    }
+    // close() with the views quiet: its listeners hear of it, the views are
+    // reset by open() (or below, when the statement fails).
+    const bool wasSuppressed = d->suppressed;
+    ++d->disableCount;
+    setSql(sql);
+    --d->disableCount;
+    d->suppressed = wasSuppressed;
+    d->notify([&] {
+        emit closed();
+        emit stateChanged(d->state);
+    });
+    try {
+        open();
+    } catch (...) {
+        d->notify([&] { d->sReset(); });
+        throw;
+    }
+}
+
 qint64 Query::execSql() {
     if (!d->conn) throw DbError(QStringLiteral("Setul de date nu are o conexiune."));
     d->applyMasterParams();

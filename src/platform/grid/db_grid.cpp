@@ -907,6 +907,13 @@ void DbGrid::applyFilter() {
 }
 
 void DbGrid::rebuildFilterBar() {
+    // The boxes already show these slots (each search opens the dataset
+    // again): they stay, so nothing is laid out or painted again.
+    QStringList built;
+    for (const FilterSlot& s : slots_)
+        built << s.name + QLatin1Char('\x1f') + s.text() + QLatin1Char(s.enabled ? '1' : '0');
+    if (built == filterBarSlots_ && filterBar_->isHidden() == slots_.isEmpty()) return;
+    filterBarSlots_ = built;
     while (QLayoutItem* item = filterBarLayout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();

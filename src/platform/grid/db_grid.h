@@ -273,6 +273,7 @@ private:
     DbNavigator* navigator_ = nullptr;
     QWidget* filterBar_ = nullptr;
     QHBoxLayout* filterBarLayout_ = nullptr;
+    QStringList filterBarSlots_;  // the slots the bar's boxes show (name, text, on)
     QList<QMetaObject::Connection> queryConnections_;
 
     QList<GridColumn> designed_;
