@@ -101,6 +101,7 @@ void DbGrid::setDataset(Query* query) {
     datasetModel_ = nullptr;
     query_ = query;
     likeTexts_->clear();
+    filterApplied_ = false;
     appliedFields_.clear();
     lastStates_.clear();
     selectionOrder_.clear();
@@ -145,7 +146,16 @@ void DbGrid::setDataset(Query* query) {
             [this](const QString& message) { showGridMessage(this, GridMessage::Error, message); });
 
     queryConnections_ << connect(query, &Query::opened, this, [this] {
-        applyFilter();
+        // The dataset keeps its row test when it is opened again (the test
+        // finds its columns in each new result) and has just applied it: it is
+        // compiled and applied again only when the filter changed meanwhile.
+        if (filterApplied_ && enabledConditions() == appliedConditions_) {
+            rebuildFilterBar();
+            invalidateSummaries();
+            emit filterChanged();
+        } else {
+            applyFilter();
+        }
         applySortAndGroups();
     });
     queryConnections_ << connect(query, &Query::currentChanged, this, &DbGrid::onQueryCurrentChanged);
@@ -887,12 +897,19 @@ QString DbGrid::filterText() const {
     return parts.join(QStringLiteral(" and "));
 }
 
-void DbGrid::applyFilter() {
-    rebuildFilterBar();
-    if (!query_) return;
+QList<FilterCondition> DbGrid::enabledConditions() const {
     QList<FilterCondition> all;
     for (const FilterSlot& s : slots_)
         if (s.enabled) all += s.conditions;
+    return all;
+}
+
+void DbGrid::applyFilter() {
+    rebuildFilterBar();
+    if (!query_) return;
+    const QList<FilterCondition> all = enabledConditions();
+    appliedConditions_ = all;
+    filterApplied_ = true;
     if (all.isEmpty()) {
         likeTexts_->clear();
         query_->setFilterPredicate(nullptr);
