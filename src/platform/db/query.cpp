@@ -359,21 +359,21 @@ void Query::reopen(const QString& sql) {
         open();
         return;
     }
-    // close() with the views quiet: its listeners hear of it, the views are
-    // reset by open() (or below, when the statement fails).
+    // close() quietly: the listeners hear opened() (or, when the statement
+    // fails, that the dataset closed).
     const bool wasSuppressed = d->suppressed;
     ++d->disableCount;
     setSql(sql);
     --d->disableCount;
     d->suppressed = wasSuppressed;
-    d->notify([&] {
-        emit closed();
-        emit stateChanged(d->state);
-    });
     try {
         open();
     } catch (...) {
-        d->notify([&] { d->sReset(); });
+        d->notify([&] {
+            emit closed();
+            d->sReset();
+            emit stateChanged(d->state);
+        });
         throw;
     }
 }

@@ -376,6 +376,7 @@ void DbGrid::applyColumnStates(const QList<ColumnState>& states) {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const ColumnState& a, const ColumnState& b) { return a.visualIndex < b.visualIndex; });
     QHeaderView* h = view_->horizontalHeader();
+    const QStringList designedNames = GridModel::entryNames(designed_);
     int visual = 0;
     for (const ColumnState& s : sorted) {
         const int l = logicalColumn(s.field);
@@ -383,7 +384,7 @@ void DbGrid::applyColumnStates(const QList<ColumnState>& states) {
         h->moveSection(h->visualIndex(l), visual++);
         h->setSectionHidden(l, !s.visible);
         if (s.width > 0) h->resizeSection(l, s.width);
-        const int d = designedIndex(s.field);
+        const int d = GridModel::indexOfName(designedNames, s.field);
         if (d >= 0) {
             designed_[d].visible = s.visible;
             designed_[d].width = s.width;
