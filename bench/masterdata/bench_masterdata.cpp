@@ -130,7 +130,9 @@ void benchImport(const QTemporaryDir& dir) {
         }
     }
     TfrmImportCurseAvioaneExcel* f = frmImportCurseAvioaneExcel();
-    const std::string psql = "PGPASSWORD=vaxrel psql -q -X -h " + kvo::bench::env("KVO_TEST_PGHOST", "127.0.0.1") + " -p " +
+    // The server's notices (the drop of a table that is not there) are not
+    // sent: the program prints its result lines only.
+    const std::string psql = "PGPASSWORD=vaxrel PGOPTIONS='-c client_min_messages=error' psql -q -X -h " + kvo::bench::env("KVO_TEST_PGHOST", "127.0.0.1") + " -p " +
                              kvo::bench::env("KVO_TEST_PGPORT", "5432") + " -U kvo -d " + kDb +
                              " -c 'drop table if exists pg_temp.acurse_avion' "
                              "-c 'create temporary table acurse_avion (zi text, avion text,nrcursa text, ruta text, plecare text, sosire text)' "

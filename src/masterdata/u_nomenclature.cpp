@@ -161,11 +161,9 @@ void NomenclatureScreen::openDataset() {
 
 void NomenclatureScreen::reopenWith(const QString& sql, const kvo::db::Params& params) {
     openDataset();
-    ds.close();
-    ds.setSql(sql);
     ds.params().clear();
     ds.params().merge(params);
-    ds.open();
+    ds.reopen(sql);
 }
 
 void NomenclatureScreen::refreshOnShow() {

@@ -353,6 +353,31 @@ void Query::refresh() {
     d->scrolled();
 }
 
+void Query::reopen(const QString& sql) {
+    if (!d->active) {
+        setSql(sql);
+        open();
+        return;
+    }
+    // close() quietly: the listeners hear opened() (or, when the statement
+    // fails, that the dataset closed).
+    const bool wasSuppressed = d->suppressed;
+    ++d->disableCount;
+    setSql(sql);
+    --d->disableCount;
+    d->suppressed = wasSuppressed;
+    try {
+        open();
+    } catch (...) {
+        d->notify([&] {
+            emit closed();
+            d->sReset();
+            emit stateChanged(d->state);
+        });
+        throw;
+    }
+}
+
 qint64 Query::execSql() {
     if (!d->conn) throw DbError(QStringLiteral("Setul de date nu are o conexiune."));
     d->applyMasterParams();

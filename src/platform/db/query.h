@@ -219,6 +219,12 @@ public:
     // Re-runs the query; the current row is found again by its key fields
     // (else by position). A pending edit is posted first, as when moving.
     void refresh();
+    // setSql(sql) and open() of an open dataset (the parameters are set
+    // before, in params()), without the closed dataset in between for the
+    // listeners: they hear opened() and one reset, on the new rows (a grid
+    // keeps its layout and scroll bars). When the statement fails, the
+    // dataset is left closed and they hear closed() and the reset.
+    void reopen(const QString& sql);
     // Runs the text as a command (no dataset); returns the rows affected.
     qint64 execSql();
     bool isActive() const;

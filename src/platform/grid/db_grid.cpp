@@ -101,6 +101,7 @@ void DbGrid::setDataset(Query* query) {
     datasetModel_ = nullptr;
     query_ = query;
     likeTexts_->clear();
+    filterApplied_ = false;
     appliedFields_.clear();
     lastStates_.clear();
     selectionOrder_.clear();
@@ -145,7 +146,16 @@ void DbGrid::setDataset(Query* query) {
             [this](const QString& message) { showGridMessage(this, GridMessage::Error, message); });
 
     queryConnections_ << connect(query, &Query::opened, this, [this] {
-        applyFilter();
+        // The dataset keeps its row test when it is opened again (the test
+        // finds its columns in each new result) and has just applied it: it is
+        // compiled and applied again only when the filter changed meanwhile.
+        if (filterApplied_ && enabledConditions() == appliedConditions_) {
+            rebuildFilterBar();
+            invalidateSummaries();
+            emit filterChanged();
+        } else {
+            applyFilter();
+        }
         applySortAndGroups();
     });
     queryConnections_ << connect(query, &Query::currentChanged, this, &DbGrid::onQueryCurrentChanged);
@@ -366,6 +376,7 @@ void DbGrid::applyColumnStates(const QList<ColumnState>& states) {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const ColumnState& a, const ColumnState& b) { return a.visualIndex < b.visualIndex; });
     QHeaderView* h = view_->horizontalHeader();
+    const QStringList designedNames = GridModel::entryNames(designed_);
     int visual = 0;
     for (const ColumnState& s : sorted) {
         const int l = logicalColumn(s.field);
@@ -373,7 +384,7 @@ void DbGrid::applyColumnStates(const QList<ColumnState>& states) {
         h->moveSection(h->visualIndex(l), visual++);
         h->setSectionHidden(l, !s.visible);
         if (s.width > 0) h->resizeSection(l, s.width);
-        const int d = designedIndex(s.field);
+        const int d = GridModel::indexOfName(designedNames, s.field);
         if (d >= 0) {
             designed_[d].visible = s.visible;
             designed_[d].width = s.width;
@@ -887,12 +898,19 @@ QString DbGrid::filterText() const {
     return parts.join(QStringLiteral(" and "));
 }
 
-void DbGrid::applyFilter() {
-    rebuildFilterBar();
-    if (!query_) return;
+QList<FilterCondition> DbGrid::enabledConditions() const {
     QList<FilterCondition> all;
     for (const FilterSlot& s : slots_)
         if (s.enabled) all += s.conditions;
+    return all;
+}
+
+void DbGrid::applyFilter() {
+    rebuildFilterBar();
+    if (!query_) return;
+    const QList<FilterCondition> all = enabledConditions();
+    appliedConditions_ = all;
+    filterApplied_ = true;
     if (all.isEmpty()) {
         likeTexts_->clear();
         query_->setFilterPredicate(nullptr);
@@ -907,6 +925,13 @@ void DbGrid::applyFilter() {
 }
 
 void DbGrid::rebuildFilterBar() {
+    // The boxes already show these slots (each search opens the dataset
+    // again): they stay, so nothing is laid out or painted again.
+    QStringList built;
+    for (const FilterSlot& s : slots_)
+        built << s.name + QLatin1Char('\x1f') + s.text() + QLatin1Char(s.enabled ? '1' : '0');
+    if (built == filterBarSlots_ && filterBar_->isHidden() == slots_.isEmpty()) return;
+    filterBarSlots_ = built;
     while (QLayoutItem* item = filterBarLayout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();

@@ -248,6 +248,7 @@ private:
     void fitColumnsImpl(int onlyLogical, int sampleRows);
     void updateDescriptor(const GridColumn& column, const QString& name);
     void applyFilter();
+    QList<FilterCondition> enabledConditions() const;
     void rebuildFilterBar();
     void applySortAndGroups();
     void syncColumnsAfterReset();
@@ -273,6 +274,9 @@ private:
     DbNavigator* navigator_ = nullptr;
     QWidget* filterBar_ = nullptr;
     QHBoxLayout* filterBarLayout_ = nullptr;
+    QStringList filterBarSlots_;  // the slots the bar's boxes show (name, text, on)
+    bool filterApplied_ = false;  // the dataset's row test is appliedConditions_
+    QList<FilterCondition> appliedConditions_;
     QList<QMetaObject::Connection> queryConnections_;
 
     QList<GridColumn> designed_;

@@ -355,6 +355,9 @@ QString GridModel::groupFooterText(const Group& g, int column) const {
 // --- grouping
 
 void GridModel::setGrouping(const QStringList& fields, const QList<SummaryItem>& groupSummaries, bool groupFooters) {
+    // The same grouping: the rows are already laid out by it (every change of
+    // the dataset's rows reaches this model), so the views keep theirs.
+    if (fields == groupFields_ && groupSummaries == groupSummaries_ && groupFooters == groupFooters_) return;
     beginResetModel();
     groupFields_ = fields;
     groupSummaries_ = groupSummaries;

@@ -1,6 +1,7 @@
 // The grid over a real dataset: columns and formats, filters, sums, groups,
 // editing, lookup cells, selection order, search, layouts and printing; one
 // field in two columns, pick-list and picker cells, the record label.
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"
@@ -159,6 +160,44 @@ TEST_F(DbGridTest, FilterSlotsCombineAndSwitchOffInTheFilterBar) {
     grid->clearFilters();
     EXPECT_EQ(q->recordCount(), 100);
     EXPECT_TRUE(grid->filterText().isEmpty());
+}
+
+// A screen's search opens its dataset again on another statement: the rows
+// come through the same filter, layout and filter bar, in one reset of the
+// views; a statement that fails leaves the dataset closed and the grid empty.
+TEST_F(DbGridTest, ReopenedOnAnotherStatementKeepsFilterLayoutAndBar) {
+    grid->setInactiveFilter();
+    grid->setQuickFilter("den", "ab");  // Abc.. and abd..
+    grid->moveColumn("data", 0);
+    grid->setColumnWidth("den", 177);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the boxes of the slots before
+    auto* box = grid->findChild<QCheckBox*>("filterSlot_" + DbGrid::kInactiveSlot);
+    ASSERT_NE(box, nullptr);
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy opened(q.get(), &Query::opened);
+    QSignalSpy closed(q.get(), &Query::closed);
+
+    q->reopen("select * from t_grid where id > 50 order by id");
+    // 13 Abc (3 of them retired: 60, 80, 100) and 12 abd from id 51 on.
+    EXPECT_EQ(q->recordCount(), 22);
+    EXPECT_EQ(display(0, "den"), "Abc52");
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(closed.count(), 0);
+    const QList<QCheckBox*> boxes = grid->findChildren<QCheckBox*>("filterSlot_" + DbGrid::kInactiveSlot);
+    EXPECT_EQ(boxes, QList<QCheckBox*>{box});  // the same box, none made again
+    EXPECT_EQ(grid->visibleFields().first(), "data");
+    EXPECT_EQ(grid->columnWidth("den"), 177);
+    box->setChecked(false);  // a filter changed afterwards applies to the new rows
+    EXPECT_EQ(q->recordCount(), 25);
+
+    EXPECT_THROW(q->reopen("select * from t_grid_missing"), kvo::db::DbError);
+    EXPECT_FALSE(q->isActive());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    q->reopen("select * from t_grid order by id");  // closed: opened as open() does
+    EXPECT_EQ(q->recordCount(), 50);
+    EXPECT_EQ(grid->columnWidth("den"), 177);
 }
 
 TEST_F(DbGridTest, FilterRowAppliesAsTheOperatorTypes) {
