@@ -361,8 +361,9 @@ BEGIN
                    t.tip_amo_fiscala,
                    t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
                    t.val_amortizare_lunara_deductibila AS plafon_f,
-                   -- (the parts that are absent are not added: each numeric
-                   -- step allocates, and most assets have one part)
+                   -- (a part that is absent is not added: every numeric step
+                   -- allocates, and as a rule an asset has no addition and no
+                   -- row after the stored month)
                    CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END AS baza,
                    CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz, 0)
                         ELSE coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0) END                 AS amortizat,
