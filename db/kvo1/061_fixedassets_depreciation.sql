@@ -14,7 +14,7 @@ $$;
 
 -- One month's depreciation of a base:
 --   pbaza        the depreciation base (initial value + counted additions)
---   pamortizat   what is already depreciated on that base
+--   pramas       what is left of it: the base less what is already depreciated
 --   pluni_ramase months left, this one included (1 = the last month)
 --   pluna_viata  which month of use this is (1 = the month after commissioning)
 -- Straight line ('Liniara', also any empty method): what is left divided by
@@ -22,19 +22,20 @@ $$;
 -- so a whole life sums exactly to the base. 'Accelerata': half of the base
 -- over the first 12 months of use, then straight line on what is left (a life
 -- of 12 months or less is straight line). Nothing when nothing is left.
--- Arguments are meant to be plain columns, so the planner inlines the body.
-CREATE FUNCTION o_mf_suma_amo(ptip_amo text, pbaza numeric, pamortizat numeric,
+-- Arguments are meant to be plain columns, so the planner inlines the body;
+-- what is left comes in computed, as every numeric step is an allocation.
+CREATE FUNCTION o_mf_suma_amo(ptip_amo text, pbaza numeric, pramas numeric,
                               pluni_ramase integer, pluna_viata integer)
 RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
-        WHEN pbaza IS NULL OR pluni_ramase IS NULL OR pluni_ramase < 1 OR pbaza - pamortizat <= 0
+        WHEN pramas IS NULL OR pluni_ramase IS NULL OR pluni_ramase < 1 OR pramas <= 0
             THEN 0::numeric
         WHEN pluni_ramase = 1
-            THEN pbaza - pamortizat
+            THEN pramas
         WHEN ptip_amo = 'Accelerata' AND pluna_viata BETWEEN 1 AND 12 AND pluni_ramase > 13 - pluna_viata
-            THEN greatest(least(round((pbaza / 2 - pamortizat) / (13 - pluna_viata), 2), pbaza - pamortizat), 0)
-        ELSE round((pbaza - pamortizat) / pluni_ramase, 2)
+            THEN greatest(least(round((pramas - pbaza / 2) / (13 - pluna_viata), 2), pramas), 0)
+        ELSE round(pramas / pluni_ramase, 2)
     END
 $$;
 
@@ -348,42 +349,56 @@ BEGIN
          GROUP BY nr_inv
     ),
     el AS MATERIALIZED (
-        SELECT t.nr_inv,
-               t.tip_amo,
-               t.tip_amo_fiscala,
-               t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
-               t.val_amortizare_lunara_deductibila AS plafon_f,
-               t.val_initiala + coalesce(ad.adaug, 0)       AS baza,
-               coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0)                 AS amortizat,
-               coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) AS amortizat_f,
-               coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0) AS amortizat_l,
-               o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase,
-               coalesce(o_mf_luna(t.data_sf_amortizare_fiscala) - vidx + 1, 0) AS luni_ramase_f,
-               vidx - o_mf_luna(t.data_punere_funct)        AS luna_viata
-          FROM tavur t
-          -- what is done: the sums of tav_amo_total, read as two joins so
-          -- that the stored part is hashed and the register streams past it
-          LEFT JOIN tav_amo_total_baza b ON b.nr_inv = t.nr_inv
-          LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
-                            sum(val_amortiz_liniara) AS val_amortiz_liniara
-                       FROM tav_amo
-                      WHERE data_incep > o_tav_amo_total_luna()
-                      GROUP BY nr_inv) n ON n.nr_inv = t.nr_inv
-          LEFT JOIN ad ON ad.nr_inv = t.nr_inv
-         WHERE t.stare_tav IN (SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz)
-           AND t.data_punere_funct < vluna
-           AND (t.data_doc_intr <= vsf OR (t.data_doc_intr IS NULL AND t.data_punere_funct <= vsf))
-           AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
-           AND t.val_initiala IS NOT NULL
+        SELECT nr_inv, tip_amo, tip_amo_fiscala, conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo,
+               plafon_f, baza,
+               baza - amortizat   AS ramas,
+               baza - amortizat_f AS ramas_f,
+               baza - amortizat_l AS ramas_l,
+               luni_ramase, luni_ramase_f, luna_viata
+          FROM (
+            SELECT t.nr_inv,
+                   t.tip_amo,
+                   t.tip_amo_fiscala,
+                   t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
+                   t.val_amortizare_lunara_deductibila AS plafon_f,
+                   -- (a part that is absent is not added: every numeric step
+                   -- allocates, and as a rule an asset has no addition and no
+                   -- row after the stored month)
+                   CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END AS baza,
+                   CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz, 0)
+                        ELSE coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0) END                 AS amortizat,
+                   CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_fiscala, 0)
+                        ELSE coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) END AS amortizat_f,
+                   CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_liniara, 0)
+                        ELSE coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0) END AS amortizat_l,
+                   o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase,
+                   coalesce(o_mf_luna(t.data_sf_amortizare_fiscala) - vidx + 1, 0) AS luni_ramase_f,
+                   vidx - o_mf_luna(t.data_punere_funct)        AS luna_viata
+              FROM tavur t
+              -- what is done: the sums of tav_amo_total, read as two joins so
+              -- that the stored part is hashed and the register streams past it
+              LEFT JOIN tav_amo_total_baza b ON b.nr_inv = t.nr_inv
+              LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
+                                sum(val_amortiz_liniara) AS val_amortiz_liniara
+                           FROM tav_amo
+                          WHERE data_incep > o_tav_amo_total_luna()
+                          GROUP BY nr_inv) n ON n.nr_inv = t.nr_inv
+              LEFT JOIN ad ON ad.nr_inv = t.nr_inv
+             WHERE t.stare_tav IN (SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz)
+               AND t.data_punere_funct < vluna
+               AND (t.data_doc_intr <= vsf OR (t.data_doc_intr IS NULL AND t.data_punere_funct <= vsf))
+               AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
+               AND t.val_initiala IS NOT NULL
+          ) s
     ),
     calc AS NOT MATERIALIZED (
         SELECT el.*,
-               o_mf_suma_amo(tip_amo, baza, amortizat, luni_ramase, luna_viata) AS val_amortiz,
-               o_mf_suma_amo(tip_amo_fiscala, baza, amortizat_f, luni_ramase_f, luna_viata) AS val_fiscala_neplafonata,
-               o_mf_suma_amo(NULL, baza, amortizat_l, luni_ramase, luna_viata) AS val_amortiz_liniara
+               o_mf_suma_amo(tip_amo, baza, ramas, luni_ramase, luna_viata) AS val_amortiz,
+               o_mf_suma_amo(tip_amo_fiscala, baza, ramas_f, luni_ramase_f, luna_viata) AS val_fiscala_neplafonata,
+               o_mf_suma_amo(NULL, baza, ramas_l, luni_ramase, luna_viata) AS val_amortiz_liniara
           FROM el
-         WHERE (luni_ramase >= 1 AND (baza > amortizat OR baza > amortizat_l))
-            OR (luni_ramase_f >= 1 AND baza > amortizat_f)
+         WHERE (luni_ramase >= 1 AND (ramas > 0 OR ramas_l > 0))
+            OR (luni_ramase_f >= 1 AND ramas_f > 0)
     ),
     rand AS NOT MATERIALIZED (
         SELECT calc.*,
@@ -407,17 +422,17 @@ BEGIN
     ),
     cota AS (
         SELECT v.nr_inv, v.data_adaug,
-               CASE WHEN i.baza - i.amortizat <= 0 THEN 0::numeric
-                    WHEN i.val_amortiz = i.baza - i.amortizat
+               CASE WHEN i.ramas <= 0 THEN 0::numeric
+                    WHEN i.val_amortiz = i.ramas
                         THEN v.val_adaug - coalesce(reev.amortizat, 0)
                     ELSE round(i.val_amortiz * (v.val_adaug - coalesce(reev.amortizat, 0))
-                               / (i.baza - i.amortizat), 2)
+                               / i.ramas, 2)
                END AS val_amortiz,
-               CASE WHEN i.baza - i.amortizat_f <= 0 THEN 0::numeric
-                    WHEN i.val_amortiz_fiscala = i.baza - i.amortizat_f
+               CASE WHEN i.ramas_f <= 0 THEN 0::numeric
+                    WHEN i.val_amortiz_fiscala = i.ramas_f
                         THEN v.val_adaug - coalesce(reev.amortizat_f, 0)
                     ELSE round(i.val_amortiz_fiscala * (v.val_adaug - coalesce(reev.amortizat_f, 0))
-                               / (i.baza - i.amortizat_f), 2)
+                               / i.ramas_f, 2)
                END AS val_amortiz_fiscala
           FROM valad v
           JOIN rand i ON i.nr_inv = v.nr_inv
