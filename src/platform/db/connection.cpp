@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <libpq-fe.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -374,6 +377,19 @@ std::mutex& connectStepLock() {
     return lock;
 }
 
+// The crypto library's own start as libpq's password proof (SCRAM) meets it
+// first: its configuration and algorithms, this thread's random generator
+// and the SHA-256 digest. Done while the server starts the session, it is
+// no longer done between the server's question and the answer.
+void prepareCrypto() {
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    unsigned char byte = 0;
+    if (RAND_status() == 1) RAND_bytes(&byte, 1);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(&byte, 1, digest, &length, EVP_sha256(), nullptr);
+}
+
 }  // namespace
 
 PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* failure) {
@@ -418,7 +434,15 @@ PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* fai
     const int timeoutSec = settings.connectTimeoutSec > 0 ? std::max(2, settings.connectTimeoutSec) : 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSec);
     PostgresPollingStatusType step = PGRES_POLLING_WRITING;
+    bool cryptoReady = false;
     while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
+        if (step == PGRES_POLLING_READING && !cryptoReady) {
+            // The first wait for the server: it starts the session
+            // meanwhile, long before it asks for the password proof.
+            cryptoReady = true;
+            std::lock_guard<std::mutex> lock(connectStepLock());
+            prepareCrypto();
+        }
         pollfd fd{PQsocket(c), static_cast<short>(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         int waitMs = -1;
         if (timeoutSec > 0) {
