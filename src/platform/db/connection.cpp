@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <arpa/inet.h>
 #include <poll.h>
 #include <chrono>
 #include <utility>
@@ -78,6 +79,17 @@ struct Connection::BatchState {
     }
 };
 
+namespace {
+
+// An IPv4 or IPv6 address written out (no name to look up).
+bool isNumericAddress(const QString& host) {
+    const QByteArray h = host.toLatin1();
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, h.constData(), address) == 1 || inet_pton(AF_INET6, h.constData(), address) == 1;
+}
+
+}  // namespace
+
 // A connect running on a worker thread of its own (connectInBackground).
 // The connection waits for it when it needs the session; a connect it no
 // longer wants (close, new settings, destruction) is abandoned without
@@ -120,9 +132,14 @@ struct Connection::Pending {
             std::lock_guard<std::mutex> lock(workers().mutex);
             ++workers().running;
         }
-        std::thread([st = state, settings] {
+        // A numeric address needs no name lookup: the connect is begun here
+        // (it returns at once), so that the server starts the session while
+        // the worker thread itself starts. A host name is looked up by the
+        // worker, which may take long.
+        PGconn* started = isNumericAddress(settings.host) ? startConnect(settings) : nullptr;
+        std::thread([st = state, settings, started] {
             QString failure;
-            PGconn* c = connectWith(settings, &failure);
+            PGconn* c = started ? finishConnect(started, settings, &failure) : connectWith(settings, &failure);
             std::shared_ptr<BatchState> batch;
             {
                 std::lock_guard<std::mutex> lock(st->mutex);
@@ -393,6 +410,10 @@ void prepareCrypto() {
 }  // namespace
 
 PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* failure) {
+    return finishConnect(startConnect(settings), settings, failure);
+}
+
+PGconn* Connection::startConnect(const ConnectionSettings& settings) {
     const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port),
                      db = settings.database.toUtf8(), user = settings.user.toUtf8(),
                      password = settings.password.toUtf8(), sslmode = settings.sslmode.toUtf8(),
@@ -425,11 +446,14 @@ PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* fai
     add("options", options);
     keys.push_back(nullptr);
     values.push_back(nullptr);
+    return PQconnectStartParams(keys.data(), values.data(), 0);
+}
+
+PGconn* Connection::finishConnect(PGconn* c, const ConnectionSettings& settings, QString* failure) {
+    if (!c || PQstatus(c) == CONNECTION_BAD) return c;
     // What PQconnectdbParams does, with the steps under connectStepLock():
     // wait for the socket as libpq asks, then take its next step, within the
     // connect time-out (at least 2 s, as libpq has it).
-    PGconn* c = PQconnectStartParams(keys.data(), values.data(), 0);
-    if (!c || PQstatus(c) == CONNECTION_BAD) return c;
     using Clock = std::chrono::steady_clock;
     const int timeoutSec = settings.connectTimeoutSec > 0 ? std::max(2, settings.connectTimeoutSec) : 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSec);

@@ -164,6 +164,11 @@ private:
     void dropBatch(const QString& reason);
     // Any thread; null with `failure` set when libpq has no session to report on.
     static PGconn* connectWith(const ConnectionSettings& settings, QString* failure);
+    // connectWith() in two halves: startConnect() returns at once with the
+    // connect begun (the server starts the session meanwhile), and
+    // finishConnect() drives it to its end, possibly on another thread.
+    static PGconn* startConnect(const ConnectionSettings& settings);
+    static PGconn* finishConnect(PGconn* c, const ConnectionSettings& settings, QString* failure);
     // A new session becomes this connection's (or its error is raised).
     PGconn* adopt(PGconn* c, const QString& failure = {});
     Result run(const QString& sql, const Params& params, bool async);
