@@ -247,7 +247,7 @@ void beginEarly(const QStringList& args, const QString& instanceName) {
         const CommandLine values = commandLineValues(args);
         applyCommandLine(values);
         configureConnections(*dmKvo);
-        dmKvo->pgConn.connectInBackground();
+        dmKvo->pgConn.connectInBackground(true);
         startupReads() = std::make_unique<StartupReads>(*dmKvo);
         earlyCommandLine() = values;
     } catch (const std::exception&) {
@@ -282,7 +282,7 @@ bool start(const QStringList& args, const QString& instanceName) {
             reads.reset();
             configureConnections(*dmKvo);
         }
-        dmKvo->pgConn.connectInBackground();
+        dmKvo->pgConn.connectInBackground(true);
         if (!reads) reads = std::make_unique<StartupReads>(*dmKvo);
         // Meanwhile the GUI thread loads the fonts the menu window will need
         // (its status line is bold).

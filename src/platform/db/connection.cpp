@@ -125,7 +125,7 @@ struct Connection::Pending {
         w.idle.wait_for(lock, std::chrono::seconds(30), [&w] { return w.running == 0; });
     }
 
-    void start(const ConnectionSettings& settings) {
+    void start(const ConnectionSettings& settings, bool beginHere) {
         static const bool waitAtExit = (std::atexit(&Pending::waitForWorkers), true);
         (void)waitAtExit;
         {
@@ -133,10 +133,9 @@ struct Connection::Pending {
             ++workers().running;
         }
         // A numeric address needs no name lookup: the connect is begun here
-        // (it returns at once), so that the server starts the session while
-        // the worker thread itself starts. A host name is looked up by the
+        // when asked (it returns at once). A host name is looked up by the
         // worker, which may take long.
-        PGconn* started = isNumericAddress(settings.host) ? startConnect(settings) : nullptr;
+        PGconn* started = beginHere && isNumericAddress(settings.host) ? startConnect(settings) : nullptr;
         std::thread([st = state, settings, started] {
             QString failure;
             PGconn* c = started ? finishConnect(started, settings, &failure) : connectWith(settings, &failure);
@@ -353,10 +352,10 @@ void Connection::close() {
     emit disconnected();
 }
 
-void Connection::connectInBackground() {
+void Connection::connectInBackground(bool beginHere) {
     if (conn_ || pending_) return;
     pending_ = std::make_unique<Pending>();
-    pending_->start(settings_);
+    pending_->start(settings_, beginHere);
 }
 
 PGconn* Connection::ensureOpen() {
