@@ -88,6 +88,67 @@ bool isNumericAddress(const QString& host) {
     return inet_pton(AF_INET, h.constData(), address) == 1 || inet_pton(AF_INET6, h.constData(), address) == 1;
 }
 
+// Threads of this file still running when the process ends would run into
+// the libraries' teardown: the end of the process waits for them (bounded
+// by their connect time-out).
+struct Workers {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+};
+
+Workers& workers() {
+    static Workers* w = new Workers();  // never destroyed: used until the very end
+    return *w;
+}
+
+void waitForWorkers() {
+    Workers& w = workers();
+    std::unique_lock<std::mutex> lock(w.mutex);
+    w.idle.wait_for(lock, std::chrono::seconds(30), [&w] { return w.running == 0; });
+}
+
+void workerBegins() {
+    static const bool waitAtExit = (std::atexit(&waitForWorkers), true);
+    (void)waitAtExit;
+    std::lock_guard<std::mutex> lock(workers().mutex);
+    ++workers().running;
+}
+
+void workerEnds() {
+    Workers& w = workers();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (--w.running == 0) w.idle.notify_all();
+}
+
+// The crypto library as libpq's password proof (SCRAM) meets it first: its
+// own start (configuration, algorithms, random generator: several ms, once
+// per process) and then this thread's random generator and the SHA-256
+// digest (little once the library is started).
+void prepareCrypto() {
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    unsigned char byte = 0;
+    if (RAND_status() == 1) RAND_bytes(&byte, 1);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(&byte, 1, digest, &length, EVP_sha256(), nullptr);
+}
+
+// The library's start, once per process, on a thread of its own: begun with
+// the first connect, it is done while the server starts the session instead
+// of between the server's question and the answer, and the connecting thread
+// stays free to answer the server meanwhile.
+void startCryptoInBackground() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        workerBegins();
+        std::thread([] {
+            prepareCrypto();
+            workerEnds();
+        }).detach();
+    });
+}
+
 }  // namespace
 
 // A connect running on a worker thread of its own (connectInBackground).
@@ -107,31 +168,9 @@ struct Connection::Pending {
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 
-    // Workers still connecting when the process ends would run into the
-    // libraries' teardown: the end of the process waits for them (bounded
-    // by their connect time-out).
-    struct Workers {
-        std::mutex mutex;
-        std::condition_variable idle;
-        int running = 0;
-    };
-    static Workers& workers() {
-        static Workers* w = new Workers();  // never destroyed: used until the very end
-        return *w;
-    }
-    static void waitForWorkers() {
-        Workers& w = workers();
-        std::unique_lock<std::mutex> lock(w.mutex);
-        w.idle.wait_for(lock, std::chrono::seconds(30), [&w] { return w.running == 0; });
-    }
-
     void start(const ConnectionSettings& settings, bool beginHere) {
-        static const bool waitAtExit = (std::atexit(&Pending::waitForWorkers), true);
-        (void)waitAtExit;
-        {
-            std::lock_guard<std::mutex> lock(workers().mutex);
-            ++workers().running;
-        }
+        startCryptoInBackground();
+        workerBegins();
         // A numeric address needs no name lookup: the connect is begun here
         // when asked (it returns at once). A host name is looked up by the
         // worker, which may take long.
@@ -158,9 +197,7 @@ struct Connection::Pending {
                     st->done.notify_all();
                 }
             }
-            Workers& w = workers();
-            std::lock_guard<std::mutex> lock(w.mutex);
-            if (--w.running == 0) w.idle.notify_all();
+            workerEnds();
         }).detach();
     }
     // Leaves a batch for the worker to send as soon as it is connected;
@@ -393,19 +430,6 @@ std::mutex& connectStepLock() {
     return lock;
 }
 
-// The crypto library's own start as libpq's password proof (SCRAM) meets it
-// first: its configuration and algorithms, this thread's random generator
-// and the SHA-256 digest. Done while the server starts the session, it is
-// no longer done between the server's question and the answer.
-void prepareCrypto() {
-    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-    unsigned char byte = 0;
-    if (RAND_status() == 1) RAND_bytes(&byte, 1);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(&byte, 1, digest, &length, EVP_sha256(), nullptr);
-}
-
 }  // namespace
 
 PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* failure) {
@@ -457,14 +481,17 @@ PGconn* Connection::finishConnect(PGconn* c, const ConnectionSettings& settings,
     const int timeoutSec = settings.connectTimeoutSec > 0 ? std::max(2, settings.connectTimeoutSec) : 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSec);
     PostgresPollingStatusType step = PGRES_POLLING_WRITING;
-    bool cryptoReady = false;
+    int waits = 0;  // for the server to answer
     while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
-        if (step == PGRES_POLLING_READING && !cryptoReady) {
-            // The first wait for the server: it starts the session
-            // meanwhile, long before it asks for the password proof.
-            cryptoReady = true;
-            std::lock_guard<std::mutex> lock(connectStepLock());
-            prepareCrypto();
+        // The server starts the session during the first waits, long before
+        // it asks for the password proof: the crypto library is made ready
+        // meanwhile (its start on a thread of its own, then this thread's part).
+        if (step == PGRES_POLLING_READING && ++waits <= 2) {
+            if (waits == 1) {
+                startCryptoInBackground();
+            } else {
+                prepareCrypto();
+            }
         }
         pollfd fd{PQsocket(c), static_cast<short>(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         int waitMs = -1;
