@@ -75,9 +75,10 @@ public:
     // open() waits for that connect and raises its error; close() and new
     // settings drop it. Sessions are independent of each other, so several
     // connections started this way connect side by side (start-up).
-    // beginHere: a numeric address is connected to on the calling thread
-    // before the worker takes over (libpq's own start, about a millisecond),
-    // so that the server starts the session while the worker thread starts.
+    // beginHere: to a numeric address, libpq's start (the session's
+    // parameters, the socket's connect) runs on the calling thread before the
+    // worker takes over, so that the server starts the session while the
+    // worker thread starts.
     void connectInBackground(bool beginHere = false);
     bool isConnected() const;
     // Ends the session (an open transaction is rolled back by the server).
