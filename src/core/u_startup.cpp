@@ -194,37 +194,33 @@ std::optional<CommandLine>& earlyCommandLine() {
     return values;
 }
 
-// Every read of steps 8 to 17 and the login rows, in two batches sent by
-// the connecting threads as soon as their sessions are up: start-up waits
-// for one round trip per session instead of one per statement. A fresh
-// server session spends most of its first statements loading the tables'
-// descriptions, so the work is shared between the two sessions start-up
-// connects side by side, and the server runs both halves at once: pgConn
-// reads the configuration, the operator and company rows and writes the
-// login rows; conKvo reads what the menu window needs (the operator's
-// language, the menu rows). The operator and company datasets, bound to
-// conKvo, and the menu, read on pgConn otherwise, get the rows read here:
-// the same rows of the same database. Answers are taken in the order of
-// the steps, so the first failing step is the one reported.
+// Every read of steps 8 to 17 and the login rows, in one batch on pgConn,
+// sent by the connecting thread as soon as the session is up: start-up waits
+// for one round trip instead of one per statement, and for one connect.
+// Start-up connects no other session before the menu window is shown: a
+// second session connecting beside the first made both connects slower
+// (the server starts both sessions at once) by more than sharing the
+// statements between them saved. The operator, company and language
+// datasets, bound to conKvo, get the rows read here on pgConn: the same
+// rows of the same database. Answers are taken in the order of the steps,
+// so the first failing step is the one reported.
 struct StartupReads {
-    explicit StartupReads(TdmKvo& dm) : session(dm.pgConn), menuSession(dm.conKvo) {
+    explicit StartupReads(TdmKvo& dm) : session(dm.pgConn) {
         config = session.add(dm.dsConfig_kvo.sql(), dm.dsConfig_kvo.params());
         setOperatorParam(dm);
         operatorRow = session.add(dm.dsEmitent.sql(), dm.dsEmitent.params());
         companyRow = session.add(dm.dsEu.sql(), dm.dsEu.params());
-        window = std::make_unique<kvo::menu::WindowReads>(dm, menuSession);
+        window = std::make_unique<kvo::menu::WindowReads>(dm, session);
         // 18. The login rows go with them, in a transaction left open: it is
         // committed once the menu window is built, and a failure of any step
-        // leaves it uncommitted (closing the sessions takes it back).
+        // leaves it uncommitted (closing the session takes it back).
         setLoginParams(dm, QStringLiteral("in"));
         session.add(QStringLiteral("BEGIN"));
         loginRow = session.add(dm.PgSQL_SuperLoginLogApl.sql(), dm.PgSQL_SuperLoginLogApl.params());
         loginCall = session.add(dm.oSuperLoginLogApl.sql(), dm.oSuperLoginLogApl.params());
-        menuSession.send();
         session.send();
     }
-    kvo::db::Batch session;      // pgConn
-    kvo::db::Batch menuSession;  // conKvo
+    kvo::db::Batch session;  // pgConn
     int config = -1, operatorRow = -1, companyRow = -1, loginRow = -1, loginCall = -1;
     std::unique_ptr<kvo::menu::WindowReads> window;
 };
@@ -251,8 +247,7 @@ void beginEarly(const QStringList& args, const QString& instanceName) {
         const CommandLine values = commandLineValues(args);
         applyCommandLine(values);
         configureConnections(*dmKvo);
-        dmKvo->pgConn.connectInBackground();
-        dmKvo->conKvo.connectInBackground();
+        dmKvo->pgConn.connectInBackground(true);
         startupReads() = std::make_unique<StartupReads>(*dmKvo);
         earlyCommandLine() = values;
     } catch (const std::exception&) {
@@ -277,10 +272,9 @@ bool start(const QStringList& args, const QString& instanceName) {
         // 4.
         const CommandLine values = commandLineValues(args);
         applyCommandLine(values);
-        // 5-16. The sessions start-up needs connect side by side while it
-        // goes on (each statement waits for its own connection only); when
-        // main() began them for the same values they are connecting already.
-        // The general-database session is begun once the menu is shown.
+        // 5-16. The one session start-up reads on connects while it goes on;
+        // when main() began it for the same values it is connecting already.
+        // The other sessions are begun once the menu is shown.
         const bool begun = earlyCommandLine() && sameValues(*earlyCommandLine(), values) && startupReads();
         earlyCommandLine().reset();
         std::unique_ptr<StartupReads> reads = std::move(startupReads());
@@ -288,8 +282,7 @@ bool start(const QStringList& args, const QString& instanceName) {
             reads.reset();
             configureConnections(*dmKvo);
         }
-        dmKvo->pgConn.connectInBackground();
-        dmKvo->conKvo.connectInBackground();
+        dmKvo->pgConn.connectInBackground(true);
         if (!reads) reads = std::make_unique<StartupReads>(*dmKvo);
         // Meanwhile the GUI thread loads the fonts the menu window will need
         // (its status line is bold).
@@ -317,7 +310,6 @@ bool start(const QStringList& args, const QString& instanceName) {
         reads->session.result(reads->loginRow);
         reads->session.result(reads->loginCall);
         reads.reset();
-        dmKvo->conKvo.open();  // taken over by the menu window's reads (a failed connect stopped start-up there)
         dmKvo->pgConn.commit();
     } catch (const std::exception& e) {
         const QString text = errorText(e);
@@ -329,8 +321,11 @@ bool start(const QStringList& args, const QString& instanceName) {
     }
     frmMenuTavur()->show();
     frmMenuTavur()->activateWindow();  // the main window starts with the focus
-    // The menu needs no general-database session to show: it connects while
-    // the window is drawn, for the reads the menu makes once it was drawn.
+    // The menu needs no other session to show: conKvo (the period the menu
+    // reads once it was drawn, the screens' datasets) and the general
+    // database connect while the window is drawn. A statement on either
+    // waits for its connect, and a failed connect is raised by it.
+    dmKvo->conKvo.connectInBackground();
     dmKvo->pgConKvoGen.connectInBackground();
     return true;
 }

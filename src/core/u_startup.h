@@ -8,20 +8,22 @@
 //   4. the five command-line values, or all five defaults
 //   5-7. connection settings of conKvo, conKvo_mgm, pgConnGrid, pgConn
 //   8. config_kvo (pgConn connects) -> pgConKvoGen settings
-//   9-10. the operator row (conKvo connects) -> mayAddPartner, mayChangeWorkPoint
+//   9-10. the operator row -> mayAddPartner, mayChangeWorkPoint
 //   11-15. the company row -> reportServerAddress, reportScheme, the icon
 //   16. workPoint
 //   17. the menu window (builds its tree, sets operatorLanguage)
 //   18. the login rows: the insert, then the function call, in one
 //       transaction (a failing call leaves no row)
-// then shows the menu window; the caller runs the event loop. The sessions
-// connect on worker threads side by side (conKvo and pgConn from step 7,
-// begun by beginEarly() before Qt starts when main() calls it; pgConKvoGen
-// once the menu window is shown). The reads of steps 8 to 17 and the login
-// rows go to the server together, one batch per session, sent by the
-// connecting threads the moment their sessions are up; the login rows are
-// written in a transaction committed once the menu window is built, so a
-// failure of any step leaves none. Everything else runs on the GUI thread.
+// then shows the menu window; the caller runs the event loop. Start-up
+// reads on one session: pgConn connects on a worker thread from step 7
+// (begun by beginEarly() before Qt starts when main() calls it), and the
+// reads of steps 8 to 17 and the login rows go to the server together, in
+// one batch sent by the connecting thread the moment the session is up;
+// the login rows are written in a transaction committed once the menu
+// window is built, so a failure of any step leaves none. conKvo and
+// pgConKvoGen begin connecting on worker threads once the menu window is
+// shown; their first statement waits for that connect (and raises its
+// error). Everything else runs on the GUI thread.
 // Any error of steps 3 to 18 is shown, everything opened is closed again and
 // start() returns false: no login row is written.
 //
@@ -97,9 +99,9 @@ void writeLogout(TdmKvo& dm);
 
 // Called by main() before the application object exists: takes the single
 // instance and, when this process holds it, creates the data module and
-// starts connecting the company sessions start-up needs (conKvo, pgConn) on
-// worker threads, with start-up's statements queued for them, so that they
-// connect and read while Qt starts. Nothing is shown and no error is
+// starts connecting the company session start-up reads on (pgConn) on a
+// worker thread, with start-up's statements queued for it, so that it
+// connects and reads while Qt starts. Nothing is shown and no error is
 // raised here: start() goes on from there (and does it all itself when
 // beginEarly() was not called, did not get the instance or had other values).
 void beginEarly(const QStringList& args, const QString& instanceName = kInstanceName);

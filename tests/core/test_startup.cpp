@@ -338,9 +338,11 @@ TEST_F(StartupTest, SessionsBegunBeforeTheApplicationAreTakenOver) {
     ASSERT_TRUE(start(args(), instance)) << services.texts().join("\n").toStdString();
     EXPECT_EQ(dmKvo->parent(), qApp);
     EXPECT_TRUE(dmKvo->pgConn.isConnected());
-    EXPECT_TRUE(dmKvo->conKvo.isConnected());
     EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
     EXPECT_EQ(dmKvo->pgConn.scalar("select current_database()").toString(), QString::fromStdString(dbs->company()));
+    // conKvo connects once the menu is shown, as a session of its own.
+    EXPECT_EQ(dmKvo->conKvo.scalar("select current_database()").toString(), QString::fromStdString(dbs->company()));
+    EXPECT_NE(dmKvo->conKvo.scalar("select pg_backend_pid()").toInt(), dmKvo->pgConn.scalar("select pg_backend_pid()").toInt());
 }
 
 TEST_F(StartupTest, SessionsBegunForOtherValuesAreDropped) {

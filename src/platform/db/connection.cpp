@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <libpq-fe.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -15,6 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <arpa/inet.h>
 #include <poll.h>
 #include <chrono>
 #include <utility>
@@ -75,6 +79,78 @@ struct Connection::BatchState {
     }
 };
 
+namespace {
+
+// An IPv4 or IPv6 address written out (no name to look up).
+bool isNumericAddress(const QString& host) {
+    const QByteArray h = host.toLatin1();
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, h.constData(), address) == 1 || inet_pton(AF_INET6, h.constData(), address) == 1;
+}
+
+// Threads of this file still running when the process ends would run into
+// the libraries' teardown: the end of the process waits for them (bounded
+// by their connect time-out).
+struct Workers {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+};
+
+Workers& workers() {
+    static Workers* w = new Workers();  // never destroyed: used until the very end
+    return *w;
+}
+
+void waitForWorkers() {
+    Workers& w = workers();
+    std::unique_lock<std::mutex> lock(w.mutex);
+    w.idle.wait_for(lock, std::chrono::seconds(30), [&w] { return w.running == 0; });
+}
+
+void workerBegins() {
+    static const bool waitAtExit = (std::atexit(&waitForWorkers), true);
+    (void)waitAtExit;
+    std::lock_guard<std::mutex> lock(workers().mutex);
+    ++workers().running;
+}
+
+void workerEnds() {
+    Workers& w = workers();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (--w.running == 0) w.idle.notify_all();
+}
+
+// The crypto library as libpq's password proof (SCRAM) meets it first: its
+// own start (configuration, algorithms, random generator: several ms, once
+// per process) and then this thread's random generator and the SHA-256
+// digest (little once the library is started).
+void prepareCrypto() {
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    unsigned char byte = 0;
+    if (RAND_status() == 1) RAND_bytes(&byte, 1);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(&byte, 1, digest, &length, EVP_sha256(), nullptr);
+}
+
+// The library's start, once per process, on a thread of its own: begun with
+// the first connect, it is done while the server starts the session instead
+// of between the server's question and the answer, and the connecting thread
+// stays free to answer the server meanwhile.
+void startCryptoInBackground() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        workerBegins();
+        std::thread([] {
+            prepareCrypto();
+            workerEnds();
+        }).detach();
+    });
+}
+
+}  // namespace
+
 // A connect running on a worker thread of its own (connectInBackground).
 // The connection waits for it when it needs the session; a connect it no
 // longer wants (close, new settings, destruction) is abandoned without
@@ -92,34 +168,16 @@ struct Connection::Pending {
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 
-    // Workers still connecting when the process ends would run into the
-    // libraries' teardown: the end of the process waits for them (bounded
-    // by their connect time-out).
-    struct Workers {
-        std::mutex mutex;
-        std::condition_variable idle;
-        int running = 0;
-    };
-    static Workers& workers() {
-        static Workers* w = new Workers();  // never destroyed: used until the very end
-        return *w;
-    }
-    static void waitForWorkers() {
-        Workers& w = workers();
-        std::unique_lock<std::mutex> lock(w.mutex);
-        w.idle.wait_for(lock, std::chrono::seconds(30), [&w] { return w.running == 0; });
-    }
-
-    void start(const ConnectionSettings& settings) {
-        static const bool waitAtExit = (std::atexit(&Pending::waitForWorkers), true);
-        (void)waitAtExit;
-        {
-            std::lock_guard<std::mutex> lock(workers().mutex);
-            ++workers().running;
-        }
-        std::thread([st = state, settings] {
+    void start(const ConnectionSettings& settings, bool beginHere) {
+        startCryptoInBackground();
+        workerBegins();
+        // A numeric address needs no name lookup: the connect is begun here
+        // when asked (it returns at once). A host name is looked up by the
+        // worker, which may take long.
+        PGconn* started = beginHere && isNumericAddress(settings.host) ? startConnect(settings) : nullptr;
+        std::thread([st = state, settings, started] {
             QString failure;
-            PGconn* c = connectWith(settings, &failure);
+            PGconn* c = started ? finishConnect(started, settings, &failure) : connectWith(settings, &failure);
             std::shared_ptr<BatchState> batch;
             {
                 std::lock_guard<std::mutex> lock(st->mutex);
@@ -139,9 +197,7 @@ struct Connection::Pending {
                     st->done.notify_all();
                 }
             }
-            Workers& w = workers();
-            std::lock_guard<std::mutex> lock(w.mutex);
-            if (--w.running == 0) w.idle.notify_all();
+            workerEnds();
         }).detach();
     }
     // Leaves a batch for the worker to send as soon as it is connected;
@@ -333,10 +389,10 @@ void Connection::close() {
     emit disconnected();
 }
 
-void Connection::connectInBackground() {
+void Connection::connectInBackground(bool beginHere) {
     if (conn_ || pending_) return;
     pending_ = std::make_unique<Pending>();
-    pending_->start(settings_);
+    pending_->start(settings_, beginHere);
 }
 
 PGconn* Connection::ensureOpen() {
@@ -377,6 +433,10 @@ std::mutex& connectStepLock() {
 }  // namespace
 
 PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* failure) {
+    return finishConnect(startConnect(settings), settings, failure);
+}
+
+PGconn* Connection::startConnect(const ConnectionSettings& settings) {
     const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port),
                      db = settings.database.toUtf8(), user = settings.user.toUtf8(),
                      password = settings.password.toUtf8(), sslmode = settings.sslmode.toUtf8(),
@@ -409,16 +469,30 @@ PGconn* Connection::connectWith(const ConnectionSettings& settings, QString* fai
     add("options", options);
     keys.push_back(nullptr);
     values.push_back(nullptr);
+    return PQconnectStartParams(keys.data(), values.data(), 0);
+}
+
+PGconn* Connection::finishConnect(PGconn* c, const ConnectionSettings& settings, QString* failure) {
+    if (!c || PQstatus(c) == CONNECTION_BAD) return c;
     // What PQconnectdbParams does, with the steps under connectStepLock():
     // wait for the socket as libpq asks, then take its next step, within the
     // connect time-out (at least 2 s, as libpq has it).
-    PGconn* c = PQconnectStartParams(keys.data(), values.data(), 0);
-    if (!c || PQstatus(c) == CONNECTION_BAD) return c;
     using Clock = std::chrono::steady_clock;
     const int timeoutSec = settings.connectTimeoutSec > 0 ? std::max(2, settings.connectTimeoutSec) : 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSec);
     PostgresPollingStatusType step = PGRES_POLLING_WRITING;
+    int waits = 0;  // for the server to answer
     while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
+        // The server starts the session during the first waits, long before
+        // it asks for the password proof: the crypto library is made ready
+        // meanwhile (its start on a thread of its own, then this thread's part).
+        if (step == PGRES_POLLING_READING && ++waits <= 2) {
+            if (waits == 1) {
+                startCryptoInBackground();
+            } else {
+                prepareCrypto();
+            }
+        }
         pollfd fd{PQsocket(c), static_cast<short>(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         int waitMs = -1;
         if (timeoutSec > 0) {

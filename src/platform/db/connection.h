@@ -75,7 +75,11 @@ public:
     // open() waits for that connect and raises its error; close() and new
     // settings drop it. Sessions are independent of each other, so several
     // connections started this way connect side by side (start-up).
-    void connectInBackground();
+    // beginHere: to a numeric address, libpq's start (the session's
+    // parameters, the socket's connect) runs on the calling thread before the
+    // worker takes over, so that the server starts the session while the
+    // worker thread starts.
+    void connectInBackground(bool beginHere = false);
     bool isConnected() const;
     // Ends the session (an open transaction is rolled back by the server).
     void close();
@@ -164,6 +168,11 @@ private:
     void dropBatch(const QString& reason);
     // Any thread; null with `failure` set when libpq has no session to report on.
     static PGconn* connectWith(const ConnectionSettings& settings, QString* failure);
+    // connectWith() in two halves: startConnect() returns at once with the
+    // connect begun (the server starts the session meanwhile), and
+    // finishConnect() drives it to its end, possibly on another thread.
+    static PGconn* startConnect(const ConnectionSettings& settings);
+    static PGconn* finishConnect(PGconn* c, const ConnectionSettings& settings, QString* failure);
     // A new session becomes this connection's (or its error is raised).
     PGconn* adopt(PGconn* c, const QString& failure = {});
     Result run(const QString& sql, const Params& params, bool async);

@@ -432,6 +432,20 @@ TEST_F(ConnectionTest, ConnectsInTheBackgroundSideBySide) {
     EXPECT_EQ(d.scalar("select 1").toInt(), 1);
     Connection e(settings());
     e.connectInBackground();  // destroyed while connecting: nothing leaks or crashes
+
+    // Begun on the calling thread, then driven by the worker: the same.
+    Connection g(settings()), h(wrong);
+    g.connectInBackground(true);
+    h.connectInBackground(true);
+    EXPECT_EQ(g.scalar("select current_database()").toString(), settings().database);
+    try {
+        h.scalar("select 1");
+        ADD_FAILURE() << "a refused connect begun here was not raised";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionError()) << e.message().toStdString();
+    }
+    Connection i(settings());
+    i.connectInBackground(true);
 }
 
 // Statements sent together: their answers in order, each failing on its own
