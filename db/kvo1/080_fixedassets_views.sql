@@ -63,13 +63,57 @@ DECLARE
     vprima  date;
     vultima date;
     vluna   date;
+    van     date;
 BEGIN
     SELECT min(a.data_incep), max(a.data_incep) INTO vprima, vultima FROM tav_amo a;
     IF vprima IS NULL THEN
         RETURN;
     END IF;
     SELECT l.luna INTO vluna FROM tav_amo_total_luna l;
-    IF vultima - pluna_incep < pluna_sf - vprima AND vultima <= pluna_sf
+    van := make_date(date_part('year', pluna_incep)::integer, 1, 1);
+    IF van <= vluna
+       AND (pluna_incep - van) + abs(pluna_sf - vluna) < least(vultima - pluna_incep, pluna_sf - vprima) THEN
+        RETURN QUERY EXECUTE $q$
+        -- before the period: the state at the year's first day and the rows
+        -- from that day to the period; within it: the stored part less
+        -- those, plus the rows after the stored month up to the period's
+        -- end, or less those after the period's end up to the stored month
+        WITH r AS (
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint)         FILTER (WHERE a.data_incep < $1) AS a_an,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) FILTER (WHERE a.data_incep < $1) AS f_an,
+                   sum((a.val_amortiz_liniara * 100)::bigint) FILTER (WHERE a.data_incep < $1) AS l_an,
+                   sum(CASE WHEN a.data_incep > $3 AND a.data_incep <= $2 THEN (a.val_amortiz * 100)::bigint
+                            WHEN a.data_incep > $2 AND a.data_incep <= $3 THEN -(a.val_amortiz * 100)::bigint
+                       END) AS a_sf,
+                   sum(CASE WHEN a.data_incep > $3 AND a.data_incep <= $2 THEN (a.val_amortiz_fiscala * 100)::bigint
+                            WHEN a.data_incep > $2 AND a.data_incep <= $3 THEN -(a.val_amortiz_fiscala * 100)::bigint
+                       END) AS f_sf,
+                   sum(CASE WHEN a.data_incep > $3 AND a.data_incep <= $2 THEN (a.val_amortiz_liniara * 100)::bigint
+                            WHEN a.data_incep > $2 AND a.data_incep <= $3 THEN -(a.val_amortiz_liniara * 100)::bigint
+                       END) AS l_sf
+              FROM tav_amo a
+             WHERE (a.data_incep >= $4 AND a.data_incep < $1)
+                OR (a.data_incep > least($2, $3) AND a.data_incep <= greatest($2, $3))
+             GROUP BY a.nr_inv),
+        s AS (
+            SELECT n.nr_inv, n.val_amortiz, n.val_amortiz_fiscala, n.val_amortiz_liniara
+              FROM tav_amo_total_an n WHERE n.an = $4)
+        SELECT coalesce(t.nr_inv, s.nr_inv, r.nr_inv)::numeric(19,0),
+               nullif(coalesce(s.val_amortiz, 0) + coalesce(r.a_an, 0) * 0.01, 0),
+               nullif(coalesce(t.val_amortiz, 0) - coalesce(s.val_amortiz, 0)
+                      + (coalesce(r.a_sf, 0) - coalesce(r.a_an, 0)) * 0.01, 0),
+               nullif(coalesce(s.val_amortiz_fiscala, 0) + coalesce(r.f_an, 0) * 0.01, 0),
+               nullif(coalesce(t.val_amortiz_fiscala, 0) - coalesce(s.val_amortiz_fiscala, 0)
+                      + (coalesce(r.f_sf, 0) - coalesce(r.f_an, 0)) * 0.01, 0),
+               nullif(coalesce(s.val_amortiz_liniara, 0) + coalesce(r.l_an, 0) * 0.01, 0),
+               nullif(coalesce(t.val_amortiz_liniara, 0) - coalesce(s.val_amortiz_liniara, 0)
+                      + (coalesce(r.l_sf, 0) - coalesce(r.l_an, 0)) * 0.01, 0)
+          FROM tav_amo_total_baza t
+          FULL JOIN s ON s.nr_inv = t.nr_inv
+          FULL JOIN r ON r.nr_inv = coalesce(t.nr_inv, s.nr_inv)$q$
+        USING pluna_incep, pluna_sf, vluna, van;
+    ELSIF vultima - pluna_incep < pluna_sf - vprima AND vultima <= pluna_sf
        AND NOT EXISTS (SELECT 1 FROM tav_amo a WHERE a.data_incep > vluna AND a.data_incep < pluna_incep) THEN
         RETURN QUERY EXECUTE $q$
         -- the period's rows up to the stored month, and those after it
