@@ -69,22 +69,22 @@ CREATE TABLE tav_amo_total_luna (
 INSERT INTO tav_amo_total_luna VALUES ('-infinity');
 CREATE UNIQUE INDEX tav_amo_total_luna_un ON tav_amo_total_luna ((true));
 
--- The state of each asset at the first day of a year (an): the sums of its
--- rows dated before that day, for every year whose first day is not after
--- the stored part's month (no row for an asset: nothing before that day).
--- A list from a year's start (or from a month of it) reads that state here
--- instead of summing the year's rows. Kept with the stored part: the
--- statement triggers below add the rows written before each of these days,
--- and when the month passes the first day of a year, the state at that day
--- is taken from the stored part (less the rows from that day on); when the
--- month goes back before it, that year's rows go.
-CREATE TABLE tav_amo_total_an (
-    an                  date          NOT NULL,
+-- The state of each asset at the first day of a quarter (data_trim): the
+-- sums of its rows dated before that day, for every quarter whose first day
+-- is not after the stored part's month (no row for an asset: nothing before
+-- that day). A list from a quarter's start (or from a month of it) reads
+-- that state here instead of summing the rows from there on. Kept with the
+-- stored part: the statement triggers below add the rows written before
+-- each of these days, and when the month passes the first day of a quarter,
+-- the state at that day is taken from the stored part (less the rows from
+-- that day on); when the month goes back before it, that quarter's rows go.
+CREATE TABLE tav_amo_total_trim (
+    data_trim           date          NOT NULL,
     nr_inv              numeric(19,0) NOT NULL,
     val_amortiz         numeric(18,2) NOT NULL DEFAULT 0,
     val_amortiz_fiscala numeric(18,2) NOT NULL DEFAULT 0,
     val_amortiz_liniara numeric(18,2) NOT NULL DEFAULT 0,
-    PRIMARY KEY (an, nr_inv)
+    PRIMARY KEY (data_trim, nr_inv)
 );
 
 -- That month, read through a function so that the planner estimates the
@@ -116,7 +116,7 @@ DECLARE
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
         DELETE FROM tav_amo_total_baza;
-        DELETE FROM tav_amo_total_an;
+        DELETE FROM tav_amo_total_trim;
         RETURN NULL;
     END IF;
     SELECT luna INTO vluna FROM tav_amo_total_luna FOR SHARE;
@@ -134,16 +134,16 @@ BEGIN
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
-        -- and to the state at the first day of every later year up to the month
-        INSERT INTO tav_amo_total_an AS t (an, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
-        SELECT make_date(y.an, 1, 1), r.nr_inv, coalesce(sum(r.val_amortiz), 0),
+        -- and to the state at the first day of every later quarter up to the month
+        INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), r.nr_inv, coalesce(sum(r.val_amortiz), 0),
                coalesce(sum(r.val_amortiz_fiscala), 0), coalesce(sum(r.val_amortiz_liniara), 0)
           FROM rand_nou r
-         CROSS JOIN generate_series(date_part('year', r.data_incep)::integer + 1,
-                                    date_part('year', vluna)::integer) AS y (an)
+         CROSS JOIN generate_series((o_mf_luna(r.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
+                    AS q (m)
          WHERE r.data_incep <= vluna
-         GROUP BY y.an, r.nr_inv
-        ON CONFLICT (an, nr_inv) DO UPDATE
+         GROUP BY q.m, r.nr_inv
+        ON CONFLICT (data_trim, nr_inv) DO UPDATE
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
@@ -163,15 +163,15 @@ BEGIN
                  GROUP BY nr_inv) d
          WHERE t.nr_inv = d.nr_inv;
         -- (an asset whose state at a day summed to nothing has no row there)
-        INSERT INTO tav_amo_total_an AS t (an, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
-        SELECT make_date(y.an, 1, 1), r.nr_inv, -coalesce(sum(r.val_amortiz), 0),
+        INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), r.nr_inv, -coalesce(sum(r.val_amortiz), 0),
                -coalesce(sum(r.val_amortiz_fiscala), 0), -coalesce(sum(r.val_amortiz_liniara), 0)
           FROM rand_vechi r
-         CROSS JOIN generate_series(date_part('year', r.data_incep)::integer + 1,
-                                    date_part('year', vluna)::integer) AS y (an)
+         CROSS JOIN generate_series((o_mf_luna(r.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
+                    AS q (m)
          WHERE r.data_incep <= vluna
-         GROUP BY y.an, r.nr_inv
-        ON CONFLICT (an, nr_inv) DO UPDATE
+         GROUP BY q.m, r.nr_inv
+        ON CONFLICT (data_trim, nr_inv) DO UPDATE
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
@@ -196,8 +196,8 @@ BEGIN
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
-        INSERT INTO tav_amo_total_an AS t (an, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
-        SELECT make_date(y.an, 1, 1), x.nr_inv, sum(x.a), sum(x.f), sum(x.l)
+        INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), x.nr_inv, sum(x.a), sum(x.f), sum(x.l)
           FROM (SELECT nr_inv, data_incep, coalesce(val_amortiz, 0) AS a, coalesce(val_amortiz_fiscala, 0) AS f,
                        coalesce(val_amortiz_liniara, 0) AS l
                   FROM rand_nou
@@ -207,10 +207,10 @@ BEGIN
                        -coalesce(val_amortiz_liniara, 0)
                   FROM rand_vechi
                  WHERE data_incep <= vluna) x
-         CROSS JOIN generate_series(date_part('year', x.data_incep)::integer + 1,
-                                    date_part('year', vluna)::integer) AS y (an)
-         GROUP BY y.an, x.nr_inv
-        ON CONFLICT (an, nr_inv) DO UPDATE
+         CROSS JOIN generate_series((o_mf_luna(x.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
+                    AS q (m)
+         GROUP BY q.m, x.nr_inv
+        ON CONFLICT (data_trim, nr_inv) DO UPDATE
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
@@ -228,18 +228,19 @@ CREATE TRIGGER tav_amo_total_del AFTER DELETE ON tav_amo
 CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
     FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
 
--- When the stored part's month passes the first day of one or more years,
--- the state at each of those days is what the stored part holds less its
--- rows from that day on (as a rule, once a year: one month of rows); years
--- with no row before their first day hold nothing. When the month goes back,
--- the days after it go: the triggers keep only the days up to the month.
-CREATE FUNCTION o_tav_amo_total_an() RETURNS trigger
+-- When the stored part's month passes the first day of one or more
+-- quarters, the state at each of those days is what the stored part holds
+-- less its rows from that day on (as a rule, once a quarter: one month of
+-- rows); quarters with no row before their first day hold nothing. When the
+-- month goes back, the days after it go: the triggers keep only the days up
+-- to the month. (Quarters are numbered by month: year * 12 + month - 1.)
+CREATE FUNCTION o_tav_amo_total_trim() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
     vprima date;
-    van    date;
+    vtrim  date;
 BEGIN
-    DELETE FROM tav_amo_total_an WHERE an > least(OLD.luna, NEW.luna);
+    DELETE FROM tav_amo_total_trim WHERE data_trim > least(OLD.luna, NEW.luna);
     IF NEW.luna < OLD.luna THEN
         RETURN NULL;
     END IF;
@@ -247,18 +248,18 @@ BEGIN
     IF vprima IS NULL THEN
         RETURN NULL;
     END IF;
-    FOR van IN SELECT make_date(y, 1, 1)
-                 FROM generate_series(date_part('year', greatest(OLD.luna, vprima))::integer + 1,
-                                      date_part('year', NEW.luna)::integer) y LOOP
-        INSERT INTO tav_amo_total_an (an, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
-        SELECT van, b.nr_inv, b.val_amortiz - coalesce(r.val_amortiz, 0),
+    FOR vtrim IN SELECT make_date(m / 12, m % 12 + 1, 1)
+                   FROM generate_series((o_mf_luna(greatest(OLD.luna, vprima)) - 1) / 3 * 3 + 3,
+                                        (o_mf_luna(NEW.luna) - 1) / 3 * 3, 3) m LOOP
+        INSERT INTO tav_amo_total_trim (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT vtrim, b.nr_inv, b.val_amortiz - coalesce(r.val_amortiz, 0),
                b.val_amortiz_fiscala - coalesce(r.val_amortiz_fiscala, 0),
                b.val_amortiz_liniara - coalesce(r.val_amortiz_liniara, 0)
           FROM tav_amo_total_baza b
           LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
                             sum(val_amortiz_liniara) AS val_amortiz_liniara
                        FROM tav_amo
-                      WHERE data_incep >= van AND data_incep <= NEW.luna
+                      WHERE data_incep >= vtrim AND data_incep <= NEW.luna
                       GROUP BY nr_inv) r ON r.nr_inv = b.nr_inv
          WHERE b.val_amortiz <> coalesce(r.val_amortiz, 0)
             OR b.val_amortiz_fiscala <> coalesce(r.val_amortiz_fiscala, 0)
@@ -268,8 +269,8 @@ BEGIN
 END;
 $$;
 
-CREATE TRIGGER tav_amo_total_an AFTER UPDATE OF luna ON tav_amo_total_luna
-    FOR EACH ROW WHEN (NEW.luna IS DISTINCT FROM OLD.luna) EXECUTE FUNCTION o_tav_amo_total_an();
+CREATE TRIGGER tav_amo_total_trim AFTER UPDATE OF luna ON tav_amo_total_luna
+    FOR EACH ROW WHEN (NEW.luna IS DISTINCT FROM OLD.luna) EXECUTE FUNCTION o_tav_amo_total_trim();
 
 -- Makes pluna the stored part's month: the rows dated between the two
 -- months go into the stored part when pluna is later, out of it when pluna
