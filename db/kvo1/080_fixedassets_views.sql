@@ -39,11 +39,12 @@ CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
 
 -- Each asset's depreciation on the three bases before the month pluna_incep
 -- (*_inc) and from it to the month pluna_sf (*_per). When the asset's state
--- at the first day of pluna_incep's quarter is kept (tav_amo_total_trim:
--- that day is not after the stored month) and that reads fewer months, the
--- only rows read are those from that day to pluna_incep and those between
--- the stored month and pluna_sf: a list from a quarter's first month sums
--- no row before it, one from another month at most two months of rows.
+-- at the first day of pluna_incep's quarter, or of the next quarter, is
+-- kept (tav_amo_total_trim: that day is not after the stored month) and
+-- that reads fewer months, the only rows read are those between that day
+-- and pluna_incep and those between the stored month and pluna_sf: a list
+-- from a quarter's first month sums no row before it, one from another
+-- month one month of rows.
 -- Otherwise the rows are read on the shorter side of the period: either
 -- those up to pluna_sf, or those from pluna_incep on, the months before it
 -- being what is left of the asset's sums in tav_amo_total (as a rule the
@@ -76,25 +77,32 @@ BEGIN
         RETURN;
     END IF;
     SELECT l.luna INTO vluna FROM tav_amo_total_luna l;
+    -- the first day of pluna_incep's quarter, or of the next one when that is nearer
     vtrim := make_date(date_part('year', pluna_incep)::integer,
                        (date_part('month', pluna_incep)::integer - 1) / 3 * 3 + 1, 1);
+    IF (vtrim + interval '3 months')::date <= vluna
+       AND (vtrim + interval '3 months')::date - pluna_incep < pluna_incep - vtrim THEN
+        vtrim := (vtrim + interval '3 months')::date;
+    END IF;
     IF vtrim <= vluna
-       AND (pluna_incep - vtrim) + abs(pluna_sf - vluna) < least(vultima - pluna_incep, pluna_sf - vprima) THEN
+       AND abs(pluna_incep - vtrim) + abs(pluna_sf - vluna) < least(vultima - pluna_incep, pluna_sf - vprima) THEN
         RETURN QUERY EXECUTE $q$
         -- before the period: the state at the quarter's first day and the
-        -- rows from that day to the period (i); within it: the stored part
-        -- less those, plus the rows after the stored month up to the
-        -- period's end, or less those after the period's end up to the
-        -- stored month (m: the sign multiplies the whole cents)
+        -- rows from that day to the period, or less those from the period
+        -- to that day (i); within it: the stored part less those, plus the
+        -- rows after the stored month up to the period's end, or less those
+        -- after the period's end up to the stored month (m: the sign
+        -- multiplies the whole cents)
         WITH s AS (
             SELECT n.nr_inv, n.val_amortiz, n.val_amortiz_fiscala, n.val_amortiz_liniara
               FROM tav_amo_total_trim n WHERE n.data_trim = $4),
         i AS (
             SELECT a.nr_inv,
-                   sum((a.val_amortiz * 100)::bigint)         AS a,
-                   sum((a.val_amortiz_fiscala * 100)::bigint) AS f,
-                   sum((a.val_amortiz_liniara * 100)::bigint) AS l
-              FROM tav_amo a WHERE a.data_incep >= $4 AND a.data_incep < $1 GROUP BY a.nr_inv),
+                   sum((a.val_amortiz * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END AS l
+              FROM tav_amo a WHERE a.data_incep >= least($1, $4) AND a.data_incep < greatest($1, $4)
+             GROUP BY a.nr_inv),
         m AS (
             SELECT a.nr_inv,
                    sum(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz * 100)::bigint)         AS a,
