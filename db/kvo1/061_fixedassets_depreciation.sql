@@ -233,7 +233,8 @@ CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
 -- less its rows from that day on (as a rule, once a quarter: one month of
 -- rows); quarters with no row before their first day hold nothing. When the
 -- month goes back, the days after it go: the triggers keep only the days up
--- to the month. (Quarters are numbered by month: year * 12 + month - 1.)
+-- to the month. (A month is numbered year * 12 + month - 1, a quarter by
+-- its first month.)
 CREATE FUNCTION o_tav_amo_total_trim() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
