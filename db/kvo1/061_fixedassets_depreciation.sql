@@ -70,6 +70,24 @@ CREATE TABLE tav_amo_total_luna (
 INSERT INTO tav_amo_total_luna VALUES ('-infinity');
 CREATE UNIQUE INDEX tav_amo_total_luna_un ON tav_amo_total_luna ((true));
 
+-- The state of each asset at the first day of a quarter (data_trim): the
+-- sums of its rows dated before that day, for every quarter whose first day
+-- is not after the stored part's month (no row for an asset: nothing before
+-- that day). A list from a quarter's start (or from a month of it) reads
+-- that state here instead of summing the rows from there on. Kept with the
+-- stored part: the statement triggers below add the rows written before
+-- each of these days, and when the month passes the first day of a quarter,
+-- the state at that day is taken from the stored part (less the rows from
+-- that day on); when the month goes back before it, that quarter's rows go.
+CREATE TABLE tav_amo_total_trim (
+    data_trim           date          NOT NULL,
+    nr_inv              numeric(19,0) NOT NULL,
+    val_amortiz         numeric(18,2) NOT NULL DEFAULT 0,
+    val_amortiz_fiscala numeric(18,2) NOT NULL DEFAULT 0,
+    val_amortiz_liniara numeric(18,2) NOT NULL DEFAULT 0,
+    PRIMARY KEY (data_trim, nr_inv)
+);
+
 -- That month, read through a function so that the planner estimates the
 -- rows after it from the month itself (as a rule, one month or none).
 CREATE FUNCTION o_tav_amo_total_luna() RETURNS date
@@ -99,6 +117,7 @@ DECLARE
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
         DELETE FROM tav_amo_total_baza;
+        DELETE FROM tav_amo_total_trim;
         RETURN NULL;
     END IF;
     SELECT luna INTO vluna FROM tav_amo_total_luna FOR SHARE;
@@ -113,6 +132,19 @@ BEGIN
          WHERE data_incep <= vluna
          GROUP BY nr_inv
         ON CONFLICT (nr_inv) DO UPDATE
+           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
+        -- and to the state at the first day of every later quarter up to the month
+        INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), r.nr_inv, coalesce(sum(r.val_amortiz), 0),
+               coalesce(sum(r.val_amortiz_fiscala), 0), coalesce(sum(r.val_amortiz_liniara), 0)
+          FROM rand_nou r
+         CROSS JOIN generate_series((o_mf_luna(r.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
+                    AS q (m)
+         WHERE r.data_incep <= vluna
+         GROUP BY q.m, r.nr_inv
+        ON CONFLICT (data_trim, nr_inv) DO UPDATE
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
@@ -131,6 +163,19 @@ BEGIN
                  WHERE data_incep <= vluna
                  GROUP BY nr_inv) d
          WHERE t.nr_inv = d.nr_inv;
+        -- (an asset whose state at a day summed to nothing has no row there)
+        INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), r.nr_inv, -coalesce(sum(r.val_amortiz), 0),
+               -coalesce(sum(r.val_amortiz_fiscala), 0), -coalesce(sum(r.val_amortiz_liniara), 0)
+          FROM rand_vechi r
+         CROSS JOIN generate_series((o_mf_luna(r.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
+                    AS q (m)
+         WHERE r.data_incep <= vluna
+         GROUP BY q.m, r.nr_inv
+        ON CONFLICT (data_trim, nr_inv) DO UPDATE
+           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
     ELSE
         IF NOT EXISTS (SELECT 1 FROM rand_nou WHERE data_incep <= vluna)
            AND NOT EXISTS (SELECT 1 FROM rand_vechi WHERE data_incep <= vluna) THEN
@@ -152,6 +197,24 @@ BEGIN
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
+        INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), x.nr_inv, sum(x.a), sum(x.f), sum(x.l)
+          FROM (SELECT nr_inv, data_incep, coalesce(val_amortiz, 0) AS a, coalesce(val_amortiz_fiscala, 0) AS f,
+                       coalesce(val_amortiz_liniara, 0) AS l
+                  FROM rand_nou
+                 WHERE data_incep <= vluna
+                UNION ALL
+                SELECT nr_inv, data_incep, -coalesce(val_amortiz, 0), -coalesce(val_amortiz_fiscala, 0),
+                       -coalesce(val_amortiz_liniara, 0)
+                  FROM rand_vechi
+                 WHERE data_incep <= vluna) x
+         CROSS JOIN generate_series((o_mf_luna(x.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
+                    AS q (m)
+         GROUP BY q.m, x.nr_inv
+        ON CONFLICT (data_trim, nr_inv) DO UPDATE
+           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
+               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
     END IF;
     RETURN NULL;
 END;
@@ -165,6 +228,51 @@ CREATE TRIGGER tav_amo_total_del AFTER DELETE ON tav_amo
     REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
 CREATE TRIGGER tav_amo_total_trunc AFTER TRUNCATE ON tav_amo
     FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_total();
+
+-- When the stored part's month passes the first day of one or more
+-- quarters, the state at each of those days is what the stored part holds
+-- less its rows from that day on (as a rule, once a quarter: one month of
+-- rows); quarters with no row before their first day hold nothing. When the
+-- month goes back, the days after it go: the triggers keep only the days up
+-- to the month. (A month is numbered year * 12 + month - 1, a quarter by
+-- its first month.)
+CREATE FUNCTION o_tav_amo_total_trim() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vprima date;
+    vtrim  date;
+BEGIN
+    DELETE FROM tav_amo_total_trim WHERE data_trim > least(OLD.luna, NEW.luna);
+    IF NEW.luna < OLD.luna THEN
+        RETURN NULL;
+    END IF;
+    SELECT min(data_incep) INTO vprima FROM tav_amo;
+    IF vprima IS NULL THEN
+        RETURN NULL;
+    END IF;
+    FOR vtrim IN SELECT make_date(m / 12, m % 12 + 1, 1)
+                   FROM generate_series((o_mf_luna(greatest(OLD.luna, vprima)) - 1) / 3 * 3 + 3,
+                                        (o_mf_luna(NEW.luna) - 1) / 3 * 3, 3) m LOOP
+        INSERT INTO tav_amo_total_trim (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
+        SELECT vtrim, b.nr_inv, b.val_amortiz - coalesce(r.val_amortiz, 0),
+               b.val_amortiz_fiscala - coalesce(r.val_amortiz_fiscala, 0),
+               b.val_amortiz_liniara - coalesce(r.val_amortiz_liniara, 0)
+          FROM tav_amo_total_baza b
+          LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
+                            sum(val_amortiz_liniara) AS val_amortiz_liniara
+                       FROM tav_amo
+                      WHERE data_incep >= vtrim AND data_incep <= NEW.luna
+                      GROUP BY nr_inv) r ON r.nr_inv = b.nr_inv
+         WHERE b.val_amortiz <> coalesce(r.val_amortiz, 0)
+            OR b.val_amortiz_fiscala <> coalesce(r.val_amortiz_fiscala, 0)
+            OR b.val_amortiz_liniara <> coalesce(r.val_amortiz_liniara, 0);
+    END LOOP;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tav_amo_total_trim AFTER UPDATE OF luna ON tav_amo_total_luna
+    FOR EACH ROW WHEN (NEW.luna IS DISTINCT FROM OLD.luna) EXECUTE FUNCTION o_tav_amo_total_trim();
 
 -- Makes pluna the stored part's month: the rows dated between the two
 -- months go into the stored part when pluna is later, out of it when pluna

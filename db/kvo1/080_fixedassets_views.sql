@@ -38,19 +38,26 @@ CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
 );
 
 -- Each asset's depreciation on the three bases before the month pluna_incep
--- (*_inc) and from it to the month pluna_sf (*_per). The rows are read on
--- the shorter side of the period: either those up to pluna_sf, or those from
--- pluna_incep on, the months before it being what is left of the asset's
--- sums in tav_amo_total (as a rule the period is recent: one month, or the
--- months of the current year). In the usual case no row lies after the
--- period, and the rows after the month stored in tav_amo_total_baza (as a
--- rule the newest computed month) lie within it: then the period's rows are
--- read once, those up to the stored month taken from the stored part, the
--- others added to the period only, and one join with the stored part gives
--- the rest. The amounts are summed as whole cents (numeric(18,2) times 100
--- is a whole number), which costs less than a numeric sum and gives the same
--- value, to the cent, with two decimals. The sums of a single grouped pass
--- stay in memory; the plan is made with the period's own dates.
+-- (*_inc) and from it to the month pluna_sf (*_per). When the asset's state
+-- at the first day of pluna_incep's quarter, or of the next quarter, is
+-- kept (tav_amo_total_trim: that day is not after the stored month) and
+-- that reads fewer months, the only rows read are those between that day
+-- and pluna_incep and those between the stored month and pluna_sf: a list
+-- from a quarter's first month sums no row before it, one from another
+-- month one month of rows.
+-- Otherwise the rows are read on the shorter side of the period: either
+-- those up to pluna_sf, or those from pluna_incep on, the months before it
+-- being what is left of the asset's sums in tav_amo_total (as a rule the
+-- period is recent: one month, or the months of the current year). In the
+-- usual case no row lies after the period, and the rows after the month
+-- stored in tav_amo_total_baza (as a rule the newest computed month) lie
+-- within it: then the period's rows are read once, those up to the stored
+-- month taken from the stored part, the others added to the period only,
+-- and one join with the stored part gives the rest. The amounts are summed
+-- as whole cents (numeric(18,2) times 100 is a whole number), which costs
+-- less than a numeric sum and gives the same value, to the cent, with two
+-- decimals. The sums of a single grouped pass stay in memory; the plan is
+-- made with the period's own dates.
 CREATE FUNCTION o_tavur_amo_sume(pluna_incep date, pluna_sf date)
 RETURNS TABLE (nr_inv numeric(19,0), amo_inc numeric, amo_per numeric, amo_f_inc numeric, amo_f_per numeric,
                amo_l_inc numeric, amo_l_per numeric)
@@ -63,13 +70,62 @@ DECLARE
     vprima  date;
     vultima date;
     vluna   date;
+    vtrim   date;
 BEGIN
     SELECT min(a.data_incep), max(a.data_incep) INTO vprima, vultima FROM tav_amo a;
     IF vprima IS NULL THEN
         RETURN;
     END IF;
     SELECT l.luna INTO vluna FROM tav_amo_total_luna l;
-    IF vultima - pluna_incep < pluna_sf - vprima AND vultima <= pluna_sf
+    -- the first day of pluna_incep's quarter, or of the next one when that is nearer
+    vtrim := make_date(date_part('year', pluna_incep)::integer,
+                       (date_part('month', pluna_incep)::integer - 1) / 3 * 3 + 1, 1);
+    IF (vtrim + interval '3 months')::date <= vluna
+       AND (vtrim + interval '3 months')::date - pluna_incep < pluna_incep - vtrim THEN
+        vtrim := (vtrim + interval '3 months')::date;
+    END IF;
+    IF vtrim <= vluna
+       AND abs(pluna_incep - vtrim) + abs(pluna_sf - vluna) < least(vultima - pluna_incep, pluna_sf - vprima) THEN
+        RETURN QUERY EXECUTE $q$
+        -- before the period: the state at the quarter's first day and the
+        -- rows from that day to the period, or less those from the period
+        -- to that day (i); within it: the stored part less those, plus the
+        -- rows after the stored month up to the period's end, or less those
+        -- after the period's end up to the stored month (m: the sign
+        -- multiplies the whole cents)
+        WITH s AS (
+            SELECT n.nr_inv, n.val_amortiz, n.val_amortiz_fiscala, n.val_amortiz_liniara
+              FROM tav_amo_total_trim n WHERE n.data_trim = $4),
+        i AS (
+            SELECT a.nr_inv,
+                   sum((a.val_amortiz * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END         AS a,
+                   sum((a.val_amortiz_fiscala * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END AS f,
+                   sum((a.val_amortiz_liniara * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END AS l
+              FROM tav_amo a WHERE a.data_incep >= least($1, $4) AND a.data_incep < greatest($1, $4)
+             GROUP BY a.nr_inv),
+        m AS (
+            SELECT a.nr_inv,
+                   sum(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz * 100)::bigint)         AS a,
+                   sum(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz_fiscala * 100)::bigint) AS f,
+                   sum(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz_liniara * 100)::bigint) AS l
+              FROM tav_amo a WHERE a.data_incep > least($2, $3) AND a.data_incep <= greatest($2, $3)
+             GROUP BY a.nr_inv)
+        SELECT coalesce(t.nr_inv, s.nr_inv, i.nr_inv, m.nr_inv)::numeric(19,0),
+               nullif(coalesce(s.val_amortiz, 0) + coalesce(i.a, 0) * 0.01, 0),
+               nullif(coalesce(t.val_amortiz, 0) - coalesce(s.val_amortiz, 0)
+                      + (coalesce(m.a, 0) - coalesce(i.a, 0)) * 0.01, 0),
+               nullif(coalesce(s.val_amortiz_fiscala, 0) + coalesce(i.f, 0) * 0.01, 0),
+               nullif(coalesce(t.val_amortiz_fiscala, 0) - coalesce(s.val_amortiz_fiscala, 0)
+                      + (coalesce(m.f, 0) - coalesce(i.f, 0)) * 0.01, 0),
+               nullif(coalesce(s.val_amortiz_liniara, 0) + coalesce(i.l, 0) * 0.01, 0),
+               nullif(coalesce(t.val_amortiz_liniara, 0) - coalesce(s.val_amortiz_liniara, 0)
+                      + (coalesce(m.l, 0) - coalesce(i.l, 0)) * 0.01, 0)
+          FROM tav_amo_total_baza t
+          FULL JOIN s ON s.nr_inv = t.nr_inv
+          FULL JOIN i ON i.nr_inv = coalesce(t.nr_inv, s.nr_inv)
+          FULL JOIN m ON m.nr_inv = coalesce(t.nr_inv, s.nr_inv, i.nr_inv)$q$
+        USING pluna_incep, pluna_sf, vluna, vtrim;
+    ELSIF vultima - pluna_incep < pluna_sf - vprima AND vultima <= pluna_sf
        AND NOT EXISTS (SELECT 1 FROM tav_amo a WHERE a.data_incep > vluna AND a.data_incep < pluna_incep) THEN
         RETURN QUERY EXECUTE $q$
         -- the period's rows up to the stored month, and those after it

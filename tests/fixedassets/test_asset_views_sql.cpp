@@ -160,17 +160,26 @@ TEST_F(AssetViews, StartPlusWithinMinusExitsIsTheEndInEveryRow) {
 }
 
 TEST_F(AssetViews, SumsMatchTheRowsWhereverTheTotalsStoredMonthStands) {
-    // The running totals store the months up to one of them and sum the later ones when read; the
-    // view's sums are the rows' own whether that month is the newest computed one, one before it or
-    // well behind (moved within a transaction that is rolled back).
+    // The running totals store the months up to one of them and sum the later ones when read, and keep
+    // each asset's state at the first day of every quarter up to that month; the view's sums are the
+    // rows' own whether that month is the newest computed one, one before it, well behind or back
+    // before a quarter's first day (moved within a transaction that is rolled back), for periods of a
+    // whole year, from a month within a quarter, or across two years; also after rows before those
+    // first days were changed, removed and added by hand.
     const std::vector<std::pair<std::string, std::string>> periods = {
-        {"2027-01-01", "2027-02-28"}, {"2026-07-15", "2027-03-31"}, {"2025-03-01", "2026-02-27"}};
-    for (const char* stored : {"2027-02-01", "2027-01-01", "2026-06-01"}) {
+        {"2027-01-01", "2027-02-28"}, {"2026-07-15", "2027-03-31"}, {"2025-03-01", "2026-02-27"},
+        {"2026-01-01", "2026-12-31"}, {"2025-01-01", "2025-12-31"}, {"2026-03-01", "2026-04-30"}};
+    for (const char* stored : {"2027-02-01", "2027-01-01", "2026-06-01", "2026-01-01", "2025-12-01"}) {
         for (const auto& [from, to] : periods) {
             SCOPED_TRACE(std::string("stored up to ") + stored + ", " + from + " .. " + to);
             db->exec("BEGIN");
             db->exec("SELECT pg_advisory_xact_lock(x'4B564F444C'::bigint)");
             db->exec("SELECT o_tav_amo_total_muta($1::date)", {std::string(stored)});
+            db->exec("UPDATE tav_amo SET val_amortiz = val_amortiz + 1.11, val_amortiz_fiscala = NULL"
+                     " WHERE data_incep = '2025-06-01'");
+            db->exec("DELETE FROM tav_amo WHERE data_incep = '2025-12-01' AND nr_inv = 1");
+            db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
+                     " VALUES (1, '2019-03-01', 7.00, 3.50, NULL)");
             db->exec("UPDATE data_list SET data_incep = $1::date, data_sf = $2::date", {from, to});
             const std::string sums = db->value(kPeriodSums), fromRows = db->value(kPeriodSumsFromRows);
             const std::string differs = db->value(kBeforeDiffersFromRows);

@@ -109,13 +109,21 @@ protected:
         addAsset(b);
         addAddition("1", "2024-03-10", "600.00", true, true);
     }
-    // Assets whose totals differ from an independent sum of their rows.
+    // Assets whose totals, or whose state at the first day of a quarter up
+    // to the stored month, differ from an independent sum of their rows.
     std::string totalMismatches() {
         return count(
-            "SELECT count(*) FROM tav_amo_total t FULL JOIN (SELECT nr_inv, sum(val_amortiz) AS a,"
+            "SELECT (SELECT count(*) FROM tav_amo_total t FULL JOIN (SELECT nr_inv, sum(val_amortiz) AS a,"
             " sum(val_amortiz_fiscala) AS f, sum(val_amortiz_liniara) AS l FROM tav_amo GROUP BY nr_inv) s"
             " USING (nr_inv) WHERE coalesce(t.val_amortiz, 0) <> coalesce(s.a, 0)"
-            " OR coalesce(t.val_amortiz_fiscala, 0) <> coalesce(s.f, 0) OR coalesce(t.val_amortiz_liniara, 0) <> coalesce(s.l, 0)");
+            " OR coalesce(t.val_amortiz_fiscala, 0) <> coalesce(s.f, 0) OR coalesce(t.val_amortiz_liniara, 0) <> coalesce(s.l, 0))"
+            " + (SELECT count(*) FROM tav_amo_total_trim t FULL JOIN (SELECT d.data_trim, a.nr_inv,"
+            " sum(a.val_amortiz) AS a, sum(a.val_amortiz_fiscala) AS f, sum(a.val_amortiz_liniara) AS l"
+            " FROM (SELECT make_date(y, q, 1) AS data_trim FROM generate_series(2000, 2040) y,"
+            " (VALUES (1), (4), (7), (10)) v (q)) d"
+            " JOIN tav_amo_total_luna m ON d.data_trim <= m.luna JOIN tav_amo a ON a.data_incep < d.data_trim"
+            " GROUP BY d.data_trim, a.nr_inv) s USING (data_trim, nr_inv) WHERE coalesce(t.val_amortiz, 0) <> coalesce(s.a, 0)"
+            " OR coalesce(t.val_amortiz_fiscala, 0) <> coalesce(s.f, 0) OR coalesce(t.val_amortiz_liniara, 0) <> coalesce(s.l, 0))");
     }
 
     std::unique_ptr<PgSession> db;
