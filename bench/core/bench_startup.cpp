@@ -1,7 +1,7 @@
 // Start-up benchmark: from process start to the menu window shown, for the
 // program's start-up (run here as a child process with the same code path
 // as main()) against a bare Qt program opening one window and one libpq
-// connection, alternating, in the same run. Target: at most 1.5 times.
+// connection, alternating, in the same run. Target: at most 1.3 times.
 //
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh).
 #include "core/u_application.h"
@@ -98,6 +98,6 @@ int main(int argc, char** argv) {
     std::printf("start-up to menu shown (median of %d, offscreen platform):\n", runs);
     std::printf("  bare Qt window + one libpq connection: %8.1f ms\n", b);
     std::printf("  tavur start-up (menu shown):           %8.1f ms\n", p);
-    std::printf("  ratio: %.2f (target <= 1.5) %s\n", p / b, p / b <= 1.5 ? "OK" : "OVER TARGET");
+    std::printf("  ratio: %.2f (target <= 1.3) %s\n", p / b, p / b <= 1.3 ? "OK" : "OVER TARGET");
     return 0;
 }
