@@ -135,19 +135,6 @@ BEGIN
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
-        -- and to the state at the first day of every later quarter up to the month
-        INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
-        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), r.nr_inv, coalesce(sum(r.val_amortiz), 0),
-               coalesce(sum(r.val_amortiz_fiscala), 0), coalesce(sum(r.val_amortiz_liniara), 0)
-          FROM rand_nou r
-         CROSS JOIN generate_series((o_mf_luna(r.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
-                    AS q (m)
-         WHERE r.data_incep <= vluna
-         GROUP BY q.m, r.nr_inv
-        ON CONFLICT (data_trim, nr_inv) DO UPDATE
-           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
-               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
-               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
     ELSIF TG_OP = 'DELETE' THEN
         IF NOT EXISTS (SELECT 1 FROM rand_vechi WHERE data_incep <= vluna) THEN
             RETURN NULL;
@@ -163,19 +150,6 @@ BEGIN
                  WHERE data_incep <= vluna
                  GROUP BY nr_inv) d
          WHERE t.nr_inv = d.nr_inv;
-        -- (an asset whose state at a day summed to nothing has no row there)
-        INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
-        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), r.nr_inv, -coalesce(sum(r.val_amortiz), 0),
-               -coalesce(sum(r.val_amortiz_fiscala), 0), -coalesce(sum(r.val_amortiz_liniara), 0)
-          FROM rand_vechi r
-         CROSS JOIN generate_series((o_mf_luna(r.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
-                    AS q (m)
-         WHERE r.data_incep <= vluna
-         GROUP BY q.m, r.nr_inv
-        ON CONFLICT (data_trim, nr_inv) DO UPDATE
-           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
-               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
-               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
     ELSE
         IF NOT EXISTS (SELECT 1 FROM rand_nou WHERE data_incep <= vluna)
            AND NOT EXISTS (SELECT 1 FROM rand_vechi WHERE data_incep <= vluna) THEN
@@ -197,25 +171,28 @@ BEGIN
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
                val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
+    END IF;
+    -- The same rows, signed, go to the state at the first day of every later
+    -- quarter up to the stored month (an asset whose state at a day summed to
+    -- nothing has no row there).
+    EXECUTE format($f$
         INSERT INTO tav_amo_total_trim AS t (data_trim, nr_inv, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
-        SELECT make_date(q.m / 12, q.m % 12 + 1, 1), x.nr_inv, sum(x.a), sum(x.f), sum(x.l)
-          FROM (SELECT nr_inv, data_incep, coalesce(val_amortiz, 0) AS a, coalesce(val_amortiz_fiscala, 0) AS f,
-                       coalesce(val_amortiz_liniara, 0) AS l
-                  FROM rand_nou
-                 WHERE data_incep <= vluna
-                UNION ALL
-                SELECT nr_inv, data_incep, -coalesce(val_amortiz, 0), -coalesce(val_amortiz_fiscala, 0),
-                       -coalesce(val_amortiz_liniara, 0)
-                  FROM rand_vechi
-                 WHERE data_incep <= vluna) x
-         CROSS JOIN generate_series((o_mf_luna(x.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna(vluna) - 1) / 3 * 3, 3)
+        SELECT make_date(q.m / 12, q.m %% 12 + 1, 1), x.nr_inv, sum(x.semn * coalesce(x.val_amortiz, 0)),
+               sum(x.semn * coalesce(x.val_amortiz_fiscala, 0)), sum(x.semn * coalesce(x.val_amortiz_liniara, 0))
+          FROM (%s) x
+         CROSS JOIN generate_series((o_mf_luna(x.data_incep) - 1) / 3 * 3 + 3, (o_mf_luna($1) - 1) / 3 * 3, 3)
                     AS q (m)
+         WHERE x.data_incep <= $1
          GROUP BY q.m, x.nr_inv
         ON CONFLICT (data_trim, nr_inv) DO UPDATE
            SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
                val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala,
-               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara;
-    END IF;
+               val_amortiz_liniara = t.val_amortiz_liniara + excluded.val_amortiz_liniara$f$,
+        CASE TG_OP
+            WHEN 'INSERT' THEN 'SELECT r.*, 1 AS semn FROM rand_nou r'
+            WHEN 'DELETE' THEN 'SELECT r.*, -1 AS semn FROM rand_vechi r'
+            ELSE 'SELECT r.*, 1 AS semn FROM rand_nou r UNION ALL SELECT r.*, -1 FROM rand_vechi r' END)
+        USING vluna;
     RETURN NULL;
 END;
 $$;
