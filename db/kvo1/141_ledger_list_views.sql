@@ -93,12 +93,17 @@ BEGIN
     -- planned with the period's own dates on every run
     RETURN QUERY EXECUTE $q$
     -- the postings of the days outside whole months: the first month's days
-    -- before the period and those of the period's unfinished months
+    -- before the period and those of the period's unfinished months, two
+    -- ranges each bounded on both ends in the date index (as one condition
+    -- with OR, the scan ran from the first month to the period's end)
     WITH zile AS (
         SELECT c.data_doc, c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.valoare_db, c.valoare_cr, c.valoare_lei
           FROM doc_contare c
          WHERE c.data_doc BETWEEN $4 AND least($5 - 1, greatest($1 - 1, $2))
-            OR c.data_doc BETWEEN greatest($5, $6) AND $2),
+        UNION ALL
+        SELECT c.data_doc, c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.valoare_db, c.valoare_cr, c.valoare_lei
+          FROM doc_contare c
+         WHERE c.data_doc BETWEEN greatest($5, $6) AND $2),
     -- per account: v0 the opening part, v the period's, n its posting sides
     parti AS (
         SELECT o.conts, o.conta, o.sold_db - o.sold_cr AS v0, o.sold_db_lei - o.sold_cr_lei AS v0_lei,
@@ -148,9 +153,10 @@ $$;
 -- (sortare '2'), each with the correspondent account; every row carries the
 -- account's final balance. Plain SQL, so that it is expanded into the query
 -- that reads it and its rows go straight to the reader instead of being
--- stored first: the period's postings are read once, each seen from both
--- sides, and hashed to the few accounts (o_contab_fisa_cont_conturi, worked
--- out once per run).
+-- stored first: the period's postings are read once for their debit side and
+-- once for their credit side, each read hashed straight to the few accounts
+-- (o_contab_fisa_cont_conturi, worked out once per run); a single read
+-- turned into two rows per posting costs more than the second read.
 CREATE OR REPLACE FUNCTION o_contab_fisa_cont(pdata_incep date, pdata_sf date)
 RETURNS TABLE (conts varchar(7), conta varchar(25), cont_analitic varchar(33), den_conta varchar(100), moneda varchar(3),
                sortare varchar(1), data_sold date, an integer, luna integer, data_doc date, tip_doc varchar(7),
@@ -171,20 +177,24 @@ LANGUAGE sql STABLE AS $$
            k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
       FROM k
     UNION ALL
-    -- each posting of the period read once, seen from its debit side (s.db) and
-    -- from its credit side
+    -- the postings of the period seen from their debit side
     SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '2', NULL,
            date_part('year', c.data_doc)::integer, date_part('month', c.data_doc)::integer,
-           c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie,
-           CASE WHEN s.db THEN c.conts_cr ELSE c.conts_db END, CASE WHEN s.db THEN c.conta_cr ELSE c.conta_db END,
-           NULL, NULL, NULL, NULL,
-           CASE WHEN s.db THEN nullif(c.valoare_db, 0) END, CASE WHEN s.db THEN nullif(c.valoare_lei, 0) END,
-           CASE WHEN NOT s.db THEN nullif(c.valoare_cr, 0) END, CASE WHEN NOT s.db THEN nullif(c.valoare_lei, 0) END,
+           c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie, c.conts_cr, c.conta_cr,
+           NULL, NULL, NULL, NULL, nullif(c.valoare_db, 0), nullif(c.valoare_lei, 0), NULL, NULL,
            k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
       FROM doc_contare c
-     CROSS JOIN (SELECT true UNION ALL SELECT false) s (db)
-      JOIN k ON k.conts = CASE WHEN s.db THEN c.conts_db ELSE c.conts_cr END
-            AND k.conta = CASE WHEN s.db THEN c.conta_db ELSE c.conta_cr END
+      JOIN k ON k.conts = c.conts_db AND k.conta = c.conta_db
+     WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf
+    UNION ALL
+    -- and from their credit side
+    SELECT k.conts, k.conta, k.cont_analitic, k.den_conta, k.moneda, '2', NULL,
+           date_part('year', c.data_doc)::integer, date_part('month', c.data_doc)::integer,
+           c.data_doc, c.tip_doc, c.nr_doc, c.scv, c.explicatie, c.conts_db, c.conta_db,
+           NULL, NULL, NULL, NULL, NULL, NULL, nullif(c.valoare_cr, 0), nullif(c.valoare_lei, 0),
+           k.fdb_lei, k.fcr_lei, k.fdb, k.fcr
+      FROM doc_contare c
+      JOIN k ON k.conts = c.conts_cr AND k.conta = c.conta_cr
      WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf
 $$;
 
