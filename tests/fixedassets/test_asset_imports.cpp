@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -93,6 +95,48 @@ TEST_F(AssetImports, TransfersMakeNotesAndMoveTheAssets) {
     EXPECT_TRUE(services->messages[0].text.startsWith(TfrmImport_Tavur::kMsgNuSaFacut + "Linia 2: bonul de transfer BTI-1"))
         << services->messages[0].text.toStdString();
     EXPECT_EQ(count("SELECT cod_locm FROM tavur WHERE nr_inv = 3"), "B1");
+}
+
+TEST_F(AssetImports, ABadTransferFileNamesItsFirstBadLineAndReason) {
+    // The work table as the screen loads it (no heading), then the import
+    // function: the earliest bad line, and of its faults the first in the
+    // order of the checks. Demo data: asset 4 is out of the register, note
+    // BT1 of 10.03.2025 exists.
+    struct Case {
+        std::vector<std::string> lines;
+        std::string error;
+    };
+    const std::string x201(201, 'x');
+    const std::vector<Case> cases = {
+        {{"12.04.2025\tBTI-9\t2\tC1", "31.04.2025\tBTI-9\t3\tC1"},
+         "Linia 3: data documentului \"31.04.2025\" nu este o data (zz.ll.aaaa)"},
+        {{"ieri\t\tx"}, "Linia 2: data documentului \"ieri\" nu este o data (zz.ll.aaaa)"},
+        {{"12.04.2025\t\t2\tC1"}, "Linia 2: numarul documentului lipseste sau are peste 15 caractere"},
+        {{"12.04.2025\tBTI-0123456789AB\t2\tC1"}, "Linia 2: numarul documentului lipseste sau are peste 15 caractere"},
+        {{"12.04.2025\tBTI-9\t2a\tC1"}, "Linia 2: numarul de inventar \"2a\" nu este un numar"},
+        {{"12.04.2025\tBTI-9\t\tC1"}, "Linia 2: numarul de inventar \"\" nu este un numar"},
+        {{"12.04.2025\tBTI-9\t99999\tZZ"}, "Linia 2: mijlocul fix 99999 nu exista"},
+        {{"12.04.2025\tBTI-9\t4"}, "Linia 2: mijlocul fix 4 a iesit din evidenta"},
+        {{"12.04.2025\tBTI-9\t2\t \t\t\t\t\tfara destinatie"}, "Linia 2: nu este completata nicio destinatie"},
+        {{"12.04.2025\tBTI-9\t2\tZZ\tNimeni"}, "Linia 2: locul de munca \"ZZ\" nu exista"},
+        {{"12.04.2025\tBTI-9\t2\t\tNimeni\tCMD-X"}, "Linia 2: responsabilul \"Nimeni\" nu exista"},
+        {{"12.04.2025\tBTI-9\t2\t\t\tCMD-X"}, "Linia 2: comanda interna \"CMD-X\" nu exista"},
+        {{"12.04.2025\tBTI-9\t2\t\t\t\tNicaieri"}, "Linia 2: locul de cheltuiala \"Nicaieri\" nu exista"},
+        {{"12.04.2025\tBTI-9\t2\t\t\t\t\tPunct X"}, "Linia 2: punctul de lucru \"Punct X\" nu exista"},
+        {{"12.04.2025\tBTI-9\t2\tC1", "12.04.2025\tBTI-9\t3\tC1", "13.04.2025\tBTI-8\t2\tA1"},
+         "Linia 4: mijlocul fix 2 apare de doua ori in fisier"},
+        {{"12.04.2025\tBTI-9\t2\tC1", "2025-03-10\tBT1\t3\tC1"}, "Linia 3: bonul de transfer BT1 din 10.03.2025 exista deja"},
+        {{"12.04.2025\tBTI-9\t2\tC1\t\t\t\t\t" + x201, "ieri\tBTI-9\t3\tC1"},
+         "Linia 2: observatiile au peste 200 de caractere"},
+    };
+    for (const Case& c : cases) {
+        db->exec("BEGIN");
+        db->exec("CREATE TEMP TABLE tmpimporttransfer (rand text) ON COMMIT DROP");
+        for (const std::string& l : c.lines) db->exec("INSERT INTO tmpimporttransfer VALUES ($1)", {l});
+        EXPECT_EQ(db->error("SELECT o_import_transfer_tavur('KVO')"), c.error) << c.lines[0];
+        db->exec("ROLLBACK");
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc IN ('BTI-8', 'BTI-9')"), "0");
 }
 
 TEST_F(AssetImports, EntriesAddAssetsAllOrNothing) {
