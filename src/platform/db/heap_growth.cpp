@@ -18,6 +18,8 @@ constexpr std::intptr_t kLarge = 4 << 20;
 // being read any more.
 constexpr int kAhead = 32 << 20;
 constexpr int kUsualPad = 128 << 10;
+// The allocator's highest mmap threshold of its own (64-bit).
+constexpr int kMaxMmapThreshold = 32 << 20;
 
 // Answers being read as large (on any thread): the pad is set back when
 // the last one ends.
@@ -50,6 +52,15 @@ void HeapGrowth::follow() {
         if (end - start_ < kLarge) return;
         ahead_ = true;
         largeAnswers.fetch_add(1);
+        // Setting the pad stops the allocator from raising its thresholds
+        // itself, as it does when a large block is given back (blocks below
+        // the mmap threshold come from the heap and are used again; the heap
+        // keeps up to the trim threshold free). They are set to where that
+        // rule takes them in a program that reads large answers, so that
+        // large buffers keep being used again instead of mapped anew.
+        static const bool pinned = (mallopt(M_MMAP_THRESHOLD, kMaxMmapThreshold),
+                                    mallopt(M_TRIM_THRESHOLD, 2 * kMaxMmapThreshold), true);
+        (void)pinned;
         mallopt(M_TOP_PAD, kAhead);
     }
     // The part grown since the last look (page-aligned: the heap's end is).
