@@ -808,7 +808,15 @@ QVariant cellVariant(Type t, const RawCell& c) {
 }  // namespace
 
 QVariant Query::variantAt(int physicalRow, int column) const {
-    const int ncols = static_cast<int>(d->cols.size());
+    // A cell converted before is answered first: every change of the stored
+    // rows or columns empties the cache, so a cell whose tag is its row is
+    // a cell of the dataset as it stands.
+    const size_t columns = d->cols.size();
+    if (static_cast<size_t>(column) < columns && physicalRow >= 0 && !d->cacheTag.empty()) {
+        const size_t at = static_cast<size_t>(physicalRow % Private::kCachedRows) * columns + static_cast<size_t>(column);
+        if (d->cacheTag[at] == physicalRow) return d->cacheValue[at];
+    }
+    const int ncols = static_cast<int>(columns);
     if (!d->active || physicalRow < 0 || physicalRow >= d->physCount() || column < 0 || column >= ncols)
         return QVariant();
     if (d->cacheTag.empty()) {
@@ -816,9 +824,7 @@ QVariant Query::variantAt(int physicalRow, int column) const {
         d->cacheTag.assign(static_cast<size_t>(Private::kCachedRows) * static_cast<size_t>(ncols), -1);
         d->cacheValue.assign(d->cacheTag.size(), QVariant());
     }
-    const size_t at = static_cast<size_t>(physicalRow % Private::kCachedRows) * static_cast<size_t>(ncols) +
-                      static_cast<size_t>(column);
-    if (d->cacheTag[at] == physicalRow) return d->cacheValue[at];
+    const size_t at = static_cast<size_t>(physicalRow % Private::kCachedRows) * columns + static_cast<size_t>(column);
     QVariant v = cellVariant(d->cols[static_cast<size_t>(column)].type, d->cell(physicalRow, column));
     d->cacheValue[at] = v;
     d->cacheTag[at] = physicalRow;
