@@ -816,18 +816,22 @@ QVariant Query::variantAt(int physicalRow, int column) const {
         const size_t at = static_cast<size_t>(physicalRow % Private::kCachedRows) * columns + static_cast<size_t>(column);
         if (d->cacheTag[at] == physicalRow) return d->cacheValue[at];
     }
-    const int ncols = static_cast<int>(columns);
-    if (!d->active || physicalRow < 0 || physicalRow >= d->physCount() || column < 0 || column >= ncols)
+    return d->convertCell(physicalRow, column);
+}
+
+QVariant Query::Private::convertCell(int physicalRow, int column) const {
+    const size_t columns = cols.size();
+    if (!active || physicalRow < 0 || physicalRow >= physCount() || column < 0 || static_cast<size_t>(column) >= columns)
         return QVariant();
-    if (d->cacheTag.empty()) {
+    if (cacheTag.empty()) {
         registerDecimalMetaType();
-        d->cacheTag.assign(static_cast<size_t>(Private::kCachedRows) * static_cast<size_t>(ncols), -1);
-        d->cacheValue.assign(d->cacheTag.size(), QVariant());
+        cacheTag.assign(static_cast<size_t>(kCachedRows) * columns, -1);
+        cacheValue.assign(cacheTag.size(), QVariant());
     }
-    const size_t at = static_cast<size_t>(physicalRow % Private::kCachedRows) * columns + static_cast<size_t>(column);
-    QVariant v = cellVariant(d->cols[static_cast<size_t>(column)].type, d->cell(physicalRow, column));
-    d->cacheValue[at] = v;
-    d->cacheTag[at] = physicalRow;
+    const size_t at = static_cast<size_t>(physicalRow % kCachedRows) * columns + static_cast<size_t>(column);
+    QVariant v = cellVariant(cols[static_cast<size_t>(column)].type, cell(physicalRow, column));
+    cacheValue[at] = v;
+    cacheTag[at] = physicalRow;
     return v;
 }
 
