@@ -63,10 +63,11 @@ void HeapGrowth::follow() {
         (void)pinned;
         mallopt(M_TOP_PAD, kAhead);
     }
-    // The part grown since the last look (page-aligned: the heap's end is).
-    // Rows have already reached its first pages at most; the rest is faulted
-    // in as huge pages where the system has them.
-    madvise(marked_, static_cast<size_t>(end - marked_), MADV_HUGEPAGE);
+    // The part grown since the last look. Rows have already reached its
+    // first pages at most; the rest is faulted in as huge pages where the
+    // system has them.
+    char* from = pageStart(marked_);
+    madvise(from, static_cast<size_t>(end - from), MADV_HUGEPAGE);
     marked_ = end;
 }
 
