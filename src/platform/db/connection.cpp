@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/heap_growth.h"
 #include "platform/db/quoting.h"
 
 #include <QEventLoop>
@@ -329,6 +330,38 @@ PGresult* collectResults(PGconn* c) {
     return last;
 }
 
+// Runs `e` and waits for its answer as PQexecParams does, taking the answer
+// from the socket portion by portion so that the heap it is stored on is
+// followed (detail::HeapGrowth). In pipeline mode, or when libpq refuses to
+// send, PQexecParams itself runs and reports as usual.
+PGresult* execWatched(PGconn* c, const Encoded& e) {
+    const std::vector<const char*> ptrs = paramPointers(e);
+    if (PQpipelineStatus(c) != PQ_PIPELINE_OFF ||
+        !PQsendQueryParams(c, e.sql.constData(), static_cast<int>(ptrs.size()), e.types.data(), ptrs.data(), nullptr,
+                           nullptr, 0))
+        return PQexecParams(c, e.sql.constData(), static_cast<int>(ptrs.size()), e.types.data(), ptrs.data(), nullptr,
+                            nullptr, 0);
+    {
+        detail::HeapGrowth heap;
+        while (PQisBusy(c)) {
+            pollfd fd{PQsocket(c), POLLIN, 0};
+            if (fd.fd < 0 || (::poll(&fd, 1, -1) < 0 && errno != EINTR) || !PQconsumeInput(c)) break;
+            heap.follow();
+        }
+    }
+    // The results as PQexecParams returns them: the last one, up to a COPY
+    // state or a lost connection (PQgetResult waits for whatever the loop
+    // above left unread).
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(c)) {
+        if (last) PQclear(last);
+        last = r;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH || PQstatus(c) == CONNECTION_BAD) break;
+    }
+    return last;
+}
+
 }  // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent), cancelState_(std::make_unique<CancelState>()) {}
@@ -577,12 +610,14 @@ PGresult* Connection::waitAsync() {
     QEventLoop loop;
     QSocketNotifier notifier(PQsocket(c), QSocketNotifier::Read);
     bool failed = false;
+    detail::HeapGrowth heap;
     auto poll = [&] {
         if (!PQconsumeInput(c)) {
             failed = true;
             loop.quit();
             return;
         }
+        heap.follow();
         if (!PQisBusy(c)) loop.quit();
     };
     QObject::connect(&notifier, &QSocketNotifier::activated, &loop, poll);
@@ -600,9 +635,7 @@ Result Connection::run(const QString& sql, const Params& params, bool async) {
     BusyGuard busy(busy_);
     PGresult* r = nullptr;
     if (!async) {
-        const std::vector<const char*> ptrs = paramPointers(e);
-        r = PQexecParams(c, e.sql.constData(), static_cast<int>(ptrs.size()), e.types.data(), ptrs.data(), nullptr,
-                         nullptr, 0);
+        r = execWatched(c, e);
     } else {
         sendEncoded(c, e);
         r = waitAsync();

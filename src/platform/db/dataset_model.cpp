@@ -108,6 +108,16 @@ bool isNumber(Type t) { return t == Type::Int32 || t == Type::Int64 || t == Type
 }  // namespace
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    // What views ask for most, a shown value of the result's rows as read
+    // (row = physical row, no pending edit), goes straight to the query.
+    const int row = index.row(), col = index.column();
+    if (plain_ && (role == Qt::DisplayRole || role == Qt::EditRole) && index.isValid() && row < rows_ && col < cols_ &&
+        (role == Qt::EditRole || !boolAsCheck_ || types_[static_cast<size_t>(col)] != Type::Bool))
+        return query_->variantAt(row, col);
+    return anyData(index, role);
+}
+
+QVariant DatasetModel::anyData(const QModelIndex& index, int role) const {
     // Cells are read straight from the query's rows; rows_ / cols_ follow the
     // query's signals, and a row that is gone reads as null.
     const int row = index.row(), col = index.column();

@@ -63,6 +63,9 @@ private:
     void queryRowChanged(int position) override;
     void queryDestroyed() override;
     void updateFastPath();
+    // data() for every role and row (data() answers the shown values of an
+    // unchanged result itself).
+    QVariant anyData(const QModelIndex& index, int role) const;
     Query* query_;
     const PGresult* plain_ = nullptr;  // the result, while rows are read from it unchanged
     std::vector<Type> types_;

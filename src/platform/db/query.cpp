@@ -808,20 +808,30 @@ QVariant cellVariant(Type t, const RawCell& c) {
 }  // namespace
 
 QVariant Query::variantAt(int physicalRow, int column) const {
-    const int ncols = static_cast<int>(d->cols.size());
-    if (!d->active || physicalRow < 0 || physicalRow >= d->physCount() || column < 0 || column >= ncols)
-        return QVariant();
-    if (d->cacheTag.empty()) {
-        registerDecimalMetaType();
-        d->cacheTag.assign(static_cast<size_t>(Private::kCachedRows) * static_cast<size_t>(ncols), -1);
-        d->cacheValue.assign(d->cacheTag.size(), QVariant());
+    // A cell converted before is answered first: every change of the stored
+    // rows or columns empties the cache, so a cell whose tag is its row is
+    // a cell of the dataset as it stands.
+    const size_t columns = d->cols.size();
+    if (static_cast<size_t>(column) < columns && physicalRow >= 0 && !d->cacheTag.empty()) {
+        const size_t at = static_cast<size_t>(physicalRow % Private::kCachedRows) * columns + static_cast<size_t>(column);
+        if (d->cacheTag[at] == physicalRow) return d->cacheValue[at];
     }
-    const size_t at = static_cast<size_t>(physicalRow % Private::kCachedRows) * static_cast<size_t>(ncols) +
-                      static_cast<size_t>(column);
-    if (d->cacheTag[at] == physicalRow) return d->cacheValue[at];
-    QVariant v = cellVariant(d->cols[static_cast<size_t>(column)].type, d->cell(physicalRow, column));
-    d->cacheValue[at] = v;
-    d->cacheTag[at] = physicalRow;
+    return d->convertCell(physicalRow, column);
+}
+
+QVariant Query::Private::convertCell(int physicalRow, int column) const {
+    const size_t columns = cols.size();
+    if (!active || physicalRow < 0 || physicalRow >= physCount() || column < 0 || static_cast<size_t>(column) >= columns)
+        return QVariant();
+    if (cacheTag.empty()) {
+        registerDecimalMetaType();
+        cacheTag.assign(static_cast<size_t>(kCachedRows) * columns, -1);
+        cacheValue.assign(cacheTag.size(), QVariant());
+    }
+    const size_t at = static_cast<size_t>(physicalRow % kCachedRows) * columns + static_cast<size_t>(column);
+    QVariant v = cellVariant(cols[static_cast<size_t>(column)].type, cell(physicalRow, column));
+    cacheValue[at] = v;
+    cacheTag[at] = physicalRow;
     return v;
 }
 

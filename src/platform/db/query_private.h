@@ -93,6 +93,8 @@ struct Query::Private {
         static std::atomic<quint64> last{0};
         return ++last;
     }
+    // variantAt() of a cell not in the cache: converts it and keeps it.
+    QVariant convertCell(int physicalRow, int column) const;
     void dropCache() {
         if (!cacheTag.empty()) std::fill(cacheTag.begin(), cacheTag.end(), -1);
         rowsVersion = nextRowsVersion();

@@ -307,6 +307,27 @@ TEST_F(ConnectionTest, CopyLoadsRowsAndWholeLines) {
     EXPECT_EQ(c.scalar("select count(*) from t_copy where a = 99").toInt(), 0);
 }
 
+// Answers of many megabytes (read into the heap as it grows ahead) come back
+// whole, waited for or with the event loop turning; a COPY sent as a
+// command is refused and leaves the session usable.
+TEST_F(ConnectionTest, LargeAnswersArriveWholeAndCopyCommandsAreRefused) {
+    Connection c(settings());
+    const QString sql = "select g, repeat('x', 40) || g as t, (g * 1.25)::numeric(18,2) as n "
+                        "from generate_series(1, 100000) g";
+    for (const bool async : {false, true}) {
+        const Result r = async ? c.selectAsync(sql) : c.select(sql);
+        ASSERT_EQ(r.rowCount(), 100000) << async;
+        qint64 sum = 0;
+        for (int i = 0; i < r.rowCount(); ++i) sum += r.value(i, 0).toInt64();
+        EXPECT_EQ(sum, 100000LL * 100001 / 2) << async;
+        EXPECT_EQ(r.value(0, "t").toString(), QString(40, 'x') + "1") << async;
+        EXPECT_EQ(r.value(99999, "t").toString(), QString(40, 'x') + "100000") << async;
+        EXPECT_EQ(r.value(99999, "n").toDecimal().toString(), "125000.00") << async;
+    }
+    EXPECT_THROW(c.exec("copy t_lines from stdin"), DbError);
+    EXPECT_EQ(c.scalar("select 7").toInt(), 7);
+}
+
 TEST_F(ConnectionTest, FunctionCallsAndCommands) {
     Connection c(settings());
     Params args;

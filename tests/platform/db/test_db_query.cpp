@@ -630,6 +630,15 @@ TEST_F(QueryTest, ModelReadsCellsAndEditsThroughDataset) {
     EXPECT_EQ(model.data(model.index(0, 4), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(model.data(model.index(1, 4), Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(model.data(model.index(2, 0), DatasetModel::RawTextRole).toString(), "B");
+    // A Boolean column shows a check box and no text; its edit value, and its
+    // shown value without check boxes, is the Boolean.
+    EXPECT_FALSE(model.data(model.index(0, 4)).isValid());
+    EXPECT_EQ(model.data(model.index(0, 4), Qt::EditRole), QVariant(true));
+    EXPECT_FALSE(model.data(model.index(0, 2), Qt::CheckStateRole).isValid());
+    model.setBoolAsCheckState(false);
+    EXPECT_EQ(model.data(model.index(1, 4)), QVariant(false));
+    EXPECT_FALSE(model.data(model.index(1, 4), Qt::CheckStateRole).isValid());
+    model.setBoolAsCheckState(true);
 
     // The row being edited shows its pending values.
     q.first();
