@@ -1,13 +1,21 @@
 #include "platform/db/heap_growth.h"
 
+// The heap is followed where the C library and the system give the means
+// (glibc's allocator settings, sbrk, transparent huge pages); elsewhere an
+// answer is read as it comes.
+#if defined(__GLIBC__) && defined(__linux__)
+#define KVO_HEAP_GROWTH 1
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace kvo::db::detail {
+
+#ifdef KVO_HEAP_GROWTH
 
 namespace {
 
@@ -70,5 +78,13 @@ void HeapGrowth::follow() {
     madvise(from, static_cast<size_t>(end - from), MADV_HUGEPAGE);
     marked_ = end;
 }
+
+#else
+
+HeapGrowth::HeapGrowth() : start_(nullptr), marked_(nullptr) {}
+HeapGrowth::~HeapGrowth() = default;
+void HeapGrowth::follow() {}
+
+#endif
 
 }  // namespace kvo::db::detail
