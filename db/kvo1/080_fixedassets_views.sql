@@ -44,7 +44,10 @@ CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
 -- that reads fewer months, the only rows read are those between that day
 -- and pluna_incep and those between the stored month and pluna_sf: a list
 -- from a quarter's first month sums no row before it, one from another
--- month one month of rows.
+-- month one month of rows. A side whose rows all fall on one date (as a
+-- rule: one month) has at most one row per asset (the primary key): its
+-- rows are joined as they are, not grouped first (grouping 100,000 assets
+-- had cost more than the rest of the function).
 -- Otherwise the rows are read on the shorter side of the period: either
 -- those up to pluna_sf, or those from pluna_incep on, the months before it
 -- being what is left of the asset's sums in tav_amo_total (as a rule the
@@ -71,6 +74,8 @@ DECLARE
     vultima date;
     vluna   date;
     vtrim   date;
+    vi      text;
+    vm      text;
 BEGIN
     SELECT min(a.data_incep), max(a.data_incep) INTO vprima, vultima FROM tav_amo a;
     IF vprima IS NULL THEN
@@ -86,7 +91,12 @@ BEGIN
     END IF;
     IF vtrim <= vluna
        AND abs(pluna_incep - vtrim) + abs(pluna_sf - vluna) < least(vultima - pluna_incep, pluna_sf - vprima) THEN
-        RETURN QUERY EXECUTE $q$
+        -- each side grouped by asset, unless its rows share one date
+        SELECT CASE WHEN min(a.data_incep) = max(a.data_incep) THEN '' ELSE 'sum' END INTO vi
+          FROM tav_amo a WHERE a.data_incep >= least(pluna_incep, vtrim) AND a.data_incep < greatest(pluna_incep, vtrim);
+        SELECT CASE WHEN min(a.data_incep) = max(a.data_incep) THEN '' ELSE 'sum' END INTO vm
+          FROM tav_amo a WHERE a.data_incep > least(pluna_sf, vluna) AND a.data_incep <= greatest(pluna_sf, vluna);
+        RETURN QUERY EXECUTE format($q$
         -- before the period: the state at the quarter's first day and the
         -- rows from that day to the period, or less those from the period
         -- to that day (i); within it: the stored part less those, plus the
@@ -98,18 +108,18 @@ BEGIN
               FROM tav_amo_total_trim n WHERE n.data_trim = $4),
         i AS (
             SELECT a.nr_inv,
-                   sum((a.val_amortiz * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END         AS a,
-                   sum((a.val_amortiz_fiscala * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END AS f,
-                   sum((a.val_amortiz_liniara * 100)::bigint) * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END AS l
+                   %1$s((a.val_amortiz * 100)::bigint)::numeric * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END         AS a,
+                   %1$s((a.val_amortiz_fiscala * 100)::bigint)::numeric * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END AS f,
+                   %1$s((a.val_amortiz_liniara * 100)::bigint)::numeric * CASE WHEN $4 <= $1 THEN 1 ELSE -1 END AS l
               FROM tav_amo a WHERE a.data_incep >= least($1, $4) AND a.data_incep < greatest($1, $4)
-             GROUP BY a.nr_inv),
+             %2$s),
         m AS (
             SELECT a.nr_inv,
-                   sum(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz * 100)::bigint)         AS a,
-                   sum(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz_fiscala * 100)::bigint) AS f,
-                   sum(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz_liniara * 100)::bigint) AS l
+                   %3$s(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz * 100)::bigint)::numeric         AS a,
+                   %3$s(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz_fiscala * 100)::bigint)::numeric AS f,
+                   %3$s(CASE WHEN a.data_incep > $3 THEN 1 ELSE -1 END * (a.val_amortiz_liniara * 100)::bigint)::numeric AS l
               FROM tav_amo a WHERE a.data_incep > least($2, $3) AND a.data_incep <= greatest($2, $3)
-             GROUP BY a.nr_inv)
+             %4$s)
         SELECT coalesce(t.nr_inv, s.nr_inv, i.nr_inv, m.nr_inv)::numeric(19,0),
                nullif(coalesce(s.val_amortiz, 0) + coalesce(i.a, 0) * 0.01, 0),
                nullif(coalesce(t.val_amortiz, 0) - coalesce(s.val_amortiz, 0)
@@ -123,7 +133,9 @@ BEGIN
           FROM tav_amo_total_baza t
           FULL JOIN s ON s.nr_inv = t.nr_inv
           FULL JOIN i ON i.nr_inv = coalesce(t.nr_inv, s.nr_inv)
-          FULL JOIN m ON m.nr_inv = coalesce(t.nr_inv, s.nr_inv, i.nr_inv)$q$
+          FULL JOIN m ON m.nr_inv = coalesce(t.nr_inv, s.nr_inv, i.nr_inv)$q$,
+            vi, CASE WHEN vi = '' THEN '' ELSE 'GROUP BY a.nr_inv' END,
+            vm, CASE WHEN vm = '' THEN '' ELSE 'GROUP BY a.nr_inv' END)
         USING pluna_incep, pluna_sf, vluna, vtrim;
     ELSIF vultima - pluna_incep < pluna_sf - vprima AND vultima <= pluna_sf
        AND NOT EXISTS (SELECT 1 FROM tav_amo a WHERE a.data_incep > vluna AND a.data_incep < pluna_incep) THEN

@@ -165,7 +165,9 @@ TEST_F(AssetViews, SumsMatchTheRowsWhereverTheTotalsStoredMonthStands) {
     // rows' own whether that month is the newest computed one, one before it, well behind or back
     // before a quarter's first day (moved within a transaction that is rolled back), for periods of a
     // whole year, from a month within a quarter, or across two years; also after rows before those
-    // first days were changed, removed and added by hand.
+    // first days were changed, removed and added by hand, some on other days than the first, two of
+    // one asset in one month (the rows between a period's end or start and a kept state are summed per
+    // asset, not taken one per asset).
     const std::vector<std::pair<std::string, std::string>> periods = {
         {"2027-01-01", "2027-02-28"}, {"2026-07-15", "2027-03-31"}, {"2025-03-01", "2026-02-27"},
         {"2026-01-01", "2026-12-31"}, {"2025-01-01", "2025-12-31"}, {"2026-03-01", "2026-04-30"}};
@@ -179,7 +181,9 @@ TEST_F(AssetViews, SumsMatchTheRowsWhereverTheTotalsStoredMonthStands) {
                      " WHERE data_incep = '2025-06-01'");
             db->exec("DELETE FROM tav_amo WHERE data_incep = '2025-12-01' AND nr_inv = 1");
             db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
-                     " VALUES (1, '2019-03-01', 7.00, 3.50, NULL)");
+                     " VALUES (1, '2019-03-01', 7.00, 3.50, NULL), (1, '2025-03-10', 1.25, 0.50, 2.00),"
+                     "        (1, '2025-03-20', 3.10, NULL, 0.40), (1, '2026-03-20', 4.05, 1.00, 1.00),"
+                     "        (1, '2026-01-20', 0.70, 0.20, NULL), (1, '2026-01-25', 2.30, 0.30, 0.60)");
             db->exec("UPDATE data_list SET data_incep = $1::date, data_sf = $2::date", {from, to});
             const std::string sums = db->value(kPeriodSums), fromRows = db->value(kPeriodSumsFromRows);
             const std::string differs = db->value(kBeforeDiffersFromRows);
