@@ -189,22 +189,23 @@ TEST_F(AccountSheetWrites, SheetsOfAnyPeriodFollowThePostingsThroughEveryWrite) 
         "  FROM view_contab_fisa_cont GROUP BY conts, conta";
     const auto oracle = [](const std::string& a, const std::string& b) {
         const std::string ys = "date_trunc('year', date '" + a + "')::date";
+        const std::string before = "CASE WHEN data_doc < '" + a + "' THEN ";
+        const std::string within = "CASE WHEN data_doc >= '" + a + "' THEN ";
+        // One side of each posting: before the period it moves the opening
+        // balance (a credit lowers it), within the period it fills that side's
+        // turnover columns (debit: d, dm; credit: c, cm).
+        const auto side = [&](bool debit) {
+            const std::string s = debit ? "db" : "cr", minus = debit ? "" : "-";
+            const std::string lei = within + "valoare_lei ELSE 0 END", cur = within + "valoare_" + s + " ELSE 0 END";
+            return "SELECT conts_" + s + ", conta_" + s + ", " + before + minus + "valoare_lei ELSE 0 END, " +
+                   (debit ? lei + ", 0, " : "0, " + lei + ", ") + before + minus + "valoare_" + s + " ELSE 0 END, " +
+                   (debit ? cur + ", 0, " : "0, " + cur + ", ") + within + "1 ELSE 0 END"
+                   "  FROM doc_contare WHERE data_doc BETWEEN " + ys + " AND greatest('" + b + "', date '" + a + "' - 1)"
+                   "   AND (data_doc < '" + a + "' OR data_doc <= '" + b + "')";
+        };
         return "WITH s AS (SELECT conts, conta, sold_db_lei - sold_cr_lei AS o, 0 AS d, 0 AS c, sold_db - sold_cr AS om,"
                "                  0 AS dm, 0 AS cm, 0 AS n FROM conta_sold WHERE data_sold = " + ys + " - 1"
-               "           UNION ALL SELECT conts_db, conta_db, CASE WHEN data_doc < '" + a + "' THEN valoare_lei ELSE 0 END,"
-               "                  CASE WHEN data_doc >= '" + a + "' THEN valoare_lei ELSE 0 END, 0,"
-               "                  CASE WHEN data_doc < '" + a + "' THEN valoare_db ELSE 0 END,"
-               "                  CASE WHEN data_doc >= '" + a + "' THEN valoare_db ELSE 0 END, 0,"
-               "                  CASE WHEN data_doc >= '" + a + "' THEN 1 ELSE 0 END"
-               "             FROM doc_contare WHERE data_doc BETWEEN " + ys + " AND greatest('" + b + "', date '" + a + "' - 1)"
-               "              AND (data_doc < '" + a + "' OR data_doc <= '" + b + "')"
-               "           UNION ALL SELECT conts_cr, conta_cr, CASE WHEN data_doc < '" + a + "' THEN -valoare_lei ELSE 0 END,"
-               "                  0, CASE WHEN data_doc >= '" + a + "' THEN valoare_lei ELSE 0 END,"
-               "                  CASE WHEN data_doc < '" + a + "' THEN -valoare_cr ELSE 0 END, 0,"
-               "                  CASE WHEN data_doc >= '" + a + "' THEN valoare_cr ELSE 0 END,"
-               "                  CASE WHEN data_doc >= '" + a + "' THEN 1 ELSE 0 END"
-               "             FROM doc_contare WHERE data_doc BETWEEN " + ys + " AND greatest('" + b + "', date '" + a + "' - 1)"
-               "              AND (data_doc < '" + a + "' OR data_doc <= '" + b + "')),"
+               "           UNION ALL " + side(true) + " UNION ALL " + side(false) + "),"
                "     g AS (SELECT conts, conta, sum(o) o, sum(d) d, sum(c) c, sum(om) om, sum(dm) dm, sum(cm) cm, sum(n) n"
                "             FROM s GROUP BY conts, conta)"
                " SELECT conts, conta, o, d, c, o + d - c, o + d - c, om, dm, cm, om + dm - cm, om + dm - cm, 1::bigint"
