@@ -1,5 +1,10 @@
 #include "platform/db/heap_growth.h"
 
+// The C library names itself in the headers it provides (glibc in
+// <features.h>, which <stdint.h> includes): one of them comes before the
+// test below.
+#include <cstdint>
+
 // The heap is followed where the C library and the system give the means
 // (glibc's allocator settings, sbrk, transparent huge pages); elsewhere an
 // answer is read as it comes.
@@ -7,7 +12,6 @@
 #define KVO_HEAP_GROWTH 1
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
