@@ -11,12 +11,34 @@
 
 #include <QThread>
 #include <arpa/inet.h>
+#include <cstdint>
+#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 using namespace kvo::db;
 using kvo::dbtest::settingsFor;
+
+namespace {
+
+// Whether part of the process heap is marked for transparent huge pages
+// ("hg" among the VmFlags of a [heap] mapping in /proc/self/smaps).
+bool heapMarkedForHugePages() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inHeap = false;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("VmFlags:", 0) == 0) {
+            if (inHeap && (line + ' ').find(" hg ") != std::string::npos) return true;
+        } else if (line.find('-') < line.find(' ') && line.find(':') > line.find(' ')) {
+            inHeap = line.size() >= 6 && line.compare(line.size() - 6, 6, "[heap]") == 0;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 class ConnectionTest : public kvo::test::DbSuiteTest {
 protected:
@@ -309,7 +331,9 @@ TEST_F(ConnectionTest, CopyLoadsRowsAndWholeLines) {
 
 // Answers of many megabytes (read into the heap as it grows ahead) come back
 // whole, waited for or with the event loop turning; a COPY sent as a
-// command is refused and leaves the session usable.
+// command is refused and leaves the session usable. Where glibc and the
+// kernel's transparent huge pages are there, the heap they were read into
+// is marked for huge pages.
 TEST_F(ConnectionTest, LargeAnswersArriveWholeAndCopyCommandsAreRefused) {
     Connection c(settings());
     const QString sql = "select g, repeat('x', 40) || g as t, (g * 1.25)::numeric(18,2) as n "
@@ -324,6 +348,11 @@ TEST_F(ConnectionTest, LargeAnswersArriveWholeAndCopyCommandsAreRefused) {
         EXPECT_EQ(r.value(99999, "t").toString(), QString(40, 'x') + "100000") << async;
         EXPECT_EQ(r.value(99999, "n").toDecimal().toString(), "125000.00") << async;
     }
+#if defined(__GLIBC__) && defined(__linux__)
+    if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+        EXPECT_TRUE(heapMarkedForHugePages());
+    }
+#endif
     EXPECT_THROW(c.exec("copy t_lines from stdin"), DbError);
     EXPECT_EQ(c.scalar("select 7").toInt(), 7);
 }
