@@ -135,12 +135,18 @@ int parseTimeAt(const char* s, int len, QTime* out) {
 namespace {
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Julian day of a Gregorian date (the server only sends valid dates).
+// Julian day of a Gregorian date of year 1 or later, month 1-12 (the
+// server only sends valid dates): the days of the whole years before it,
+// of the months before it and its day. Unsigned, so that every division by
+// a constant is a multiplication.
 inline QDate gregorian(int y, int m, int d) {
-    const int a = (14 - m) / 12;
-    const qint64 yy = y + 4800 - a;
-    const int mm = m + 12 * a - 3;
-    return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+    static constexpr unsigned kDaysBefore[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const auto year = static_cast<quint64>(y), before = year - 1;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    const quint64 days = 365 * before + before / 4 - before / 100 + before / 400 + kDaysBefore[m] +
+                         static_cast<unsigned>(m > 2 && leap) + static_cast<unsigned>(d);
+    // Julian day 1721426 is 1 January of year 1.
+    return QDate::fromJulianDay(1721425 + static_cast<qint64>(days));
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 using namespace kvo::db;
@@ -146,6 +147,16 @@ TEST(PgText, ParsesServerOutput) {
         EXPECT_EQ(pgtext::parseDate(d, -1), pgtext::parseDate(d, static_cast<int>(std::strlen(d)))) << d;
     }
     EXPECT_EQ(pgtext::parseDate("1900-03-01", -1), QDate(1900, 3, 1));
+    // Every day of years on each side of the leap-year rules (every 4th, not
+    // every 100th, every 400th) reads as the calendar's own date.
+    for (const int year : {1, 3, 4, 99, 100, 101, 399, 400, 1582, 1600, 1700, 1900, 1969, 2000, 2023, 2024, 2100, 9999}) {
+        for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
+            ASSERT_EQ(pgtext::parseDate(text, -1), day) << text;
+            ASSERT_EQ(pgtext::parseDate(text, 10), day) << text;
+        }
+    }
     EXPECT_EQ(pgtext::parseDate("0044-03-15 BC", -1), QDate(-44, 3, 15));
     for (const char* n : {"-42", "123456789012345678", "-1234567890123456789", "9223372036854775807", " 7", "12.50", "",
                           "-", "x1"}) {
