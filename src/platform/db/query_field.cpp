@@ -132,6 +132,11 @@ template <class T, class D, class Conv, class Fast, class Parse>
 T readField(const D* d, int col, T nullValue, Conv conv, Fast fast, Parse parse) {
     d->checkColumn(col);
     if (d->readBuffer(col)) return conv(d->buf[static_cast<size_t>(col)]);
+    const Type type = d->cols[static_cast<size_t>(col)].type;
+    if (const int row = d->plainCurrentRow(); row >= 0 && fast(type)) [[likely]] {
+        const RawCell c = d->resultCell(row, col);
+        return c.isNull ? nullValue : parse(c);
+    }
     const RawCell c = d->cell(d->curPhys(), col);
     if (c.isNull) return nullValue;
     const Type t = d->cols[static_cast<size_t>(col)].type;
@@ -145,6 +150,10 @@ T readText(const D* d, int col, T nullValue, Conv conv, Fast fast, Parse parse) 
     d->checkColumn(col);
     if (d->readBuffer(col)) return conv(d->buf[static_cast<size_t>(col)]);
     const Type t = d->cols[static_cast<size_t>(col)].type;
+    if (const int row = d->plainCurrentRow(); row >= 0 && fast(t)) [[likely]] {
+        const char* text = PQgetvalue(d->pg, row, col);
+        return *text == 0 && PQgetisnull(d->pg, row, col) ? nullValue : parse(text);
+    }
     if (fast(t)) {
         const char* text = d->cellText(d->curPhys(), col);
         return text ? parse(text) : nullValue;

@@ -168,6 +168,15 @@ struct Query::Private {
         return c.isNull ? nullptr : c.data;
     }
 
+    // The current row for the field readers' short way: a row of the result
+    // as read, shown in server order (no sort, filter or view), with nothing
+    // stored over the result; -1 otherwise. The readers have already taken
+    // an edited row from the edit buffer.
+    int plainCurrentRow() const {
+        const int p = pos;
+        return rows.isIdentity() && overlay.empty() && p >= 0 && p < baseRows && p < rows.count() ? p : -1;
+    }
+
     // The last text Field::asString() made of each column. A row-by-row
     // reader drops its copy before the next row, so the next text of the
     // column is written into the same buffer instead of a new one; a copy
