@@ -140,21 +140,29 @@ TEST_F(QueryTest, TypedReadsGiveTheServerValuesAndHeldTextsKeepTheirOwn) {
         {7, "0.00", QDate(1, 1, 1), QString::fromUtf8("Ţară"), false, false},
     };
     const Field fi = q.field("i"), fn = q.field("n"), fd = q.field("d"), ft = q.field("t"), fb = q.field("b");
-    QStringList held;
-    int k = 0;
-    for (q.first(); !q.eof(); q.next(), ++k) {
-        const Row& r = rows[k];
-        EXPECT_EQ(fi.isNull(), r.isNull) << k;
-        EXPECT_EQ(fi.asInt64(), r.i) << k;
-        EXPECT_EQ(fi.asDecimal(), Decimal(static_cast<long long>(r.i))) << k;
-        EXPECT_EQ(fn.asDecimal().toString(), r.n) << k;
-        EXPECT_EQ(fd.asDate(), r.d) << k;
-        EXPECT_EQ(fb.asBool(), r.b) << k;
-        EXPECT_EQ(ft.asString(), r.t) << k;  // dropped at once: the next one may reuse its buffer
-        held << ft.asString();               // kept: later rows must not write into it
+    // The rows as read, then through a client view that keeps them all (read
+    // the long way): the same values.
+    for (const bool viewed : {false, true}) {
+        if (viewed) {
+            q.setFilterPredicate([](const Query&, int) { return true; });
+            q.setFiltered(true);
+        }
+        QStringList held;
+        int k = 0;
+        for (q.first(); !q.eof(); q.next(), ++k) {
+            const Row& r = rows[k];
+            EXPECT_EQ(fi.isNull(), r.isNull) << k << viewed;
+            EXPECT_EQ(fi.asInt64(), r.i) << k << viewed;
+            EXPECT_EQ(fi.asDecimal(), Decimal(static_cast<long long>(r.i))) << k << viewed;
+            EXPECT_EQ(fn.asDecimal().toString(), r.n) << k << viewed;
+            EXPECT_EQ(fd.asDate(), r.d) << k << viewed;
+            EXPECT_EQ(fb.asBool(), r.b) << k << viewed;
+            EXPECT_EQ(ft.asString(), r.t) << k << viewed;  // dropped at once: the next one may reuse its buffer
+            held << ft.asString();                         // kept: later rows must not write into it
+        }
+        ASSERT_EQ(k, 6);
+        for (int j = 0; j < k; ++j) EXPECT_EQ(held[j], rows[j].t) << j << viewed;
     }
-    ASSERT_EQ(k, 6);
-    for (int j = 0; j < k; ++j) EXPECT_EQ(held[j], rows[j].t) << j;
 }
 
 TEST_F(QueryTest, LocateBookmarksAndRefresh) {
