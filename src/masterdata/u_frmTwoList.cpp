@@ -265,10 +265,14 @@ void TwoListDialog::move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool
         return;
     }
     if (from.recordCount() > 0) fromGrid->setCurrentPosition(qMin(qMax(pendingMove_->position, 0), from.recordCount() - 1));
-    if (socket >= 0) {
-        pendingMove_->watch = new QSocketNotifier(static_cast<qintptr>(socket), QSocketNotifier::Read, this);
-        connect(pendingMove_->watch, &QSocketNotifier::activated, this, &TwoListDialog::onMoveAnswered);
+    // Answered already (or refused when sent), or no socket to watch yet:
+    // collected at once.
+    if (socket < 0 || pendingMove_->statement->answered()) {
+        finishMove();
+        return;
     }
+    pendingMove_->watch = new QSocketNotifier(static_cast<qintptr>(socket), QSocketNotifier::Read, this);
+    connect(pendingMove_->watch, &QSocketNotifier::activated, this, &TwoListDialog::onMoveAnswered);
 }
 
 void TwoListDialog::onMoveAnswered() {
