@@ -9,9 +9,9 @@
 //     server's literal list of them, about 2.3 MB of text);
 //  4. ">" of 1,000 selected accounts in the account dialog.
 // Target: each at most 2 times; the move's statement deletes and inserts the
-// rows and both lists are repainted after it (they follow the move in memory,
-// without being read again), so it stays a few times the bare insert-select
-// (a few milliseconds).
+// rows while both lists follow the move in memory (without being read again)
+// and are repainted, so it stays a few times the bare insert-select (a few
+// milliseconds).
 #include "common/bench_dm.h"
 
 #include "core/u_dmKvo.h"

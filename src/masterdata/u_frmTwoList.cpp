@@ -10,7 +10,10 @@
 
 #include <QByteArrayView>
 #include <QLabel>
+#include <QPointer>
+#include <QSocketNotifier>
 
+#include <optional>
 #include <vector>
 
 namespace kvo::masterdata {
@@ -56,6 +59,23 @@ kvo::db::Connection& connection() {
 }
 
 }  // namespace
+
+// A move whose statement is on its way: the lists already show it.
+struct TwoListDialog::PendingMove {
+    std::unique_ptr<kvo::db::Batch> statement;
+    QPointer<QSocketNotifier> watch;
+    kvo::db::Query* from = nullptr;
+    kvo::db::Query* to = nullptr;
+    kvo::grid::DbGrid* fromGrid = nullptr;
+    QList<int> rows;      // physical rows of `from`, in the order moved
+    int firstAdded = -1;  // the first of their copies in `to`
+    bool inMemory = false;  // both lists followed the move
+    int position = -1;      // current position of `from` before the move
+
+    ~PendingMove() {
+        if (watch) watch->deleteLater();
+    }
+};
 
 QString TwoListDescriptor::createScript() const {
     const QString cols = columns.join(QLatin1Char(','));
@@ -132,6 +152,8 @@ TwoListDialog::TwoListDialog(const TwoListDescriptor& descriptor, QWidget* paren
 }
 
 TwoListDialog::~TwoListDialog() {
+    // An answer still on its way is read (its lists go with the dialog).
+    pendingMove_.reset();
     // The grids let go of the lists before the lists go.
     ui_->gridDisponibile->setDataset(nullptr);
     ui_->gridSelectate->setDataset(nullptr);
@@ -160,6 +182,7 @@ void TwoListDialog::guarded(void (TwoListDialog::*action)()) {
 void TwoListDialog::runCreation() { connection().execScript(d_.createScript()); }
 
 void TwoListDialog::openLists() {
+    finishMove();
     kvo::db::Connection& conn = connection();
     // A new session (a reconnect) has lost the tables: they are made again.
     const qint64 present =
@@ -179,6 +202,7 @@ int TwoListDialog::execute() {
 }
 
 void TwoListDialog::move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool toSelected) {
+    finishMove();
     if (!from.isActive() || from.recordCount() == 0) return;
     // The rows to move, in the list's order (the order the statement moves them in).
     QList<int> rows;
@@ -213,42 +237,86 @@ void TwoListDialog::move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool
         keys += ']';
     }
     keys += ']';
-    const int position = fromGrid->currentPosition();
     kvo::db::Connection& conn = connection();
-    kvo::db::Query& to = toSelected ? dsSelectate : dsDisponibile;
-    // The server moves the rows while the other list takes their copies in memory.
-    conn.send(d_.moveSql(toSelected), {{QStringLiteral("keys"), QString::fromUtf8(keys)}});
-    const int firstAdded = to.isActive() ? to.physicalRowCount() : -1;
-    bool added = false;
+    auto move = std::make_unique<PendingMove>();
+    move->from = &from;
+    move->to = toSelected ? &dsSelectate : &dsDisponibile;
+    move->fromGrid = fromGrid;
+    move->rows = rows;
+    move->position = fromGrid->currentPosition();
+    move->firstAdded = move->to->isActive() ? move->to->physicalRowCount() : -1;
+    // The server moves the rows while the lists follow in memory.
+    move->statement = std::make_unique<kvo::db::Batch>(conn);
+    move->statement->add(d_.moveSql(toSelected), {{QStringLiteral("keys"), QString::fromUtf8(keys)}});
+    move->statement->send();
     try {
-        if (firstAdded >= 0) {
-            to.addRows(from, rows);
-            added = true;
+        if (move->firstAdded >= 0) {
+            move->to->addRows(from, rows);
+            from.removeRows(rows);
+            move->inMemory = true;
         }
     } catch (...) {
-        // The lists are read again below (the statement is collected first).
+        // The lists are read again once the statement is answered.
     }
+    const int socket = move->statement->socket();
+    pendingMove_ = std::move(move);
+    if (!pendingMove_->inMemory) {
+        finishMove();
+        return;
+    }
+    if (from.recordCount() > 0) fromGrid->setCurrentPosition(qMin(qMax(pendingMove_->position, 0), from.recordCount() - 1));
+    // Answered already (or refused when sent), or no socket to watch yet:
+    // collected at once.
+    if (socket < 0 || pendingMove_->statement->answered()) {
+        finishMove();
+        return;
+    }
+    pendingMove_->watch = new QSocketNotifier(static_cast<qintptr>(socket), QSocketNotifier::Read, this);
+    connect(pendingMove_->watch, &QSocketNotifier::activated, this, &TwoListDialog::onMoveAnswered);
+}
+
+void TwoListDialog::onMoveAnswered() {
+    // Not while another statement of the session waits for its own answer
+    // (that one reads the move's answer first and keeps it for the dialog).
+    if (!pendingMove_ || !dmKvo || dmKvo->pgConn.isBusy() || !pendingMove_->statement->answered()) return;
+    finishMove();
+}
+
+void TwoListDialog::finishMove() {
+    if (!pendingMove_) return;
+    const std::unique_ptr<PendingMove> move = std::move(pendingMove_);
+    if (move->watch) move->watch->setEnabled(false);
     qint64 moved = -1;
+    std::optional<kvo::db::DbError> error;
     try {
-        moved = conn.finish();
-    } catch (const kvo::db::DbError&) {
-        // Nothing was moved: the other list drops the copies again.
-        if (firstAdded >= 0 && to.isActive() && to.physicalRowCount() > firstAdded) {
-            QList<int> copies;
-            for (int phys = firstAdded; phys < to.physicalRowCount(); ++phys) copies << phys;
-            to.removeRows(copies);
+        moved = move->statement->result(0).rowsAffected();
+    } catch (const kvo::db::DbError& e) {
+        error = e;
+    }
+    move->statement.reset();
+    if (!error && move->inMemory && moved == move->rows.size()) return;
+    // The statement failed, or the tables were changed beside the dialog:
+    // both lists are read again. A list whose table cannot be read shows
+    // its rows before the move again.
+    for (kvo::db::Query* ds : {&dsDisponibile, &dsSelectate}) {
+        if (!ds->isActive()) continue;
+        try {
+            ds->refresh();
+        } catch (const kvo::db::DbError&) {
+            if (!move->inMemory) continue;
+            if (ds == move->to) {
+                QList<int> copies;
+                for (int phys = move->firstAdded; phys < ds->physicalRowCount(); ++phys) copies << phys;
+                ds->removeRows(copies);
+            } else {
+                ds->addRows(*ds, move->rows);
+            }
         }
-        throw;
     }
-    if (added && moved == rows.size()) {
-        // The statement moved exactly these rows: the lists follow in memory.
-        from.removeRows(rows);
-    } else {
-        // The tables were changed beside the dialog: both lists are read again.
-        dsDisponibile.refresh();
-        dsSelectate.refresh();
-    }
-    if (from.recordCount() > 0) fromGrid->setCurrentPosition(qMin(qMax(position, 0), from.recordCount() - 1));
+    kvo::db::Query& from = *move->from;
+    if (from.recordCount() > 0)
+        move->fromGrid->setCurrentPosition(qMin(qMax(move->position, 0), from.recordCount() - 1));
+    if (error) kvo::screens::showMessage(error->message(), kvo::screens::MessageKind::Error);
 }
 
 void TwoListDialog::moveToSelected() { move(dsDisponibile, ui_->gridDisponibile, true); }
@@ -256,6 +324,7 @@ void TwoListDialog::moveToSelected() { move(dsDisponibile, ui_->gridDisponibile,
 void TwoListDialog::moveToAvailable() { move(dsSelectate, ui_->gridSelectate, false); }
 
 void TwoListDialog::ok() {
+    finishMove();
     kvo::db::Query q(&connection(), d_.resultSql());
     q.open();
     result_ = q.field(d_.resultColumn).asString();  // a NULL aggregate reads as ""
@@ -264,6 +333,7 @@ void TwoListDialog::ok() {
 }
 
 void TwoListDialog::requery() {
+    finishMove();
     runCreation();
     for (kvo::db::Query* ds : {&dsDisponibile, &dsSelectate}) {
         if (ds->isActive()) ds->close();
@@ -273,6 +343,7 @@ void TwoListDialog::requery() {
 }
 
 void TwoListDialog::done(int r) {
+    finishMove();
     dsDisponibile.close();
     dsSelectate.close();
     QDialog::done(r);

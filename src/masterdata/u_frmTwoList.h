@@ -17,13 +17,16 @@
 // keep the selection. Only pg_temp names are ever dropped or written, so a
 // regular table of the same name is never touched. A move is one statement
 // (delete ... returning feeding the insert): a row is never in both lists or
-// in none. The lists then follow in memory (the moved rows leave one dataset
-// and are added to the other, Query::addRows/removeRows) instead of both being
-// read again; the other list takes the rows while the server runs the
-// statement (and drops them again when it fails), the first one lets them go
-// once it has succeeded. Only when the statement moved another number of rows
-// than the lists show (the tables changed beside the dialog) are both re-read.
-// A move from an empty list, or with nothing selected, does nothing.
+// in none. The lists follow in memory at once (the moved rows leave one
+// dataset and are added to the other, Query::addRows/removeRows) instead of
+// both being read again, while the server runs the statement; its answer is
+// collected when it arrives (or, at the latest, before the dialog's next
+// action: a move, "OK", "Requery", showing or closing). When the statement
+// failed, or moved another number of rows than the lists show (the tables
+// changed beside the dialog), both lists are read again (a list whose table
+// cannot be read goes back to its rows before the move) and the error, if
+// any, is shown. A move from an empty list, or with nothing selected, does
+// nothing.
 //
 // The members differ only by their descriptor row (u_frmFiltruDialogs.cpp).
 #include "platform/db/query.h"
@@ -31,6 +34,8 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -96,6 +101,10 @@ public:
     // list goes to the other. Nothing happens without a row to move.
     void moveToSelected();
     void moveToAvailable();
+    // Collects the answer of a move still under way (waiting for it): a
+    // failed move re-reads both lists and shows its error. Every action of
+    // the dialog does this first.
+    void finishMove();
     // "OK": computes the result and closes with OK.
     void ok();
     // "Requery": rebuilds both tables from the source and reopens the lists.
@@ -119,10 +128,14 @@ private:
     void runCreation();
     void move(kvo::db::Query& from, kvo::grid::DbGrid* fromGrid, bool toSelected);
     void guarded(void (TwoListDialog::*action)());
+    void onMoveAnswered();
+
+    struct PendingMove;
 
     TwoListDescriptor d_;
     Ui::TwoListDialog* ui_;
     QString result_{};
+    std::unique_ptr<PendingMove> pendingMove_;
 };
 
 }  // namespace kvo::masterdata

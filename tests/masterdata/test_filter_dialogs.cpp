@@ -245,6 +245,7 @@ TEST_F(FilterDialogs, ListsMovedInMemoryMatchTheTablesReadAgain) {
     TwoListDialog* d = fresh("TfrmFiltruMoneda");
     dmKvo->pgConn.exec("delete from pg_temp.temp_moneda where moneda = 'EUR'");
     add(d, {"EUR"});
+    d->finishMove();
     EXPECT_FALSE(keysOf(d->dsDisponibile, {"moneda"}).contains("EUR"));
     EXPECT_EQ(d->dsSelectate.recordCount(), 0);
     EXPECT_EQ(d->dsDisponibile.recordCount(), count("select count(*) from moneda") - 1);
@@ -258,9 +259,46 @@ TEST_F(FilterDialogs, ListsMovedInMemoryMatchTheTablesReadAgain) {
     add(d, {all[0]});
     dmKvo->pgConn.exec("drop table pg_temp.temp_moneda_sel");
     add(d, {all[1]});
+    d->finishMove();
     EXPECT_EQ(services->messages.size(), 1);
     EXPECT_EQ(keysOf(d->dsDisponibile, {"moneda"}), all.mid(1));
     EXPECT_EQ(keysOf(d->dsSelectate, {"moneda"}), QStringList{all[0]});
+}
+
+TEST_F(FilterDialogs, AMoveRefusedByTheServerRereadsBothListsWhenItsAnswerArrives) {
+    TwoListDialog* d = fresh("TfrmFiltruMoneda");
+    const QStringList all = keysOf(d->dsDisponibile, {"moneda"});
+    ASSERT_GE(all.size(), 3);
+    add(d, {all[0]});
+    // Beside the dialog: one more row leaves the available table, and the
+    // selected table refuses the next one.
+    dmKvo->pgConn.exec("delete from pg_temp.temp_moneda where moneda = :m", {{"m", all[2]}});
+    dmKvo->pgConn.exec("alter table pg_temp.temp_moneda_sel add constraint refuz_mutare check (moneda <> " +
+                       kvo::db::Connection::quoteLiteral(all[1]) + ")");
+    add(d, {all[1]});
+    // The lists show the move at once; the refusal comes with the answer,
+    // through the event loop.
+    EXPECT_FALSE(keysOf(d->dsDisponibile, {"moneda"}).contains(all[1]));
+    EXPECT_TRUE(keysOf(d->dsSelectate, {"moneda"}).contains(all[1]));
+    QTimer tick;  // wakes the wait below at least every 10 ms, for 5 s at most
+    tick.start(10);
+    for (int i = 0; i < 500 && services->messages.isEmpty(); ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_EQ(services->messages.size(), 1);
+    EXPECT_EQ(services->messages.first().kind, kvo::screens::MessageKind::Error);
+    EXPECT_TRUE(services->messages.first().text.contains("refuz_mutare")) << services->messages.first().text.toStdString();
+    // Both lists read again: the refused row back, the row taken beside the dialog gone.
+    QStringList expected = all;
+    expected.removeAt(2);
+    expected.removeAt(0);
+    EXPECT_EQ(keysOf(d->dsDisponibile, {"moneda"}), expected);
+    EXPECT_EQ(keysOf(d->dsSelectate, {"moneda"}), QStringList{all[0]});
+
+    // "OK" straight after a move (no event processed) sees it complete: the
+    // refusal is shown and the text holds the rows the table holds.
+    add(d, {all[1]});
+    EXPECT_EQ(ok(d), kvo::db::Connection::quoteLiteral(all[0]));
+    EXPECT_EQ(services->messages.size(), 2);
 }
 
 TEST_F(FilterDialogs, TheTwoOrderDialogsKeepTheirOwnRows) {

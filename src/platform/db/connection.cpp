@@ -924,6 +924,17 @@ Result Batch::result(int i) {
     return st_->results[static_cast<size_t>(i)];
 }
 
+int Batch::socket() const { return conn_.conn_ && !conn_.pending_ ? PQsocket(conn_.conn_) : -1; }
+
+bool Batch::answered() {
+    if (!st_->sent) return false;
+    if (st_->done || conn_.batch_ != st_ || !st_->sendError.isEmpty()) return true;
+    if (conn_.pending_ || !conn_.conn_) return false;
+    // A failed read means a lost session: result() reports it at once.
+    if (!PQconsumeInput(conn_.conn_)) return true;
+    return !PQisBusy(conn_.conn_);
+}
+
 // ---------------------------------------------------------------- CopyIn
 
 CopyIn::CopyIn(Connection* conn) : conn_(conn) {}

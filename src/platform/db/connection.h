@@ -228,6 +228,12 @@ public:
     // error of the batch, is raised as DbError.
     Result result(int i);
     int size() const;
+    // For a caller that goes on with other work and collects the answers when
+    // they arrive: the session's socket to watch for them (-1 while there is
+    // none), and whether result() would now answer without waiting for the
+    // server (reads what has arrived; never waits).
+    int socket() const;
+    bool answered();
 
 private:
     Connection& conn_;

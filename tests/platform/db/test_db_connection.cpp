@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <fstream>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -554,7 +555,23 @@ TEST_F(ConnectionTest, BatchSendsTogetherAndAnswersInOrder) {
     const int pid = u.add("select pg_backend_pid() as p");
     u.send();
     EXPECT_EQ(c.scalar("select 7").toInt(), 7);
+    EXPECT_TRUE(u.answered());
     EXPECT_EQ(u.result(pid).value(0, "p").toInt(), c.scalar("select pg_backend_pid()").toInt());
+    // Collected when the answer has arrived: answered() says so without
+    // waiting, watching the session's socket meanwhile.
+    Batch later(c);
+    const int slept = later.add("select pg_sleep(0.3), 5 as n");
+    later.send();
+    ASSERT_GE(later.socket(), 0);
+    EXPECT_FALSE(later.answered());
+    QElapsedTimer waited;
+    waited.start();
+    while (!later.answered() && waited.elapsed() < 10000) {
+        pollfd fd{later.socket(), POLLIN, 0};
+        ::poll(&fd, 1, 100);
+    }
+    EXPECT_GE(waited.elapsed(), 200);
+    EXPECT_EQ(later.result(slept).value(0, "n").toInt(), 5);
     Batch v(c);
     EXPECT_THROW(v.add("select :lipsa"), DbError);
 
