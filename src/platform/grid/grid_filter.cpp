@@ -1,9 +1,11 @@
 #include "platform/grid/grid_filter.h"
 
-#include "platform/db/query.h"
+#include "platform/db/heap_growth.h"
 #include "platform/db/like_matcher.h"
+#include "platform/db/query.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace kvo::grid {
@@ -73,8 +75,8 @@ QString FilterSlot::text() const {
 
 struct LikeTexts::Column {
     int column = -1;
-    std::string bytes;          // the texts of every physical row, one after the other (UTF-8)
-    std::vector<size_t> ends;   // where each row's text ends in `bytes`
+    std::string bytes;            // the texts of every physical row, one after the other (UTF-8)
+    std::vector<quint32> ends;    // where each row's text ends in `bytes` (a column of more is not kept)
 
     bool text(int row, const char** data, int* length) const {
         if (row < 0 || static_cast<size_t>(row) >= ends.size()) return false;
@@ -209,7 +211,8 @@ bool test(const Item& it, const Query& q, int row, const CellTextFunction& cellT
     if ((it.op == FilterOp::Like || it.op == FilterOp::NotLike) && it.like.matchesEverything())
         return it.op == FilterOp::Like;
     if (it.kept && texts) {
-        if (const LikeTexts::Column* kept = texts->column(q, it.col, cellText)) {
+        if (const LikeTexts::Column* kept = it.type == Type::String ? texts->textColumn(q, it.col, cellText)
+                                                                    : texts->column(q, it.col, cellText)) {
             const char* data = nullptr;
             int length = 0;
             if (kept->text(row, &data, &length)) {
@@ -275,12 +278,14 @@ LikeTexts::LikeTexts(VersionFunction version) : version_(std::move(version)) {}
 LikeTexts::~LikeTexts() = default;
 
 void LikeTexts::clear() {
+    lastText_ = nullptr;
     columns_.clear();
     matchedInPlace_.clear();
     dataset_ = nullptr;
 }
 
 void LikeTexts::retain(const std::vector<int>& columns) {
+    lastText_ = nullptr;
     std::erase_if(columns_, [&](const std::unique_ptr<Column>& c) {
         return std::find(columns.begin(), columns.end(), c->column) == columns.end();
     });
@@ -293,6 +298,7 @@ bool LikeTexts::refresh(const Query& q) {
     const std::optional<quint64> v = version_(q);
     if (!v) return false;
     if (dataset_ != &q || rowsVersion_ != q.rowsVersion() || textsVersion_ != *v) {
+        lastText_ = nullptr;
         columns_.clear();
         matchedInPlace_.clear();
         dataset_ = &q;
@@ -321,6 +327,7 @@ const LikeTexts::Column* LikeTexts::column(const Query& q, int col, const CellTe
     made->column = col;
     const int rows = q.physicalRowCount();
     made->ends.reserve(static_cast<size_t>(rows));
+    kvo::db::detail::adviseHugePages(made->ends.data(), made->ends.capacity() * sizeof(quint32));
     const bool text = q.fieldType(col) == Type::String;
     if (text && rows > 0) {
         // One block for the whole column, sized from rows spread over the
@@ -333,6 +340,7 @@ const LikeTexts::Column* LikeTexts::column(const Query& q, int col, const CellTe
         }
         const size_t estimate = sampled * static_cast<size_t>(rows) / static_cast<size_t>(samples);
         made->bytes.reserve(estimate + estimate / 8 + 64);
+        kvo::db::detail::adviseHugePages(made->bytes.data(), made->bytes.capacity());
     }
     for (int row = 0; row < rows; ++row) {
         const kvo::db::RawCell cell = q.rawValue(row, col);
@@ -342,12 +350,26 @@ const LikeTexts::Column* LikeTexts::column(const Query& q, int col, const CellTe
         } else {
             made->append(likeCellText(q, row, col, cellText));
         }
-        made->ends.push_back(made->bytes.size());
+        if (made->bytes.size() > std::numeric_limits<quint32>::max()) {
+            // Too much to keep: the column keeps no row, every pass reads it in place.
+            made->bytes = std::string();
+            made->ends = std::vector<quint32>();
+            break;
+        }
+        made->ends.push_back(static_cast<quint32>(made->bytes.size()));
     }
     // A block much larger than its texts gives the rest back (a copy).
     if (made->bytes.capacity() - made->bytes.size() > made->bytes.size() / 4 + 4096) made->bytes.shrink_to_fit();
     columns_.push_back(std::move(made));
     return columns_.back().get();
+}
+
+const LikeTexts::Column* LikeTexts::textColumn(const Query& q, int col, const CellTextFunction& cellText) {
+    if (lastText_ && lastText_->column == col && dataset_ == &q && rowsVersion_ == q.rowsVersion() &&
+        q.state() == kvo::db::DatasetState::Browse)
+        return lastText_;
+    lastText_ = column(q, col, cellText);
+    return lastText_;
 }
 
 std::function<bool(const Query&, int)> compileFilter(const QList<FilterCondition>& conditions, CellTextFunction cellText,

@@ -82,6 +82,10 @@ public:
     // The texts of a column (physical rows), made when missing or out of
     // date; null when the dataset is not to be read from kept texts.
     const Column* column(const kvo::db::Query& q, int column, const CellTextFunction& cellText);
+    // column() for a text column, asked for every row of a pass: its kept
+    // texts are its stored texts whatever the grid shows, so the last one
+    // given serves while the dataset's rows are the same.
+    const Column* textColumn(const kvo::db::Query& q, int column, const CellTextFunction& cellText);
     // Whether a filter pass over the dataset's rows is to read the column
     // from kept texts: always for a column that is not text; for a text
     // column once it was matched in place by an earlier pass over the same
@@ -101,6 +105,7 @@ private:
     quint64 textsVersion_ = 0;
     std::vector<std::unique_ptr<Column>> columns_;
     std::vector<int> matchedInPlace_;  // text columns read in place by a pass over these rows
+    const Column* lastText_ = nullptr;  // the last textColumn() given, while kept
 };
 
 // A row test over the raw result for the given conditions (AND). Column
