@@ -83,11 +83,20 @@ void HeapGrowth::follow() {
     marked_ = end;
 }
 
+void adviseHugePages(const void* block, unsigned long long bytes) {
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t from = (start + huge - 1) & ~(huge - 1);
+    const std::uintptr_t to = (start + static_cast<std::uintptr_t>(bytes)) & ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 #else
 
 HeapGrowth::HeapGrowth() : start_(nullptr), marked_(nullptr) {}
 HeapGrowth::~HeapGrowth() = default;
 void HeapGrowth::follow() {}
+void adviseHugePages(const void*, unsigned long long) {}
 
 #endif
 

@@ -31,4 +31,10 @@ private:
     bool ahead_ = false;
 };
 
+// Marks the 2 MiB pages wholly inside a block not yet written for
+// transparent huge pages, so that filling it takes one fault per 2 MiB
+// instead of one per 4 KiB (for large buffers built in one go; elsewhere a
+// no-op).
+void adviseHugePages(const void* block, unsigned long long bytes);
+
 }  // namespace kvo::db::detail

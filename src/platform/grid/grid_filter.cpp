@@ -1,9 +1,11 @@
 #include "platform/grid/grid_filter.h"
 
-#include "platform/db/query.h"
+#include "platform/db/heap_growth.h"
 #include "platform/db/like_matcher.h"
+#include "platform/db/query.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace kvo::grid {
@@ -73,8 +75,8 @@ QString FilterSlot::text() const {
 
 struct LikeTexts::Column {
     int column = -1;
-    std::string bytes;          // the texts of every physical row, one after the other (UTF-8)
-    std::vector<size_t> ends;   // where each row's text ends in `bytes`
+    std::string bytes;            // the texts of every physical row, one after the other (UTF-8)
+    std::vector<quint32> ends;    // where each row's text ends in `bytes` (a column of more is not kept)
 
     bool text(int row, const char** data, int* length) const {
         if (row < 0 || static_cast<size_t>(row) >= ends.size()) return false;
@@ -119,6 +121,7 @@ struct Item {
     QTime time;
     QString text;
     LikeMatcher like;
+    bool kept = false;  // LIKE reads the kept texts in this pass
 };
 
 struct Compiled {
@@ -176,6 +179,9 @@ struct Compiled {
             for (const Item& it : items)
                 if (it.op == FilterOp::Like || it.op == FilterOp::NotLike) likeColumns.push_back(it.col);
             texts->retain(likeColumns);
+            for (Item& it : items)
+                if ((it.op == FilterOp::Like || it.op == FilterOp::NotLike) && !it.like.matchesEverything())
+                    it.kept = texts->keepForPass(q, it.col);
         }
     }
 };
@@ -204,8 +210,9 @@ bool test(const Item& it, const Query& q, int row, const CellTextFunction& cellT
     // would be formatted for the match).
     if ((it.op == FilterOp::Like || it.op == FilterOp::NotLike) && it.like.matchesEverything())
         return it.op == FilterOp::Like;
-    if ((it.op == FilterOp::Like || it.op == FilterOp::NotLike) && texts) {
-        if (const LikeTexts::Column* kept = texts->column(q, it.col, cellText)) {
+    if (it.kept && texts) {
+        if (const LikeTexts::Column* kept = it.type == Type::String ? texts->textColumn(q, it.col, cellText)
+                                                                    : texts->column(q, it.col, cellText)) {
             const char* data = nullptr;
             int length = 0;
             if (kept->text(row, &data, &length)) {
@@ -271,26 +278,48 @@ LikeTexts::LikeTexts(VersionFunction version) : version_(std::move(version)) {}
 LikeTexts::~LikeTexts() = default;
 
 void LikeTexts::clear() {
+    lastText_ = nullptr;
     columns_.clear();
+    matchedInPlace_.clear();
     dataset_ = nullptr;
 }
 
 void LikeTexts::retain(const std::vector<int>& columns) {
+    lastText_ = nullptr;
     std::erase_if(columns_, [&](const std::unique_ptr<Column>& c) {
         return std::find(columns.begin(), columns.end(), c->column) == columns.end();
     });
+    std::erase_if(matchedInPlace_,
+                  [&](int c) { return std::find(columns.begin(), columns.end(), c) == columns.end(); });
 }
 
-const LikeTexts::Column* LikeTexts::column(const Query& q, int col, const CellTextFunction& cellText) {
-    if (!version_ || q.state() != kvo::db::DatasetState::Browse) return nullptr;
+bool LikeTexts::refresh(const Query& q) {
+    if (!version_ || q.state() != kvo::db::DatasetState::Browse) return false;
     const std::optional<quint64> v = version_(q);
-    if (!v) return nullptr;
+    if (!v) return false;
     if (dataset_ != &q || rowsVersion_ != q.rowsVersion() || textsVersion_ != *v) {
+        lastText_ = nullptr;
         columns_.clear();
+        matchedInPlace_.clear();
         dataset_ = &q;
         rowsVersion_ = q.rowsVersion();
         textsVersion_ = *v;
     }
+    return true;
+}
+
+bool LikeTexts::keepForPass(const Query& q, int col) {
+    if (q.fieldType(col) != Type::String) return true;
+    if (!refresh(q)) return false;
+    for (const auto& c : columns_)
+        if (c->column == col) return true;
+    if (std::find(matchedInPlace_.begin(), matchedInPlace_.end(), col) != matchedInPlace_.end()) return true;
+    matchedInPlace_.push_back(col);
+    return false;
+}
+
+const LikeTexts::Column* LikeTexts::column(const Query& q, int col, const CellTextFunction& cellText) {
+    if (!refresh(q)) return nullptr;
     for (const auto& c : columns_)
         if (c->column == col) return c.get();
 
@@ -298,7 +327,21 @@ const LikeTexts::Column* LikeTexts::column(const Query& q, int col, const CellTe
     made->column = col;
     const int rows = q.physicalRowCount();
     made->ends.reserve(static_cast<size_t>(rows));
+    kvo::db::detail::adviseHugePages(made->ends.data(), made->ends.capacity() * sizeof(quint32));
     const bool text = q.fieldType(col) == Type::String;
+    if (text && rows > 0) {
+        // One block for the whole column, sized from rows spread over the
+        // result: growing it step by step copied it several times over.
+        const int samples = std::min(rows, 256);
+        size_t sampled = 0;
+        for (int k = 0; k < samples; ++k) {
+            const kvo::db::RawCell cell = q.rawValue(static_cast<int>(static_cast<qint64>(k) * rows / samples), col);
+            if (!cell.isNull) sampled += static_cast<size_t>(cell.length);
+        }
+        const size_t estimate = sampled * static_cast<size_t>(rows) / static_cast<size_t>(samples);
+        made->bytes.reserve(estimate + estimate / 8 + 64);
+        kvo::db::detail::adviseHugePages(made->bytes.data(), made->bytes.capacity());
+    }
     for (int row = 0; row < rows; ++row) {
         const kvo::db::RawCell cell = q.rawValue(row, col);
         if (cell.isNull) {
@@ -307,11 +350,26 @@ const LikeTexts::Column* LikeTexts::column(const Query& q, int col, const CellTe
         } else {
             made->append(likeCellText(q, row, col, cellText));
         }
-        made->ends.push_back(made->bytes.size());
+        if (made->bytes.size() > std::numeric_limits<quint32>::max()) {
+            // Too much to keep: the column keeps no row, every pass reads it in place.
+            made->bytes = std::string();
+            made->ends = std::vector<quint32>();
+            break;
+        }
+        made->ends.push_back(static_cast<quint32>(made->bytes.size()));
     }
-    made->bytes.shrink_to_fit();
+    // A block much larger than its texts gives the rest back (a copy).
+    if (made->bytes.capacity() - made->bytes.size() > made->bytes.size() / 4 + 4096) made->bytes.shrink_to_fit();
     columns_.push_back(std::move(made));
     return columns_.back().get();
+}
+
+const LikeTexts::Column* LikeTexts::textColumn(const Query& q, int col, const CellTextFunction& cellText) {
+    if (lastText_ && lastText_->column == col && dataset_ == &q && rowsVersion_ == q.rowsVersion() &&
+        q.state() == kvo::db::DatasetState::Browse)
+        return lastText_;
+    lastText_ = column(q, col, cellText);
+    return lastText_;
 }
 
 std::function<bool(const Query&, int)> compileFilter(const QList<FilterCondition>& conditions, CellTextFunction cellText,

@@ -57,10 +57,13 @@ using CellTextFunction = std::function<QString(const kvo::db::Query&, int physic
 // column that is not text formats every cell, and a pass over a text column
 // reads cells spread over the whole result; the next pass over the same rows
 // (the next keystroke of a search) reads the texts kept here, side by side.
-// A column's texts are made for every physical row on its first pass and
-// made again once the dataset's rows changed (Query::rowsVersion) or the
-// version of the cell texts changed. Only the columns that the latest
-// conditions match by LIKE are kept. A dataset in edit is read cell by cell.
+// A column that is not text has its texts made for every physical row on its
+// first pass; a text column is matched in place on its first pass over the
+// rows (a filter typed once never pays for a copy) and kept from its second
+// on. The texts are made again once the dataset's rows changed
+// (Query::rowsVersion) or the version of the cell texts changed. Only the
+// columns that the latest conditions match by LIKE are kept. A dataset in
+// edit is read cell by cell.
 class LikeTexts {
 public:
     // The version of the texts a CellTextFunction gives for the stored rows
@@ -79,15 +82,30 @@ public:
     // The texts of a column (physical rows), made when missing or out of
     // date; null when the dataset is not to be read from kept texts.
     const Column* column(const kvo::db::Query& q, int column, const CellTextFunction& cellText);
+    // column() for a text column, asked for every row of a pass: its kept
+    // texts are its stored texts whatever the grid shows, so the last one
+    // given serves while the dataset's rows are the same.
+    const Column* textColumn(const kvo::db::Query& q, int column, const CellTextFunction& cellText);
+    // Whether a filter pass over the dataset's rows is to read the column
+    // from kept texts: always for a column that is not text; for a text
+    // column once it was matched in place by an earlier pass over the same
+    // rows (or is kept already). Asked once per pass.
+    bool keepForPass(const kvo::db::Query& q, int column);
     // Forgets the columns not listed.
     void retain(const std::vector<int>& columns);
 
 private:
+    // Drops what was kept for other rows or texts; false when nothing is to
+    // be kept for the dataset.
+    bool refresh(const kvo::db::Query& q);
+
     VersionFunction version_;
     const void* dataset_ = nullptr;
     quint64 rowsVersion_ = 0;
     quint64 textsVersion_ = 0;
     std::vector<std::unique_ptr<Column>> columns_;
+    std::vector<int> matchedInPlace_;  // text columns read in place by a pass over these rows
+    const Column* lastText_ = nullptr;  // the last textColumn() given, while kept
 };
 
 // A row test over the raw result for the given conditions (AND). Column

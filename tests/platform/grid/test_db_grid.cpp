@@ -2,6 +2,7 @@
 // editing, lookup cells, selection order, search, layouts and printing; one
 // field in two columns, pick-list and picker cells, the record label.
 #include "platform/db/errors.h"
+#include "platform/db/like_matcher.h"
 #include "platform/db/query.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"
@@ -262,6 +263,63 @@ TEST_F(DbGridTest, LikeFilterPassesMatchTheCurrentRowsAndTexts) {
     EXPECT_EQ(count("12"), 7);
     grid->setDataset(&other);
     EXPECT_EQ(count("12"), 2);
+    grid->setDataset(q.get());
+}
+
+// Filter-row texts on a text column: the first pass over the rows matches
+// the cells where they are, the next pass the texts kept by it. Both take
+// the rows whose shown text is LIKE the typed text plus '%': case ignored
+// (Unicode too), accents not folded, '%' and '_' typed are wildcards, no
+// escape, spaces kept, a null cell shows as "".
+TEST_F(DbGridTest, FilterRowTextsOnATextColumnTakeTheSameRowsOnEveryPass) {
+    Query v(conn, QStringLiteral("select id, t from (values (1, 'Abc 10'), (2, 'abc 1'), (3, null), (4, 'Șurub 5'),"
+                                 " (5, 'șurub'), (6, 'a_c%d'), (7, 'Surub'), (8, ''), (9, 'ab c  '), (10, 'ABC'),"
+                                 " (11, 'xabc')) r(id, t) order by id"));
+    v.open();
+    grid->setDataset(&v);
+    grid->setFilterRowVisible(true);
+    QStringList shown;  // the column as the grid shows it, by id
+    for (int r = 0; r < grid->model()->rowCount(); ++r) shown << display(r, "t");
+    ASSERT_EQ(shown.size(), 11);
+    const auto ids = [&] {
+        QList<int> out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) out << display(r, "id").toInt();
+        return out;
+    };
+    const struct {
+        const char* typed;
+        QList<int> ids;
+    } cases[] = {
+        {"abc", {1, 2, 10}},
+        {"ABC 1", {1, 2}},
+        {"șurub", {4, 5}},
+        {"ȘURUB 5", {4}},
+        {"surub", {7}},
+        {"a_c", {1, 2, 6, 10}},
+        {"a%1", {1, 2}},
+        {"%urub", {4, 5, 7}},
+        {"ab c ", {9}},
+        {"ab c   ", {}},
+        {"_", {1, 2, 4, 5, 6, 7, 9, 10, 11}},
+        {"%", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"x", {11}},
+        {"c", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        QList<int> byShownText;
+        const kvo::db::LikeMatcher like(typed + QLatin1Char('%'));
+        for (int i = 0; i < shown.size(); ++i)
+            if (like.matches(QStringView(shown[i]))) byShownText << i + 1;
+        EXPECT_EQ(byShownText, c.ids);
+        grid->clearFilters();  // nothing kept: the next pass reads the cells where they are
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE(pass);
+            grid->setFilterRowText("t", typed);
+            EXPECT_EQ(ids(), c.ids);
+        }
+    }
     grid->setDataset(q.get());
 }
 
