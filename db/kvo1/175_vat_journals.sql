@@ -141,7 +141,8 @@ SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_do
         OFFSET 0) t ON t.tip_doc = d.tip_doc
   LEFT JOIN view_cota_tva_interval r ON d.data_doc >= r.data_valabilitate AND d.data_doc < r.data_valabilitate_urm
  CROSS JOIN LATERAL (
-    -- the document's lines summed (none: no row)
+    -- the document's lines summed (none: no row), each column sum in the journal's money type once: the
+    -- journal columns above only choose among them
     SELECT sum(l.baza + CASE WHEN t.ii AND l.tt <> 1 THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
            coalesce(sum(l.baza) FILTER (WHERE l.coloana = 1), 0)::numeric(18, 2) AS baza1,
            coalesce(sum(l.tva) FILTER (WHERE l.coloana = 1), 0)::numeric(18, 2) AS tva1,
