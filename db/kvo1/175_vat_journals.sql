@@ -41,13 +41,17 @@ SELECT c.proc_tva, c.categorie_tva, c.data_valabilitate,
   FROM cota_tva c;
 
 -- The intervals in which no row of cota_tva comes into force, each with the
--- rates in force over it and their categories (cote[i] is of categorii[i]).
--- The journals join a document to its interval once and classify each of its
--- lines by the position of the line's rate in cote (no position: not taxable).
+-- rates in force over it and their categories (cote[i] is of categorii[i];
+-- nr_categorii[i] is that category as a number: 1 'mare', 2 'mica',
+-- 3 'mai_mica'). The journals join a document to its interval once and
+-- classify each of its lines by the position of the line's rate in cote (no
+-- position: not taxable).
 CREATE OR REPLACE VIEW view_cota_tva_interval AS
 SELECT z.data_valabilitate, z.data_valabilitate_urm,
        array_agg(c.proc_tva ORDER BY c.proc_tva) AS cote,
-       array_agg(c.categorie_tva ORDER BY c.proc_tva) AS categorii
+       array_agg(c.categorie_tva ORDER BY c.proc_tva) AS categorii,
+       array_agg(CASE c.categorie_tva WHEN 'mare' THEN 1 WHEN 'mica' THEN 2 WHEN 'mai_mica' THEN 3 END
+                 ORDER BY c.proc_tva) AS nr_categorii
   FROM (SELECT x.data_valabilitate,
                coalesce(lead(x.data_valabilitate) OVER (ORDER BY x.data_valabilitate), 'infinity'::date)
                    AS data_valabilitate_urm
@@ -105,69 +109,73 @@ CREATE OR REPLACE VIEW view_jurnal_cump2007_doc AS
 SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
        d.com_int, d.da_nu_tva_la_incasare,
        s.val_doc,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_mare,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza2 ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva2 ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza3 ELSE 0 END)::numeric(18, 2) AS val_baza_mai_mica,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva3 ELSE 0 END)::numeric(18, 2) AS val_tva_mai_mica,
-       (CASE WHEN t.jurnal = 4 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_neimp_tara_import,
-       (CASE WHEN t.jurnal = 1 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS neimpozabile,
-       (CASE WHEN t.jurnal = 2 THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_intracomunitara,
-       (CASE WHEN t.jurnal = 2 THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_intracomunitara,
-       (CASE WHEN t.jurnal = 2 THEN s.baza4 ELSE 0 END)::numeric(18, 2) AS val_neimp_intracomunitara,
-       (CASE WHEN t.jurnal = 3 THEN s.baza1 ELSE 0 END)::numeric(18, 2) AS val_baza_intracomunitara_servicii,
-       (CASE WHEN t.jurnal = 3 THEN s.tva1 ELSE 0 END)::numeric(18, 2) AS val_tva_intracomunitara_servicii,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
-       (CASE WHEN t.jurnal IN (1, 4) THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2) AS val_tva_taxa_inversa,
+       (CASE WHEN t.ii THEN s.baza1 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_baza_mare,
+       (CASE WHEN t.ii THEN s.tva1 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_tva_mare,
+       (CASE WHEN t.ii THEN s.baza2 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_baza_mica,
+       (CASE WHEN t.ii THEN s.tva2 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_tva_mica,
+       (CASE WHEN t.ii THEN s.baza3 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_baza_mai_mica,
+       (CASE WHEN t.ii THEN s.tva3 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_tva_mai_mica,
+       (CASE WHEN t.jurnal = 4 THEN s.baza4 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_neimp_tara_import,
+       (CASE WHEN t.jurnal = 1 THEN s.baza4 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS neimpozabile,
+       (CASE WHEN t.jurnal = 2 THEN s.baza1 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_baza_intracomunitara,
+       (CASE WHEN t.jurnal = 2 THEN s.tva1 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_tva_intracomunitara,
+       (CASE WHEN t.jurnal = 2 THEN s.baza4 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_neimp_intracomunitara,
+       (CASE WHEN t.jurnal = 3 THEN s.baza1 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_baza_intracomunitara_servicii,
+       (CASE WHEN t.jurnal = 3 THEN s.tva1 ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_tva_intracomunitara_servicii,
+       (CASE WHEN t.ii THEN s.baza_taxinv ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_baza_taxa_inversa,
+       (CASE WHEN t.ii THEN s.tva_taxinv ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_tva_taxa_inversa,
        d.loc::varchar(50) AS loc, d.partener_punct_lucru::varchar(50) AS partener_punct_lucru,
        s.gr_proc_tva,
        (CASE WHEN t.jurnal = 3 THEN 'Servicii' ELSE 'Bunuri' END)::varchar(20) AS tip_achizitie,
        s.tip_jurnal_nevoi,
        s.baza_regspec::numeric(18, 2) AS val_baza_regim_special, s.tva_regspec::numeric(18, 2) AS val_tva_regim_special,
-       (CASE WHEN t.jurnal IN (3, 4) THEN s.baza_taxinv ELSE 0 END)::numeric(18, 2) AS val_baza_art_150,
-       (CASE WHEN t.jurnal IN (3, 4) THEN s.tva_taxinv ELSE 0 END)::numeric(18, 2) AS val_tva_art_150
+       (CASE WHEN t.jurnal IN (3, 4) THEN s.baza_taxinv ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_baza_art_150,
+       (CASE WHEN t.jurnal IN (3, 4) THEN s.tva_taxinv ELSE 0::numeric(18, 2) END)::numeric(18, 2) AS val_tva_art_150
   FROM doc d
   -- the journal type of each document type as a number, once per type
-  JOIN (SELECT t.tip_doc, t.tip_jurnal_cump,
-               CASE t.tip_jurnal_cump WHEN 'Intern' THEN 1 WHEN 'Intracomunitar' THEN 2
-                    WHEN 'IntracomunitarServicii' THEN 3 WHEN 'Import' THEN 4 ELSE 0 END AS jurnal
+  JOIN (SELECT t.tip_doc, t.tip_jurnal_cump, x.jurnal, x.jurnal IN (1, 4) AS ii
           FROM tip_doc t
+         CROSS JOIN LATERAL (SELECT CASE t.tip_jurnal_cump WHEN 'Intern' THEN 1 WHEN 'Intracomunitar' THEN 2
+                                    WHEN 'IntracomunitarServicii' THEN 3 WHEN 'Import' THEN 4 ELSE 0 END AS jurnal) x
          WHERE t.tip_jurnal_cump IS NOT NULL
         OFFSET 0) t ON t.tip_doc = d.tip_doc
   LEFT JOIN view_cota_tva_interval r ON d.data_doc >= r.data_valabilitate AND d.data_doc < r.data_valabilitate_urm
  CROSS JOIN LATERAL (
-    -- the document's lines summed (none: no row)
-    SELECT sum(l.baza + CASE WHEN l.ii AND l.tt <> 'TAXINV' THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
-           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 1), 0) AS baza1,
-           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 1), 0) AS tva1,
-           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 2), 0) AS baza2,
-           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 2), 0) AS tva2,
-           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 3), 0) AS baza3,
-           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 3), 0) AS tva3,
-           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 4), 0) AS baza4,
-           coalesce(sum(l.baza) FILTER (WHERE l.tt = 'TAXINV'), 0) AS baza_taxinv,
-           coalesce(sum(l.tva) FILTER (WHERE l.tt = 'TAXINV'), 0) AS tva_taxinv,
-           coalesce(sum(l.baza) FILTER (WHERE l.tt = 'REGSPEC'), 0) AS baza_regspec,
-           coalesce(sum(l.tva) FILTER (WHERE l.tt = 'REGSPEC'), 0) AS tva_regspec,
+    -- the document's lines summed (none: no row), each column sum in the journal's money type once: the
+    -- journal columns above only choose among them
+    SELECT sum(l.baza + CASE WHEN t.ii AND l.tt <> 1 THEN l.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
+           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 1), 0)::numeric(18, 2) AS baza1,
+           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 1), 0)::numeric(18, 2) AS tva1,
+           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 2), 0)::numeric(18, 2) AS baza2,
+           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 2), 0)::numeric(18, 2) AS tva2,
+           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 3), 0)::numeric(18, 2) AS baza3,
+           coalesce(sum(l.tva) FILTER (WHERE l.coloana = 3), 0)::numeric(18, 2) AS tva3,
+           coalesce(sum(l.baza) FILTER (WHERE l.coloana = 4), 0)::numeric(18, 2) AS baza4,
+           coalesce(sum(l.baza) FILTER (WHERE l.tt = 1), 0)::numeric(18, 2) AS baza_taxinv,
+           coalesce(sum(l.tva) FILTER (WHERE l.tt = 1), 0)::numeric(18, 2) AS tva_taxinv,
+           coalesce(sum(l.baza) FILTER (WHERE l.tt = 2), 0) AS baza_regspec,
+           coalesce(sum(l.tva) FILTER (WHERE l.tt = 2), 0) AS tva_regspec,
            max(l.proc_tva)::numeric(9, 4) AS gr_proc_tva,
            (CASE WHEN bool_or(coalesce(l.conts, '') LIKE '371%') THEN 'Revanzare' ELSE 'Nevoi proprii' END)
                ::varchar(20) AS tip_jurnal_nevoi
       FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
-                   CASE WHEN b.ii THEN
-                            -- taxed at a rate in force; not taxable (exempt, or a rate not in force); reverse
-                            -- charge and special scheme have sums of their own
-                            CASE WHEN b.tt IN ('TAXINV', 'REGSPEC') THEN NULL
-                                 WHEN b.tt = 'SCUTIT' OR b.categorie_tva IS NULL THEN 4
-                                 WHEN b.categorie_tva = 'mare' THEN 1 WHEN b.categorie_tva = 'mica' THEN 2
-                                 WHEN b.categorie_tva = 'mai_mica' THEN 3 END
+                   CASE WHEN t.ii THEN
+                            -- taxed at a rate in force (its category is the column); not taxable (exempt, or
+                            -- a rate not in force); reverse charge and special scheme have sums of their own
+                            CASE WHEN b.tt IN (1, 2) THEN NULL
+                                 WHEN b.tt = 3 OR b.categorie IS NULL THEN 4
+                                 ELSE b.categorie END
                         WHEN t.jurnal = 2 THEN
-                            CASE WHEN b.tt = 'SCUTIT' OR b.proc_tva = 0 THEN 4 ELSE 1 END
+                            CASE WHEN b.tt = 3 OR b.proc_tva = 0 THEN 4 ELSE 1 END
                         WHEN t.jurnal = 3 THEN 1 END AS coloana
-              FROM (SELECT t.jurnal IN (1, 4) AS ii,
-                           coalesce(p.tip_tratare_tva, 'NORMAL') AS tt, p.proc_tva, p.conts,
-                           round(p.cant * p.pret * coalesce(d.curs, 1), 2) AS baza,
-                           r.categorii[array_position(r.cote, p.proc_tva)] AS categorie_tva
+                   -- the VAT treatment as a number (1 reverse charge, 2 special scheme, 3 exempt, 0 the rest)
+                   -- and the category as a number, compared as numbers in every test and sum below; the
+                   -- amount in lei without multiplying by a rate of 1
+              FROM (SELECT CASE p.tip_tratare_tva WHEN 'TAXINV' THEN 1 WHEN 'REGSPEC' THEN 2 WHEN 'SCUTIT' THEN 3
+                                ELSE 0 END AS tt, p.proc_tva, p.conts,
+                           round(CASE WHEN d.curs IS NULL OR d.curs = 1 THEN p.cant * p.pret
+                                      ELSE p.cant * p.pret * d.curs END, 2) AS baza,
+                           r.nr_categorii[array_position(r.cote, p.proc_tva)] AS categorie
                       FROM doc_poz p
                      WHERE p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
                     -- each line's amounts, category and column computed once, not in every sum that reads them
@@ -555,7 +563,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
                                   AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs) k
  CROSS JOIN LATERAL (
     -- the document's lines summed (none: no row)
-    SELECT sum(q.baza + CASE WHEN q.coloana <= 3 OR q.tt = 'REGSPEC' THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
+    SELECT sum(q.baza + CASE WHEN q.coloana <= 3 OR q.tt = 2 THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
            coalesce(sum(q.baza) FILTER (WHERE q.coloana = 1), 0) AS baza1,
            coalesce(sum(q.tva) FILTER (WHERE q.coloana = 1), 0) AS tva1,
            coalesce(sum(q.baza) FILTER (WHERE q.coloana = 2), 0) AS baza2,
@@ -564,20 +572,24 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
            coalesce(sum(q.tva) FILTER (WHERE q.coloana = 3), 0) AS tva3,
            coalesce(sum(q.baza) FILTER (WHERE q.coloana = 4), 0) AS baza4,
            coalesce(sum(q.baza) FILTER (WHERE q.coloana = 5), 0) AS baza5,
-           coalesce(sum(q.baza) FILTER (WHERE q.tt = 'TAXINV'), 0) AS baza_taxinv,
-           coalesce(sum(q.baza) FILTER (WHERE q.tt = 'REGSPEC'), 0) AS baza_regspec,
-           coalesce(sum(q.tva) FILTER (WHERE q.tt = 'REGSPEC'), 0) AS tva_regspec,
+           coalesce(sum(q.baza) FILTER (WHERE q.tt = 1), 0) AS baza_taxinv,
+           coalesce(sum(q.baza) FILTER (WHERE q.tt = 2), 0) AS baza_regspec,
+           coalesce(sum(q.tva) FILTER (WHERE q.tt = 2), 0) AS tva_regspec,
            max(q.proc_tva)::numeric(9, 4) AS gr_proc_tva
       FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
                    -- an internal invoice's line: exempt (14), taxed at a rate in force, else not taxable;
                    -- every line of the other types goes to the type's column
-                   CASE WHEN t.jurnal <> 1 OR b.tt = 'SCUTIT' THEN 4
-                        WHEN b.tt <> 'NORMAL' THEN NULL
-                        WHEN b.categorie_tva = 'mare' THEN 1 WHEN b.categorie_tva = 'mica' THEN 2
-                        WHEN b.categorie_tva = 'mai_mica' THEN 3 ELSE 5 END AS coloana
-              FROM (SELECT coalesce(dp.tip_tratare_tva, 'NORMAL') AS tt, dp.proc_tva,
-                           round(dp.cant * dp.pret * k.curs, 2) AS baza,
-                           r.categorii[array_position(r.cote, dp.proc_tva)] AS categorie_tva
+                   CASE WHEN t.jurnal <> 1 OR b.tt = 3 THEN 4
+                        WHEN b.tt <> 0 THEN NULL
+                        ELSE coalesce(b.categorie, 5) END AS coloana
+                   -- the VAT treatment as a number (0 normal, 1 reverse charge, 2 special scheme, 3 exempt,
+                   -- 4 any other) and the category as a number (its column), compared as numbers in every
+                   -- test and sum below; the amount in lei without multiplying by a rate of 1
+              FROM (SELECT CASE coalesce(dp.tip_tratare_tva, 'NORMAL') WHEN 'NORMAL' THEN 0 WHEN 'TAXINV' THEN 1
+                                WHEN 'REGSPEC' THEN 2 WHEN 'SCUTIT' THEN 3 ELSE 4 END AS tt, dp.proc_tva,
+                           round(CASE WHEN k.curs = 1 THEN dp.cant * dp.pret ELSE dp.cant * dp.pret * k.curs END, 2)
+                               AS baza,
+                           r.nr_categorii[array_position(r.cote, dp.proc_tva)] AS categorie
                       FROM doc_poz dp
                      WHERE dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
                     -- each line's amounts, category and column computed once, not in every sum that reads them
