@@ -422,10 +422,12 @@ BEGIN
     -- computed now stays outside them, so cancelling it costs no update.
     PERFORM o_tav_amo_total_muta(vultima);
 
-    -- el holds what the run needs of each asset, computed once (the amount
-    -- functions get plain columns); the month's amounts (rand) are written
-    -- to tav_amo and, only for the assets with a revalued addition, computed
-    -- again for the shares, so the insert returns nothing.
+    -- el holds each asset's month, computed once: what is left and the
+    -- months come out of a subquery the planner keeps apart (OFFSET 0), so
+    -- the amount functions get plain columns and inline without repeating
+    -- a step. The insert writes el; the shares of the revalued additions
+    -- read the same rows for those assets only, each share computed once
+    -- (cota), so the insert returns nothing.
     WITH
     ad AS (
         SELECT nr_inv, sum(val_adaug) AS adaug
@@ -434,62 +436,60 @@ BEGIN
          GROUP BY nr_inv
     ),
     el AS MATERIALIZED (
-        SELECT nr_inv, tip_amo, tip_amo_fiscala, conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo,
-               plafon_f, baza,
-               baza - amortizat   AS ramas,
-               baza - amortizat_f AS ramas_f,
-               baza - amortizat_l AS ramas_l,
-               luni_ramase, luni_ramase_f, luna_viata
-          FROM (
-            SELECT t.nr_inv,
-                   t.tip_amo,
-                   t.tip_amo_fiscala,
-                   t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
-                   t.val_amortizare_lunara_deductibila AS plafon_f,
-                   -- (a part that is absent is not added: every numeric step
-                   -- allocates, and as a rule an asset has no addition and no
-                   -- row after the stored month)
-                   CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END AS baza,
-                   CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz, 0)
-                        ELSE coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0) END                 AS amortizat,
-                   CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_fiscala, 0)
-                        ELSE coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) END AS amortizat_f,
-                   CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_liniara, 0)
-                        ELSE coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0) END AS amortizat_l,
-                   o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase,
-                   coalesce(o_mf_luna(t.data_sf_amortizare_fiscala) - vidx + 1, 0) AS luni_ramase_f,
-                   vidx - o_mf_luna(t.data_punere_funct)        AS luna_viata
-              FROM tavur t
-              -- what is done: the sums of tav_amo_total, read as two joins so
-              -- that the stored part is hashed and the register streams past it
-              LEFT JOIN tav_amo_total_baza b ON b.nr_inv = t.nr_inv
-              LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
-                                sum(val_amortiz_liniara) AS val_amortiz_liniara
-                           FROM tav_amo
-                          WHERE data_incep > o_tav_amo_total_luna()
-                          GROUP BY nr_inv) n ON n.nr_inv = t.nr_inv
-              LEFT JOIN ad ON ad.nr_inv = t.nr_inv
-             WHERE t.stare_tav IN (SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz)
-               AND t.data_punere_funct < vluna
-               AND (t.data_doc_intr <= vsf OR (t.data_doc_intr IS NULL AND t.data_punere_funct <= vsf))
-               AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
-               AND t.val_initiala IS NOT NULL
-          ) s
-    ),
-    calc AS NOT MATERIALIZED (
-        SELECT el.*,
-               o_mf_suma_amo(tip_amo, baza, ramas, luni_ramase, luna_viata) AS val_amortiz,
-               o_mf_suma_amo(tip_amo_fiscala, baza, ramas_f, luni_ramase_f, luna_viata) AS val_fiscala_neplafonata,
-               o_mf_suma_amo(NULL, baza, ramas_l, luni_ramase, luna_viata) AS val_amortiz_liniara
-          FROM el
-         WHERE (luni_ramase >= 1 AND (ramas > 0 OR ramas_l > 0))
-            OR (luni_ramase_f >= 1 AND ramas_f > 0)
+        SELECT e.*,
+               o_mf_suma_amo(e.tip_amo, e.baza, e.ramas, e.luni_ramase, e.luna_viata) AS val_amortiz,
+               o_mf_suma_amo(e.tip_amo_fiscala, e.baza, e.ramas_f, e.luni_ramase_f, e.luna_viata) AS val_fiscala_neplafonata,
+               o_mf_suma_amo(NULL, e.baza, e.ramas_l, e.luni_ramase, e.luna_viata) AS val_amortiz_liniara
+          FROM (SELECT nr_inv, tip_amo, tip_amo_fiscala, conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo,
+                     plafon_f, baza,
+                     baza - amortizat   AS ramas,
+                     baza - amortizat_f AS ramas_f,
+                     baza - amortizat_l AS ramas_l,
+                     luni_ramase, luni_ramase_f, luna_viata
+                FROM (
+                  SELECT t.nr_inv,
+                         t.tip_amo,
+                         t.tip_amo_fiscala,
+                         t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
+                         t.val_amortizare_lunara_deductibila AS plafon_f,
+                         -- (a part that is absent is not added: every numeric step
+                         -- allocates, and as a rule an asset has no addition and no
+                         -- row after the stored month)
+                         CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END AS baza,
+                         CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz, 0)
+                              ELSE coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0) END                 AS amortizat,
+                         CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_fiscala, 0)
+                              ELSE coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) END AS amortizat_f,
+                         CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_liniara, 0)
+                              ELSE coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0) END AS amortizat_l,
+                         o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase,
+                         coalesce(o_mf_luna(t.data_sf_amortizare_fiscala) - vidx + 1, 0) AS luni_ramase_f,
+                         vidx - o_mf_luna(t.data_punere_funct)        AS luna_viata
+                    FROM tavur t
+                    -- what is done: the sums of tav_amo_total, read as two joins so
+                    -- that the stored part is hashed and the register streams past it
+                    LEFT JOIN tav_amo_total_baza b ON b.nr_inv = t.nr_inv
+                    LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
+                                      sum(val_amortiz_liniara) AS val_amortiz_liniara
+                                 FROM tav_amo
+                                WHERE data_incep > o_tav_amo_total_luna()
+                                GROUP BY nr_inv) n ON n.nr_inv = t.nr_inv
+                    LEFT JOIN ad ON ad.nr_inv = t.nr_inv
+                   WHERE t.stare_tav IN (SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz)
+                     AND t.data_punere_funct < vluna
+                     AND (t.data_doc_intr <= vsf OR (t.data_doc_intr IS NULL AND t.data_punere_funct <= vsf))
+                     AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
+                     AND t.val_initiala IS NOT NULL
+                ) s
+                OFFSET 0) e
+         WHERE (e.luni_ramase >= 1 AND (e.ramas > 0 OR e.ramas_l > 0))
+            OR (e.luni_ramase_f >= 1 AND e.ramas_f > 0)
     ),
     rand AS NOT MATERIALIZED (
-        SELECT calc.*,
+        SELECT el.*,
                CASE WHEN plafon_f > 0 THEN least(val_fiscala_neplafonata, plafon_f)
                     ELSE val_fiscala_neplafonata END AS val_amortiz_fiscala
-          FROM calc
+          FROM el
     ),
     ins AS (
         INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,
@@ -505,7 +505,8 @@ BEGIN
           FROM valad_reev_amo r
          GROUP BY r.nr_inv, r.data_adaug
     ),
-    cota AS (
+    -- (kept: the filter of the insert below reads each share, not its expression again)
+    cota AS MATERIALIZED (
         SELECT v.nr_inv, v.data_adaug,
                CASE WHEN i.ramas <= 0 THEN 0::numeric
                     WHEN i.val_amortiz = i.ramas
