@@ -277,9 +277,12 @@ TEST_F(FilterDialogs, AMoveRefusedByTheServerRereadsBothListsWhenItsAnswerArrive
                        kvo::db::Connection::quoteLiteral(all[1]) + ")");
     add(d, {all[1]});
     // The lists show the move at once; the refusal comes with the answer,
-    // through the event loop.
-    EXPECT_FALSE(keysOf(d->dsDisponibile, {"moneda"}).contains(all[1]));
-    EXPECT_TRUE(keysOf(d->dsSelectate, {"moneda"}).contains(all[1]));
+    // through the event loop (or at once, when the server has answered by
+    // the time the lists have followed the move).
+    if (services->messages.isEmpty()) {
+        EXPECT_FALSE(keysOf(d->dsDisponibile, {"moneda"}).contains(all[1]));
+        EXPECT_TRUE(keysOf(d->dsSelectate, {"moneda"}).contains(all[1]));
+    }
     QTimer tick;  // wakes the wait below at least every 10 ms, for 5 s at most
     tick.start(10);
     for (int i = 0; i < 500 && services->messages.isEmpty(); ++i)
