@@ -11,11 +11,14 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace kvo::grid {
@@ -422,6 +425,85 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
     editor->setGeometry(r);
 }
 
+// ------------------------------------------------------------------ scroll bar
+
+GridScrollBar::GridScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+QVector<int> GridScrollBar::pieceStarts() const {
+    QStyle* s = style();
+    const bool vertical = orientation() == Qt::Vertical;
+    const int length = vertical ? height() : width();
+    const int across = vertical ? width() : height();
+    // A fill of up to 95 lines stays in this thread; a piece's outline takes
+    // two lines for each step along the bar and one for each across it.
+    const int piece = (95 - 2 * across) / 2;
+    // A horizontal bar is drawn whole: cut across, the style's lines along it
+    // blend differently at the slider's ends.
+    if (!vertical || !s->inherits("QFusionStyle") || s->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) ||
+        devicePixelRatio() != 1.0 || piece < 8 || length <= piece)
+        return {};
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    // The spans a cut may not fall into: the buttons and the slider, with
+    // the outline pixel on each side.
+    QVector<std::pair<int, int>> whole;
+    for (const QStyle::SubControl sc :
+         {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSlider}) {
+        const QRect r = s->subControlRect(QStyle::CC_ScrollBar, &opt, sc, this);
+        if (r.isEmpty()) continue;
+        whole.append(vertical ? std::pair(r.top() - 1, r.bottom() + 1) : std::pair(r.left() - 1, r.right() + 1));
+    }
+    // Overlapping spans merged; a cut at c parts pixel c - 1 from pixel c.
+    std::sort(whole.begin(), whole.end());
+    QVector<std::pair<int, int>> merged;
+    for (const auto& w : whole) {
+        if (!merged.isEmpty() && w.first <= merged.last().second + 1)
+            merged.last().second = std::max(merged.last().second, w.second);
+        else
+            merged.append(w);
+    }
+    QVector<int> starts{0};
+    int from = 0;
+    while (from + piece < length) {
+        int cut = from + piece;
+        for (const auto& w : merged)
+            if (w.first < cut && cut <= w.second) cut = w.first > from ? w.first : w.second + 1;
+        if (cut >= length) break;
+        starts.append(cut);
+        from = cut;
+    }
+    return starts;
+}
+
+void GridScrollBar::paintEvent(QPaintEvent* e) {
+    const QVector<int> starts = inPiece_ ? QVector<int>() : pieceStarts();
+    if (starts.size() < 2) {
+        QScrollBar::paintEvent(e);
+        return;
+    }
+    const bool vertical = orientation() == Qt::Vertical;
+    const int length = vertical ? height() : width();
+    if (pieces_.size() != size()) pieces_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // Opened first: the pieces' own rendering must not change where this
+    // paint goes (the screen, or a grab of the widget).
+    QPainter p(this);
+    inPiece_ = true;
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const int a = starts[i];
+        const int b = i + 1 < starts.size() ? starts[i + 1] : length;
+        const QRect r = (vertical ? QRect(0, a, width(), b - a) : QRect(a, 0, b - a, height())) & e->rect();
+        if (r.isEmpty()) continue;
+        // The piece drawn into its own part of the image: the image's edges
+        // keep every fill within the piece.
+        QImage part(pieces_.bits() + r.top() * pieces_.bytesPerLine() + r.left() * 4, r.width(), r.height(),
+                    pieces_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::transparent);
+        render(&part, QPoint(), QRegion(r), {});
+        p.drawImage(r.topLeft(), pieces_, r);
+    }
+    inPiece_ = false;
+}
+
 // ------------------------------------------------------------------ view
 
 namespace {
@@ -449,6 +531,8 @@ GridView::GridView(DbGrid* grid) : QTableView(grid), grid_(grid) {
     header_ = new GridHeader(this);
     setHorizontalHeader(header_);
     setVerticalHeader(new RowIndicatorHeader(this));
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);

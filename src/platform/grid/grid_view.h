@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QImage>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVector>
@@ -90,6 +92,30 @@ private:
     // mode, in the font below (null: the style paints it).
     mutable QHash<QString, std::shared_ptr<QTextLayout>> laidOut_;
     mutable QFont laidOutFont_;
+};
+
+// A scroll bar of the grid, drawn exactly as QScrollBar draws it. Qt's raster
+// engine hands every fill of more than about a hundred lines to its thread
+// pool and waits for it; a full-length scroll bar (its groove, its borders)
+// is made of such fills, each costing far more in thread hand-over than in
+// drawing. So the Fusion style's vertical scroll bar is drawn in short pieces
+// down its length, each short enough to be filled in this thread; the pieces
+// are cut only beside the buttons and the slider, never through them (a cut
+// through an outlined rectangle would change how its corners are blended).
+class GridScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    // Where the pieces start along the bar (empty: drawn whole).
+    QVector<int> pieceStarts() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool inPiece_ = false;
+    QImage pieces_;
 };
 
 // The table view: no per-row widgets, uniform row heights, incremental

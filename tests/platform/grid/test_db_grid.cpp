@@ -803,6 +803,46 @@ TEST_F(DbGridTest, CellsPaintExactlyAsTheStyleDrawsThem) {
     }
 }
 
+TEST(GridScrollBarTest, DrawnInPiecesExactlyAsAWholeScrollBar) {
+    // Both orientations, short and long sliders at the start, in the middle
+    // and at the end, against QScrollBar's own drawing in the same window.
+    struct Case {
+        Qt::Orientation orientation;
+        int length, maximum, page;
+    };
+    const Case cases[] = {{Qt::Vertical, 447, 1033, 20},   {Qt::Vertical, 461, 980, 21},  {Qt::Vertical, 447, 33, 20},
+                          {Qt::Vertical, 300, 10, 200},    {Qt::Vertical, 97, 500, 5},    {Qt::Horizontal, 372, 100, 300},
+                          {Qt::Horizontal, 600, 5000, 50}, {Qt::Horizontal, 158, 40, 20}, {Qt::Vertical, 40, 100, 10}};
+    QWidget window;
+    window.resize(700, 700);
+    auto* own = new GridScrollBar(Qt::Vertical, &window);
+    auto* plain = new QScrollBar(Qt::Vertical, &window);
+    window.show();
+    bool cut = false;
+    for (const Case& c : cases) {
+        for (QScrollBar* bar : {static_cast<QScrollBar*>(own), plain}) {
+            bar->setOrientation(c.orientation);
+            bar->resize(c.orientation == Qt::Vertical ? QSize(14, c.length) : QSize(c.length, 14));
+            bar->setRange(0, c.maximum);
+            bar->setPageStep(c.page);
+        }
+        for (const int value : {0, c.maximum / 3, c.maximum / 2, c.maximum}) {
+            SCOPED_TRACE(QStringLiteral("%1 x %2, 0..%3 page %4, at %5")
+                             .arg(c.orientation == Qt::Vertical ? "vertical" : "horizontal")
+                             .arg(c.length)
+                             .arg(c.maximum)
+                             .arg(c.page)
+                             .arg(value)
+                             .toStdString());
+            own->setValue(value);
+            plain->setValue(value);
+            cut = cut || own->pieceStarts().size() > 1;
+            EXPECT_TRUE(own->grab().toImage() == plain->grab().toImage());
+        }
+    }
+    EXPECT_TRUE(cut);  // some bars were drawn in pieces
+}
+
 TEST_F(DbGridTest, RecordLabelFollowsNavigationFilterAndInserts) {
     grid->setNavigatorVisible(true);
     DbNavigator* nav = grid->navigator();
