@@ -437,18 +437,18 @@ QVector<int> GridScrollBar::pieceStarts() const {
     // A fill of up to 95 lines stays in this thread; a piece's outline takes
     // two lines for each step along the bar and one for each across it.
     const int piece = (95 - 2 * across) / 2;
-    // A horizontal bar is drawn whole: cut across, the style's lines along it
-    // blend differently at the slider's ends.
+    // A horizontal bar is drawn whole: cut across, the outlines along it
+    // blend differently at the slider's corners.
     if (!vertical || !s->inherits("QFusionStyle") || s->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) ||
         devicePixelRatio() != 1.0 || piece < 8 || length <= piece)
         return {};
     QStyleOptionSlider opt;
     initStyleOption(&opt);
-    // The spans a cut may not fall into: the buttons and the slider, with
-    // the outline pixel on each side.
+    // The spans a cut may not fall into: the buttons, with the outline pixel
+    // on each side (their short outlines across the bar are kept whole).
     QVector<std::pair<int, int>> whole;
     for (const QStyle::SubControl sc :
-         {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSlider}) {
+         {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
         const QRect r = s->subControlRect(QStyle::CC_ScrollBar, &opt, sc, this);
         if (r.isEmpty()) continue;
         whole.append(vertical ? std::pair(r.top() - 1, r.bottom() + 1) : std::pair(r.left() - 1, r.right() + 1));

@@ -99,9 +99,9 @@ private:
 // pool and waits for it; a full-length scroll bar (its groove, its borders)
 // is made of such fills, each costing far more in thread hand-over than in
 // drawing. So the Fusion style's vertical scroll bar is drawn in short pieces
-// down its length, each short enough to be filled in this thread; the pieces
-// are cut only beside the buttons and the slider, never through them (a cut
-// through an outlined rectangle would change how its corners are blended).
+// down its length, each short enough to be filled in this thread, cut beside
+// the buttons, never through them. (A horizontal bar is drawn whole: cut
+// across, the outlines along it blend differently at the slider's corners.)
 class GridScrollBar : public QScrollBar {
     Q_OBJECT
 public:

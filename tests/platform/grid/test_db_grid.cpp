@@ -805,14 +805,19 @@ TEST_F(DbGridTest, CellsPaintExactlyAsTheStyleDrawsThem) {
 
 TEST(GridScrollBarTest, DrawnInPiecesExactlyAsAWholeScrollBar) {
     // Both orientations, short and long sliders at the start, in the middle
-    // and at the end, against QScrollBar's own drawing in the same window.
+    // and at the end (one bar at every value, its slider crossing every
+    // place a piece may end), against QScrollBar's own drawing in the same
+    // window.
     struct Case {
         Qt::Orientation orientation;
         int length, maximum, page;
+        bool everyValue;
     };
-    const Case cases[] = {{Qt::Vertical, 447, 1033, 20},   {Qt::Vertical, 461, 980, 21},  {Qt::Vertical, 447, 33, 20},
-                          {Qt::Vertical, 300, 10, 200},    {Qt::Vertical, 97, 500, 5},    {Qt::Horizontal, 372, 100, 300},
-                          {Qt::Horizontal, 600, 5000, 50}, {Qt::Horizontal, 158, 40, 20}, {Qt::Vertical, 40, 100, 10}};
+    const Case cases[] = {{Qt::Vertical, 447, 1033, 20, false},   {Qt::Vertical, 461, 980, 21, false},
+                          {Qt::Vertical, 447, 33, 20, false},     {Qt::Vertical, 300, 10, 200, false},
+                          {Qt::Vertical, 97, 500, 5, false},      {Qt::Vertical, 211, 60, 25, true},
+                          {Qt::Horizontal, 372, 100, 300, false}, {Qt::Horizontal, 600, 5000, 50, false},
+                          {Qt::Vertical, 40, 100, 10, false}};
     QWidget window;
     window.resize(700, 700);
     auto* own = new GridScrollBar(Qt::Vertical, &window);
@@ -826,7 +831,10 @@ TEST(GridScrollBarTest, DrawnInPiecesExactlyAsAWholeScrollBar) {
             bar->setRange(0, c.maximum);
             bar->setPageStep(c.page);
         }
-        for (const int value : {0, c.maximum / 3, c.maximum / 2, c.maximum}) {
+        QList<int> values{0, c.maximum / 3, c.maximum / 2, c.maximum};
+        if (c.everyValue)
+            for (int v = 1; v < c.maximum; ++v) values << v;
+        for (const int value : values) {
             SCOPED_TRACE(QStringLiteral("%1 x %2, 0..%3 page %4, at %5")
                              .arg(c.orientation == Qt::Vertical ? "vertical" : "horizontal")
                              .arg(c.length)
