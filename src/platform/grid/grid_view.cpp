@@ -222,16 +222,31 @@ bool GridDelegate::paintFittingText(QPainter* painter, const QStyleOptionViewIte
     QStyle* style = widget ? widget->style() : QApplication::style();
     const QString text = opt.text;
     opt.text.clear();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
-    if (opt.font != laidOutFont_ || laidOut_.size() > 2048) {
+    if (opt.font != laidOutFont_ || style != textPlacesStyle_ || laidOut_.size() > 2048 || textPlaces_.size() > 256) {
         laidOut_.clear();
+        textPlaces_.clear();
         laidOutFont_ = opt.font;
+        textPlacesStyle_ = style;
     }
+    // The style's layout of a cell moves with the cell: worked out once per
+    // size and layout.
+    const TextPlaceKey placeKey{opt.rect.size(),
+                                opt.decorationSize,
+                                int(opt.features),
+                                int(opt.decorationPosition),
+                                int(opt.decorationAlignment),
+                                int(opt.displayAlignment),
+                                int(opt.direction)};
+    auto place = textPlaces_.constFind(placeKey);
+    if (place == textPlaces_.constEnd()) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect r =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+        place = textPlaces_.insert(placeKey, r.translated(-opt.rect.topLeft()));
+    }
+    const QRect textRect = place.value().translated(opt.rect.topLeft());
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
-    const QString key = text + QChar(0) + QString::number(textRect.width()) + QChar(1) + QString::number(int(align)) +
-                        QChar(2) + QString::number(int(opt.textElideMode));
+    const LaidOutKey key{text, textRect.width(), int(align), int(opt.textElideMode)};
     auto it = laidOut_.find(key);
     if (it == laidOut_.end()) {
         // One line as wide as the text rectangle (null: the text takes more than one line).
@@ -273,7 +288,13 @@ bool GridDelegate::paintFittingText(QPainter* painter, const QStyleOptionViewIte
     }
     if (!it.value()) return false;
     const QTextLayout& layout = *it.value();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    // With no text, check box, icon or focus, the Fusion style's item draws
+    // its background alone: drawn straight (the item would lay the cell out
+    // three times over to draw nothing more).
+    if (style->inherits("QFusionStyle"))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    else
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
     // Placed as the style places it: the line's whole height aligned in the text rectangle.

@@ -57,6 +57,37 @@ private:
     QVector<QLineEdit*> editors_;
 };
 
+// A one-line text laid out for a cell: the text, the width it is laid out
+// in, its alignment and elide mode.
+struct LaidOutKey {
+    QString text;
+    int width = 0;
+    int alignment = 0;
+    int elide = 0;
+    bool operator==(const LaidOutKey& o) const {
+        return width == o.width && alignment == o.alignment && elide == o.elide && text == o.text;
+    }
+};
+inline size_t qHash(const LaidOutKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.width, k.alignment, k.elide);
+}
+
+// Where the style puts a cell's text, relative to the cell, for cells of one
+// size and layout.
+struct TextPlaceKey {
+    QSize cell, decoration;
+    int features = 0, decorationPosition = 0, decorationAlignment = 0, displayAlignment = 0, direction = 0;
+    bool operator==(const TextPlaceKey& o) const {
+        return cell == o.cell && decoration == o.decoration && features == o.features &&
+               decorationPosition == o.decorationPosition && decorationAlignment == o.decorationAlignment &&
+               displayAlignment == o.displayAlignment && direction == o.direction;
+    }
+};
+inline size_t qHash(const TextPlaceKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.cell.width(), k.cell.height(), k.decoration.width(), k.decoration.height(), k.features,
+                      k.decorationPosition, k.decorationAlignment, k.displayAlignment, k.direction);
+}
+
 // Cells: typed editors, check boxes, lookup buttons and group rows. A
 // one-line text is drawn from a layout kept for the next paints (elided as
 // the style elides it when it does not fit), exactly where and as the style
@@ -90,8 +121,11 @@ private:
     mutable QPointer<QWidget> editor_;
     // Laid-out texts (elided ones too) by text, width, alignment and elide
     // mode, in the font below (null: the style paints it).
-    mutable QHash<QString, std::shared_ptr<QTextLayout>> laidOut_;
+    mutable QHash<LaidOutKey, std::shared_ptr<QTextLayout>> laidOut_;
     mutable QFont laidOutFont_;
+    // The text rectangles the style gave, less the cell's corner, in that font.
+    mutable QHash<TextPlaceKey, QRect> textPlaces_;
+    mutable const QStyle* textPlacesStyle_ = nullptr;
 };
 
 // A scroll bar of the grid, drawn exactly as QScrollBar draws it. Qt's raster

@@ -779,7 +779,8 @@ TEST_F(DbGridTest, PickerCellStoresTheKeyTheCallbackReturns) {
 
 TEST_F(DbGridTest, CellsPaintExactlyAsTheStyleDrawsThem) {
     // Texts that fit, elided ones, right-aligned numbers, check boxes,
-    // selected rows and the current cell, in a window with and without focus.
+    // selected rows and the current cell, in a window with and without focus,
+    // with and without alternate row colours.
     grid->show();
     grid->setColumnWidth("den", 45);
     QAbstractItemView* view = grid->view();
@@ -789,16 +790,19 @@ TEST_F(DbGridTest, CellsPaintExactlyAsTheStyleDrawsThem) {
     QAbstractItemDelegate* own = view->itemDelegate();
     QStyledItemDelegate plain;
     for (bool focus : {false, true}) {
-        SCOPED_TRACE(focus ? "focus" : "no focus");
         if (focus) {
             grid->activateWindow();
             view->setFocus();
         }
-        for (int pass = 0; pass < 2; ++pass) {  // the second paint reads the texts kept by the first
-            view->setItemDelegate(&plain);
-            const QImage expected = view->viewport()->grab().toImage();
-            view->setItemDelegate(own);
-            EXPECT_TRUE(view->viewport()->grab().toImage() == expected);
+        for (bool alternate : {false, true}) {
+            SCOPED_TRACE(std::string(focus ? "focus" : "no focus") + (alternate ? ", alternate rows" : ""));
+            view->setAlternatingRowColors(alternate);
+            for (int pass = 0; pass < 2; ++pass) {  // the second paint reads the texts kept by the first
+                view->setItemDelegate(&plain);
+                const QImage expected = view->viewport()->grab().toImage();
+                view->setItemDelegate(own);
+                EXPECT_TRUE(view->viewport()->grab().toImage() == expected);
+            }
         }
     }
 }
