@@ -807,6 +807,40 @@ TEST_F(DbGridTest, CellsPaintExactlyAsTheStyleDrawsThem) {
     }
 }
 
+TEST_F(DbGridTest, WholeGridPaintsAsQtDrawsIt) {
+    // The whole grid (header and filter row with a text typed, cells with
+    // selected rows, the current cell and alternate colours, both scroll
+    // bars at the top, in the middle and at the end) against the same grid
+    // drawn by Qt's own delegate and scroll bars.
+    grid->resize(520, 330);
+    grid->setFilterRowVisible(true);
+    grid->setFilterRowText("den", "xy");
+    ASSERT_EQ(q->recordCount(), 25);
+    grid->show();
+    GridView* view = grid->view();
+    view->setAlternatingRowColors(true);
+    view->setCurrentIndex(grid->model()->index(4, 2));
+    view->selectionModel()->select(QItemSelection(grid->model()->index(1, 0), grid->model()->index(3, 0)),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QAbstractItemDelegate* own = view->itemDelegate();
+    QStyledItemDelegate plain;
+    for (const int place : {0, 1, 2}) {
+        SCOPED_TRACE(place == 0 ? "top" : place == 1 ? "middle" : "end");
+        for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+            bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * place / 2);
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+        ASSERT_GT(view->horizontalScrollBar()->maximum(), 0);
+        const QImage drawn = grid->grab().toImage();
+        view->setItemDelegate(&plain);
+        view->setVerticalScrollBar(new QScrollBar(Qt::Vertical));
+        view->setHorizontalScrollBar(new QScrollBar(Qt::Horizontal));
+        EXPECT_TRUE(grid->grab().toImage() == drawn);
+        view->setItemDelegate(own);
+        view->setVerticalScrollBar(new GridScrollBar(Qt::Vertical));
+        view->setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal));
+    }
+}
+
 TEST(GridScrollBarTest, DrawnInPiecesExactlyAsAWholeScrollBar) {
     // Both orientations, short and long sliders at the start, in the middle
     // and at the end (one bar at every value, its slider crossing every
