@@ -455,9 +455,9 @@ QVector<int> GridScrollBar::pieceStarts() const {
     const bool vertical = orientation() == Qt::Vertical;
     const int length = vertical ? height() : width();
     const int across = vertical ? width() : height();
-    // A fill of up to 95 lines stays in this thread; a piece's outline takes
-    // two lines for each step along the bar and one for each across it.
-    const int piece = (95 - 2 * across) / 2;
+    // A fill of up to 95 lines stays in this thread: a piece's length, plus
+    // the bar's width twice for the outlines across it.
+    const int piece = 95 - 2 * across;
     // A horizontal bar is drawn whole: cut across, the outlines along it
     // blend differently at the slider's corners.
     if (!vertical || !s->inherits("QFusionStyle") || s->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) ||
