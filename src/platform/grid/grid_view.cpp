@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -497,32 +498,43 @@ QVector<int> GridScrollBar::pieceStarts() const {
 }
 
 void GridScrollBar::paintEvent(QPaintEvent* e) {
-    const QVector<int> starts = inPiece_ ? QVector<int>() : pieceStarts();
+    // Under the mouse or pressed, the bar shows the part the mouse is on:
+    // QScrollBar paints it whole.
+    const bool mouse = underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton;
+    const QVector<int> starts = mouse ? QVector<int>() : pieceStarts();
     if (starts.size() < 2) {
         QScrollBar::paintEvent(e);
         return;
     }
+    // The option QScrollBar paints with when the mouse is elsewhere.
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_All;
+    opt.activeSubControls = QStyle::SC_None;
     const bool vertical = orientation() == Qt::Vertical;
     const int length = vertical ? height() : width();
     if (pieces_.size() != size()) pieces_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    // Opened first: the pieces' own rendering must not change where this
-    // paint goes (the screen, or a grab of the widget).
     QPainter p(this);
-    inPiece_ = true;
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const int a = starts[i];
         const int b = i + 1 < starts.size() ? starts[i + 1] : length;
         const QRect r = (vertical ? QRect(0, a, width(), b - a) : QRect(a, 0, b - a, height())) & e->rect();
         if (r.isEmpty()) continue;
-        // The piece drawn into its own part of the image: the image's edges
-        // keep every fill within the piece.
+        // The piece drawn into its own part of the image, with the pen, the
+        // background and the font a painter on the bar starts with: the
+        // image's edges keep every fill within the piece.
         QImage part(pieces_.bits() + r.top() * pieces_.bytesPerLine() + r.left() * 4, r.width(), r.height(),
                     pieces_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
         part.fill(Qt::transparent);
-        render(&part, QPoint(), QRegion(r), {});
+        QPainter piece(&part);
+        piece.setPen(QPen(palette().brush(foregroundRole()), 1));
+        piece.setBackground(palette().brush(backgroundRole()));
+        piece.setFont(font());
+        piece.translate(-r.topLeft());
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &piece, this);
+        piece.end();
         p.drawImage(r.topLeft(), pieces_, r);
     }
-    inPiece_ = false;
 }
 
 // ------------------------------------------------------------------ view

@@ -135,7 +135,8 @@ private:
 // drawing. So the Fusion style's vertical scroll bar is drawn in short pieces
 // down its length, each short enough to be filled in this thread, cut beside
 // the buttons, never through them. (A horizontal bar is drawn whole: cut
-// across, the outlines along it blend differently at the slider's corners.)
+// across, the outlines along it blend differently at the slider's corners; so
+// is a bar under the mouse or pressed, which shows the part the mouse is on.)
 class GridScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -148,7 +149,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    bool inPiece_ = false;
     QImage pieces_;
 };
 
