@@ -9,13 +9,17 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace kvo::grid {
@@ -219,16 +223,31 @@ bool GridDelegate::paintFittingText(QPainter* painter, const QStyleOptionViewIte
     QStyle* style = widget ? widget->style() : QApplication::style();
     const QString text = opt.text;
     opt.text.clear();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
-    if (opt.font != laidOutFont_ || laidOut_.size() > 2048) {
+    if (opt.font != laidOutFont_ || style != textPlacesStyle_ || laidOut_.size() > 2048 || textPlaces_.size() > 256) {
         laidOut_.clear();
+        textPlaces_.clear();
         laidOutFont_ = opt.font;
+        textPlacesStyle_ = style;
     }
+    // The style's layout of a cell moves with the cell: worked out once per
+    // size and layout.
+    const TextPlaceKey placeKey{opt.rect.size(),
+                                opt.decorationSize,
+                                int(opt.features),
+                                int(opt.decorationPosition),
+                                int(opt.decorationAlignment),
+                                int(opt.displayAlignment),
+                                int(opt.direction)};
+    auto place = textPlaces_.constFind(placeKey);
+    if (place == textPlaces_.constEnd()) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect r =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+        place = textPlaces_.insert(placeKey, r.translated(-opt.rect.topLeft()));
+    }
+    const QRect textRect = place.value().translated(opt.rect.topLeft());
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
-    const QString key = text + QChar(0) + QString::number(textRect.width()) + QChar(1) + QString::number(int(align)) +
-                        QChar(2) + QString::number(int(opt.textElideMode));
+    const LaidOutKey key{text, textRect.width(), int(align), int(opt.textElideMode)};
     auto it = laidOut_.find(key);
     if (it == laidOut_.end()) {
         // One line as wide as the text rectangle (null: the text takes more than one line).
@@ -270,7 +289,13 @@ bool GridDelegate::paintFittingText(QPainter* painter, const QStyleOptionViewIte
     }
     if (!it.value()) return false;
     const QTextLayout& layout = *it.value();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    // With no text, check box, icon or focus, the Fusion style's item draws
+    // its background alone: drawn straight (the item would lay the cell out
+    // three times over to draw nothing more).
+    if (style->inherits("QFusionStyle"))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    else
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
     // Placed as the style places it: the line's whole height aligned in the text rectangle.
@@ -422,6 +447,96 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
     editor->setGeometry(r);
 }
 
+// ------------------------------------------------------------------ scroll bar
+
+GridScrollBar::GridScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+QVector<int> GridScrollBar::pieceStarts() const {
+    QStyle* s = style();
+    const bool vertical = orientation() == Qt::Vertical;
+    const int length = vertical ? height() : width();
+    const int across = vertical ? width() : height();
+    // A fill of up to 95 lines stays in this thread: a piece's length, plus
+    // the bar's width twice for the outlines across it.
+    const int piece = 95 - 2 * across;
+    // A horizontal bar is drawn whole: cut across, the outlines along it
+    // blend differently at the slider's corners.
+    if (!vertical || !s->inherits("QFusionStyle") || s->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) ||
+        devicePixelRatio() != 1.0 || piece < 8 || length <= piece)
+        return {};
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    // The spans a cut may not fall into: the buttons, with the outline pixel
+    // on each side (their short outlines across the bar are kept whole).
+    QVector<std::pair<int, int>> whole;
+    for (const QStyle::SubControl sc :
+         {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+        const QRect r = s->subControlRect(QStyle::CC_ScrollBar, &opt, sc, this);
+        if (r.isEmpty()) continue;
+        whole.append(vertical ? std::pair(r.top() - 1, r.bottom() + 1) : std::pair(r.left() - 1, r.right() + 1));
+    }
+    // Overlapping spans merged; a cut at c parts pixel c - 1 from pixel c.
+    std::sort(whole.begin(), whole.end());
+    QVector<std::pair<int, int>> merged;
+    for (const auto& w : whole) {
+        if (!merged.isEmpty() && w.first <= merged.last().second + 1)
+            merged.last().second = std::max(merged.last().second, w.second);
+        else
+            merged.append(w);
+    }
+    QVector<int> starts{0};
+    int from = 0;
+    while (from + piece < length) {
+        int cut = from + piece;
+        for (const auto& w : merged)
+            if (w.first < cut && cut <= w.second) cut = w.first > from ? w.first : w.second + 1;
+        if (cut >= length) break;
+        starts.append(cut);
+        from = cut;
+    }
+    return starts;
+}
+
+void GridScrollBar::paintEvent(QPaintEvent* e) {
+    // Under the mouse or pressed, the bar shows the part the mouse is on:
+    // QScrollBar paints it whole.
+    const bool mouse = underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton;
+    const QVector<int> starts = mouse ? QVector<int>() : pieceStarts();
+    if (starts.size() < 2) {
+        QScrollBar::paintEvent(e);
+        return;
+    }
+    // The option QScrollBar paints with when the mouse is elsewhere.
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_All;
+    opt.activeSubControls = QStyle::SC_None;
+    const bool vertical = orientation() == Qt::Vertical;
+    const int length = vertical ? height() : width();
+    if (pieces_.size() != size()) pieces_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(this);
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const int a = starts[i];
+        const int b = i + 1 < starts.size() ? starts[i + 1] : length;
+        const QRect r = (vertical ? QRect(0, a, width(), b - a) : QRect(a, 0, b - a, height())) & e->rect();
+        if (r.isEmpty()) continue;
+        // The piece drawn into its own part of the image, with the pen, the
+        // background and the font a painter on the bar starts with: the
+        // image's edges keep every fill within the piece.
+        QImage part(pieces_.bits() + r.top() * pieces_.bytesPerLine() + r.left() * 4, r.width(), r.height(),
+                    pieces_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::transparent);
+        QPainter piece(&part);
+        piece.setPen(QPen(palette().brush(foregroundRole()), 1));
+        piece.setBackground(palette().brush(backgroundRole()));
+        piece.setFont(font());
+        piece.translate(-r.topLeft());
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &piece, this);
+        piece.end();
+        p.drawImage(r.topLeft(), pieces_, r);
+    }
+}
+
 // ------------------------------------------------------------------ view
 
 namespace {
@@ -449,6 +564,8 @@ GridView::GridView(DbGrid* grid) : QTableView(grid), grid_(grid) {
     header_ = new GridHeader(this);
     setHorizontalHeader(header_);
     setVerticalHeader(new RowIndicatorHeader(this));
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);

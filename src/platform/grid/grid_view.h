@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QImage>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVector>
@@ -55,6 +57,37 @@ private:
     QVector<QLineEdit*> editors_;
 };
 
+// A one-line text laid out for a cell: the text, the width it is laid out
+// in, its alignment and elide mode.
+struct LaidOutKey {
+    QString text;
+    int width = 0;
+    int alignment = 0;
+    int elide = 0;
+    bool operator==(const LaidOutKey& o) const {
+        return width == o.width && alignment == o.alignment && elide == o.elide && text == o.text;
+    }
+};
+inline size_t qHash(const LaidOutKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.width, k.alignment, k.elide);
+}
+
+// Where the style puts a cell's text, relative to the cell, for cells of one
+// size and layout.
+struct TextPlaceKey {
+    QSize cell, decoration;
+    int features = 0, decorationPosition = 0, decorationAlignment = 0, displayAlignment = 0, direction = 0;
+    bool operator==(const TextPlaceKey& o) const {
+        return cell == o.cell && decoration == o.decoration && features == o.features &&
+               decorationPosition == o.decorationPosition && decorationAlignment == o.decorationAlignment &&
+               displayAlignment == o.displayAlignment && direction == o.direction;
+    }
+};
+inline size_t qHash(const TextPlaceKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.cell.width(), k.cell.height(), k.decoration.width(), k.decoration.height(), k.features,
+                      k.decorationPosition, k.decorationAlignment, k.displayAlignment, k.direction);
+}
+
 // Cells: typed editors, check boxes, lookup buttons and group rows. A
 // one-line text is drawn from a layout kept for the next paints (elided as
 // the style elides it when it does not fit), exactly where and as the style
@@ -88,8 +121,35 @@ private:
     mutable QPointer<QWidget> editor_;
     // Laid-out texts (elided ones too) by text, width, alignment and elide
     // mode, in the font below (null: the style paints it).
-    mutable QHash<QString, std::shared_ptr<QTextLayout>> laidOut_;
+    mutable QHash<LaidOutKey, std::shared_ptr<QTextLayout>> laidOut_;
     mutable QFont laidOutFont_;
+    // The text rectangles the style gave, less the cell's corner, in that font.
+    mutable QHash<TextPlaceKey, QRect> textPlaces_;
+    mutable const QStyle* textPlacesStyle_ = nullptr;
+};
+
+// A scroll bar of the grid, drawn exactly as QScrollBar draws it. Qt's raster
+// engine hands every fill of more than about a hundred lines to its thread
+// pool and waits for it; a full-length scroll bar (its groove, its borders)
+// is made of such fills, each costing far more in thread hand-over than in
+// drawing. So the Fusion style's vertical scroll bar is drawn in short pieces
+// down its length, each short enough to be filled in this thread, cut beside
+// the buttons, never through them. (A horizontal bar is drawn whole: cut
+// across, the outlines along it blend differently at the slider's corners; so
+// is a bar under the mouse or pressed, which shows the part the mouse is on.)
+class GridScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    // Where the pieces start along the bar (empty: drawn whole).
+    QVector<int> pieceStarts() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QImage pieces_;
 };
 
 // The table view: no per-row widgets, uniform row heights, incremental

@@ -779,7 +779,8 @@ TEST_F(DbGridTest, PickerCellStoresTheKeyTheCallbackReturns) {
 
 TEST_F(DbGridTest, CellsPaintExactlyAsTheStyleDrawsThem) {
     // Texts that fit, elided ones, right-aligned numbers, check boxes,
-    // selected rows and the current cell, in a window with and without focus.
+    // selected rows and the current cell, in a window with and without focus,
+    // with and without alternate row colours.
     grid->show();
     grid->setColumnWidth("den", 45);
     QAbstractItemView* view = grid->view();
@@ -789,18 +790,103 @@ TEST_F(DbGridTest, CellsPaintExactlyAsTheStyleDrawsThem) {
     QAbstractItemDelegate* own = view->itemDelegate();
     QStyledItemDelegate plain;
     for (bool focus : {false, true}) {
-        SCOPED_TRACE(focus ? "focus" : "no focus");
         if (focus) {
             grid->activateWindow();
             view->setFocus();
         }
-        for (int pass = 0; pass < 2; ++pass) {  // the second paint reads the texts kept by the first
-            view->setItemDelegate(&plain);
-            const QImage expected = view->viewport()->grab().toImage();
-            view->setItemDelegate(own);
-            EXPECT_TRUE(view->viewport()->grab().toImage() == expected);
+        for (bool alternate : {false, true}) {
+            SCOPED_TRACE(std::string(focus ? "focus" : "no focus") + (alternate ? ", alternate rows" : ""));
+            view->setAlternatingRowColors(alternate);
+            for (int pass = 0; pass < 2; ++pass) {  // the second paint reads the texts kept by the first
+                view->setItemDelegate(&plain);
+                const QImage expected = view->viewport()->grab().toImage();
+                view->setItemDelegate(own);
+                EXPECT_TRUE(view->viewport()->grab().toImage() == expected);
+            }
         }
     }
+}
+
+TEST_F(DbGridTest, WholeGridPaintsAsQtDrawsIt) {
+    // The whole grid (header and filter row with a text typed, cells with
+    // selected rows, the current cell and alternate colours, both scroll
+    // bars at the top, in the middle and at the end) against the same grid
+    // drawn by Qt's own delegate and scroll bars.
+    grid->resize(520, 330);
+    grid->setFilterRowVisible(true);
+    grid->setFilterRowText("den", "xy");
+    ASSERT_LT(q->recordCount(), 100);  // filtered (the rows other tests left)
+    grid->show();
+    GridView* view = grid->view();
+    view->setAlternatingRowColors(true);
+    view->setCurrentIndex(grid->model()->index(4, 2));
+    view->selectionModel()->select(QItemSelection(grid->model()->index(1, 0), grid->model()->index(3, 0)),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QAbstractItemDelegate* own = view->itemDelegate();
+    QStyledItemDelegate plain;
+    for (const int place : {0, 1, 2}) {
+        SCOPED_TRACE(place == 0 ? "top" : place == 1 ? "middle" : "end");
+        for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+            bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * place / 2);
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+        ASSERT_GT(view->horizontalScrollBar()->maximum(), 0);
+        const QImage drawn = grid->grab().toImage();
+        view->setItemDelegate(&plain);
+        view->setVerticalScrollBar(new QScrollBar(Qt::Vertical));
+        view->setHorizontalScrollBar(new QScrollBar(Qt::Horizontal));
+        EXPECT_TRUE(grid->grab().toImage() == drawn);
+        view->setItemDelegate(own);
+        view->setVerticalScrollBar(new GridScrollBar(Qt::Vertical));
+        view->setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal));
+    }
+}
+
+TEST(GridScrollBarTest, DrawnInPiecesExactlyAsAWholeScrollBar) {
+    // Both orientations, short and long sliders at the start, in the middle
+    // and at the end (one bar at every value, its slider crossing every
+    // place a piece may end), against QScrollBar's own drawing in the same
+    // window.
+    struct Case {
+        Qt::Orientation orientation;
+        int length, maximum, page;
+        bool everyValue;
+    };
+    const Case cases[] = {{Qt::Vertical, 447, 1033, 20, false},   {Qt::Vertical, 461, 980, 21, false},
+                          {Qt::Vertical, 447, 33, 20, false},     {Qt::Vertical, 300, 10, 200, false},
+                          {Qt::Vertical, 97, 500, 5, false},      {Qt::Vertical, 211, 60, 25, true},
+                          {Qt::Horizontal, 372, 100, 300, false}, {Qt::Horizontal, 600, 5000, 50, false},
+                          {Qt::Vertical, 40, 100, 10, false}};
+    QWidget window;
+    window.resize(700, 700);
+    auto* own = new GridScrollBar(Qt::Vertical, &window);
+    auto* plain = new QScrollBar(Qt::Vertical, &window);
+    window.show();
+    bool cut = false;
+    for (const Case& c : cases) {
+        for (QScrollBar* bar : {static_cast<QScrollBar*>(own), plain}) {
+            bar->setOrientation(c.orientation);
+            bar->resize(c.orientation == Qt::Vertical ? QSize(14, c.length) : QSize(c.length, 14));
+            bar->setRange(0, c.maximum);
+            bar->setPageStep(c.page);
+        }
+        QList<int> values{0, c.maximum / 3, c.maximum / 2, c.maximum};
+        if (c.everyValue)
+            for (int v = 1; v < c.maximum; ++v) values << v;
+        for (const int value : values) {
+            SCOPED_TRACE(QStringLiteral("%1 x %2, 0..%3 page %4, at %5")
+                             .arg(c.orientation == Qt::Vertical ? "vertical" : "horizontal")
+                             .arg(c.length)
+                             .arg(c.maximum)
+                             .arg(c.page)
+                             .arg(value)
+                             .toStdString());
+            own->setValue(value);
+            plain->setValue(value);
+            cut = cut || own->pieceStarts().size() > 1;
+            EXPECT_TRUE(own->grab().toImage() == plain->grab().toImage());
+        }
+    }
+    EXPECT_TRUE(cut);  // some bars were drawn in pieces
 }
 
 TEST_F(DbGridTest, RecordLabelFollowsNavigationFilterAndInserts) {
