@@ -278,10 +278,14 @@ DECLARE
 BEGIN
     PERFORM o_import_incepe(pemitent, 'o_imp_transfer');
     SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
-    -- A file holds few distinct days: each is read once.
+    -- A file holds few distinct days: each is read once. The lines are
+    -- numbered in the order they are read, which is the order they were
+    -- written: the callers' work table is a temporary one, which the server
+    -- always scans from its first page, in this one session (sorting the
+    -- row positions took a third of this statement).
     CREATE TEMP TABLE o_imp_transfer ON COMMIT DROP AS
     WITH f AS (
-        SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
+        SELECT (row_number() OVER () + 1)::integer AS linie,
                o_import_camp(c, 1) AS t_data_doc,
                o_import_camp(c, 2) AS nr_doc,
                o_import_camp(c, 3) AS t_nr_inv,
@@ -291,7 +295,7 @@ BEGIN
                o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
                o_import_camp(c, 8) AS eu_punct_lucru_dest,
                o_import_camp(c, 9) AS obs_txt
-          FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttransfer OFFSET 0) r
+          FROM (SELECT string_to_array(rand, E'\t') AS c FROM tmpimporttransfer OFFSET 0) r
     ),
     zile AS (
         SELECT z.t_data_doc, o_import_text_data(z.t_data_doc) AS data_doc
@@ -299,7 +303,8 @@ BEGIN
     )
     SELECT f.*, zile.data_doc, o_import_text_nr_inv(f.t_nr_inv) AS nr_inv
       FROM f LEFT JOIN zile ON zile.t_data_doc = f.t_data_doc;
-    ANALYZE o_imp_transfer;
+    -- The columns the checks and the writes join, group or sort on.
+    ANALYZE o_imp_transfer (linie, nr_inv, data_doc, nr_doc);
 
     SELECT x.linie, x.motiv INTO vlinie, vmotiv
       FROM (
