@@ -1,9 +1,9 @@
 // tavur: the fixed-asset application "Mijloace Fixe".
 // Command line: server database operator report-password port
 // (exactly five values, else the compiled defaults).
-#include "core/u_application.h"
-#include "core/u_services.h"
-#include "core/u_startup.h"
+#include "core/app/u_application.h"
+#include "core/data/u_services.h"
+#include "core/app/u_startup.h"
 #include "masterdata/u_frmTickListDialogs.h"
 
 #include <QStringList>

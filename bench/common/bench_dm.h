@@ -3,10 +3,10 @@
 // data module on it (as the program's start-up makes it).
 #include "common/bench_util.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmMenuTavur.h"
-#include "core/u_globals.h"
-#include "core/u_startup.h"
+#include "core/data/u_dmKvo.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/data/u_globals.h"
+#include "core/app/u_startup.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // connection, alternating, in the same run. Target: at most 1.3 times.
 //
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh).
-#include "core/u_application.h"
-#include "core/u_frmMenuTavur.h"
-#include "core/u_startup.h"
+#include "core/app/u_application.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/app/u_startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -14,8 +14,8 @@
 // milliseconds).
 #include "common/bench_dm.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_frmFiltruDialogs.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/grid_view.h"

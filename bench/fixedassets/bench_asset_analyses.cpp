@@ -14,9 +14,9 @@
 #include "common/bench_dm.h"
 #include "common/bench_util.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 #include "fake_services.h"
 #include "fixedassets/u_assetAnalysisScreens.h"
 #include "fixedassets/u_frmImport_Tavur.h"

@@ -13,10 +13,10 @@
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on copies.
 #include "common/bench_util.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
-#include "core/u_startup.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
+#include "core/app/u_startup.h"
 #include "fixedassets/u_assetNomenclatures.h"
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"

@@ -14,10 +14,10 @@
 // paint) and the events left after it.
 #include "common/bench_dm.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmMenuTavur.h"
-#include "core/u_globals.h"
-#include "core/u_startup.h"
+#include "core/data/u_dmKvo.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/data/u_globals.h"
+#include "core/app/u_startup.h"
 #include "masterdata/u_frmCom_int.h"
 #include "masterdata/u_frmImportCurseAvioaneExcel.h"
 #include "platform/grid/db_grid.h"

@@ -11,11 +11,11 @@
 // Target: each at most 1.5 times.
 #include "common/bench_dm.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmMenuTavur.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
-#include "core/u_startup.h"
+#include "core/data/u_dmKvo.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
+#include "core/app/u_startup.h"
 #include "masterdata/u_frmPartener.h"
 #include "platform/db/params.h"
 #include "platform/grid/db_grid.h"

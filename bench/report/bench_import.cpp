@@ -3,7 +3,7 @@
 // transaction) against psql's \copy of the same file in the same run
 // (drop, create and load in one transaction too). Target: at most 2 times
 // psql's time. Environment: KVO_TEST_PGHOST / KVO_TEST_PGPORT (database kvo1).
-#include "core/u_procShared.h"
+#include "core/screens/u_procShared.h"
 #include "common/bench_util.h"
 #include "platform/db/connection.h"
 

@@ -15,9 +15,9 @@
 #include "common/bench_dm.h"
 #include "common/bench_util.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frm_Export_Grid.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frm_Export_Grid.h"
+#include "core/screens/u_screens.h"
 #include "fake_services.h"
 #include "reports/u_exportScreen.h"
 

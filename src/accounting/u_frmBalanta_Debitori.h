@@ -12,7 +12,7 @@
 // account and the chosen partners reach the server as bound parameters: the
 // partner condition is " true " with nobody selected, else
 // " (deb_cred=:deb_cred1 or deb_cred=:deb_cred2 )" in list order.
-#include "core/u_reportParameterScreen.h"
+#include "core/screens/u_reportParameterScreen.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 

@@ -1,7 +1,7 @@
 #include "accounting/u_frmContare_modif.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_nomenclature.h"
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"

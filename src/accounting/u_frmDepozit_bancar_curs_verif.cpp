@@ -1,7 +1,7 @@
 #include "accounting/u_frmDepozit_bancar_curs_verif.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 #include "platform/grid/db_grid.h"
 
 #include "ui_u_frmDepozit_bancar_curs_verif.h"

@@ -2,9 +2,9 @@
 
 #include "ui_u_frmDialogListaDeclaratieIntrastat.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 

@@ -1,10 +1,10 @@
 #include "accounting/u_frmList_postcalcul_per.h"
 
 #include "accounting/u_frmpostc_rulaj.h"
-#include "core/u_dmKvo.h"
-#include "core/u_periodGuard.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/errors.h"
 
 #include <QApplication>

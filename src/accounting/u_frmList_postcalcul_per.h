@@ -21,7 +21,7 @@
 // prints nothing. The values of the three lists reach the queries as bound
 // parameters. The detailed lists close the window after their report; the
 // others leave it open for another run.
-#include "core/u_reportParameterScreen.h"
+#include "core/screens/u_reportParameterScreen.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 

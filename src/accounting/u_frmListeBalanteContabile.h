@@ -32,8 +32,8 @@
 // posting lines of the month are counted with the posting review's error
 // condition and its unprinted invoices are looked up; the finding goes
 // into "erbal".
-#include "core/u_periodGuard.h"
-#include "core/u_reportParameterScreen.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_reportParameterScreen.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 

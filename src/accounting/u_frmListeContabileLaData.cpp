@@ -1,7 +1,7 @@
 #include "accounting/u_frmListeContabileLaData.h"
 
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

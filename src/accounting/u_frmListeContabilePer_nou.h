@@ -17,8 +17,8 @@
 //
 // The tourism codes restrict their rows to the orders selected in the order
 // grid; the selected orders reach the query as bound parameters.
-#include "core/u_reportParameterScreen.h"
-#include "core/u_periodGuard.h"
+#include "core/screens/u_reportParameterScreen.h"
+#include "core/data/u_periodGuard.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 

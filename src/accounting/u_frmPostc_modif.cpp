@@ -1,7 +1,7 @@
 #include "accounting/u_frmPostc_modif.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_fieldEdits.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_fieldEdits.h"
 #include "masterdata/u_nomenclature.h"
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"

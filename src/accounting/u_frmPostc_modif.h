@@ -6,7 +6,7 @@
 // picked also writes the order's place); nothing is posted by a pick, the
 // navigators post or cancel. Closing is refused with "Apasati Commit sau
 // RollBack.." while any of the four datasets holds unsaved edits.
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/query.h"
 
 #include <QDate>

@@ -19,8 +19,8 @@
 //    only to use its two datasets.
 // The document editor (TfrmPostc_modif) and the error list (TfrmPostc_erori)
 // have their own units.
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/query.h"
 
 #include <QDate>

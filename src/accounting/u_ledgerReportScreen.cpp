@@ -1,8 +1,8 @@
 #include "accounting/u_ledgerReportScreen.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmDataSourceToExcel.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frmDataSourceToExcel.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/errors.h"
 
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 // module's period guard with the code's rows read in its transaction, then
 // the workbook (when the code has an Excel path and "Export Excel" is
 // ticked) or the page.
-#include "core/u_periodGuard.h"
-#include "core/u_reportParameterScreen.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_reportParameterScreen.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 

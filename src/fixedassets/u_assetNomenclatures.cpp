@@ -1,6 +1,6 @@
 #include "fixedassets/u_assetNomenclatures.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"

@@ -4,12 +4,12 @@
 
 #include "fixedassets/u_frmTaVur_Cauta.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_fieldEdits.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_fieldEdits.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 
 #include "masterdata/u_nomenclature.h"
 

@@ -22,7 +22,7 @@
 //
 // The card refuses to close, and the search refuses a new selection, with
 // "Terminati de actualizat !" while the asset or a detail row is being edited.
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 

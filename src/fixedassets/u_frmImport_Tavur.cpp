@@ -3,11 +3,11 @@
 #include "ui_u_frmImport_Tavur.h"
 
 #include "fixedassets/u_screenHelpers.h"
-#include "core/u_dmKvo.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"

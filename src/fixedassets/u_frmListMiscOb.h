@@ -5,7 +5,7 @@
 // "rpt_kvo\Rv_ListMiscOb.rav" or a workbook. Modeless; OK leaves it open,
 // Cancel closes it. The period is written and the movements read in one
 // transaction through the data module's period guard.
-#include "core/u_reportParameterScreen.h"
+#include "core/screens/u_reportParameterScreen.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"

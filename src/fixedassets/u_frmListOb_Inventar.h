@@ -21,7 +21,7 @@
 // SQL as escaped literals. Workbooks replace an existing file only once
 // complete; the cursor, the wait label and the dataset are restored on every
 // path.
-#include "core/u_reportParameterScreen.h"
+#include "core/screens/u_reportParameterScreen.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"

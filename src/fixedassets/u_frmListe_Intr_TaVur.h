@@ -13,7 +13,7 @@
 // transaction (committed once they are fetched), then prints the page or
 // writes the workbook. "TaVurContInvD" with "Selectie Cont" shows the
 // account selector frmConta_select over the fetched rows.
-#include "core/u_reportParameterScreen.h"
+#include "core/screens/u_reportParameterScreen.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 

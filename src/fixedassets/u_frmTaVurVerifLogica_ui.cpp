@@ -4,7 +4,7 @@
 
 #include "fixedassets/u_frmTaVurVerifLogica.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 

@@ -4,8 +4,8 @@
 
 #include "fixedassets/u_frmFisaTaVur.h"
 
-#include "core/u_frmProcedures.h"
-#include "core/u_screens.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"

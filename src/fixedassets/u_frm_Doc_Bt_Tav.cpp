@@ -2,17 +2,17 @@
 
 #include "ui_u_frm_Doc_Bt_Tav.h"
 
-#include "core/u_fieldEdits.h"
+#include "core/screens/u_fieldEdits.h"
 #include "fixedassets/u_screenHelpers.h"
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
 #include "fixedassets/u_frm_Doc_Bt_Tav_cauta.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 
 #include "masterdata/u_nomenclature.h"
 

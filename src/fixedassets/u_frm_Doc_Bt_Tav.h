@@ -23,7 +23,7 @@
 // document. Deleting a line deletes the selected line by its key (a line
 // another operator deleted meanwhile is reported) and then re-reads the
 // lines. The note does not close over an unposted header or line.
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"

@@ -5,8 +5,8 @@
 #include "fixedassets/u_screenHelpers.h"
 #include "fixedassets/u_frm_Doc_Bt_Tav.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"

@@ -12,7 +12,7 @@
 // asset row is saved with its navigator, the allocation rows as the grid
 // leaves them. Closing is refused with "Apasati Commit sau RollBack.."
 // while the asset or one of its rows holds unsaved edits.
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/query.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 // Small helpers of the fixed-asset screens: the hourglass for a scope, the
 // editing test of a dataset, a database error shown to the operator, and a
 // date editor that can stay empty.
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -13,7 +13,7 @@
 
 namespace kvo::fixedassets {
 
-// The hourglass for the length of a scope (core/u_waitCursor.h).
+// The hourglass for the length of a scope (core/screens/u_waitCursor.h).
 using kvo::screens::WaitCursor;
 
 inline bool isEditing(const kvo::db::Query& q) {

@@ -1,7 +1,7 @@
 // The two-list filter dialogs for the callers in other parts of the program
 // (the new report launcher): installed once as the core's filter-dialog
 // runner, by registry key ("frmFiltruPartener").
-#include "core/u_filterDialogs.h"
+#include "core/screens/u_filterDialogs.h"
 #include "masterdata/u_frmFiltruDialogs.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "masterdata/u_frmAccountSelectors.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/errors.h"
 #include "platform/db/quoting.h"
 #include "platform/grid/db_grid.h"

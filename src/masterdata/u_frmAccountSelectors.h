@@ -19,7 +19,7 @@
 // temp_cont_listare that its caller creates through the dialog's command;
 // "Accepta" builds vCont. TfrmSelect_Conta picks one account and filters the
 // caller's receivables dataset.
-#include "core/u_reportParameterScreen.h"
+#include "core/screens/u_reportParameterScreen.h"
 #include "platform/db/command.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid_column.h"

@@ -2,7 +2,7 @@
 
 #include "ui_u_frmDaNuListare.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 TfrmDaNuListare::TfrmDaNuListare(QWidget* parent) : QDialog(parent), ui_(new Ui::TfrmDaNuListare) {
     ui_->setupUi(this);

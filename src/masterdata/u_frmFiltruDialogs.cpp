@@ -1,6 +1,6 @@
 #include "masterdata/u_frmFiltruDialogs.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 

@@ -2,10 +2,10 @@
 
 #include "ui_u_frmGarBlocate.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 #include "platform/report/report_error.h"

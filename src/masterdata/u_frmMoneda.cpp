@@ -1,8 +1,8 @@
 #include "masterdata/u_frmMoneda.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_fieldEdits.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_fieldEdits.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 

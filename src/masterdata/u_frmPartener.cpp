@@ -1,10 +1,10 @@
 #include "masterdata/u_frmPartener.h"
 
-#include "core/u_deschide.h"
-#include "core/u_dmKvo.h"
-#include "core/u_frm_Export_Grid.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/screens/u_deschide.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frm_Export_Grid.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_frmPartenerForma.h"
 #include "masterdata/u_partnerSubScreens.h"
 

@@ -2,10 +2,10 @@
 
 #include "ui_u_frmPartenerExportDate.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmDataSourceToExcel.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frmDataSourceToExcel.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/xlsx_writer.h"

@@ -2,8 +2,8 @@
 
 #include "ui_u_frmPartenerForma.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
 #include "masterdata/u_frmPartener.h"
 #include "masterdata/u_nomenclature.h"
 #include "masterdata/u_partnerSubScreens.h"

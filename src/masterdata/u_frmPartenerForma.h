@@ -30,8 +30,8 @@
 //   ("pagina_mfinante", "pagina_onrc", "pagina_split_tva", "pagina_iban_tva",
 //   "pagina_tva_incasare", "pagina_agenti_inactivi"); a missing row or a
 //   failure of the browser is ignored.
-#include "core/u_cuiLookups.h"
-#include "core/u_screens.h"
+#include "core/procedures/u_cuiLookups.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 

@@ -2,9 +2,9 @@
 
 #include "ui_u_frmRestIncPlCrt.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_nomenclature.h"
 
 #include "platform/db/errors.h"

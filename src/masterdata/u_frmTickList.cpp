@@ -2,9 +2,9 @@
 
 #include "ui_u_frmTickList.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
-#include "core/u_selectionDialogs.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
+#include "core/screens/u_selectionDialogs.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"

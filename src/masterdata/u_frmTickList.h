@@ -12,7 +12,7 @@
 // The members differ only by their descriptor row (u_frmTickListDialogs.cpp):
 // work table, statements, shown columns, quick filter, "Selectie multipla",
 // translation.
-#include "core/u_selectionDialogs.h"
+#include "core/screens/u_selectionDialogs.h"
 
 #include "platform/db/query.h"
 

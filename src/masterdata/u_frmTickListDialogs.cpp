@@ -1,7 +1,7 @@
 #include "masterdata/u_frmTickListDialogs.h"
 
-#include "core/u_reportSql.h"
-#include "core/u_screens.h"
+#include "core/data/u_reportSql.h"
+#include "core/screens/u_screens.h"
 
 namespace kvo::masterdata {
 

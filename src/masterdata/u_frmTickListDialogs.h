@@ -4,7 +4,7 @@
 // screen registry under its form name (created on first use, kept until
 // exit), and the selection-dialog service the report builders of the data
 // module use (installed when the program starts).
-#include "core/u_selectionDialogs.h"
+#include "core/screens/u_selectionDialogs.h"
 #include "masterdata/u_frmTickList.h"
 
 namespace kvo::masterdata {

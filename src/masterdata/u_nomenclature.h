@@ -29,7 +29,7 @@
 //    with its message, so a pick list hands back only a stored row;
 //  - closing only hides: the dataset, the current row, the filter text and
 //    the chosen column survive to the next show.
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid_column.h"
 
@@ -253,7 +253,7 @@ private:
 // ---------------------------------------------------------------- pick lists
 
 // The screens that serve as pick lists are registered screens (the screen
-// registry, core/u_screens.h), found by their key: the name of the screen's
+// registry, core/screens/u_screens.h), found by their key: the name of the screen's
 // accessor ("frmJudet" for TfrmJudet). A key with no screen behind it (a
 // screen built by a later part) opens nothing.
 bool hasPickList(const QString& key);

@@ -1,6 +1,6 @@
 #include "masterdata/u_nomenclatureScreens.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 #include "platform/os/shell.h"
 
 #include <QHBoxLayout>

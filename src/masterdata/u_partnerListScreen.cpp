@@ -2,10 +2,10 @@
 
 #include "ui_u_partnerListScreen.h"
 
-#include "core/u_deschide.h"
-#include "core/u_dmKvo.h"
-#include "core/u_frm_Export_Grid.h"
-#include "core/u_screens.h"
+#include "core/screens/u_deschide.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frm_Export_Grid.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"

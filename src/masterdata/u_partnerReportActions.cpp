@@ -9,7 +9,7 @@
 #include "masterdata/u_frmPartnerLists.h"
 #include "masterdata/u_nomenclature.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 namespace {
 

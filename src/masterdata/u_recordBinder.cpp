@@ -1,7 +1,7 @@
 #include "masterdata/u_recordBinder.h"
 
-#include "core/u_fieldEdits.h"
-#include "core/u_screens.h"
+#include "core/screens/u_fieldEdits.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/decimal.h"
 #include "platform/db/errors.h"

@@ -3,7 +3,7 @@
 // row under its key (the launcher opens them by that key).
 #include "reports/u_exportScreen.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 namespace kvo::reports {
 

@@ -6,7 +6,7 @@
 // in place. It stays open (modeless) while list screens run: they read the
 // chooser's current row and its period query through kvo::reportContext(),
 // which the chooser serves from the moment it is created.
-#include "core/u_reportContext.h"
+#include "core/screens/u_reportContext.h"
 
 #include "platform/db/query.h"
 #include "platform/grid/grid_column.h"

@@ -2,13 +2,13 @@
 
 #include "ui_u_frmRaportNou.h"
 
-#include "core/u_DatasetToXML.h"
-#include "core/u_dmKvo.h"
-#include "core/u_filterDialogs.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/procedures/u_DatasetToXML.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_filterDialogs.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 #include "platform/db/params.h"

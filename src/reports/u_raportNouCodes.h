@@ -19,7 +19,7 @@
 // it reads as a list of SQL string literals (accounts: ('conts','conta')
 // pairs), and its values are quoted again with the server's rules before
 // they reach the WHERE text.
-#include "core/u_periodGuard.h"
+#include "core/data/u_periodGuard.h"
 
 #include <QDate>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "webservices/u_VerifANAF.h"
 
-#include "core/u_KvoWebReport.h"
-#include "core/u_globals.h"
+#include "core/procedures/u_KvoWebReport.h"
+#include "core/data/u_globals.h"
 #include "platform/net/http.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "webservices/u_awb.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"

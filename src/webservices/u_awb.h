@@ -22,7 +22,7 @@
 //      kvo::os::tempDirectory(); labels are checked with isPdf() first.
 // Messages for the operator (kvo::screens::showMessage) and files or
 // addresses opened for the user (kvo::os::shellOpen) go through the services
-// object (core/u_services.h); tests record them with kvo::test::FakeServices.
+// object (core/data/u_services.h); tests record them with kvo::test::FakeServices.
 #include "platform/net/http.h"
 
 #include <QByteArray>

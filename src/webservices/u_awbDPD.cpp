@@ -1,8 +1,8 @@
 #include "webservices/u_awbDPD.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 #include "platform/net/http.h"
 #include "platform/net/json.h"
 #include "platform/os/shell.h"

@@ -1,8 +1,8 @@
 #include "webservices/u_awbMemex.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/errors.h"
 #include "platform/net/errors.h"
 #include "platform/os/shell.h"

@@ -1,6 +1,6 @@
 #include "webservices/u_awbNemoExpres.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 #include "platform/net/http.h"
 #include "platform/net/json.h"
 #include "platform/os/shell.h"

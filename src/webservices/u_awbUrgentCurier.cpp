@@ -1,7 +1,7 @@
 #include "webservices/u_awbUrgentCurier.h"
 
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/errors.h"
 #include "platform/net/errors.h"
 #include "platform/os/shell.h"

@@ -1,7 +1,7 @@
 #include "webservices/u_dsv.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "webservices/u_awb.h"

@@ -1,6 +1,6 @@
 #include "webservices/u_frmCuiOpenApi.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 #include "webservices/u_publicLookups.h"
 #include "webservices/u_awb.h"
 

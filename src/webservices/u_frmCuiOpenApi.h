@@ -23,7 +23,7 @@
 // Both dialogs fill their boxes on show from the card's fields when `frm` is
 // "frmPartenerForma"; for any other caller every box stays empty and "OK" is
 // disabled.
-#include "core/u_cuiLookups.h"
+#include "core/procedures/u_cuiLookups.h"
 #include "masterdata/u_frmPartenerForma.h"
 #include "platform/net/http.h"
 

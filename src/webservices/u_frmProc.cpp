@@ -1,8 +1,8 @@
 #include "webservices/u_frmProc.h"
 
-#include "core/u_frmDataSourceToExcel.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/screens/u_frmDataSourceToExcel.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 #include "platform/db/errors.h"
 #include "webservices/u_awb.h"
 #include "webservices/u_awbDPD.h"

@@ -20,7 +20,7 @@
 // client's header).
 //
 // Besides the service clients it lends two shared services: dsouToExcel (the
-// dataset to an .xlsx workbook, see core/u_frmDataSourceToExcel.h) and
+// dataset to an .xlsx workbook, see core/screens/u_frmDataSourceToExcel.h) and
 // fncGetTempDirectory.
 #include <QDate>
 #include <QObject>

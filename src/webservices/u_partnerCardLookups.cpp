@@ -1,8 +1,8 @@
 // The partner card's lookups at outside services, plugged into its action
 // points: the VAT-payer request of "ANAF", the company-data lookup
 // ("OpenApi") and the Ministry of Finance page ("M. FinanteVechi").
-#include "core/u_frmProcedures.h"
-#include "core/u_screens.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_frmPartenerForma.h"
 #include "webservices/u_VerifANAF.h"
 #include "webservices/u_frmCuiOpenApi.h"

@@ -1,6 +1,6 @@
 #include "webservices/u_publicLookups.h"
 
-#include "core/u_dmKvo.h"
+#include "core/data/u_dmKvo.h"
 #include "platform/db/errors.h"
 #include "platform/net/http.h"
 #include "platform/net/json.h"

@@ -7,10 +7,10 @@
 #include "accounting/u_frmBalanta_Debitori.h"
 #include "reports/u_raportDispatch.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "fake_chooser.h"
 #include "kvo_dm_fixture.h"

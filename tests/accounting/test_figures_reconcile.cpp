@@ -11,10 +11,10 @@
 #include "accounting/u_frmListeBalanteContabile.h"
 #include "accounting/u_frmListeContabileLaData.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "fake_chooser.h"
 #include "kvo_dm_fixture.h"

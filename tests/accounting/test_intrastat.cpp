@@ -5,9 +5,9 @@
 #include "accounting/u_frmDialogListaDeclaratieIntrastat.h"
 #include "reports/u_exportScreen.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "test_connection.h"

@@ -8,9 +8,9 @@
 #include "accounting/u_frmListeContabilePer_nou.h"
 #include "accounting/u_frmListeContabileSpec.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_frmAccountSelectors.h"
 #include "reports/u_raportDispatch.h"
 

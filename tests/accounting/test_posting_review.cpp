@@ -10,9 +10,9 @@
 #include "accounting/u_frmDepozit_bancar_curs_verif.h"
 #include "masterdata/u_nomenclature.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "modal_answerer.h"

@@ -1,8 +1,8 @@
 // The printed-form variant chooser: no variant gives the caller's default,
 // one variant its page without the dialog, several the dialog (Ok gives the
 // chosen row, closing otherwise gives nothing).
-#include "core/u_frmAlegeTipizat.h"
-#include "core/u_screens.h"
+#include "core/screens/u_frmAlegeTipizat.h"
+#include "core/screens/u_screens.h"
 #include "kvo_dm_fixture.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/grid_model.h"

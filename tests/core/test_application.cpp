@@ -1,7 +1,7 @@
 // The application object: an exception that leaves a slot or an event
 // handler is shown as an error message and the program keeps running.
-#include "core/u_application.h"
-#include "core/u_screens.h"
+#include "core/app/u_application.h"
+#include "core/screens/u_screens.h"
 #include "fake_services.h"
 #include "platform/db/errors.h"
 

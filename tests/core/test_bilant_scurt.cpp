@@ -1,8 +1,8 @@
 // Short balance-sheet file: fisierBilantScurt against a fake accounting-forms
 // service on 127.0.0.1.
-#include "core/u_KvoContabFormulare.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
+#include "core/procedures/u_KvoContabFormulare.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
 #include "kvo_dm_fixture.h"
 #include "local_server.h"
 

@@ -2,12 +2,12 @@
 // opens its report (so the SQL parses and runs), a cancel at each dialog
 // leaves nothing behind, quotes in partner names, empty selections, the
 // group codes, the period row and the work tables' session.
-#include "core/u_dmKvo.h"
-#include "core/u_filter_procedures.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_reportSql.h"
-#include "core/u_selectionDialogs.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_filter_procedures.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/data/u_reportSql.h"
+#include "core/screens/u_selectionDialogs.h"
 
 #include "fake_chooser.h"
 #include "kvo_dm_fixture.h"

@@ -1,6 +1,6 @@
 // Busy bar: the frame arithmetic, and the bar animating on the GUI thread
 // while a query runs asynchronously.
-#include "core/u_busyBar.h"
+#include "core/screens/u_busyBar.h"
 #include "platform/db/connection.h"
 #include "test_db.h"
 

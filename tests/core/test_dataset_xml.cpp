@@ -1,7 +1,7 @@
 // DatasetToXML: the root name from the SQL text, element names, the file's
 // exact layout with CR-only line ends, escaping (read back with an XML
 // parser), the four status texts.
-#include "core/u_DatasetToXML.h"
+#include "core/procedures/u_DatasetToXML.h"
 #include "kvo_dm_fixture.h"
 
 #include <QFile>

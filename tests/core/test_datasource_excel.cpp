@@ -3,9 +3,9 @@
 // and the list screens' Excel path (dialog preset, deletion of the exact
 // name, confirmation, working folder restored).
 #include "xlsx_readback.h"
-#include "core/u_frmDataSourceToExcel.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/screens/u_frmDataSourceToExcel.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 #include "kvo_dm_fixture.h"
 #include "platform/db/errors.h"
 #include "platform/grid/xlsx_writer.h"

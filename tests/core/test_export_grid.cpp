@@ -1,8 +1,8 @@
 // The grid export dialog and the "Deschide" handler.
-#include "core/u_busyBar.h"
-#include "core/u_deschide.h"
-#include "core/u_frm_Export_Grid.h"
-#include "core/u_screens.h"
+#include "core/screens/u_busyBar.h"
+#include "core/screens/u_deschide.h"
+#include "core/screens/u_frm_Export_Grid.h"
+#include "core/screens/u_screens.h"
 #include "fake_services.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -1,7 +1,7 @@
 // Saved grid layouts (grid_style): save, restore, owner checks, invalid
 // layouts, the old text storage and the filter radio group.
-#include "core/u_frmGridStyle.h"
-#include "core/u_screens.h"
+#include "core/screens/u_frmGridStyle.h"
+#include "core/screens/u_screens.h"
 #include "kvo_dm_fixture.h"
 #include "platform/grid/db_grid.h"
 #include "platform/grid/db_navigator.h"

@@ -1,7 +1,7 @@
 // The report web service client against the fake service: exact requests,
 // results, nil results and faults.
-#include "core/u_KvoWebReport.h"
-#include "core/u_globals.h"
+#include "core/procedures/u_KvoWebReport.h"
+#include "core/data/u_globals.h"
 #include "fake_report_service.h"
 
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 #include <QElapsedTimer>
 #include <QTreeWidget>
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmMenuTavur.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 #include "kvo_dm_fixture.h"
 #include "platform/db/errors.h"
 #include "test_db.h"

@@ -5,14 +5,14 @@
 // connection) keeps the row until the service answers while local reports
 // run beside it, and a writer that waits for such a print keeps the windows
 // painting, gives up at the bound or when the operator cancels.
-#include "core/u_KvoWebReport.h"
-#include "core/u_dmKvo.h"
-#include "core/u_filter_procedures.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
-#include "core/u_periodGuard.h"
-#include "core/u_periodWaitDialog.h"
-#include "core/u_waitCursor.h"
+#include "core/procedures/u_KvoWebReport.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_filter_procedures.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_periodWaitDialog.h"
+#include "core/screens/u_waitCursor.h"
 
 #include "fake_report_service.h"
 #include "kvo_dm_fixture.h"

@@ -1,8 +1,8 @@
 // Shared procedures: the commit guard, the temporary folder, the printed-form
 // combo filler and the tab-delimited import (line cases read back from the
 // work table, encodings, one transaction with the caller's server step).
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
 #include "kvo_dm_fixture.h"
 #include "platform/db/errors.h"
 #include "platform/os/encoding.h"

@@ -1,9 +1,9 @@
 // Printing through the report web service (TfrmProcedures) against the fake
 // service, with the shell replaced by a recorder. The data module is there
 // because the period report writes its period into data_list first.
-#include "core/u_KvoWebReport.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
+#include "core/procedures/u_KvoWebReport.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
 #include "fake_report_service.h"
 #include "kvo_dm_fixture.h"
 #include "platform/os/folders.h"

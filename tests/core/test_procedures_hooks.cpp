@@ -1,7 +1,7 @@
 // The exchange-log hooks of the procedure library: only Tina exchanges are
 // stored with o_genereaza_log_tina, with the credentials masked.
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
 #include "fake_report_service.h"
 #include "kvo_dm_fixture.h"
 #include "local_server.h"

@@ -1,6 +1,6 @@
 // Texts of the report builders: each flag combination, the view qualifier,
 // the caller's WHERE, the group codes and the invoice-test code.
-#include "core/u_reportSql.h"
+#include "core/data/u_reportSql.h"
 
 #include <gtest/gtest.h>
 

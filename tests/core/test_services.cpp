@@ -2,12 +2,12 @@
 // the one recording fixture (FakeServices) seeing every message, dialog,
 // shell call, report run, translation and report-service call, whichever
 // layer asked for it.
-#include "core/u_KvoWebReport.h"
-#include "core/u_globals.h"
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
-#include "core/u_selectionDialogs.h"
-#include "core/u_services.h"
+#include "core/procedures/u_KvoWebReport.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
+#include "core/screens/u_selectionDialogs.h"
+#include "core/data/u_services.h"
 #include "fake_services.h"
 #include "platform/grid/grid_messages.h"
 #include "platform/net/soap.h"

@@ -15,11 +15,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmMenuTavur.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
-#include "core/u_startup.h"
+#include "core/data/u_dmKvo.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
+#include "core/app/u_startup.h"
 #include "platform/db/errors.h"
 #include "platform/os/single_instance.h"
 #include "fake_services.h"

@@ -4,9 +4,9 @@
 
 #include <QSet>
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_startup.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/app/u_startup.h"
 #include "kvo_dm_fixture.h"
 #include "platform/db/errors.h"
 #include "platform/db/quoting.h"

@@ -1,7 +1,7 @@
 // R38/R39 download: StimaGetR38R39 against a fake StimaSoft service
 // (SOAP 1.2) on 127.0.0.1, the work table read back.
-#include "core/u_TWLD_WS.h"
-#include "core/u_frmProcedures.h"
+#include "core/procedures/u_TWLD_WS.h"
+#include "core/procedures/u_frmProcedures.h"
 #include "fake_services.h"
 #include "kvo_dm_fixture.h"
 #include "local_server.h"

@@ -1,7 +1,7 @@
 // Tina export: docFinUpdInsTina against a fake Tina import service on
 // 127.0.0.1, with the requests, the results and the log rows read back.
-#include "core/u_frmProcedures.h"
-#include "core/u_tinaImport.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/procedures/u_tinaImport.h"
 #include "kvo_dm_fixture.h"
 #include "local_server.h"
 

@@ -1,6 +1,6 @@
 // Caption translation through den_frm_lang.
-#include "core/u_Traducere.h"
-#include "core/u_screens.h"
+#include "core/screens/u_Traducere.h"
+#include "core/screens/u_screens.h"
 #include "kvo_dm_fixture.h"
 #include "platform/grid/db_grid.h"
 

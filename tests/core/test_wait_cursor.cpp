@@ -3,9 +3,9 @@
 // (a dialog under exec(), a modeless window, a message, a question, a file
 // dialog); it comes back for the work that goes on, and a guard made inside
 // such a window shows it again.
-#include "core/u_procShared.h"
-#include "core/u_screens.h"
-#include "core/u_waitCursor.h"
+#include "core/screens/u_procShared.h"
+#include "core/screens/u_screens.h"
+#include "core/screens/u_waitCursor.h"
 
 #include "fake_services.h"
 #include "modal_util.h"

@@ -5,11 +5,11 @@
 // and "&Deschide", the layout window, and the menu nodes.
 #include "fixedassets/u_assetAnalysisScreens.h"
 
-#include "core/u_frmGridStyle.h"
-#include "core/u_frmMenuTavur.h"
-#include "core/u_frm_Export_Grid.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/screens/u_frmGridStyle.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/screens/u_frm_Export_Grid.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "modal_util.h"

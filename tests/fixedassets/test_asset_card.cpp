@@ -9,10 +9,10 @@
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"

@@ -5,8 +5,8 @@
 // importing at the same time.
 #include "fixedassets/u_frmImport_Tavur.h"
 
-#include "core/u_frmMenuTavur.h"
-#include "core/u_screens.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "pg_session.h"

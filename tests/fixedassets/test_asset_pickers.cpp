@@ -4,8 +4,8 @@
 // guard that keeps a half-typed key from being handed back.
 #include "fixedassets/u_assetNomenclatures.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 
 #include "masterdata/u_nomenclatureScreens.h"
 

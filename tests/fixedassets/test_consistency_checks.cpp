@@ -9,8 +9,8 @@
 #include "fixedassets/u_frmTaVurVerifLogica.h"
 #include "fixedassets/u_frmTaVurVerifLogica_ui.h"
 
-#include "core/u_frmMenuTavur.h"
-#include "core/u_screens.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "pg_session.h"

@@ -6,9 +6,9 @@
 #include "fixedassets/u_frmCalc_Amo.h"
 #include "fixedassets/u_frmInit_Amo.h"
 
-#include "core/u_frmMenuTavur.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "pg_session.h"

@@ -4,10 +4,10 @@
 #include "fixedassets/u_frmListMiscOb.h"
 #include "fixedassets/u_frmListOb_Inventar.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "pdf_readback.h"

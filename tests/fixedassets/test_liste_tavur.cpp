@@ -7,10 +7,10 @@
 #include "fixedassets/u_frmListe_Intr_TaVur.h"
 #include "masterdata/u_frmAccountSelectors.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_periodGuard.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "fake_chooser.h"
 #include "kvo_dm_fixture.h"

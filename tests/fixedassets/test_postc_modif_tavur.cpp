@@ -4,7 +4,7 @@
 // column), the rows saved, the close refused while edits are pending.
 #include "fixedassets/u_frmpostc_modif_tavur.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_nomenclature.h"
 
 #include "kvo_dm_fixture.h"

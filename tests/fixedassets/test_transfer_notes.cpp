@@ -10,10 +10,10 @@
 #include "fixedassets/u_frm_Doc_Bt_Tav.h"
 #include "fixedassets/u_frm_Doc_Bt_Tav_cauta.h"
 
-#include "core/u_frmMenuTavur.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_nomenclature.h"
 
 #include "fake_chooser.h"

@@ -4,8 +4,8 @@
 // rate history re-read for each currency.
 #include "masterdata/u_frmMoneda.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/grid/db_grid.h"
 

@@ -5,8 +5,8 @@
 #include "masterdata/u_frmFiltruDialogs.h"
 #include "masterdata/u_frmTwoList.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/grid/db_grid.h"
 #include "platform/grid/grid_view.h"

@@ -6,9 +6,9 @@
 // of tab, newline and backslash) and the orders made from it per connection.
 #include "masterdata/u_frmImportCurseAvioaneExcel.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/connection.h"
 #include "platform/grid/xlsx_reader.h"

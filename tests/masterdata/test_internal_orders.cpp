@@ -5,10 +5,10 @@
 // connections) and the to-do list re-read for each order.
 #include "masterdata/u_frmCom_int.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmGridStyle.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frmGridStyle.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"

@@ -15,8 +15,8 @@
 #include "masterdata/u_frmPartener.h"
 #include "masterdata/u_partnerSubScreens.h"
 
-#include "core/u_frmGridStyle.h"
-#include "core/u_screens.h"
+#include "core/screens/u_frmGridStyle.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/grid/db_grid.h"
 #include "platform/grid/grid_model.h"

@@ -11,9 +11,9 @@
 #include "masterdata/u_frmPartenerForma.h"
 #include "masterdata/u_frmPartnerLists.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_periodGuard.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/data/u_periodGuard.h"
 
 #include "platform/db/decimal.h"
 #include "platform/grid/db_grid.h"

@@ -8,9 +8,9 @@
 #include "masterdata/u_frmGarBlocate.h"
 #include "masterdata/u_frmSelect_Producator.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/grid/db_grid.h"
 #include "platform/grid/grid_model.h"

@@ -4,12 +4,12 @@
 #include "masterdata/u_frmTickList.h"
 #include "masterdata/u_frmTickListDialogs.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
-#include "core/u_reportSql.h"
-#include "core/u_selectionDialogs.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
+#include "core/data/u_reportSql.h"
+#include "core/screens/u_selectionDialogs.h"
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"

@@ -5,7 +5,7 @@
 // the default one.
 #include "reports/u_raportDispatch.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "fake_chooser.h"
 #include "kvo_dm_fixture.h"

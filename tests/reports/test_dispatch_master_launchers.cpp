@@ -4,7 +4,7 @@
 #include "masterdata/u_frmComF_select.h"
 #include "reports/u_raportDispatch.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/report/report.h"
 

@@ -7,10 +7,10 @@
 #include "reports/u_frmRaportNou.h"
 #include "reports/u_raportNouCodes.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frm_Export_Grid.h"
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frm_Export_Grid.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "test_connection.h"

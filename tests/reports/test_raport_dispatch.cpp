@@ -8,11 +8,11 @@
 #include "fixedassets/u_frmListe_Intr_TaVur.h"
 #include "reports/u_frmRaport.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "test_db.h"

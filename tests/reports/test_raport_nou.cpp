@@ -6,11 +6,11 @@
 #include "reports/u_frmRaportNou.h"
 #include "reports/u_raportNouCodes.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_filterDialogs.h"
-#include "core/u_globals.h"
-#include "core/u_periodGuard.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_filterDialogs.h"
+#include "core/data/u_globals.h"
+#include "core/data/u_periodGuard.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_frmFiltruDialogs.h"
 
 #include "fake_report_service.h"

@@ -7,7 +7,7 @@
 //   inline static kvo::test::FakeChooser chooser{"Contabilitate", {}, "Balante"};
 //   kvo::setReportContext(&chooser);
 //   chooser.code = "ListRegJn";
-#include "core/u_reportContext.h"
+#include "core/screens/u_reportContext.h"
 
 #include <QString>
 #include <utility>

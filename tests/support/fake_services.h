@@ -27,9 +27,9 @@
 //   services.fileAnswers << "/tmp/x.xlsx";
 //   ... run the screen ...
 //   EXPECT_EQ(services.texts(), QStringList{"Exportat in /tmp/x.xlsx"});
-#include "core/u_KvoWebReport.h"
-#include "core/u_selectionDialogs.h"
-#include "core/u_services.h"
+#include "core/procedures/u_KvoWebReport.h"
+#include "core/screens/u_selectionDialogs.h"
+#include "core/data/u_services.h"
 #include "platform/net/soap.h"
 #include "platform/os/shell.h"
 #include "platform/report/report.h"

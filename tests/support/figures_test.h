@@ -5,9 +5,9 @@
 // the "ConversieLei" of each run in lei). run() shows a list screen for a
 // code, sets its two dates, ticks the partners given (none: every partner),
 // accepts the printed-form chooser when it shows and presses OK.
-#include "core/u_frmAlegeTipizat.h"
-#include "core/u_listReportScreen.h"
-#include "core/u_screens.h"
+#include "core/screens/u_frmAlegeTipizat.h"
+#include "core/screens/u_listReportScreen.h"
+#include "core/screens/u_screens.h"
 #include "figures_fixture.h"
 #include "kvo_dm_fixture.h"
 #include "list_screen_doubles.h"

@@ -26,10 +26,10 @@
 // DmTest and DmSuiteTest below are those fixtures ready-made; both install
 // FakeServices (fake_services.h), so the messages, dialogs and shell calls of
 // the screens are recorded instead of shown.
-#include "core/u_dmKvo.h"
-#include "core/u_frmMenuTavur.h"
-#include "core/u_globals.h"
-#include "core/u_startup.h"
+#include "core/data/u_dmKvo.h"
+#include "core/app/u_frmMenuTavur.h"
+#include "core/data/u_globals.h"
+#include "core/app/u_startup.h"
 #include "db_suite_test.h"
 #include "fake_services.h"
 #include "test_db.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Doubles for the list-screen tests: the chooser's current row and the tick
 // lists answered by a script.
-#include "core/u_reportContext.h"
+#include "core/screens/u_reportContext.h"
 #include "scripted_ticklists.h"
 
 #include <QDate>

@@ -5,8 +5,8 @@
 // its parameters, the rows it rendered and, for the data connection named in
 // `connection`, the `fields` asked of each row ("a|b|c", amounts to the
 // cent); with `readText` set, also the page's text read back from the PDF.
-#include "core/u_dmKvo.h"
-#include "core/u_listReportScreen.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_listReportScreen.h"
 
 #include "kvo_dm_fixture.h"
 #include "list_screen_doubles.h"

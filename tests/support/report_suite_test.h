@@ -13,8 +13,8 @@
 //       }
 //       inline static kvo::test::FakeChooser chooser{"Contabilitate"};
 //   };
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 #include "kvo_dm_fixture.h"
 #include "platform/report/report.h"
 

@@ -8,7 +8,7 @@
 //   kvo::test::ScriptedTickLists dialogs;
 //   services->selection = &dialogs;
 //   dialogs.script = {{true, {"Alfa Distributie SRL"}}};
-#include "core/u_selectionDialogs.h"
+#include "core/screens/u_selectionDialogs.h"
 
 #include "platform/db/connection.h"
 

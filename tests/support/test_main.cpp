@@ -1,7 +1,7 @@
 // main() of every test program: screens run on Qt's offscreen platform, so an
 // application object (the program's own, which turns an exception of a slot
 // into an error message) exists for the whole run.
-#include "core/u_application.h"
+#include "core/app/u_application.h"
 
 #include <gtest/gtest.h>
 

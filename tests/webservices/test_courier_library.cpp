@@ -2,7 +2,7 @@
 // insert and the deletion clean-up, the audit row, the Fan Courier body
 // function.
 #include "courier_fake.h"
-#include "core/u_globals.h"
+#include "core/data/u_globals.h"
 #include "platform/db/errors.h"
 #include "platform/net/json.h"
 #include "webservices/u_awb.h"

@@ -4,7 +4,7 @@
 #include "kvo_dm_fixture.h"
 #include "platform/os/folders.h"
 #include "webservices/u_frmProc.h"
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include <QCoreApplication>
 

@@ -2,9 +2,9 @@
 // update, not found, duplicate, edit state, no right, a silent service),
 // the company-data service and the Ministry of Finance page (forms, late
 // form, not found, short table, dates under another locale, the dialogs).
-#include "core/u_frmProcedures.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_frmPartenerForma.h"
 #include "webservices/u_VerifANAF.h"
 #include "webservices/u_frmCuiOpenApi.h"

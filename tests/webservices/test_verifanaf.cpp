@@ -1,6 +1,6 @@
 // VAT-payer check against a fake tax-authority service on 127.0.0.1.
-#include "core/u_KvoWebReport.h"
-#include "core/u_globals.h"
+#include "core/procedures/u_KvoWebReport.h"
+#include "core/data/u_globals.h"
 #include "local_server.h"
 #include "webservices/u_VerifANAF.h"
 

@@ -1,7 +1,7 @@
 #include "lists/customers/u_customerLists.h"
 
-#include "core/u_reportContext.h"
-#include "core/u_reportParameterScreen.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_reportParameterScreen.h"
 
 #include "platform/db/query.h"
 

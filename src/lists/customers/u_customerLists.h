@@ -3,7 +3,7 @@
 // rule, the ListCode row of a customer code, the workbook of a fixed query at
 // a period, the account dialog over an open dataset and the close of a
 // report dataset on every way out.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 #include <functional>
 

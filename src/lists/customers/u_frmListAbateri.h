@@ -3,7 +3,7 @@
 // price other than the correct one (CLAbateriPreturi). Modeless: it stays
 // open after OK until Cancel; the period goes to its page as "Data_Incep"
 // and "Data_Sf".
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class TfrmListAbateri : public kvo::lists::ListReportScreen {
     Q_OBJECT

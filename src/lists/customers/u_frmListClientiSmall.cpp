@@ -1,9 +1,9 @@
 #include "lists/customers/u_frmListClientiSmall.h"
 #include "lists/customers/u_customerLists.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"

@@ -6,7 +6,7 @@
 //   TfrmListRestIncasatEfecte      CLFNeincCliEfecteC/D: remainders with and without forecast
 //                                  collections (printed by the chooser, never shown)
 //   TfrmListRestPlEfecte           FZFNeplFurnEfecteD/C: the supplier twin
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class TfrmListClienti_FNeincV : public kvo::lists::ListReportScreen {
     Q_OBJECT

@@ -1,12 +1,12 @@
 #include "lists/customers/u_frmListClienti_FNeinc.h"
 #include "lists/customers/u_customerLists.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmAlegeTipizat.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_reportParameterScreen.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frmAlegeTipizat.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_reportParameterScreen.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"

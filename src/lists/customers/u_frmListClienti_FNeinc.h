@@ -3,8 +3,8 @@
 // or not wholly, collected at a date): due-period bands, document lists,
 // advances, accounts and guarantees, commission agents, producers, the balance
 // letters and the receivables for banks. One ListCode row per code (54
-// codes); see core/u_listReportScreen.h for the run.
-#include "core/u_listReportScreen.h"
+// codes); see core/screens/u_listReportScreen.h for the run.
+#include "core/screens/u_listReportScreen.h"
 
 class TfrmListClienti_FNeinc : public kvo::lists::ListReportScreen {
     Q_OBJECT

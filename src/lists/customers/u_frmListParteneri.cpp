@@ -1,7 +1,7 @@
 #include "lists/customers/u_frmListParteneri.h"
 #include "lists/customers/u_customerLists.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 

@@ -2,7 +2,7 @@
 // TfrmListParteneri: the customer master lists (no dates, no tick lists):
 // customers with their default bank account, customers with contacts and
 // work points, customers with contacts and their latest open contract.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class TfrmListParteneri : public kvo::lists::ListReportScreen {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "lists/customers/u_frmListVanzariAbonamente.h"
 
-#include "core/u_frmProcedures.h"
-#include "core/u_listReportScreen.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/procedures/u_frmProcedures.h"
+#include "core/screens/u_listReportScreen.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
 

@@ -1,11 +1,11 @@
 #include "lists/customers/u_frmList_Clienti_Balante.h"
 #include "lists/customers/u_customerLists.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
-#include "core/u_selectionDialogs.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
+#include "core/screens/u_selectionDialogs.h"
 #include "masterdata/u_frmAccountSelectors.h"
 
 #include "platform/db/query.h"

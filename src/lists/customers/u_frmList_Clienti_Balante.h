@@ -4,7 +4,7 @@
 // advances received from customers. One ListCode row per code (18 codes),
 // every one on the project Rv_Balante_Clienti.rav with the page named like
 // the code; the run of a row is the balance run below (see
-// core/u_listReportScreen.h for the base).
+// core/screens/u_listReportScreen.h for the base).
 //
 // The balance run of a code:
 //   - dates by the balance rule (data_sf = data_sf_f := start - 1, the period
@@ -21,7 +21,7 @@
 // The supplier twin reads the same views and reuses the helpers of the
 // public static interface (the advance and lei SELECTs, the account
 // selection with its creation statements).
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class QPushButton;
 

@@ -11,7 +11,7 @@
 // the workbook end the run; cancelled, the run goes on to the page. The page:
 // the builder with the report query, then the page (CLFEmSubc: the account
 // dialog first when "Selectie cont contabil" is ticked).
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class QCheckBox;
 

@@ -6,7 +6,7 @@
 // the invoice and the payments and rests of subcontracting. One ListCode row
 // per code (19 codes), pages named like the codes on
 // Rv_Incasari_Clienti.rav; the export runs the same builder call as the page.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class TfrmList_Clienti_Incasari : public kvo::lists::ListReportScreen {
     Q_OBJECT

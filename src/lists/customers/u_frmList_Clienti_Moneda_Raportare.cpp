@@ -1,8 +1,8 @@
 #include "lists/customers/u_frmList_Clienti_Moneda_Raportare.h"
 #include "lists/customers/u_customerLists.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_nomenclature.h"
 
 #include "platform/db/query.h"

@@ -4,7 +4,7 @@
 // historical rates or at the rate of one imposed date. The currency and the
 // date reach view_adaos through data_list (moneda_raportare, data_sf_bal;
 // 1900-01-01 means the historical rates).
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class QLineEdit;
 class QPushButton;

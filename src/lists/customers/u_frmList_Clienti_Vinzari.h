@@ -9,7 +9,7 @@
 // code, the variant's fixed query at the period of the edits (no tick
 // lists) into the workbook; otherwise the builder and the page. The screen
 // passes no "Rpt_filtrat" and sets "Versiunea" on both projects.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class TfrmList_Clienti_Vinzari : public kvo::lists::ListReportScreen {
     Q_OBJECT

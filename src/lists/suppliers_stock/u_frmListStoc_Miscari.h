@@ -5,7 +5,7 @@
 // traceability of production lots. The WHERE comes from five lists
 // (warehouse, document type, work point, order, stock account); the article
 // tick lists from CreateSqlArticol.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 #include "lists/suppliers_stock/u_stockLists.h"
 
 #include <memory>

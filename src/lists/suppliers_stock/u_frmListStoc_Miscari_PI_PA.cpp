@@ -1,8 +1,8 @@
 #include "lists/suppliers_stock/u_frmListStoc_Miscari_PI_PA.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 

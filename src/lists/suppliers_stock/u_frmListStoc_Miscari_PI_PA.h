@@ -3,7 +3,7 @@
 // (modeless; stays open after OK): per partner, work point, warehouse and
 // article at retail prices, with the partner tick list; the workbook holds
 // the totals by stock account and warehouse.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 #include "lists/suppliers_stock/u_stockLists.h"
 
 #include <memory>

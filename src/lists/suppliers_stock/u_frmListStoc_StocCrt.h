@@ -3,7 +3,7 @@
 // warehouse, supplier, account and article at purchase or sale prices, the
 // price offer from stock and the stock by age. The condition comes from the
 // warehouse and work-point lists; each code puts its own prefix before it.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 #include "lists/suppliers_stock/u_stockLists.h"
 
 #include <memory>

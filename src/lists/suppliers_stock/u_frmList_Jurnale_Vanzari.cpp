@@ -1,9 +1,9 @@
 #include "lists/suppliers_stock/u_frmList_Jurnale_Vanzari.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 #include "lists/suppliers_stock/u_frmDoc_TVA_la_incasare.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
 

@@ -5,7 +5,7 @@
 // checks the company's VAT-on-collection status and the period's invoices,
 // writes the period itself (period guard) and opens its journal. The view
 // and the page follow the start date (before 2007 the old journal).
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class QListWidget;
 class QRadioButton;

@@ -1,7 +1,7 @@
 #include "lists/suppliers_stock/u_frmListeFurnLaData.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 

@@ -2,8 +2,8 @@
 #include "lists/customers/u_frmList_Clienti_Balante.h"
 #include "lists/suppliers_stock/u_supplierListRules.h"
 
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"

@@ -10,7 +10,7 @@
 // Furnizori": the supplier documents, "Avansuri": the supplier advances);
 // "Selectie conturi" puts the base WHERE of the code's view in its place and
 // adds the ticked accounts.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class TfrmListeFurnizori_Balante : public kvo::lists::ListReportScreen {
     Q_OBJECT

@@ -5,14 +5,14 @@
 // the supplier invoices of the period, and the purchase VAT journals (by
 // work point, by cost place, consignment, summary, VAT on payment with its
 // summary, the group journal over the member companies). One ListCode row
-// per code; see core/u_listReportScreen.h for the run.
+// per code; see core/screens/u_listReportScreen.h for the run.
 //
 // Every run: the standard-rate caption "tvamare" (the rate in force at the
 // start date, from cota_tva), the checks of the VAT-on-payment journals,
 // the period written through the period guard, the work-point filter. The
 // journals choose their view and page by the start date (before 2007 the
 // old view; from 2008-05-01 the 2008 pages).
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 class QListWidget;
 

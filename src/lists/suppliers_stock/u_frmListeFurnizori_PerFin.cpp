@@ -1,7 +1,7 @@
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerFin.h"
 #include "lists/suppliers_stock/u_supplierListRules.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 

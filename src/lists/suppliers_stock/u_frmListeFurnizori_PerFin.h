@@ -3,8 +3,8 @@
 // financial documents, in seven orders (by accounts and days, by account and
 // supplier, by supplier, by order, by payment document, totals per account
 // and supplier, totals per supplier largest first). Prints only. One
-// ListCode row per code; see core/u_listReportScreen.h for the run.
-#include "core/u_listReportScreen.h"
+// ListCode row per code; see core/screens/u_listReportScreen.h for the run.
+#include "core/screens/u_listReportScreen.h"
 
 class TfrmListeFurnizori_PerFin : public kvo::lists::ListReportScreen {
     Q_OBJECT

@@ -1,10 +1,10 @@
 #include "lists/suppliers_stock/u_frmListeFurnizori_RestComFin.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmAlegeTipizat.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frmAlegeTipizat.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
 
 #include "platform/db/query.h"
 #include "platform/db/quoting.h"

@@ -4,8 +4,8 @@
 // their account lists, one row per open document, due-period bands, the
 // balance confirmation letters with their printed-form variant, the supplier
 // list and the supplier contact list. One ListCode row per code (26 codes);
-// see core/u_listReportScreen.h for the run.
-#include "core/u_listReportScreen.h"
+// see core/screens/u_listReportScreen.h for the run.
+#include "core/screens/u_listReportScreen.h"
 
 class QListWidget;
 

@@ -1,7 +1,7 @@
 #include "lists/suppliers_stock/u_stockLists.h"
 
-#include "core/u_globals.h"
-#include "core/u_listReportScreen.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_listReportScreen.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/quoting.h"

@@ -4,7 +4,7 @@
 // stock accounts ...) and the WHERE texts they build from the selected items.
 // Every item goes into the text as an SQL literal (quotes doubled), so a
 // name with a quote selects its own rows; plain names read as they stand.
-#include "core/u_waitCursor.h"
+#include "core/screens/u_waitCursor.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ namespace kvo::lists {
 
 class DateBox;
 
-// The hourglass while the object lives (core/u_waitCursor.h).
+// The hourglass while the object lives (core/screens/u_waitCursor.h).
 using kvo::screens::WaitCursor;
 
 // The working period's month: its first day in `start`, its last in `end`.

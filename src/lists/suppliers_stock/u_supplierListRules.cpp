@@ -1,6 +1,6 @@
 #include "lists/suppliers_stock/u_supplierListRules.h"
 
-#include "core/u_globals.h"
+#include "core/data/u_globals.h"
 
 namespace kvo::lists {
 

@@ -1,6 +1,6 @@
 #pragma once
 // FormShow rules shared by the supplier list screens.
-#include "core/u_listReportScreen.h"
+#include "core/screens/u_listReportScreen.h"
 
 #include <utility>
 

@@ -5,9 +5,9 @@
 // cancelled tick list, the lei marker and the restriction display.
 #include "lists/customers/u_frmList_Clienti_Balante.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_frmAccountSelectors.h"
 
 #include "list_screen_fixture.h"

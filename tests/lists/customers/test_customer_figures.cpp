@@ -11,7 +11,7 @@
 #include "lists/customers/u_frmList_Clienti_Emise.h"
 #include "lists/customers/u_frmList_Clienti_Incasari.h"
 
-#include "core/u_dmKvo.h"
+#include "core/data/u_dmKvo.h"
 
 #include "figures_test.h"
 

@@ -5,9 +5,9 @@
 // top lists and the suppliers' markup; the chooser's dispatch of the codes.
 #include "lists/customers/u_frmList_Clienti_Vinzari.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 #include "reports/u_raportDispatch.h"
 
 #include "list_screen_fixture.h"

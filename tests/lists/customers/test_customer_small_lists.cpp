@@ -13,9 +13,9 @@
 #include "lists/customers/u_frmList_Clienti_Vinzari.h"
 #include "reports/u_raportDispatch.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "list_screen_fixture.h"
 

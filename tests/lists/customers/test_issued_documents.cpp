@@ -7,9 +7,9 @@
 // choice, and the interest notification through the report service.
 #include "lists/customers/u_frmList_Clienti_Emise.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 #include "masterdata/u_frmAccountSelectors.h"
 
 #include "list_screen_fixture.h"

@@ -9,7 +9,7 @@
 #include "lists/customers/u_frmList_Clienti_Moneda_Raportare.h"
 #include "lists/customers/u_frmList_Clienti_Vinzari.h"
 
-#include "core/u_periodGuard.h"
+#include "core/data/u_periodGuard.h"
 
 #include "list_screen_fixture.h"
 #include "test_connection.h"

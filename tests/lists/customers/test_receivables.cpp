@@ -6,12 +6,12 @@
 #include "lists/customers/u_frmListClientiSmall.h"
 #include "masterdata/u_frmSelect_Producator.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmAlegeTipizat.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
-#include "core/u_selectionDialogs.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frmAlegeTipizat.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
+#include "core/screens/u_selectionDialogs.h"
 #include "masterdata/u_frmAccountSelectors.h"
 
 #include "kvo_dm_fixture.h"

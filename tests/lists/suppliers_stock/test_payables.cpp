@@ -11,10 +11,10 @@
 #include "lists/suppliers_stock/u_frmListeFurnizori_RestComFin.h"
 #include "lists/suppliers_stock/u_supplierListRules.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_frmAlegeTipizat.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_frmAlegeTipizat.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "report_suite_test.h"

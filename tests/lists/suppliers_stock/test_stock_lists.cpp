@@ -9,11 +9,11 @@
 #include "lists/suppliers_stock/u_frmListStoc_StocCrt.h"
 #include "lists/suppliers_stock/u_stockLists.h"
 
-#include "core/u_dmKvo.h"
-#include "core/u_globals.h"
-#include "core/u_reportContext.h"
-#include "core/u_screens.h"
-#include "core/u_selectionDialogs.h"
+#include "core/data/u_dmKvo.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_reportContext.h"
+#include "core/screens/u_screens.h"
+#include "core/screens/u_selectionDialogs.h"
 #include "reports/u_raportDispatch.h"
 
 #include "fake_chooser.h"

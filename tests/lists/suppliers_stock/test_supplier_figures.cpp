@@ -13,7 +13,7 @@
 #include "lists/suppliers_stock/u_frmListeFurnizori_RestComFin.h"
 #include "lists/suppliers_stock/u_frmDoc_TVA_la_incasare.h"
 
-#include "core/u_dmKvo.h"
+#include "core/data/u_dmKvo.h"
 
 #include "figures_test.h"
 

@@ -8,11 +8,11 @@
 #include "lists/suppliers_stock/u_frmList_Jurnale_Vanzari.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
 
-#include "core/u_dmKvo.h"
+#include "core/data/u_dmKvo.h"
 #include "reports/u_frmRaport.h"
 #include "reports/u_raportDispatch.h"
-#include "core/u_globals.h"
-#include "core/u_screens.h"
+#include "core/data/u_globals.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "pdf_readback.h"

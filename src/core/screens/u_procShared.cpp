@@ -1,0 +1,171 @@
+#include "core/screens/u_procShared.h"
+
+#include "core/data/u_dmKvo.h"
+#include "core/screens/u_screens.h"
+#include "core/data/u_services.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/quoting.h"
+#include "platform/os/encoding.h"
+#include "platform/os/folders.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+// ---- SQL texts
+const QStringList kSqlTipizateStrict{
+    QStringLiteral("select * "),
+    QStringLiteral("from raport_tipizate "),
+    QStringLiteral("where tipizat = :pTipizat "),
+    QStringLiteral("  and da_nu_valuta = :pDaNuValuta"),
+    QStringLiteral("  and not discontinued "),
+    QStringLiteral("  and da_nu_r_java_service"),
+    QStringLiteral("order by den_raport"),
+    QStringLiteral(";")};
+const QStringList kSqlTipizateFamily{
+    QStringLiteral("select * "),
+    QStringLiteral("from raport_tipizate "),
+    QStringLiteral("where tipizat ilike :pTipizat "),
+    QStringLiteral("  and da_nu_valuta = :pDaNuValuta"),
+    QStringLiteral("  and not discontinued "),
+    QStringLiteral("  and da_nu_r_java_service"),
+    QStringLiteral("order by den_raport"),
+    QStringLiteral(";")};
+
+const QString kMsgCommit = QStringLiteral("Tastati Commit sau RollBack..");
+const QString kMsgNoData = QStringLiteral("Fisierul nu contine date sau este intr-un format eronat.");
+
+// The work table's name: checked and folded to lower case like an unquoted
+// name in SQL.
+QString workTableName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    const QString n = name.trimmed();
+    if (!re.match(n).hasMatch())
+        throw std::invalid_argument(QStringLiteral("Numele tabelei de lucru \"%1\" nu este permis.").arg(name).toStdString());
+    return n.toLower();
+}
+
+// A LIKE pattern that matches `text` literally (backslash is the escape).
+QString likeLiteral(const QString& text) {
+    QString r;
+    r.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) r += QLatin1Char('\\');
+        r += c;
+    }
+    return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- commit guard
+
+bool VerificareDs(kvo::db::Query& dsD) {
+    const kvo::db::DatasetState st = dsD.state();
+    if (st == kvo::db::DatasetState::Edit || st == kvo::db::DatasetState::Insert) {
+        kvo::screens::showMessage(kMsgCommit, kvo::screens::MessageKind::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool VerificareDs(kvo::db::Query& dsD, QCloseEvent* event) {
+    const bool ok = VerificareDs(dsD);
+    if (!ok && event) event->ignore();
+    return ok;
+}
+
+// ---------------------------------------------------------------- folders
+
+QString fncGetTempDirectory() { return kvo::os::tempDirectory(); }
+
+// ---------------------------------------------------------------- printed forms
+
+bool umpleComboBoxTipizate(QComboBox* pComboBox, const QString& pTipizat, bool pDaNuTipizatStrict, bool pDaNuValuta) {
+    kvo::db::Query q(&dmKvo->pgConn, pDaNuTipizatStrict ? kSqlTipizateStrict : kSqlTipizateFamily);
+    q.setParam(QStringLiteral("pTipizat"), pDaNuTipizatStrict ? pTipizat : likeLiteral(pTipizat) + QStringLiteral("_%"));
+    q.setParam(QStringLiteral("pDaNuValuta"), pDaNuValuta);
+    q.open();
+    pComboBox->clear();
+    const int col = q.fieldIndex(QStringLiteral("r_java_service"));
+    for (int pos = 0; pos < q.recordCount(); ++pos) pComboBox->addItem(q.valueAt(q.physicalRow(pos), col).toString());
+    if (pComboBox->count() > 0) pComboBox->setCurrentIndex(0);
+    q.close();
+    return false;
+}
+
+// ---------------------------------------------------------------- text import
+
+QStringList splitImportLines(const QByteArray& bytes) {
+    const QString text = kvo::os::decodeText(bytes);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // nothing after the final line break
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    return lines;
+}
+
+bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const QString& pNumeTabelaTmp,
+                                   const ImportStep& pServerStep, kvo::db::Connection* conn) {
+    if (pDaNuDialog) {
+        const QString chosen = kvo::proc::openFileName(nullptr, QString(), pNumeFisier, QString());
+        if (chosen.isEmpty()) return false;
+        pNumeFisier = chosen;
+    }
+    const QString tableName = workTableName(pNumeTabelaTmp);
+    const QString table = kvo::db::quoteQualifiedIdent(tableName);
+
+    QFile f(pNumeFisier);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(QStringLiteral("Fisierul \"%1\" nu poate fi citit: %2")
+                                     .arg(QDir::toNativeSeparators(pNumeFisier), f.errorString())
+                                     .toStdString());
+    }
+    QStringList lines = splitImportLines(f.readAll());
+    f.close();
+    if (lines.size() <= 1) {
+        kvo::screens::showMessage(kMsgNoData);
+        return false;
+    }
+    lines.removeFirst();  // column headings
+
+    kvo::db::Connection& c = conn ? *conn : dmKvo->pgConn;
+    kvo::db::Transaction tx(c);
+    c.exec(QStringLiteral("drop table if exists %1;").arg(table));
+    c.exec(QStringLiteral("CREATE  TABLE %1(rand text)").arg(table));
+    c.copyInLines(tableName, QStringLiteral("rand"), lines);
+    if (pServerStep) {
+        pServerStep(c);
+        c.exec(QStringLiteral("drop table if exists %1;").arg(table));
+    }
+    tx.commit();
+    return true;
+}
+
+// ---------------------------------------------------------------- file dialogs
+
+namespace kvo::proc {
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& preset, const QString& filter) {
+    kvo::screens::CursorPause pause;
+    return kvo::services().fileDialog(kvo::FileDialogKind::Open, parent, caption, preset, filter);
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& preset, const QString& filter) {
+    kvo::screens::CursorPause pause;
+    return kvo::services().fileDialog(kvo::FileDialogKind::Save, parent, caption, preset, filter);
+}
+
+QString folderName(QWidget* parent, const QString& caption, const QString& preset) {
+    kvo::screens::CursorPause pause;
+    return kvo::services().fileDialog(kvo::FileDialogKind::Folder, parent, caption, preset, QString());
+}
+
+}  // namespace kvo::proc
