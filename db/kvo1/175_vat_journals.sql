@@ -60,6 +60,33 @@ SELECT z.data_valabilitate, z.data_valabilitate_urm,
                                 AND z.data_valabilitate < c.data_valabilitate_urm
  GROUP BY z.data_valabilitate, z.data_valabilitate_urm;
 
+-- The lines of one document as both VAT journals read them: the VAT
+-- treatment as a number (tt: 0 normal, 1 reverse charge 'TAXINV', 2 special
+-- scheme 'REGSPEC', 3 exempt 'SCUTIT', 4 any other), the rate, the line's
+-- account, its base in lei at the rate pcurs (the amount as it stands, not
+-- multiplied, for lei or a rate of 1; rounded to the cent), the category of
+-- its rate as a number (its position in pcote picks it from pnr_categorii,
+-- see view_cota_tva_interval; none: not a rate in force) and the VAT of the
+-- rounded base. Called with columns of the journal's document it is inlined
+-- into the journal's query (a plain SQL body, STABLE, not STRICT), so the
+-- lines are read by the document's key as before.
+CREATE OR REPLACE FUNCTION o_jurnal_linii(pdata_doc date, ptip_doc varchar, pnr_doc varchar, pcurs numeric,
+                                          pcote numeric[], pnr_categorii integer[])
+RETURNS TABLE (tt integer, proc_tva numeric, conts varchar, baza numeric, categorie integer, tva numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT b.tt, b.proc_tva, b.conts, b.baza, b.categorie, round(b.baza * b.proc_tva / 100, 2)
+      FROM (SELECT CASE coalesce(p.tip_tratare_tva, 'NORMAL') WHEN 'NORMAL' THEN 0 WHEN 'TAXINV' THEN 1
+                        WHEN 'REGSPEC' THEN 2 WHEN 'SCUTIT' THEN 3 ELSE 4 END AS tt,
+                   p.proc_tva::numeric AS proc_tva, p.conts::varchar AS conts,
+                   round(CASE WHEN pcurs IS NULL OR pcurs = 1 THEN p.cant * p.pret ELSE p.cant * p.pret * pcurs END, 2)
+                       AS baza,
+                   pnr_categorii[array_position(pcote, p.proc_tva::numeric)] AS categorie
+              FROM doc_poz p
+             WHERE p.data_doc = pdata_doc AND p.tip_doc = ptip_doc AND p.nr_doc = pnr_doc
+            -- each line's amounts and category computed once, not in every sum that reads them
+            OFFSET 0) b
+$$;
+
 -- ---------------------------------------------------------------- purchases
 
 -- One row per purchase line of any date: base and VAT in lei (the VAT of the
@@ -158,7 +185,7 @@ SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_do
            max(l.proc_tva)::numeric(9, 4) AS gr_proc_tva,
            (CASE WHEN bool_or(coalesce(l.conts, '') LIKE '371%') THEN 'Revanzare' ELSE 'Nevoi proprii' END)
                ::varchar(20) AS tip_jurnal_nevoi
-      FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
+      FROM (SELECT b.*,
                    CASE WHEN t.ii THEN
                             -- taxed at a rate in force (its category is the column); not taxable (exempt, or
                             -- a rate not in force); reverse charge and special scheme have sums of their own
@@ -168,18 +195,8 @@ SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_do
                         WHEN t.jurnal = 2 THEN
                             CASE WHEN b.tt = 3 OR b.proc_tva = 0 THEN 4 ELSE 1 END
                         WHEN t.jurnal = 3 THEN 1 END AS coloana
-                   -- the VAT treatment as a number (1 reverse charge, 2 special scheme, 3 exempt, 0 the rest)
-                   -- and the category as a number, compared as numbers in every test and sum below; the
-                   -- amount in lei without multiplying by a rate of 1
-              FROM (SELECT CASE p.tip_tratare_tva WHEN 'TAXINV' THEN 1 WHEN 'REGSPEC' THEN 2 WHEN 'SCUTIT' THEN 3
-                                ELSE 0 END AS tt, p.proc_tva, p.conts,
-                           round(CASE WHEN d.curs IS NULL OR d.curs = 1 THEN p.cant * p.pret
-                                      ELSE p.cant * p.pret * d.curs END, 2) AS baza,
-                           r.nr_categorii[array_position(r.cote, p.proc_tva)] AS categorie
-                      FROM doc_poz p
-                     WHERE p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
-                    -- each line's amounts, category and column computed once, not in every sum that reads them
-                    OFFSET 0) b
+              -- (a treatment other than the three counts as normal)
+              FROM o_jurnal_linii(d.data_doc, d.tip_doc, d.nr_doc, d.curs, r.cote, r.nr_categorii) b
             OFFSET 0) l
     HAVING count(*) > 0) s
   LEFT JOIN partener pa ON pa.partener = d.partener
@@ -559,7 +576,9 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
   -- group journals read this view from another database: no function)
  CROSS JOIN LATERAL (
       SELECT coalesce(d.curs, (SELECT cu.curs_bnr::numeric FROM curs cu WHERE cu.moneda = d.moneda
-                                  AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs) k
+                                  AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs
+      -- once per invoice, a value its lines read (o_jurnal_linii is inlined with it)
+      OFFSET 0) k
  CROSS JOIN LATERAL (
     -- the document's lines summed (none: no row)
     SELECT sum(q.baza + CASE WHEN q.coloana <= 3 OR q.tt = 2 THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
@@ -575,24 +594,13 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
            coalesce(sum(q.baza) FILTER (WHERE q.tt = 2), 0) AS baza_regspec,
            coalesce(sum(q.tva) FILTER (WHERE q.tt = 2), 0) AS tva_regspec,
            max(q.proc_tva)::numeric(9, 4) AS gr_proc_tva
-      FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
+      FROM (SELECT b.*,
                    -- an internal invoice's line: exempt (14), taxed at a rate in force, else not taxable;
                    -- every line of the other types goes to the type's column
                    CASE WHEN t.jurnal <> 1 OR b.tt = 3 THEN 4
                         WHEN b.tt <> 0 THEN NULL
                         ELSE coalesce(b.categorie, 5) END AS coloana
-                   -- the VAT treatment as a number (0 normal, 1 reverse charge, 2 special scheme, 3 exempt,
-                   -- 4 any other) and the category as a number (its column), compared as numbers in every
-                   -- test and sum below; the amount in lei without multiplying by a rate of 1
-              FROM (SELECT CASE coalesce(dp.tip_tratare_tva, 'NORMAL') WHEN 'NORMAL' THEN 0 WHEN 'TAXINV' THEN 1
-                                WHEN 'REGSPEC' THEN 2 WHEN 'SCUTIT' THEN 3 ELSE 4 END AS tt, dp.proc_tva,
-                           round(CASE WHEN k.curs = 1 THEN dp.cant * dp.pret ELSE dp.cant * dp.pret * k.curs END, 2)
-                               AS baza,
-                           r.nr_categorii[array_position(r.cote, dp.proc_tva)] AS categorie
-                      FROM doc_poz dp
-                     WHERE dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
-                    -- each line's amounts, category and column computed once, not in every sum that reads them
-                    OFFSET 0) b
+              FROM o_jurnal_linii(d.data_doc, d.tip_doc, d.nr_doc, k.curs, r.cote, r.nr_categorii) b
             OFFSET 0) q
     HAVING count(*) > 0) s
   LEFT JOIN partener pa ON pa.partener = d.partener
