@@ -351,6 +351,13 @@ void expectExchangeDifferencePage(const QString& text, const std::vector<std::ve
     EXPECT_FALSE(text.contains(QStringLiteral("Total EUR")));  // no lei amount under a currency's name
 }
 
+// The remainder and the difference a document's row prints: the last three
+// amounts of its line (a difference is a gain or a loss beside it).
+QStringList remainderAndDifference(const QString& text, const QString& doc) {
+    const QStringList a = kvo::test::amountsOnLine(text, doc);
+    return a.size() >= 3 ? a.mid(a.size() - 3, 2) : a;
+}
+
 }  // namespace
 
 // The exchange differences at a month's end: each open foreign-currency
@@ -376,8 +383,8 @@ TEST_F(Figures, ExchangeDifferencesOfTheMonth) {
         ASSERT_EQ(printed.size(), 1) << errors().join(QLatin1Char('\n')).toStdString();
         const QString& text = printed[0].text;
         expectExchangeDifferencePage(text, dbs->rows(dbs->company(), exchangeDifferencesSql(c.m0, c.m1)));
-        // the row: remainder, difference, then its gain or its loss
-        EXPECT_EQ(kvo::test::amountsOnLine(text, QStringLiteral("R005")).value(1), c.r005) << text.toStdString();
+        // the row ends with its remainder, its difference, then its gain or its loss
+        EXPECT_EQ(remainderAndDifference(text, QStringLiteral("R005")).value(1), c.r005) << text.toStdString();
     }
 }
 
@@ -414,8 +421,8 @@ TEST_F(Figures, ExchangeDifferencesCoverTheMonthsLastDay) {
         ASSERT_EQ(printed.size(), 1) << errors().join(QLatin1Char('\n')).toStdString();
         const QString& text = printed[0].text;
         expectExchangeDifferencePage(text, dbs->rows(dbs->company(), exchangeDifferencesSql(c.m0, c.m1)));
-        EXPECT_EQ(kvo::test::amountsOnLine(text, QStringLiteral("DC-31")).mid(0, 2), c.dc31) << text.toStdString();
-        EXPECT_EQ(kvo::test::amountsOnLine(text, QStringLiteral("R005")).mid(0, 2), c.r005);
+        EXPECT_EQ(remainderAndDifference(text, QStringLiteral("DC-31")), c.dc31) << text.toStdString();
+        EXPECT_EQ(remainderAndDifference(text, QStringLiteral("R005")), c.r005);
     }
     exec("delete from doc_fin where nr_doc_fin = 'DC-B31'; delete from doc where nr_doc in ('DC-31', 'DC-B31');"
          "delete from curs where data_curs = '2025-04-30' and moneda = 'EUR'");
