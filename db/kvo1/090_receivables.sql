@@ -141,8 +141,26 @@ ALTER TABLE articol ADD COLUMN IF NOT EXISTS producator varchar(100);
 -- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
 -- the overdue days at data_sf_f, the month-end rate at data_sf and the
 -- revaluation rate.
-CREATE OR REPLACE VIEW view_doc_com_rest AS
-WITH per AS (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1),
+-- The remainders at the dates psf (documents issued up to it, the month-end
+-- rate) and psf_f (what was settled up to it): the rows of view_doc_com_rest
+-- for any pair of dates, so that a view that needs other dates than the
+-- period's (the exchange differences: the month's last day) reads the same
+-- definition. Called with columns of an earlier FROM item it is inlined into
+-- the calling query (a plain SQL body, STABLE, not STRICT).
+CREATE OR REPLACE FUNCTION o_doc_com_rest(psf date, psf_f date)
+RETURNS TABLE (data_doc date, tip_doc varchar(7), nr_doc varchar(15), partener varchar(100), moneda varchar(3), curs numeric,
+    eu_punct_lucru varchar(50), partener_punct_lucru varchar(50), val_mon numeric(18, 2), val_mon_gar numeric(18, 2),
+    data_scadenta date, nr_zile_scadenta_intirz integer, data_scadenta_gar date, nr_zile_scadenta_gar_intirz integer,
+    magazie_sursa varchar(5), loc varchar(50), com_int varchar(25), comisionar varchar(100), emitent varchar(100),
+    gr_doc varchar(25), conts_doc varchar(7), conta_doc varchar(25), conts_gar varchar(7), conta_gar varchar(25),
+    val_mon_inc numeric, val_mon_pl numeric, val_mon_inc_previz numeric, val_mon_pl_previz numeric, rest_mon_com numeric,
+    rest_mon_com_fara_previz numeric, rest_mon_com_gar numeric, urm_incasare boolean, urm_plata boolean,
+    cod_cci varchar(20), tara varchar(3), localit varchar(30), judet text, zona varchar(15), gr_partener varchar(50),
+    tip_dealer varchar(15), comisionar_default varchar(100), an_doc integer, luna_doc integer,
+    moneda_reevaluare varchar(3), curs_sf_luna numeric, curs_reevaluare numeric, data_sf date, data_sf_f date,
+    val_mon_fara_gar numeric)
+LANGUAGE sql STABLE AS $$
+WITH per AS (SELECT psf AS data_sf, psf_f AS data_sf_f),
 -- the month-end and revaluation rates, once per currency
 rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
@@ -218,25 +236,37 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
            CASE WHEN s.data_doc_com IS NULL THEN o.val_com_gar ELSE s.val_inc_gar END AS val_inc_gar) a
   LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
   LEFT JOIN partener p ON p.partener = d.partener
- WHERE d.data_anulare IS NULL;
+ WHERE d.data_anulare IS NULL
+$$;
 
--- The exchange differences of the month of data_sf (the month's last day
--- counts, whatever day of it data_sf is): each document's remainder
--- (view_doc_com_rest) with the rate it is carried at, curs_evidenta (its
--- own rate when it was issued within the month, else the rate of the
--- previous month's end, where the last revaluation left it), the rate of
--- the month's last day, curs_inchidere_luna, and diferenta_curs, the
--- remainder times their difference in lei to the cent (0 for lei).
+-- The remainders at the dates of the report period.
+CREATE OR REPLACE VIEW view_doc_com_rest AS
+SELECT r.*
+  FROM (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1) per
+ CROSS JOIN LATERAL o_doc_com_rest(per.data_sf, per.data_sf_f) r;
+
+-- The exchange differences of the month of data_sf (whatever day of it
+-- data_sf is: the screen sends the month's end less one day): each
+-- document's remainder as it stands at the end of the month's last day
+-- (documents issued and settlements made up to that day included), with the
+-- rate it is carried at, curs_evidenta (its own rate when it was issued
+-- within the month, else the rate of the previous month's end, where the
+-- last revaluation left it), the rate of the month's last day,
+-- curs_inchidere_luna, and diferenta_curs, the remainder times their
+-- difference in lei to the cent (0 for lei). data_sf and data_sf_f are the
+-- month's last day.
 CREATE OR REPLACE VIEW view_doc_com_rest_dif_curs AS
-WITH per AS (SELECT date_trunc('month', data_sf)::date AS luna FROM data_list_curent LIMIT 1),
+WITH per AS (SELECT date_trunc('month', data_sf)::date AS luna,
+                    (date_trunc('month', data_sf) + interval '1 month - 1 day')::date AS sf_luna
+               FROM data_list_curent LIMIT 1),
 rates AS (
-    SELECT m.moneda, o_curs_la_data(m.moneda, (per.luna + interval '1 month - 1 day')::date) AS curs_inchidere,
+    SELECT m.moneda, o_curs_la_data(m.moneda, per.sf_luna) AS curs_inchidere,
            o_curs_la_data(m.moneda, per.luna - 1) AS curs_luna_ant
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per)
 SELECT v.*, x.curs_evidenta, x.curs_inchidere_luna,
        round(v.rest_mon_com * (x.curs_inchidere_luna - x.curs_evidenta), 2)::numeric(18, 2) AS diferenta_curs
-  FROM view_doc_com_rest v
- CROSS JOIN per
+  FROM per
+ CROSS JOIN LATERAL o_doc_com_rest(per.sf_luna, per.sf_luna) v
   LEFT JOIN rates r ON r.moneda = v.moneda AND v.moneda <> 'Lei'
  CROSS JOIN LATERAL (
     SELECT CASE WHEN r.moneda IS NULL THEN 1::numeric

@@ -155,7 +155,8 @@ $$;
 -- what the invoices sold, cant_e_retur what came back on them (negative
 -- lines), cant_livrat what left the warehouse (the delivery notes, and the
 -- invoices that no delivery note went before), cant_pe_traseu what was
--- delivered on a note not invoiced yet.
+-- delivered on a note with no live invoice (none named, or the one it
+-- names cancelled or missing).
 CREATE OR REPLACE VIEW view_qn_fisamag AS
 SELECT d.partener, dp.articol, a.cod_art,
        (CASE WHEN d.tip_doc = 'AVZ_C' THEN dp.cant
@@ -163,7 +164,7 @@ SELECT d.partener, dp.articol, a.cod_art,
              ELSE greatest(dp.cant, 0) END)::numeric(18, 5) AS cant_livrat,
        (CASE WHEN d.tip_doc = 'AVZ_C' THEN 0 ELSE greatest(dp.cant, 0) END)::numeric(18, 5) AS cant_vandut,
        (CASE WHEN d.tip_doc = 'AVZ_C' THEN 0 ELSE greatest(-dp.cant, 0) END)::numeric(18, 5) AS cant_e_retur,
-       (CASE WHEN d.tip_doc = 'AVZ_C' AND d.tip_doc_factura IS NULL THEN dp.cant ELSE 0 END)::numeric(18, 5)
+       (CASE WHEN d.tip_doc = 'AVZ_C' AND NOT av.factura_activa THEN dp.cant ELSE 0 END)::numeric(18, 5)
            AS cant_pe_traseu,
        cast(dp.pret * coalesce(d.curs, 1) AS numeric(18, 5)) AS pret_vanz_lei,
        dp.proc_discont_emitent,
@@ -178,5 +179,10 @@ SELECT d.partener, dp.articol, a.cod_art,
  CROSS JOIN LATERAL (
     SELECT EXISTS (SELECT 1 FROM doc n
                     WHERE n.tip_doc = 'AVZ_C' AND n.data_anulare IS NULL AND n.data_doc_factura = d.data_doc
-                      AND n.tip_doc_factura = d.tip_doc AND n.nr_doc_factura = d.nr_doc) AS facturat) av
+                      AND n.tip_doc_factura = d.tip_doc AND n.nr_doc_factura = d.nr_doc) AS facturat,
+           -- a delivery note's invoice, not cancelled
+           d.tip_doc = 'AVZ_C' AND EXISTS (SELECT 1 FROM doc f
+                                            WHERE f.data_doc = d.data_doc_factura AND f.tip_doc = d.tip_doc_factura
+                                              AND f.nr_doc = d.nr_doc_factura AND f.data_anulare IS NULL)
+               AS factura_activa) av
  WHERE d.data_anulare IS NULL;

@@ -25,36 +25,50 @@ CREATE UNIQUE INDEX conta_sold_un ON conta_sold (data_sold, conts, conta, coales
                                                  coalesce(deb_cred, ''));
 
 -- Balances of the period data_incep .. data_sf of data_list, per work
--- point, currency, account and partner, as the trial balance counts them:
--- the opening balances of the year of data_incep (conta_sold dated the
--- year's eve, per partner where stored so) and the year's postings. A row
--- sortare '1' with the balance before the period (sold_db / sold_cr,
--- netted), a row sortare '2' per posting line of the period, and a row
--- sortare '3' with the final balance (and the period's turnover). The last
--- six columns carry each figure on one row only (the opening balance on
--- the '1' row, the turnover on the '2' rows, the final balance on the '3'
--- row), so that the pages' totals count each once.
+-- point, currency, account and partner, as the ledger counts them: the
+-- opening balances of the year of data_sf (conta_sold dated the year's eve,
+-- per partner where stored so) and that year's postings up to data_sf give
+-- the final balance; the balance before the period is the final one less
+-- the period's postings. Within one year that is the year's opening plus
+-- the postings before the period; a period that crosses 1 January ends on
+-- the new year's opening balances (the stored ones, not the old year's
+-- postings carried over) and starts where the postings of its days in the
+-- old year lead back from them. An opening balance stored without a
+-- partner stands on a line of its own (deb_cred "Sold initial fara
+-- partener"), apart from the posting lines that name no partner, so that
+-- the page shows it gross as the trial balance does. A row sortare '1' with
+-- the balance before the period (sold_db / sold_cr, netted), a row sortare
+-- '2' per posting line of the period, and a row sortare '3' with the final
+-- balance (and the period's turnover). The last six columns carry each
+-- figure on one row only (the opening balance on the '1' row, the turnover
+-- on the '2' rows, the final balance on the '3' row), so that the pages'
+-- totals count each once.
 CREATE OR REPLACE VIEW view_balanta_deb_cred AS
-WITH p AS (SELECT data_incep, data_sf, date_trunc('year', data_incep)::date AS ys FROM data_list_curent LIMIT 1),
+WITH p AS (SELECT data_incep, data_sf, date_trunc('year', data_sf)::date AS ys FROM data_list_curent LIMIT 1),
 m AS (
-    SELECT v.*, p.data_incep AS p_incep, p.data_sf AS p_sf
+    SELECT v.*, p.data_incep AS p_incep, p.data_sf AS p_sf, p.ys AS p_ys
       FROM view_deb_cred_miscari v, p
-     WHERE v.data_doc BETWEEN p.ys AND p.data_sf),
+     WHERE v.data_doc BETWEEN least(p.ys, p.data_incep) AND p.data_sf),
 si AS (
-    SELECT s.eu_punct_lucru, s.moneda, s.conts, s.conta, s.deb_cred,
+    SELECT s.eu_punct_lucru, s.moneda, s.conts, s.conta,
+           coalesce(nullif(s.deb_cred, ''), 'Sold initial fara partener')::varchar(100) AS deb_cred,
            sum(s.sold_db - s.sold_cr) AS net, sum(s.sold_db_lei - s.sold_cr_lei) AS net_lei
       FROM conta_sold s
       JOIN conts k ON k.conts = s.conts AND k.da_nu_deb_cred
       JOIN p ON s.data_sold = p.ys - 1
-     GROUP BY s.eu_punct_lucru, s.moneda, s.conts, s.conta, s.deb_cred),
+     GROUP BY 1, 2, 3, 4, 5),
 r AS (
     SELECT eu_punct_lucru, moneda, conts, conta, deb_cred, net_lei AS init_lei, net AS init,
            0.00 AS mv_lei, 0.00 AS mv, NULL::numeric AS rulaj_db_lei, NULL::numeric AS rulaj_cr_lei
       FROM si
     UNION ALL
+    -- before the period: the postings of the year of data_sf before it; for a period that crosses
+    -- 1 January, less its postings in the old year
     SELECT eu_punct_lucru, moneda, conts, conta, deb_cred,
-           sum(valoare_db_lei - valoare_cr_lei) FILTER (WHERE data_doc < p_incep),
-           sum(valoare_db - valoare_cr) FILTER (WHERE data_doc < p_incep),
+           sum(CASE WHEN data_doc < p_incep THEN valoare_db_lei - valoare_cr_lei
+                    WHEN data_doc < p_ys THEN valoare_cr_lei - valoare_db_lei ELSE 0 END),
+           sum(CASE WHEN data_doc < p_incep THEN valoare_db - valoare_cr
+                    WHEN data_doc < p_ys THEN valoare_cr - valoare_db ELSE 0 END),
            sum(valoare_db_lei - valoare_cr_lei) FILTER (WHERE data_doc >= p_incep),
            sum(valoare_db - valoare_cr) FILTER (WHERE data_doc >= p_incep),
            sum(valoare_db_lei) FILTER (WHERE data_doc >= p_incep),

@@ -10,7 +10,9 @@ ON CONFLICT (tip_doc) DO NOTHING;
 
 -- The documents with the advances as negative remainders: collections not
 -- allocated to an invoice (customers) and payments not allocated to an
--- invoice (suppliers), up to data_sf_bal; cancelled ones left out.
+-- invoice (suppliers), up to data_sf_bal; cancelled ones left out. A
+-- payment allocated to an invoice issued after data_sf_bal is still an
+-- advance at that date (a payment made before its invoice).
 CREATE OR REPLACE VIEW view_doc_com_rest_cu_avans AS
 SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.moneda, v.curs, v.val_mon, v.val_mon_gar,
        v.data_scadenta, v.nr_zile_scadenta_intirz, v.com_int, v.gr_partener, v.rest_mon_com,
@@ -29,7 +31,8 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, 1
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.incasare_b OR t.plata_b) AND NOT t.efect
   LEFT JOIN LATERAL (SELECT sum(f.val_com) AS alocat FROM doc_fin_net f
                       WHERE f.data_doc_fin = d.data_doc AND f.tip_doc_fin = d.tip_doc
-                        AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal) f ON true
+                        AND f.nr_doc_fin = d.nr_doc AND f.data_doc_fin <= l.data_sf_bal
+                        AND f.data_doc_com <= l.data_sf_bal) f ON true
   LEFT JOIN partener p ON p.partener = d.partener
  WHERE d.data_anulare IS NULL;
 

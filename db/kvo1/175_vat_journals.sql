@@ -60,6 +60,33 @@ SELECT z.data_valabilitate, z.data_valabilitate_urm,
                                 AND z.data_valabilitate < c.data_valabilitate_urm
  GROUP BY z.data_valabilitate, z.data_valabilitate_urm;
 
+-- The lines of one document as both VAT journals read them: the VAT
+-- treatment as a number (tt: 0 normal, 1 reverse charge 'TAXINV', 2 special
+-- scheme 'REGSPEC', 3 exempt 'SCUTIT', 4 any other), the rate, the line's
+-- account, its base in lei at the rate pcurs (the amount as it stands, not
+-- multiplied, for lei or a rate of 1; rounded to the cent), the category of
+-- its rate as a number (its position in pcote picks it from pnr_categorii,
+-- see view_cota_tva_interval; none: not a rate in force) and the VAT of the
+-- rounded base. Called with columns of the journal's document it is inlined
+-- into the journal's query (a plain SQL body, STABLE, not STRICT), so the
+-- lines are read by the document's key as before.
+CREATE OR REPLACE FUNCTION o_jurnal_linii(pdata_doc date, ptip_doc varchar, pnr_doc varchar, pcurs numeric,
+                                          pcote numeric[], pnr_categorii integer[])
+RETURNS TABLE (tt integer, proc_tva numeric, conts varchar, baza numeric, categorie integer, tva numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT b.tt, b.proc_tva, b.conts, b.baza, b.categorie, round(b.baza * b.proc_tva / 100, 2)
+      FROM (SELECT CASE coalesce(p.tip_tratare_tva, 'NORMAL') WHEN 'NORMAL' THEN 0 WHEN 'TAXINV' THEN 1
+                        WHEN 'REGSPEC' THEN 2 WHEN 'SCUTIT' THEN 3 ELSE 4 END AS tt,
+                   p.proc_tva::numeric AS proc_tva, p.conts::varchar AS conts,
+                   round(CASE WHEN pcurs IS NULL OR pcurs = 1 THEN p.cant * p.pret ELSE p.cant * p.pret * pcurs END, 2)
+                       AS baza,
+                   pnr_categorii[array_position(pcote, p.proc_tva::numeric)] AS categorie
+              FROM doc_poz p
+             WHERE p.data_doc = pdata_doc AND p.tip_doc = ptip_doc AND p.nr_doc = pnr_doc
+            -- each line's amounts and category computed once, not in every sum that reads them
+            OFFSET 0) b
+$$;
+
 -- ---------------------------------------------------------------- purchases
 
 -- One row per purchase line of any date: base and VAT in lei (the VAT of the
@@ -158,7 +185,7 @@ SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_do
            max(l.proc_tva)::numeric(9, 4) AS gr_proc_tva,
            (CASE WHEN bool_or(coalesce(l.conts, '') LIKE '371%') THEN 'Revanzare' ELSE 'Nevoi proprii' END)
                ::varchar(20) AS tip_jurnal_nevoi
-      FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
+      FROM (SELECT b.*,
                    CASE WHEN t.ii THEN
                             -- taxed at a rate in force (its category is the column); not taxable (exempt, or
                             -- a rate not in force); reverse charge and special scheme have sums of their own
@@ -168,18 +195,8 @@ SELECT d.eu_punct_lucru, t.tip_jurnal_cump AS tip_jurnal_c, d.data_doc, d.tip_do
                         WHEN t.jurnal = 2 THEN
                             CASE WHEN b.tt = 3 OR b.proc_tva = 0 THEN 4 ELSE 1 END
                         WHEN t.jurnal = 3 THEN 1 END AS coloana
-                   -- the VAT treatment as a number (1 reverse charge, 2 special scheme, 3 exempt, 0 the rest)
-                   -- and the category as a number, compared as numbers in every test and sum below; the
-                   -- amount in lei without multiplying by a rate of 1
-              FROM (SELECT CASE p.tip_tratare_tva WHEN 'TAXINV' THEN 1 WHEN 'REGSPEC' THEN 2 WHEN 'SCUTIT' THEN 3
-                                ELSE 0 END AS tt, p.proc_tva, p.conts,
-                           round(CASE WHEN d.curs IS NULL OR d.curs = 1 THEN p.cant * p.pret
-                                      ELSE p.cant * p.pret * d.curs END, 2) AS baza,
-                           r.nr_categorii[array_position(r.cote, p.proc_tva)] AS categorie
-                      FROM doc_poz p
-                     WHERE p.data_doc = d.data_doc AND p.tip_doc = d.tip_doc AND p.nr_doc = d.nr_doc
-                    -- each line's amounts, category and column computed once, not in every sum that reads them
-                    OFFSET 0) b
+              -- (a treatment other than the three counts as normal)
+              FROM o_jurnal_linii(d.data_doc, d.tip_doc, d.nr_doc, d.curs, r.cote, r.nr_categorii) b
             OFFSET 0) l
     HAVING count(*) > 0) s
   LEFT JOIN partener pa ON pa.partener = d.partener
@@ -225,12 +242,13 @@ SELECT j.eu_punct_lucru, j.tip_jurnal_c AS tip_jurnal_ovelt, j.data_doc, j.tip_d
        WHERE f.data_doc_com = j.data_doc AND f.tip_doc_com = j.tip_doc AND f.nr_doc_com = j.nr_doc
          AND f.data_doc_fin <= j.data_sf) pl ON true;
 
--- The part of an amount of a document (its VAT at one rate, its base) that
--- `pplatit` of the document's value `pval_doc` stands for: the amount in
--- the ratio paid / value, rounded as a whole, the whole amount once the
--- value is paid. A payment's share is the difference of this part after and
--- before it, so the shares of successive payments add up to the amount
--- exactly: the last one takes the remainder. The VAT-on-payment and
+-- The part of an amount of a document (its VAT at one rate in lei, its base
+-- in lei) that `pplatit` of the document's value `pval_doc` stands for, both
+-- in the document's currency (a payment is made in the invoice's currency):
+-- the amount in the ratio paid / value, rounded as a whole, the whole amount
+-- once the value is paid. A payment's share is the difference of this part
+-- after and before it, so the shares of successive payments add up to the
+-- amount exactly: the last one takes the remainder. The VAT-on-payment and
 -- VAT-on-collection journals release VAT by it.
 CREATE OR REPLACE FUNCTION o_parte_platita(pvaloare numeric, pval_doc numeric, pplatit numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$
@@ -264,149 +282,147 @@ SELECT p.*, sum(p.val_com) OVER w - p.val_com AS platit_inainte_de_ea, sum(p.val
 WINDOW w AS (PARTITION BY p.data_doc, p.tip_doc, p.nr_doc
              ORDER BY p.data_efect, p.data_doc_fin, p.tip_doc_fin, p.nr_doc_fin ROWS UNBOUNDED PRECEDING);
 
--- The journal of VAT on payment (and its summary), one row per line of the
--- journal (tip_rand):
---   'Factura'   each purchase document of the period, with its amounts (an
---               invoice's amounts are counted on this row only); a document
---               with VAT on payment makes no VAT deductible here;
---   'Plata'     each payment counted in the period (from the later of its
---               own day and the document's) on a document with VAT on
---               payment, of any date: the amount paid and the VAT, and its
---               base, per rate, that it makes deductible; the invoice's
---               amounts are 0 on this row;
+-- The value a document's settlements are measured against: its value in its
+-- own currency (doc.val_mon, what its payments are made in), else, for a
+-- document with no value typed, its value in lei from the journal.
+CREATE OR REPLACE FUNCTION o_valoare_de_platit(pdata_doc date, ptip_doc varchar, pnr_doc varchar, pval_doc_lei numeric)
+RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT coalesce((SELECT nullif(d.val_mon, 0) FROM doc d
+                      WHERE d.data_doc = pdata_doc AND d.tip_doc = ptip_doc AND d.nr_doc = pnr_doc), pval_doc_lei)
+$$;
+
+-- The lines of the journals of VAT on payment (purchases) and on collection
+-- (sales) that one document gives in the period pincep .. psf, the one
+-- definition both journals are built on. The document is given by its key,
+-- whether it has VAT on payment (pla_plata), its value in its currency
+-- (pvaloare, see o_valoare_de_platit) and its bases and VAT per rate in lei
+-- (pbaze, ptva: the same rates in the same order). Rows (tip_rand):
+--   'Factura'   the document, when it is of the period: factura 1, its
+--               amounts count on this row only; a document without VAT on
+--               payment makes its whole VAT due here (baze_ded, tva_ded);
+--   ptip_plata  ('Plata', 'Incasare') each settlement counted in the period
+--               (from the later of its own day and the document's) on a
+--               document with VAT on payment: the amount (in the document's
+--               currency) and, per rate, the base and VAT in lei it makes
+--               due: that share of them, the last settlement taking the
+--               remainder;
 --   'Sold 4428' an earlier document with VAT on payment whose VAT is not yet
---               wholly deductible and that nothing paid in the period.
--- Documents with VAT on payment are under tip_jurnal_c 'Deductibile'.
--- Account 4428 (VAT not yet deductible) per such document: its VAT debited
--- on its 'Factura' row, each payment's VAT credited on its 'Plata' row, the
--- opening (at the day before the period) and the closing on its first row of
--- the journal: opening + debit - credit = closing, to the cent, and a wholly
--- paid document leaves nothing in 4428.
-CREATE OR REPLACE VIEW view_jurnal_cump_plati AS
-WITH dl AS (SELECT * FROM data_list_curent LIMIT 1),
-docs AS (
-    -- the documents of the period, and the earlier ones with VAT on payment
-    SELECT j.*, (j.val_tva_mare + j.val_tva_mica + j.val_tva_mai_mica) AS tva_doc
-      FROM dl
-     CROSS JOIN LATERAL (SELECT * FROM view_jurnal_cump2007_doc d
-                          WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
-                         OFFSET 0) j),
-plati AS (
-    -- every payment up to the end of the period on the documents with VAT on payment
-    SELECT p.*
-      FROM view_plati_tva_la_incasare p
-      JOIN docs d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
-      JOIN dl ON p.data_doc_fin <= dl.data_sf),
-sume AS (
-    -- per document with VAT on payment: paid before the period, up to its end,
-    -- and the first payment of the period
-    SELECT p.data_doc, p.tip_doc, p.nr_doc,
-           coalesce(sum(p.val_com) FILTER (WHERE p.data_efect < dl.data_incep), 0) AS platit_inainte,
-           sum(p.val_com) AS platit_final,
-           min(p.rn) FILTER (WHERE p.data_efect >= dl.data_incep) AS rn_prima
-      FROM plati p, dl
-     GROUP BY p.data_doc, p.tip_doc, p.nr_doc),
+--               wholly due and that nothing settled in the period.
+-- Account 4428 (VAT not yet due) per such document: its VAT on its
+-- 'Factura' row (rulaj_4428_factura), each settlement's VAT on its row
+-- (rulaj_4428_plata), the opening (before pincep) and the closing (at psf)
+-- on the document's first row of the period: opening + document - settled =
+-- closing, to the cent, and a wholly settled document leaves nothing.
+CREATE OR REPLACE FUNCTION o_tva_la_plata_randuri(
+    pdata_doc date, ptip_doc varchar, pnr_doc varchar, pla_plata boolean, pvaloare numeric,
+    pbaze numeric[], ptva numeric[], pincep date, psf date, ptip_plata varchar)
+RETURNS TABLE (tip_rand varchar, factura numeric, data_doc_fin date, nr_doc_fin varchar, val_platita numeric,
+               baze_ded numeric[], tva_ded numeric[], sold_initial_4428 numeric, rulaj_4428_factura numeric,
+               rulaj_4428_plata numeric, sold_final_4428 numeric)
+LANGUAGE sql STABLE AS $$
+WITH p AS (
+    -- the document's settlements up to the end of the period
+    SELECT v.data_doc_fin, v.nr_doc_fin, v.val_com, v.platit_inainte_de_ea, v.platit_cu_ea, v.rn,
+           v.data_efect >= pincep AS in_perioada
+      FROM view_plati_tva_la_incasare v
+     WHERE pla_plata AND v.data_doc = pdata_doc AND v.tip_doc = ptip_doc AND v.nr_doc = pnr_doc
+       AND v.data_doc_fin <= psf),
+s AS (
+    -- settled before the period, up to its end, the first settlement of the period, and the VAT
+    -- still not due after each of the two sums
+    SELECT a.*,
+           (SELECT coalesce(sum(t - o_parte_platita(t, pvaloare, a.inainte)), 0) FROM unnest(ptva) t) AS rest_inainte,
+           (SELECT coalesce(sum(t - o_parte_platita(t, pvaloare, a.final)), 0) FROM unnest(ptva) t) AS rest_final
+      FROM (SELECT coalesce(sum(p.val_com) FILTER (WHERE NOT p.in_perioada), 0) AS inainte,
+                   coalesce(sum(p.val_com), 0) AS final,
+                   min(p.rn) FILTER (WHERE p.in_perioada) AS rn_prima
+              FROM p) a),
 r AS (
-    SELECT 'Factura'::varchar(10) AS tip_rand, d.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin,
-           NULL::numeric AS val_platita, 0::numeric AS platit_inainte_de_ea, 0::numeric AS platit_cu_ea,
-           true AS primul_rand
-      FROM docs d, dl
-     WHERE d.data_doc >= dl.data_incep
+    SELECT 'Factura'::varchar AS tip_rand, 1::numeric AS factura, NULL::date AS data_doc_fin,
+           NULL::varchar AS nr_doc_fin, NULL::numeric AS val_platita,
+           CASE WHEN pla_plata THEN array_fill(0::numeric, ARRAY[cardinality(pbaze)]) ELSE pbaze END AS baze_ded,
+           CASE WHEN pla_plata THEN array_fill(0::numeric, ARRAY[cardinality(ptva)]) ELSE ptva END AS tva_ded,
+           true AS primul
+     WHERE pdata_doc >= pincep
     UNION ALL
-    SELECT 'Plata', d.*, p.data_doc_fin, p.nr_doc_fin, p.val_com, p.platit_inainte_de_ea, p.platit_cu_ea,
-           d.data_doc < dl.data_incep AND p.rn = s.rn_prima
-      FROM plati p
-      JOIN docs d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
-      JOIN sume s ON s.data_doc = p.data_doc AND s.tip_doc = p.tip_doc AND s.nr_doc = p.nr_doc
-      JOIN dl ON p.data_efect >= dl.data_incep
+    SELECT ptip_plata, 0, p.data_doc_fin, p.nr_doc_fin, p.val_com,
+           ARRAY(SELECT o_parte_din_plata(u.x, pvaloare, p.platit_inainte_de_ea, p.platit_cu_ea)
+                   FROM unnest(pbaze) WITH ORDINALITY u(x, i) ORDER BY u.i),
+           ARRAY(SELECT o_parte_din_plata(u.x, pvaloare, p.platit_inainte_de_ea, p.platit_cu_ea)
+                   FROM unnest(ptva) WITH ORDINALITY u(x, i) ORDER BY u.i),
+           pdata_doc < pincep AND p.rn = s.rn_prima
+      FROM p, s
+     WHERE p.in_perioada
     UNION ALL
-    SELECT 'Sold 4428', d.*, NULL, NULL, NULL, 0, 0, true
-      FROM docs d
-      JOIN dl ON d.data_doc < dl.data_incep
-      LEFT JOIN sume s ON s.data_doc = d.data_doc AND s.tip_doc = d.tip_doc AND s.nr_doc = d.nr_doc
-     WHERE s.rn_prima IS NULL
-       AND d.tva_doc - o_parte_platita(d.val_tva_mare, d.val_doc, s.platit_inainte)
-                     - o_parte_platita(d.val_tva_mica, d.val_doc, s.platit_inainte)
-                     - o_parte_platita(d.val_tva_mai_mica, d.val_doc, s.platit_inainte) <> 0),
-k AS (
-    SELECT r.*, coalesce(s.platit_inainte, 0) AS platit_inainte, coalesce(s.platit_final, 0) AS platit_final,
-           r.tip_rand = 'Factura' AS fact, r.tip_rand = 'Plata' AS plata,
-           -- the VAT and base per rate that the row makes deductible
-           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mare
-                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mare, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
-                ELSE 0 END AS ded_baza_mare,
-           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mare
-                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mare, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
-                ELSE 0 END AS ded_tva_mare,
-           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mica
-                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
-                ELSE 0 END AS ded_baza_mica,
-           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mica
-                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
-                ELSE 0 END AS ded_tva_mica,
-           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_baza_mai_mica
-                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_baza_mai_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
-                ELSE 0 END AS ded_baza_mai_mica,
-           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.val_tva_mai_mica
-                WHEN r.tip_rand = 'Plata' THEN o_parte_din_plata(r.val_tva_mai_mica, r.val_doc, r.platit_inainte_de_ea, r.platit_cu_ea)
-                ELSE 0 END AS ded_tva_mai_mica
-      FROM r
-      LEFT JOIN sume s ON s.data_doc = r.data_doc AND s.tip_doc = r.tip_doc AND s.nr_doc = r.nr_doc),
-t AS (
-    -- the VAT not yet deductible of a document with VAT on payment after a paid amount
-    SELECT k.*,
-           CASE WHEN k.da_nu_tva_la_incasare AND k.primul_rand
-                THEN k.tva_doc - o_parte_platita(k.val_tva_mare, k.val_doc, k.platit_inainte)
-                     - o_parte_platita(k.val_tva_mica, k.val_doc, k.platit_inainte)
-                     - o_parte_platita(k.val_tva_mai_mica, k.val_doc, k.platit_inainte) END AS rest_inainte,
-           CASE WHEN k.da_nu_tva_la_incasare AND k.primul_rand
-                THEN k.tva_doc - o_parte_platita(k.val_tva_mare, k.val_doc, k.platit_final)
-                     - o_parte_platita(k.val_tva_mica, k.val_doc, k.platit_final)
-                     - o_parte_platita(k.val_tva_mai_mica, k.val_doc, k.platit_final) END AS rest_final
-      FROM k)
-SELECT t.eu_punct_lucru,
-       (CASE WHEN t.da_nu_tva_la_incasare THEN 'Deductibile' ELSE t.tip_jurnal_c END)::varchar(30) AS tip_jurnal_c,
-       t.tip_jurnal_c AS tip_jurnal_doc,
-       t.data_doc, t.tip_doc, t.nr_doc, t.partener, t.cod_cci, t.com_int, t.da_nu_tva_la_incasare,
-       (CASE WHEN t.fact THEN t.val_doc ELSE 0 END)::numeric(18, 2) AS val_doc,
-       (CASE WHEN t.fact THEN t.val_baza_mare ELSE 0 END)::numeric(18, 2) AS val_baza_mare,
-       (CASE WHEN t.fact THEN t.val_tva_mare ELSE 0 END)::numeric(18, 2) AS val_tva_mare,
-       (CASE WHEN t.fact THEN t.val_baza_mica ELSE 0 END)::numeric(18, 2) AS val_baza_mica,
-       (CASE WHEN t.fact THEN t.val_tva_mica ELSE 0 END)::numeric(18, 2) AS val_tva_mica,
-       (CASE WHEN t.fact THEN t.val_baza_mai_mica ELSE 0 END)::numeric(18, 2) AS val_baza_mai_mica,
-       (CASE WHEN t.fact THEN t.val_tva_mai_mica ELSE 0 END)::numeric(18, 2) AS val_tva_mai_mica,
-       (CASE WHEN t.fact THEN t.val_neimp_tara_import ELSE 0 END)::numeric(18, 2) AS val_neimp_tara_import,
-       (CASE WHEN t.fact THEN t.neimpozabile ELSE 0 END)::numeric(18, 2) AS neimpozabile,
-       (CASE WHEN t.fact THEN t.val_baza_intracomunitara ELSE 0 END)::numeric(18, 2) AS val_baza_intracomunitara,
-       (CASE WHEN t.fact THEN t.val_tva_intracomunitara ELSE 0 END)::numeric(18, 2) AS val_tva_intracomunitara,
-       (CASE WHEN t.fact THEN t.val_neimp_intracomunitara ELSE 0 END)::numeric(18, 2) AS val_neimp_intracomunitara,
-       (CASE WHEN t.fact THEN t.val_baza_intracomunitara_servicii ELSE 0 END)::numeric(18, 2)
-           AS val_baza_intracomunitara_servicii,
-       (CASE WHEN t.fact THEN t.val_tva_intracomunitara_servicii ELSE 0 END)::numeric(18, 2)
-           AS val_tva_intracomunitara_servicii,
-       (CASE WHEN t.fact THEN t.val_baza_taxa_inversa ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
-       (CASE WHEN t.fact THEN t.val_tva_taxa_inversa ELSE 0 END)::numeric(18, 2) AS val_tva_taxa_inversa,
-       t.loc, t.partener_punct_lucru, t.gr_proc_tva, t.tip_achizitie, t.tip_jurnal_nevoi,
-       (CASE WHEN t.fact THEN t.val_baza_regim_special ELSE 0 END)::numeric(18, 2) AS val_baza_regim_special,
-       (CASE WHEN t.fact THEN t.val_tva_regim_special ELSE 0 END)::numeric(18, 2) AS val_tva_regim_special,
-       (CASE WHEN t.fact THEN t.val_baza_art_150 ELSE 0 END)::numeric(18, 2) AS val_baza_art_150,
-       (CASE WHEN t.fact THEN t.val_tva_art_150 ELSE 0 END)::numeric(18, 2) AS val_tva_art_150,
-       (CASE WHEN t.da_nu_tva_la_incasare THEN 'La plata' ELSE 'La factura' END)::varchar(20) AS tip_deductibilitate,
-       t.data_doc_fin, t.nr_doc_fin, t.val_platita::numeric(18, 2) AS val_platita,
-       (t.ded_tva_mare + t.ded_tva_mica + t.ded_tva_mai_mica)::numeric(18, 2) AS val_tva_deductibila,
-       (CASE WHEN t.da_nu_tva_la_incasare AND t.primul_rand AND t.data_doc < dl.data_incep THEN t.rest_inainte ELSE 0 END)
-           ::numeric(18, 2) AS sold_initial_4428,
-       (CASE WHEN t.da_nu_tva_la_incasare AND t.fact THEN t.tva_doc ELSE 0 END)::numeric(18, 2) AS rulaj_db_4428,
-       (CASE WHEN t.da_nu_tva_la_incasare AND t.plata THEN t.ded_tva_mare + t.ded_tva_mica + t.ded_tva_mai_mica ELSE 0 END)
-           ::numeric(18, 2) AS rulaj_cr_4428,
-       (CASE WHEN t.da_nu_tva_la_incasare AND t.primul_rand THEN t.rest_final ELSE 0 END)::numeric(18, 2) AS sold_final_4428,
+    SELECT 'Sold 4428', 0, NULL, NULL, NULL, array_fill(0::numeric, ARRAY[cardinality(pbaze)]),
+           array_fill(0::numeric, ARRAY[cardinality(ptva)]), true
+      FROM s
+     WHERE pla_plata AND pdata_doc < pincep AND s.rn_prima IS NULL AND s.rest_inainte <> 0)
+SELECT r.tip_rand, r.factura, r.data_doc_fin, r.nr_doc_fin, r.val_platita, r.baze_ded, r.tva_ded,
+       CASE WHEN pla_plata AND r.primul AND pdata_doc < pincep THEN s.rest_inainte ELSE 0 END,
+       CASE WHEN pla_plata AND r.factura = 1 THEN (SELECT coalesce(sum(t), 0) FROM unnest(ptva) t) ELSE 0 END,
+       CASE WHEN pla_plata AND r.tip_rand = ptip_plata THEN (SELECT coalesce(sum(t), 0) FROM unnest(r.tva_ded) t)
+            ELSE 0 END,
+       CASE WHEN pla_plata AND r.primul THEN s.rest_final ELSE 0 END
+  FROM r, s
+$$;
+
+-- The journal of VAT on payment (and its summary), one row per line of the
+-- journal (tip_rand, see o_tva_la_plata_randuri): 'Factura' each purchase
+-- document of the period, 'Plata' each payment counted in the period on a
+-- document with VAT on payment, of any date, with the base and VAT per rate
+-- that it makes deductible, 'Sold 4428' an earlier such document that
+-- nothing paid in the period. Documents with VAT on payment are under
+-- tip_jurnal_c 'Deductibile'. Account 4428 (VAT not yet deductible): debited
+-- with the documents' VAT, credited with what the payments make deductible.
+CREATE OR REPLACE VIEW view_jurnal_cump_plati AS
+WITH dl AS (SELECT * FROM data_list_curent LIMIT 1)
+SELECT j.eu_punct_lucru,
+       (CASE WHEN j.da_nu_tva_la_incasare THEN 'Deductibile' ELSE j.tip_jurnal_c END)::varchar(30) AS tip_jurnal_c,
+       j.tip_jurnal_c AS tip_jurnal_doc,
+       j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.cod_cci, j.com_int, j.da_nu_tva_la_incasare,
+       -- the document's amounts on its 'Factura' row only
+       (j.val_doc * r.factura)::numeric(18, 2) AS val_doc, (j.val_baza_mare * r.factura)::numeric(18, 2) AS val_baza_mare,
+       (j.val_tva_mare * r.factura)::numeric(18, 2) AS val_tva_mare, (j.val_baza_mica * r.factura)::numeric(18, 2) AS val_baza_mica,
+       (j.val_tva_mica * r.factura)::numeric(18, 2) AS val_tva_mica,
+       (j.val_baza_mai_mica * r.factura)::numeric(18, 2) AS val_baza_mai_mica,
+       (j.val_tva_mai_mica * r.factura)::numeric(18, 2) AS val_tva_mai_mica,
+       (j.val_neimp_tara_import * r.factura)::numeric(18, 2) AS val_neimp_tara_import,
+       (j.neimpozabile * r.factura)::numeric(18, 2) AS neimpozabile,
+       (j.val_baza_intracomunitara * r.factura)::numeric(18, 2) AS val_baza_intracomunitara,
+       (j.val_tva_intracomunitara * r.factura)::numeric(18, 2) AS val_tva_intracomunitara,
+       (j.val_neimp_intracomunitara * r.factura)::numeric(18, 2) AS val_neimp_intracomunitara,
+       (j.val_baza_intracomunitara_servicii * r.factura)::numeric(18, 2) AS val_baza_intracomunitara_servicii,
+       (j.val_tva_intracomunitara_servicii * r.factura)::numeric(18, 2) AS val_tva_intracomunitara_servicii,
+       (j.val_baza_taxa_inversa * r.factura)::numeric(18, 2) AS val_baza_taxa_inversa,
+       (j.val_tva_taxa_inversa * r.factura)::numeric(18, 2) AS val_tva_taxa_inversa,
+       j.loc, j.partener_punct_lucru, j.gr_proc_tva, j.tip_achizitie, j.tip_jurnal_nevoi,
+       (j.val_baza_regim_special * r.factura)::numeric(18, 2) AS val_baza_regim_special,
+       (j.val_tva_regim_special * r.factura)::numeric(18, 2) AS val_tva_regim_special,
+       (j.val_baza_art_150 * r.factura)::numeric(18, 2) AS val_baza_art_150,
+       (j.val_tva_art_150 * r.factura)::numeric(18, 2) AS val_tva_art_150,
+       (CASE WHEN j.da_nu_tva_la_incasare THEN 'La plata' ELSE 'La factura' END)::varchar(20) AS tip_deductibilitate,
+       r.data_doc_fin, r.nr_doc_fin::varchar(15) AS nr_doc_fin, r.val_platita::numeric(18, 2) AS val_platita,
+       (r.tva_ded[1] + r.tva_ded[2] + r.tva_ded[3])::numeric(18, 2) AS val_tva_deductibila,
+       r.sold_initial_4428::numeric(18, 2) AS sold_initial_4428, r.rulaj_4428_factura::numeric(18, 2) AS rulaj_db_4428,
+       r.rulaj_4428_plata::numeric(18, 2) AS rulaj_cr_4428, r.sold_final_4428::numeric(18, 2) AS sold_final_4428,
        dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list,
-       t.tip_rand,
-       t.ded_baza_mare::numeric(18, 2) AS val_baza_deductibila_mare, t.ded_tva_mare::numeric(18, 2) AS val_tva_deductibila_mare,
-       t.ded_baza_mica::numeric(18, 2) AS val_baza_deductibila_mica, t.ded_tva_mica::numeric(18, 2) AS val_tva_deductibila_mica,
-       t.ded_baza_mai_mica::numeric(18, 2) AS val_baza_deductibila_mai_mica,
-       t.ded_tva_mai_mica::numeric(18, 2) AS val_tva_deductibila_mai_mica
-  FROM t, dl;
+       r.tip_rand::varchar(10) AS tip_rand,
+       r.baze_ded[1]::numeric(18, 2) AS val_baza_deductibila_mare, r.tva_ded[1]::numeric(18, 2) AS val_tva_deductibila_mare,
+       r.baze_ded[2]::numeric(18, 2) AS val_baza_deductibila_mica, r.tva_ded[2]::numeric(18, 2) AS val_tva_deductibila_mica,
+       r.baze_ded[3]::numeric(18, 2) AS val_baza_deductibila_mai_mica,
+       r.tva_ded[3]::numeric(18, 2) AS val_tva_deductibila_mai_mica
+  FROM dl
+  -- the documents of the period, and the earlier ones with VAT on payment
+ CROSS JOIN LATERAL (SELECT * FROM view_jurnal_cump2007_doc d
+                      WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
+                     OFFSET 0) j
+ CROSS JOIN LATERAL o_tva_la_plata_randuri(
+        j.data_doc, j.tip_doc, j.nr_doc, j.da_nu_tva_la_incasare,
+        o_valoare_de_platit(j.data_doc, j.tip_doc, j.nr_doc, j.val_doc),
+        ARRAY[j.val_baza_mare, j.val_baza_mica, j.val_baza_mai_mica], ARRAY[j.val_tva_mare, j.val_tva_mica, j.val_tva_mai_mica],
+        dl.data_incep, dl.data_sf, 'Plata') r;
 
 -- Purchase lines: the supplier documents' accounts (document, line), order
 -- and payment mark of view_doc_poz.
@@ -560,7 +576,9 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
   -- group journals read this view from another database: no function)
  CROSS JOIN LATERAL (
       SELECT coalesce(d.curs, (SELECT cu.curs_bnr::numeric FROM curs cu WHERE cu.moneda = d.moneda
-                                  AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs) k
+                                  AND cu.data_curs <= d.data_doc ORDER BY cu.data_curs DESC LIMIT 1), 1) AS curs
+      -- once per invoice, a value its lines read (o_jurnal_linii is inlined with it)
+      OFFSET 0) k
  CROSS JOIN LATERAL (
     -- the document's lines summed (none: no row)
     SELECT sum(q.baza + CASE WHEN q.coloana <= 3 OR q.tt = 2 THEN q.tva ELSE 0 END)::numeric(18, 2) AS val_doc,
@@ -576,24 +594,13 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci,
            coalesce(sum(q.baza) FILTER (WHERE q.tt = 2), 0) AS baza_regspec,
            coalesce(sum(q.tva) FILTER (WHERE q.tt = 2), 0) AS tva_regspec,
            max(q.proc_tva)::numeric(9, 4) AS gr_proc_tva
-      FROM (SELECT b.*, round(b.baza * b.proc_tva / 100, 2) AS tva,
+      FROM (SELECT b.*,
                    -- an internal invoice's line: exempt (14), taxed at a rate in force, else not taxable;
                    -- every line of the other types goes to the type's column
                    CASE WHEN t.jurnal <> 1 OR b.tt = 3 THEN 4
                         WHEN b.tt <> 0 THEN NULL
                         ELSE coalesce(b.categorie, 5) END AS coloana
-                   -- the VAT treatment as a number (0 normal, 1 reverse charge, 2 special scheme, 3 exempt,
-                   -- 4 any other) and the category as a number (its column), compared as numbers in every
-                   -- test and sum below; the amount in lei without multiplying by a rate of 1
-              FROM (SELECT CASE coalesce(dp.tip_tratare_tva, 'NORMAL') WHEN 'NORMAL' THEN 0 WHEN 'TAXINV' THEN 1
-                                WHEN 'REGSPEC' THEN 2 WHEN 'SCUTIT' THEN 3 ELSE 4 END AS tt, dp.proc_tva,
-                           round(CASE WHEN k.curs = 1 THEN dp.cant * dp.pret ELSE dp.cant * dp.pret * k.curs END, 2)
-                               AS baza,
-                           r.nr_categorii[array_position(r.cote, dp.proc_tva)] AS categorie
-                      FROM doc_poz dp
-                     WHERE dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
-                    -- each line's amounts, category and column computed once, not in every sum that reads them
-                    OFFSET 0) b
+              FROM o_jurnal_linii(d.data_doc, d.tip_doc, d.nr_doc, k.curs, r.cote, r.nr_categorii) b
             OFFSET 0) q
     HAVING count(*) > 0) s
   LEFT JOIN partener pa ON pa.partener = d.partener
@@ -611,103 +618,44 @@ CREATE OR REPLACE VIEW view_jurnal_vinz AS
 SELECT * FROM view_jurnal_vinz2007;
 
 -- The journal of VAT on collection, one row per line of the journal
--- (tip_rand), as the journal of VAT on payment: 'Factura' each sales invoice
--- of the period with its amounts (the VAT of an invoice with VAT on
--- collection is not due on it); 'Incasare' each collection counted in the
--- period (from the later of its day and the invoice's) on an invoice with
--- VAT on collection, of any date: the amount collected and the VAT it makes
--- due, the invoice's amounts 0; 'Sold 4428' an earlier invoice with VAT on
--- collection whose VAT is not yet wholly due and that nothing collected in
--- the period. Account 4428 (VAT not yet due) per such invoice: opening +
--- the VAT of the period's invoices - the VAT made due = closing.
+-- (tip_rand, see o_tva_la_plata_randuri), as the journal of VAT on payment:
+-- 'Factura' each sales invoice of the period with its amounts (the VAT of an
+-- invoice with VAT on collection is not due on it); 'Incasare' each
+-- collection counted in the period on an invoice with VAT on collection, of
+-- any date: the amount collected and the VAT it makes due; 'Sold 4428' an
+-- earlier such invoice that nothing collected in the period. Account 4428
+-- (VAT not yet due): credited with the invoices' VAT, debited with what the
+-- collections make due.
 CREATE OR REPLACE VIEW view_jurnal_vinz_incas AS
-WITH dl AS (SELECT * FROM data_list_curent LIMIT 1),
-docs AS (
-    SELECT j.*, (j.val_tva1 + j.val_tva2 + j.val_tva3) AS tva_doc
-      FROM dl
-     CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
-                          WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
-                         OFFSET 0) j),
-inc AS (
-    -- every collection up to the end of the period on the invoices with VAT on collection
-    SELECT i.*, i.platit_inainte_de_ea AS incasat_inainte_de_ea, i.platit_cu_ea AS incasat_cu_ea
-      FROM view_plati_tva_la_incasare i
-      JOIN docs d ON d.data_doc = i.data_doc AND d.tip_doc = i.tip_doc AND d.nr_doc = i.nr_doc
-      JOIN dl ON i.data_doc_fin <= dl.data_sf),
-sume AS (
-    SELECT i.data_doc, i.tip_doc, i.nr_doc,
-           coalesce(sum(i.val_com) FILTER (WHERE i.data_efect < dl.data_incep), 0) AS incasat_inainte,
-           sum(i.val_com) AS incasat_final,
-           min(i.rn) FILTER (WHERE i.data_efect >= dl.data_incep) AS rn_prima
-      FROM inc i, dl
-     GROUP BY i.data_doc, i.tip_doc, i.nr_doc),
-r AS (
-    SELECT 'Factura'::varchar(10) AS tip_rand, d.*, NULL::date AS data_doc_fin, NULL::varchar(15) AS nr_doc_fin,
-           NULL::numeric AS val_incasata, 0::numeric AS inainte_de_ea, 0::numeric AS cu_ea, true AS primul_rand
-      FROM docs d, dl
-     WHERE d.data_doc >= dl.data_incep
-    UNION ALL
-    SELECT 'Incasare', d.*, i.data_doc_fin, i.nr_doc_fin, i.val_com, i.incasat_inainte_de_ea, i.incasat_cu_ea,
-           d.data_doc < dl.data_incep AND i.rn = s.rn_prima
-      FROM inc i
-      JOIN docs d ON d.data_doc = i.data_doc AND d.tip_doc = i.tip_doc AND d.nr_doc = i.nr_doc
-      JOIN sume s ON s.data_doc = i.data_doc AND s.tip_doc = i.tip_doc AND s.nr_doc = i.nr_doc
-      JOIN dl ON i.data_efect >= dl.data_incep
-    UNION ALL
-    SELECT 'Sold 4428', d.*, NULL, NULL, NULL, 0, 0, true
-      FROM docs d
-      JOIN dl ON d.data_doc < dl.data_incep
-      LEFT JOIN sume s ON s.data_doc = d.data_doc AND s.tip_doc = d.tip_doc AND s.nr_doc = d.nr_doc
-     WHERE s.rn_prima IS NULL
-       AND d.tva_doc - o_parte_platita(d.val_tva1, d.val_doc, s.incasat_inainte)
-                     - o_parte_platita(d.val_tva2, d.val_doc, s.incasat_inainte)
-                     - o_parte_platita(d.val_tva3, d.val_doc, s.incasat_inainte) <> 0),
-k AS (
-    SELECT r.*, r.tip_rand = 'Factura' AS fact,
-           CASE WHEN r.tip_rand = 'Factura' AND NOT r.da_nu_tva_la_incasare THEN r.tva_doc
-                WHEN r.tip_rand = 'Incasare'
-                THEN o_parte_din_plata(r.val_tva1, r.val_doc, r.inainte_de_ea, r.cu_ea)
-                     + o_parte_din_plata(r.val_tva2, r.val_doc, r.inainte_de_ea, r.cu_ea)
-                     + o_parte_din_plata(r.val_tva3, r.val_doc, r.inainte_de_ea, r.cu_ea)
-                ELSE 0 END AS exigibil,
-           CASE WHEN r.da_nu_tva_la_incasare AND r.primul_rand
-                THEN r.tva_doc - o_parte_platita(r.val_tva1, r.val_doc, s.incasat_inainte)
-                     - o_parte_platita(r.val_tva2, r.val_doc, s.incasat_inainte)
-                     - o_parte_platita(r.val_tva3, r.val_doc, s.incasat_inainte) END AS rest_inainte,
-           CASE WHEN r.da_nu_tva_la_incasare AND r.primul_rand
-                THEN r.tva_doc - o_parte_platita(r.val_tva1, r.val_doc, s.incasat_final)
-                     - o_parte_platita(r.val_tva2, r.val_doc, s.incasat_final)
-                     - o_parte_platita(r.val_tva3, r.val_doc, s.incasat_final) END AS rest_final
-      FROM r
-      LEFT JOIN sume s ON s.data_doc = r.data_doc AND s.tip_doc = r.tip_doc AND s.nr_doc = r.nr_doc)
-SELECT k.data_doc, k.tip_doc, k.nr_doc, k.partener, k.cod_cci,
-       (CASE WHEN k.fact THEN k.val_doc ELSE 0 END)::numeric(18, 2) AS val_doc,
-       (CASE WHEN k.fact THEN k.val_baza1 ELSE 0 END)::numeric(18, 2) AS val_baza1,
-       (CASE WHEN k.fact THEN k.val_tva1 ELSE 0 END)::numeric(18, 2) AS val_tva1,
-       (CASE WHEN k.fact THEN k.val_baza2 ELSE 0 END)::numeric(18, 2) AS val_baza2,
-       (CASE WHEN k.fact THEN k.val_tva2 ELSE 0 END)::numeric(18, 2) AS val_tva2,
-       (CASE WHEN k.fact THEN k.val_baza3 ELSE 0 END)::numeric(18, 2) AS val_baza3,
-       (CASE WHEN k.fact THEN k.val_tva3 ELSE 0 END)::numeric(18, 2) AS val_tva3,
-       (CASE WHEN k.fact THEN k.val_baza_taxa_inversa ELSE 0 END)::numeric(18, 2) AS val_baza_taxa_inversa,
-       (CASE WHEN k.fact THEN k.val_regim_special ELSE 0 END)::numeric(18, 2) AS val_regim_special,
-       (CASE WHEN k.fact THEN k.val_baza_regim_special ELSE 0 END)::numeric(18, 2) AS val_baza_regim_special,
-       (CASE WHEN k.fact THEN k.val_tva_regim_special ELSE 0 END)::numeric(18, 2) AS val_tva_regim_special,
-       (CASE WHEN k.fact THEN k.val_coloana12 ELSE 0 END)::numeric(18, 2) AS val_coloana12,
-       (CASE WHEN k.fact THEN k.val_coloana13 ELSE 0 END)::numeric(18, 2) AS val_coloana13,
-       (CASE WHEN k.fact THEN k.val_coloana14 ELSE 0 END)::numeric(18, 2) AS val_coloana14,
-       (CASE WHEN k.fact THEN k.val_coloana15 ELSE 0 END)::numeric(18, 2) AS val_coloana15,
-       (CASE WHEN k.fact THEN k.val_coloana16 ELSE 0 END)::numeric(18, 2) AS val_coloana16,
-       (CASE WHEN k.fact THEN k.val_coloana17 ELSE 0 END)::numeric(18, 2) AS val_coloana17,
-       (CASE WHEN k.fact THEN k.neimpozabile ELSE 0 END)::numeric(18, 2) AS neimpozabile,
-       k.gr_proc_tva, k.eu_punct_lucru, k.partener_punct_lucru, k.magazie_sursa, k.da_nu_tva_la_incasare,
-       k.data_doc_fin, k.nr_doc_fin, coalesce(k.val_incasata, 0)::numeric(18, 2) AS val_incasata,
-       k.exigibil::numeric(18, 2) AS val_tva_exigibila,
+WITH dl AS (SELECT * FROM data_list_curent LIMIT 1)
+SELECT j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.cod_cci,
+       -- the invoice's amounts on its 'Factura' row only
+       (j.val_doc * r.factura)::numeric(18, 2) AS val_doc,
+       (j.val_baza1 * r.factura)::numeric(18, 2) AS val_baza1, (j.val_tva1 * r.factura)::numeric(18, 2) AS val_tva1,
+       (j.val_baza2 * r.factura)::numeric(18, 2) AS val_baza2, (j.val_tva2 * r.factura)::numeric(18, 2) AS val_tva2,
+       (j.val_baza3 * r.factura)::numeric(18, 2) AS val_baza3, (j.val_tva3 * r.factura)::numeric(18, 2) AS val_tva3,
+       (j.val_baza_taxa_inversa * r.factura)::numeric(18, 2) AS val_baza_taxa_inversa,
+       (j.val_regim_special * r.factura)::numeric(18, 2) AS val_regim_special,
+       (j.val_baza_regim_special * r.factura)::numeric(18, 2) AS val_baza_regim_special,
+       (j.val_tva_regim_special * r.factura)::numeric(18, 2) AS val_tva_regim_special,
+       (j.val_coloana12 * r.factura)::numeric(18, 2) AS val_coloana12, (j.val_coloana13 * r.factura)::numeric(18, 2) AS val_coloana13,
+       (j.val_coloana14 * r.factura)::numeric(18, 2) AS val_coloana14, (j.val_coloana15 * r.factura)::numeric(18, 2) AS val_coloana15,
+       (j.val_coloana16 * r.factura)::numeric(18, 2) AS val_coloana16, (j.val_coloana17 * r.factura)::numeric(18, 2) AS val_coloana17,
+       (j.neimpozabile * r.factura)::numeric(18, 2) AS neimpozabile,
+       j.gr_proc_tva, j.eu_punct_lucru, j.partener_punct_lucru, j.magazie_sursa, j.da_nu_tva_la_incasare,
+       r.data_doc_fin, r.nr_doc_fin::varchar(15) AS nr_doc_fin, coalesce(r.val_platita, 0)::numeric(18, 2) AS val_incasata,
+       (r.tva_ded[1] + r.tva_ded[2] + r.tva_ded[3])::numeric(18, 2) AS val_tva_exigibila,
        dl.data_incep AS data_incep_list, dl.data_sf AS data_sf_list,
-       k.tip_rand,
-       (CASE WHEN k.da_nu_tva_la_incasare AND k.primul_rand AND k.data_doc < dl.data_incep THEN k.rest_inainte ELSE 0 END)
-           ::numeric(18, 2) AS sold_initial_4428,
-       (CASE WHEN k.da_nu_tva_la_incasare AND k.fact THEN k.tva_doc ELSE 0 END)::numeric(18, 2) AS rulaj_cr_4428,
-       (CASE WHEN k.da_nu_tva_la_incasare AND k.tip_rand = 'Incasare' THEN k.exigibil ELSE 0 END)::numeric(18, 2)
-           AS rulaj_db_4428,
-       (CASE WHEN k.da_nu_tva_la_incasare AND k.primul_rand THEN k.rest_final ELSE 0 END)::numeric(18, 2) AS sold_final_4428
-  FROM k, dl;
+       r.tip_rand::varchar(10) AS tip_rand,
+       r.sold_initial_4428::numeric(18, 2) AS sold_initial_4428, r.rulaj_4428_factura::numeric(18, 2) AS rulaj_cr_4428,
+       r.rulaj_4428_plata::numeric(18, 2) AS rulaj_db_4428, r.sold_final_4428::numeric(18, 2) AS sold_final_4428
+  FROM dl
+  -- the invoices of the period, and the earlier ones with VAT on collection
+ CROSS JOIN LATERAL (SELECT * FROM view_jurnal_vinz2007_doc d
+                      WHERE d.data_doc <= dl.data_sf AND (d.data_doc >= dl.data_incep OR d.da_nu_tva_la_incasare)
+                     OFFSET 0) j
+ CROSS JOIN LATERAL o_tva_la_plata_randuri(
+        j.data_doc, j.tip_doc, j.nr_doc, j.da_nu_tva_la_incasare,
+        o_valoare_de_platit(j.data_doc, j.tip_doc, j.nr_doc, j.val_doc),
+        ARRAY[j.val_baza1, j.val_baza2, j.val_baza3], ARRAY[j.val_tva1, j.val_tva2, j.val_tva3],
+        dl.data_incep, dl.data_sf, 'Incasare') r;

@@ -16,11 +16,25 @@
 --     posting that names none, of the assets depreciated on the same
 --     accumulated-depreciation account; elsewhere it stays, so that the
 --     post-calculation holds what the ledger holds;
---   * every asset's depreciation of each month (tav_amo), spread by the
---     asset's allocation rows in force (tav_postc: the rows of the latest
---     data_aplicare not after the month, each its proc_cota_amortizare
---     percent); an asset without such rows keeps its own place, group and
---     order. These lines carry nr_inv.
+--   * the register's depreciation of each month (tav_amo) of the assets
+--     whose depreciation the ledger posted that month (a posting of the
+--     asset, or one naming no asset on the asset's accumulated-depreciation
+--     account): the register only spreads what the ledger booked, it adds
+--     no depreciation the ledger does not hold. Each asset's depreciation
+--     is spread by its allocation rows in force (tav_postc: the rows of the
+--     latest data_aplicare not after the month, each its
+--     proc_cota_amortizare percent), the shares rounded on the cumulated
+--     percents so that they sum to the whole; rows that reach less than
+--     100% leave the rest on a line of its own with no order, place or
+--     group ("nealocat"), rows over 100% share the whole in proportion. An
+--     asset without such rows keeps its own place, group and order. These
+--     lines carry nr_inv;
+--   * a reconciling line per month and pair of accounts (6811 / 281x)
+--     where the ledger's depreciation posting and the register's
+--     depreciation it stands for differ ('DifAmo', "Diferenta amortizare
+--     contabilitate - registru"): so a period's post-calculation sums to the
+--     ledger's class 6 and 7 turnover, and the difference is printed, not
+--     lost.
 --
 -- A correction of a document's dimensions (the post-calculation editor,
 -- Tfrmpostc_modif) reaches the rows below it that held the old value, and
@@ -124,6 +138,21 @@ amo_luni AS (
       FROM tav_amo a
      WHERE a.data_incep BETWEEN date_trunc('month', pdata_incep::timestamp)::date AND pdata_sf
        AND coalesce(a.val_amortiz, 0) <> 0),
+-- the ledger's depreciation postings (6811 against 281x) of the period that the register stands in
+-- for, per month and pair of accounts, and what they cover: the asset named, else the account
+amo_cont AS (
+    SELECT date_trunc('month', m.data_doc::timestamp)::date AS luna, m.nr_inv,
+           m.conts, coalesce(m.conta, '') AS conta, m.conts_coresp, coalesce(m.conta_coresp, '') AS conta_coresp,
+           m.rulaj_db_lei - m.rulaj_cr_lei AS valoare_lei
+      FROM view_contab_miscari m
+     WHERE m.conts LIKE '6811%' AND m.conts_coresp LIKE '281%'
+       AND m.data_doc BETWEEN pdata_incep AND pdata_sf
+       AND coalesce(CASE WHEN m.nr_inv IS NOT NULL
+                         THEN (date_trunc('month', m.data_doc::timestamp)::date, m.nr_inv)
+                              IN (SELECT luna, nr_inv FROM amo_luni)
+                         ELSE (date_trunc('month', m.data_doc::timestamp)::date, m.conts_coresp,
+                               coalesce(m.conta_coresp, '')) IN (SELECT luna, conts_cr, conta_cr FROM amo_luni) END,
+                    false)),
 mv AS NOT MATERIALIZED (
     SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
            CASE WHEN m.conts LIKE '6%' THEN 'Cheltuieli' ELSE 'Venituri' END AS chelt_ven,
@@ -144,7 +173,8 @@ mv AS NOT MATERIALIZED (
                                   THEN (date_trunc('month', m.data_doc::timestamp)::date, m.nr_inv)
                                        IN (SELECT luna, nr_inv FROM amo_luni)
                                   ELSE (date_trunc('month', m.data_doc::timestamp)::date, m.conts_coresp,
-                                        m.conta_coresp) IN (SELECT luna, conts_cr, conta_cr FROM amo_luni) END, false))),
+                                        coalesce(m.conta_coresp, '')) IN (SELECT luna, conts_cr, conta_cr FROM amo_luni) END,
+                             false))),
 -- the spread rows of each line, with their cumulated weight
 spread AS (
     SELECT x.data_doc, x.tip_doc, x.nr_doc, x.scv, x.scv_det, x.com_int, x.loc, x.gr_chelt_ven_postc, x.nr_obiect,
@@ -178,7 +208,8 @@ led AS (
       JOIN mv m ON m.data_doc = x.data_doc AND m.tip_doc = x.tip_doc AND m.nr_doc = x.nr_doc AND m.scv = x.scv
      WHERE x.tot <> 0),
 amo AS (
-    SELECT a.nr_inv, a.data_incep AS luna, a.val_amortiz, a.conts_db, a.conta_db,
+    SELECT a.nr_inv, a.data_incep AS luna, a.val_amortiz, a.conts_db, coalesce(a.conta_db, '') AS conta_db,
+           coalesce(a.conts_cr, '') AS conts_cr, coalesce(a.conta_cr, '') AS conta_cr,
            t.den_tav, t.loc_chelt_postcalc, t.gr_chelt_ven_postc, t.com_int, t.eu_punct_lucru,
            (SELECT max(x.data_aplicare) FROM tav_postc x
              WHERE x.nr_inv = a.nr_inv
@@ -187,21 +218,63 @@ amo AS (
       JOIN tavur t ON t.nr_inv = a.nr_inv
      WHERE a.data_incep BETWEEN date_trunc('month', pdata_incep)::date AND pdata_sf
        AND (a.data_incep + interval '1 month' - interval '1 day')::date BETWEEN pdata_incep AND pdata_sf
-       AND coalesce(a.val_amortiz, 0) <> 0),
+       AND coalesce(a.val_amortiz, 0) <> 0
+       -- only what the ledger posted
+       AND (EXISTS (SELECT 1 FROM amo_cont c WHERE c.luna = a.data_incep AND c.nr_inv = a.nr_inv)
+            OR EXISTS (SELECT 1 FROM amo_cont c WHERE c.luna = a.data_incep AND c.nr_inv IS NULL
+                          AND c.conts_coresp = coalesce(a.conts_cr, '') AND c.conta_coresp = coalesce(a.conta_cr, '')))),
+-- the allocation rows in force of each asset, with their cumulated percent (the whole: 100%, or
+-- the rows' sum when they go over it)
+amo_rand AS (
+    SELECT a.nr_inv, a.luna, x.scv, x.com_int, x.loc, x.gr_chelt_ven_postc, x.activitate,
+           sum(coalesce(x.proc_cota_amortizare, 0)) OVER w AS cum,
+           sum(coalesce(x.proc_cota_amortizare, 0)) OVER w - coalesce(x.proc_cota_amortizare, 0) AS cum_ant,
+           greatest(sum(coalesce(x.proc_cota_amortizare, 0)) OVER (PARTITION BY a.nr_inv, a.luna), 100) AS tot
+      FROM amo a
+      JOIN tav_postc x ON x.nr_inv = a.nr_inv AND x.data_aplicare = a.aplicare
+    WINDOW w AS (PARTITION BY a.nr_inv, a.luna ORDER BY x.scv, x.loc, x.gr_chelt_ven_postc, x.com_int
+                 ROWS UNBOUNDED PRECEDING)),
 amo_det AS (
     SELECT (a.luna + interval '1 month' - interval '1 day')::date AS data_doc,
            'AmoMF'::varchar(7) AS tip_doc, to_char(a.luna, 'YYYY-MM')::varchar(15) AS nr_doc,
            coalesce(x.scv, 1) AS scv, ('Amortizare ' || a.den_tav)::varchar(250) AS explicatie,
-           'Cheltuieli' AS chelt_ven, a.conts_db AS conts, coalesce(a.conta_db, '') AS conta,
+           'Cheltuieli' AS chelt_ven, a.conts_db AS conts, a.conta_db AS conta,
            CASE WHEN x.nr_inv IS NULL THEN a.val_amortiz
-                ELSE round(a.val_amortiz * coalesce(x.proc_cota_amortizare, 0) / 100, 2) END AS valoare_lei,
+                ELSE round(a.val_amortiz * x.cum / x.tot, 2) - round(a.val_amortiz * x.cum_ant / x.tot, 2) END
+               AS valoare_lei,
            CASE WHEN x.nr_inv IS NULL THEN a.com_int ELSE nullif(x.com_int, '-') END AS com_int,
            CASE WHEN x.nr_inv IS NULL THEN a.loc_chelt_postcalc ELSE x.loc END AS loc,
            CASE WHEN x.nr_inv IS NULL THEN a.gr_chelt_ven_postc ELSE x.gr_chelt_ven_postc END AS gr_chelt_ven_postc,
            NULL::varchar(50) AS nr_obiect, x.activitate, NULL::varchar(100) AS partener,
            a.eu_punct_lucru, x.scv AS scv_det, a.nr_inv, a.val_amortiz AS valoare_totala
       FROM amo a
-      LEFT JOIN tav_postc x ON x.nr_inv = a.nr_inv AND x.data_aplicare = a.aplicare),
+      LEFT JOIN amo_rand x ON x.nr_inv = a.nr_inv AND x.luna = a.luna
+    UNION ALL
+    -- the rest of allocation rows that reach less than 100%
+    SELECT (a.luna + interval '1 month' - interval '1 day')::date, 'AmoMF', to_char(a.luna, 'YYYY-MM'),
+           0, ('Amortizare ' || a.den_tav || ' - nealocat')::varchar(250), 'Cheltuieli', a.conts_db, a.conta_db,
+           a.val_amortiz - round(a.val_amortiz * x.cum / x.tot, 2), NULL, NULL, NULL, NULL, NULL, NULL,
+           a.eu_punct_lucru, 0, a.nr_inv, a.val_amortiz
+      FROM amo a
+      JOIN (SELECT nr_inv, luna, max(cum) AS cum, max(tot) AS tot FROM amo_rand GROUP BY nr_inv, luna) x
+        ON x.nr_inv = a.nr_inv AND x.luna = a.luna
+     WHERE a.val_amortiz - round(a.val_amortiz * x.cum / x.tot, 2) <> 0),
+-- the ledger's depreciation posting against the register's depreciation it stands for, per month and
+-- pair of accounts: the difference is a line of its own
+amo_dif AS (
+    SELECT least(o_contab_sf_luna(k.luna), pdata_sf) AS data_doc, 'DifAmo'::varchar(7) AS tip_doc,
+           to_char(k.luna, 'YYYY-MM')::varchar(15) AS nr_doc, 1 AS scv,
+           'Diferenta amortizare contabilitate - registru'::varchar(250) AS explicatie, 'Cheltuieli' AS chelt_ven,
+           -- the ledger's expense account (the register's where the ledger posted none)
+           coalesce(min(k.conts) FILTER (WHERE k.contabil), min(k.conts)) AS conts,
+           coalesce(min(k.conta) FILTER (WHERE k.contabil), min(k.conta)) AS conta,
+           sum(k.valoare_lei) AS valoare_lei
+      FROM (SELECT true AS contabil, c.luna, c.conts, c.conta, c.conts_coresp, c.conta_coresp, c.valoare_lei
+              FROM amo_cont c
+            UNION ALL
+            SELECT false, a.luna, a.conts_db, a.conta_db, a.conts_cr, a.conta_cr, -a.val_amortiz FROM amo a) k
+     GROUP BY k.luna, k.conts_coresp, k.conta_coresp
+    HAVING sum(k.valoare_lei) <> 0),
 lines AS (
     SELECT l.data_doc, l.tip_doc, l.nr_doc, l.scv, l.explicatie, l.chelt_ven, l.conts, l.conta, l.valoare_lei,
            l.com_int, l.loc, l.gr_chelt_ven_postc, l.nr_obiect, l.activitate, l.partener, l.eu_punct_lucru,
@@ -212,7 +285,12 @@ lines AS (
     SELECT a.data_doc, a.tip_doc, a.nr_doc, a.scv, a.explicatie, a.chelt_ven, a.conts, a.conta, a.valoare_lei,
            a.com_int, a.loc, a.gr_chelt_ven_postc, a.nr_obiect, a.activitate, a.partener, a.eu_punct_lucru,
            a.scv_det, a.nr_inv, a.valoare_totala, NULL, NULL, NULL, NULL, NULL::numeric
-      FROM amo_det a)
+      FROM amo_det a
+    UNION ALL
+    SELECT d.data_doc, d.tip_doc, d.nr_doc, d.scv, d.explicatie, d.chelt_ven, d.conts, d.conta, d.valoare_lei,
+           NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL::integer, NULL::numeric, d.valoare_lei,
+           NULL, NULL, NULL, NULL, NULL::numeric
+      FROM amo_dif d)
 SELECT l.data_doc, l.tip_doc::varchar(7), l.nr_doc::varchar(15), l.scv, l.explicatie::varchar(250),
        l.chelt_ven::varchar(10), l.conts::varchar(7), l.conta::varchar(25), l.valoare_lei::numeric(18, 2),
        l.com_int::varchar(25), l.loc::varchar(50), l.gr_chelt_ven_postc::varchar(25), l.nr_obiect::varchar(50),

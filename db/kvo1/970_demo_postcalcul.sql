@@ -4,8 +4,10 @@
 -- the car (asset 3, 2,000.00 a month) split 60/40 between production on
 -- PC-101 and the overhead order from November; supplier invoices, a
 -- customer invoice with services (704, 706) and goods (708), the month's
--- salaries as overhead, and one line booked after its order closed (the
--- error list shows it).
+-- salaries as overhead, the month's depreciation posted as the register
+-- computes it (one line per accumulated-depreciation account, naming no
+-- asset: the register's lines of its assets stand in for it), and one line
+-- booked after its order closed (the error list shows it).
 
 INSERT INTO aplicatie (aplicatie, data_sold_initial, data_co, discontinued, nume_exe) VALUES
     ('Postcalcul', '2023-12-31', '2024-11-01', false, 'postcalcul');
@@ -40,7 +42,8 @@ INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, reprezent
     ('2024-11-12', 'FactFz', 'PCF-1', 'Beta Construct SA',    'Lei',  3570.00, 'Piese linie A',        'KVO', 'Sediu Bucuresti', 'PC-101',   'Productie',     'CHELT_ADMIN',  'A-1'),
     ('2024-11-20', 'FactFz', 'PCF-2', 'Beta Construct SA',    'Lei',   595.00, 'Revizie dupa inchidere', 'KVO', 'Sediu Bucuresti', 'PC-102',   'Productie',     'CHELT_ADMIN',  NULL),
     ('2024-11-25', 'FactCI', 'PCC-1', 'Alfa Distributie SRL', 'Lei', 21420.00, 'Montaj linie A',       'KVO', 'Sediu Bucuresti', 'PC-101',   'Productie',     'VEN_SERVICII', NULL),
-    ('2024-11-30', 'NotaC',  'PCN-1', NULL,                   'Lei',  2500.00, 'Salarii regie',        'KVO', 'Sediu Bucuresti', 'PC-REGIE', 'Administratie', 'CHELT_ADMIN',  NULL);
+    ('2024-11-30', 'NotaC',  'PCN-1', NULL,                   'Lei',  2500.00, 'Salarii regie',        'KVO', 'Sediu Bucuresti', 'PC-REGIE', 'Administratie', 'CHELT_ADMIN',  NULL),
+    ('2024-11-30', 'NotaC',  'PCN-2', NULL,                   'Lei',  8842.86, 'Amortizare noiembrie', 'KVO', 'Sediu Bucuresti', NULL,       NULL,            NULL,           NULL);
 
 INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, com_int, loc, gr_chelt_ven_postc, nr_obiect,
                      detaliu_articol) VALUES
@@ -63,7 +66,10 @@ INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei
     ('2024-11-25', 'FactCI', 'PCC-1', 1, 'Montaj',                 12000.00, '411',  '411.01', 'Lei', 12000.00, 1, '704',  '01',     'Lei', 12000.00, 1, 'DIVERSE', 'Clienti',   'Sediu Bucuresti', 'PC-101',   'Productie',     'VEN_SERVICII', 'A-1'),
     ('2024-11-25', 'FactCI', 'PCC-1', 2, 'Licenta soft',            5000.00, '411',  '411.01', 'Lei',  5000.00, 1, '706',  '01',     'Lei',  5000.00, 1, 'DIVERSE', 'Clienti',   'Sediu Bucuresti', 'PC-101',   'Productie',     'VEN_SERVICII', NULL),
     ('2024-11-25', 'FactCI', 'PCC-1', 3, 'Transport',               1000.00, '411',  '411.01', 'Lei',  1000.00, 1, '708',  '01',     'Lei',  1000.00, 1, 'DIVERSE', 'Clienti',   'Sediu Bucuresti', 'PC-101',   'Productie',     'VEN_SERVICII', NULL),
-    ('2024-11-30', 'NotaC',  'PCN-1', 1, 'Salarii regie',           2500.00, '641',  '01',   'Lei',  2500.00, 1, '421',  '01',     'Lei',  2500.00, 1, 'DIVERSE', 'Salarii',   'Sediu Bucuresti', 'PC-REGIE', 'Administratie', 'CHELT_ADMIN',  NULL);
+    ('2024-11-30', 'NotaC',  'PCN-1', 1, 'Salarii regie',           2500.00, '641',  '01',   'Lei',  2500.00, 1, '421',  '01',     'Lei',  2500.00, 1, 'DIVERSE', 'Salarii',   'Sediu Bucuresti', 'PC-REGIE', 'Administratie', 'CHELT_ADMIN',  NULL),
+    ('2024-11-30', 'NotaC',  'PCN-2', 1, 'Amortizare cladiri',      1500.00, '6811', '6811.01', 'Lei', 1500.00, 1, '2812', '01',    'Lei',  1500.00, 1, 'DIVERSE', 'Mijloace Fixe', 'Sediu Bucuresti', NULL, NULL, NULL, NULL),
+    ('2024-11-30', 'NotaC',  'PCN-2', 2, 'Amortizare echipamente',  6500.00, '6811', '6811.01', 'Lei', 6500.00, 1, '2813', '01',    'Lei',  6500.00, 1, 'DIVERSE', 'Mijloace Fixe', 'Sediu Bucuresti', NULL, NULL, NULL, NULL),
+    ('2024-11-30', 'NotaC',  'PCN-2', 3, 'Amortizare mobilier',      842.86, '6811', '6811.01', 'Lei',  842.86, 1, '2814', '01',    'Lei',   842.86, 1, 'DIVERSE', 'Mijloace Fixe', 'Sediu Bucuresti', NULL, NULL, NULL, NULL);
 
 -- The post-calculation reports in the classic chooser's catalogue.
 INSERT INTO raport (raport, den_raport, aplicatie, clasa, discontinued) VALUES

@@ -13,9 +13,15 @@ namespace {
 // The difference of each open remainder at the month's end: its value at
 // the month-end rate (curs_sf_luna) against the rate it is carried at
 // (curs_reevaluare: its own, or that of the last revaluation before the
-// month), as view_doc_com_rest_dif_curs defines it.
+// month), as view_doc_com_rest_dif_curs defines it; the difference split
+// into a gain and a loss in lei (a rise of the rate is a gain on a
+// customer's remainder and a loss on a supplier's).
 const QString kDifCurs = QStringLiteral(
     "select data_doc, tip_doc, nr_doc, partener, moneda, rest_mon_com, diferenta_curs,"
+    " cast(case when (urm_incasare and diferenta_curs > 0) or (not urm_incasare and diferenta_curs < 0)"
+    " then abs(diferenta_curs) else 0 end as numeric(18,2)) as castig_curs,"
+    " cast(case when (urm_incasare and diferenta_curs < 0) or (not urm_incasare and diferenta_curs > 0)"
+    " then abs(diferenta_curs) else 0 end as numeric(18,2)) as pierdere_curs,"
     " curs_evidenta as curs_reevaluare, curs_inchidere_luna as curs_sf_luna, conts_doc, conta_doc, data_sf, data_sf_f,"
     " cast(case when urm_incasare then 'Clienti' when urm_plata then 'Furnizori' end as varchar(10)) as provenienta"
     " from view_doc_com_rest_dif_curs"

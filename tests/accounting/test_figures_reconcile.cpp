@@ -306,6 +306,60 @@ TEST_F(Figures, DebtorBalancesAgreeWithTheTrialBalance) {
          " where data_sold = '2024-12-31' and conts = '117'");
 }
 
+namespace {
+
+// The exchange differences of a month, computed here from the documents, the
+// settlements and the rates: each open foreign-currency remainder as it
+// stands at the end of the month's last day, at that day's rate against the
+// rate it is carried at (its own within the month, the previous month-end's
+// revaluation before). One row per side (customers, suppliers): the sum of
+// the differences, the gains and the losses in lei (a rise of the rate is a
+// gain on a customer's remainder, a loss on a supplier's).
+std::string exchangeDifferencesSql(const std::string& m0, const std::string& m1) {
+    const std::string rate = "(select k.curs_bnr::numeric from curs k where k.moneda = d.moneda and k.data_curs <= ";
+    return "with d as (select t.urm_incasare, round((d.val_mon - coalesce((select sum(f.val_com) from doc_fin f"
+           "   where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc"
+           "   and f.data_doc_fin <= '" + m1 + "'), 0))"
+           " * (" + rate + "'" + m1 + "' order by k.data_curs desc limit 1)"
+           "  - case when d.data_doc >= '" + m0 + "' then coalesce(d.curs, " + rate + "d.data_doc order by k.data_curs desc limit 1))"
+           "         else " + rate + "date '" + m0 + "' - 1 order by k.data_curs desc limit 1) end), 2) as dif"
+           " from doc d join tip_doc t on t.tip_doc = d.tip_doc and (t.urm_incasare or t.urm_plata)"
+           " where d.moneda <> 'Lei' and d.data_doc <= '" + m1 + "' and d.data_anulare is null"
+           " and d.conts_doc in (select conts from conts where da_nu_disponibilitati))"
+           " select urm_incasare, sum(dif),"
+           " sum(case when urm_incasare then greatest(dif, 0) else greatest(-dif, 0) end),"
+           " sum(case when urm_incasare then greatest(-dif, 0) else greatest(dif, 0) end)"
+           " from d where dif <> 0 group by urm_incasare";
+}
+
+// A page of the differences against the sums of exchangeDifferencesSql: the
+// customers' and the suppliers' totals apart, gains apart from losses, all
+// in lei.
+void expectExchangeDifferencePage(const QString& text, const std::vector<std::vector<std::string>>& sums) {
+    kvo::db::Decimal g, l;
+    for (const auto& r : sums) {
+        const QString side = r[0] == "t" ? QStringLiteral("Clienti") : QStringLiteral("Furnizori");
+        SCOPED_TRACE(side.toStdString());
+        EXPECT_EQ(kvo::test::amountsOnLine(text, "Total " + side + " (Lei)"),
+                  (QStringList{cents(r[1]), cents(r[2]), cents(r[3])}))
+            << text.toStdString();
+        g = g + kvo::db::Decimal::fromString(QString::fromStdString(r[2]));
+        l = l + kvo::db::Decimal::fromString(QString::fromStdString(r[3]));
+    }
+    EXPECT_EQ(kvo::test::amountsOnLine(text, QStringLiteral("Total castiguri")), QStringList{g.toString(2)});
+    EXPECT_EQ(kvo::test::amountsOnLine(text, QStringLiteral("Total pierderi")), QStringList{l.toString(2)});
+    EXPECT_FALSE(text.contains(QStringLiteral("Total EUR")));  // no lei amount under a currency's name
+}
+
+// The remainder and the difference a document's row prints: the last three
+// amounts of its line (a difference is a gain or a loss beside it).
+QStringList remainderAndDifference(const QString& text, const QString& doc) {
+    const QStringList a = kvo::test::amountsOnLine(text, doc);
+    return a.size() >= 3 ? a.mid(a.size() - 3, 2) : a;
+}
+
+}  // namespace
+
 // The exchange differences at a month's end: each open foreign-currency
 // remainder at the month-end rate against the rate it is carried at (its
 // own within the month, the previous month-end's revaluation before).
@@ -328,20 +382,114 @@ TEST_F(Figures, ExchangeDifferencesOfTheMonth) {
         s->runOk();
         ASSERT_EQ(printed.size(), 1) << errors().join(QLatin1Char('\n')).toStdString();
         const QString& text = printed[0].text;
-        const std::string rate = "(select k.curs_bnr::numeric from curs k where k.moneda = d.moneda and k.data_curs <= ";
-        // the period sent is the day before the month's last day
-        const std::string sf = "(date '" + c.m1 + "' - 1)";
-        const QStringList expected = companyRow(
-            "select sum(round((d.val_mon - coalesce((select sum(f.val_com) from doc_fin f where f.data_doc_com = d.data_doc"
-            "   and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin <= " + sf + "), 0))"
-            " * (" + rate + "'" + c.m1 + "' order by k.data_curs desc limit 1)"
-            "  - case when d.data_doc >= '" + c.m0 + "' then coalesce(d.curs, " + rate + "d.data_doc order by k.data_curs desc limit 1))"
-            "         else " + rate + "date '" + c.m0 + "' - 1 order by k.data_curs desc limit 1) end), 2))"
-            " from doc d join tip_doc t on t.tip_doc = d.tip_doc and (t.urm_incasare or t.urm_plata)"
-            " where d.moneda <> 'Lei' and d.data_doc <= " + sf +
-            " and d.conts_doc in (select conts from conts where da_nu_disponibilitati)");
-        EXPECT_EQ(lastAmountsOnLine(text, QStringLiteral("Total")).value(0), expected.value(0)) << text.toStdString();
-        EXPECT_NE(expected.value(0), QStringLiteral("0.00"));
-        EXPECT_EQ(kvo::test::amountsOnLine(text, QStringLiteral("R005")).last(), c.r005) << text.toStdString();
+        expectExchangeDifferencePage(text, dbs->rows(dbs->company(), exchangeDifferencesSql(c.m0, c.m1)));
+        // the row ends with its remainder, its difference, then its gain or its loss
+        EXPECT_EQ(remainderAndDifference(text, QStringLiteral("R005")).value(1), c.r005) << text.toStdString();
     }
+}
+
+// The month's last day counts: an invoice dated on it is valued, a part
+// collected on it leaves the remainder (so it is not revalued twice), and
+// the next month revalues what the last day left, from the rate booked.
+TEST_F(Figures, ExchangeDifferencesCoverTheMonthsLastDay) {
+    exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, conts_doc, conta_doc) values"
+         " ('2025-03-31', 'FactCI', 'DC-31', 'Gamma Service SRL', 'EUR', 4.9700, 500.00, '4111', '4111.02'),"
+         " ('2025-03-31', 'B_Banca', 'DC-B31', 'Gamma Service SRL', 'EUR', 4.9763, 100.00, NULL, NULL);"
+         "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com)"
+         " values ('2025-03-31', 'B_Banca', 'DC-B31', '2025-01-01', 'FactCI', 'R005', 100.00);"
+         "insert into curs (data_curs, moneda, curs_bnr) values ('2025-04-30', 'EUR', 5.0100)");
+    chooser.application = QStringLiteral("Contabilitate");
+    chooser.code = QStringLiteral("LDifCurs");
+    TfrmListeContabileLaData* s = frmListeContabileLaData();
+    s->chbxls->setChecked(false);
+    struct Case {
+        QDate day;
+        std::string m0, m1;
+        QStringList dc31, r005;  // remainder and difference of each
+    };
+    const Case cases[] = {
+        // 500 x (4.9763 - 4.9700); R005: 150 left x (4.9763 - 4.9768)
+        {QDate(2025, 3, 20), "2025-03-01", "2025-03-31", {"500.00", "3.15"}, {"150.00", "-0.08"}},
+        // April from March's closing rate: 500 x (5.0100 - 4.9763), 150 x the same
+        {QDate(2025, 4, 2), "2025-04-01", "2025-04-30", {"500.00", "16.85"}, {"150.00", "5.06"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m0);
+        printed.clear();
+        s->setPeriod(QDate(), c.day);
+        s->runOk();
+        ASSERT_EQ(printed.size(), 1) << errors().join(QLatin1Char('\n')).toStdString();
+        const QString& text = printed[0].text;
+        expectExchangeDifferencePage(text, dbs->rows(dbs->company(), exchangeDifferencesSql(c.m0, c.m1)));
+        EXPECT_EQ(remainderAndDifference(text, QStringLiteral("DC-31")), c.dc31) << text.toStdString();
+        EXPECT_EQ(remainderAndDifference(text, QStringLiteral("R005")), c.r005);
+    }
+    exec("delete from doc_fin where nr_doc_fin = 'DC-B31'; delete from doc where nr_doc in ('DC-31', 'DC-B31');"
+         "delete from curs where data_curs = '2025-04-30' and moneda = 'EUR'");
+}
+
+// Debtor and creditor balances over every month of the demo ledger and over
+// a period that crosses 1 January, with opening balances stored at the year
+// start (one per debtor, one without a partner): a month's page equals the
+// trial balance's debtor accounts, gross and net; the period over the year
+// start ends on the ledger's balance (the new year's opening balances and
+// its postings), its turnover is the period's postings and it opens where
+// they lead back from; the opening balance without a partner has a line of
+// its own.
+TEST_F(Figures, DebtorBalancesOverEveryMonthAndAcrossTheYearStart) {
+    exec("insert into conta_sold (data_sold, conts, conta, moneda, deb_cred, sold_db, sold_cr, sold_db_lei, sold_cr_lei,"
+         " sold_db_recalc, sold_cr_recalc, sold_db_lei_recalc, sold_cr_lei_recalc) values"
+         " ('2024-12-31', '542', '01', 'Lei', 'Marin Andrei', 700, 0, 700, 0, 700, 0, 700, 0),"
+         " ('2024-12-31', '462', '01', 'Lei', null, 0, 300, 0, 300, 0, 300, 0, 300)");
+    chooser.application = QStringLiteral("Mijloace Fixe");
+    chooser.cls = QStringLiteral("Debitori");
+    chooser.code = QStringLiteral("LBalDC");
+    TfrmBalanta_Debitori* s = frmBalanta_Debitori();
+    s->fillPartners();
+    s->Edit1->clear();
+    s->Edit2->clear();
+    s->chbxls->setChecked(false);
+    const auto totals = [&](const QDate& d0, const QDate& d1) {
+        printed.clear();
+        s->setPeriod(d0, d1);
+        s->runOk();
+        EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+        const PrintedPage* p = page(QStringLiteral("Balanta_deb_cred_centralizata"));
+        return p ? std::pair{lastAmountsOnLine(p->text, QStringLiteral("Total")), p->text} : std::pair{QStringList(), QString()};
+    };
+    const std::string debtors = "(select conts from conts where da_nu_deb_cred)";
+    for (const char* m0 : {"2025-01-01", "2025-02-01", "2025-03-01"}) {
+        SCOPED_TRACE(m0);
+        const QDate d0 = QDate::fromString(QString::fromLatin1(m0), Qt::ISODate);
+        const QStringList t = totals(d0, d0.addMonths(1).addDays(-1)).first;
+        ASSERT_EQ(t.size(), 6);
+        // the trial balance's debtor accounts: opening D/C (netted per account as it shows them),
+        // turnover, final D/C
+        const std::string b = "from o_contab_bal_a('" + std::string(m0) + "', '" + std::string(m0) + "') where conts in " + debtors;
+        const std::string open = "(sold_db_init_lei - sold_cr_init_lei + total_rulaj_db_ant_lei - total_rulaj_cr_ant_lei)";
+        EXPECT_EQ(t, companyRow("select coalesce(sum(greatest(" + open + ", 0)), 0), coalesce(sum(greatest(-" + open +
+                                ", 0)), 0), coalesce(sum(rulaj_db_lei), 0), coalesce(sum(rulaj_cr_lei), 0),"
+                                " coalesce(sum(sold_db_lei), 0), coalesce(sum(sold_cr_lei), 0) " + b));
+    }
+    // 15 December 2024 to 28 February 2025
+    const auto [t, text] = totals(QDate(2024, 12, 15), QDate(2025, 2, 28));
+    ASSERT_EQ(t.size(), 6) << text.toStdString();
+    const QStringList ledger = companyRow(
+        "with n as (select conts, conta, coalesce(nullif(deb_cred, ''), '-') as p, sold_db_lei - sold_cr_lei as x"
+        "   from conta_sold where data_sold = '2024-12-31' and conts in " + debtors +
+        " union all select conts_db, conta_db, coalesce(nullif(deb_cred, ''), '~'), valoare_lei from doc_contare"
+        "   where conts_db in " + debtors + " and data_doc between '2025-01-01' and '2025-02-28'"
+        " union all select conts_cr, conta_cr, coalesce(nullif(deb_cred, ''), '~'), -valoare_lei from doc_contare"
+        "   where conts_cr in " + debtors + " and data_doc between '2025-01-01' and '2025-02-28'),"
+        " f as (select sum(x) as x from n group by conts, conta, p)"
+        " select (select coalesce(sum(valoare_lei), 0) from doc_contare where conts_db in " + debtors +
+        "         and data_doc between '2024-12-15' and '2025-02-28'),"
+        " (select coalesce(sum(valoare_lei), 0) from doc_contare where conts_cr in " + debtors +
+        "         and data_doc between '2024-12-15' and '2025-02-28'),"
+        " coalesce(sum(greatest(x, 0)), 0), coalesce(sum(greatest(-x, 0)), 0) from f");
+    EXPECT_EQ(t.mid(2), ledger);
+    EXPECT_EQ(net(t[0], t[1]), (kvo::db::Decimal::fromString(net(t[4], t[5])) -
+                                kvo::db::Decimal::fromString(net(t[2], t[3]))).toString(2));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sold initial fara partener"))) << text.toStdString();
+    exec("delete from conta_sold where data_sold = '2024-12-31' and conts in ('542', '462')");
 }

@@ -249,7 +249,11 @@ TEST_F(Postcalcul, AssetDepreciationSpreadByItsRowsInForce) {
          "insert into tav_postc (nr_inv, data_aplicare, scv, proc_cota_amortizare, loc, gr_chelt_ven_postc, com_int) values"
          " (120, '2024-01-01', 1, 100, 'Vanzari', 'Amortizare', '-'),"
          " (120, '2024-12-01', 1, 60, 'Productie', 'Amortizare', 'PC-101'),"
-         " (120, '2024-12-01', 2, 40, 'Administratie', 'Amortizare', 'PC-REGIE')");
+         " (120, '2024-12-01', 2, 40, 'Administratie', 'Amortizare', 'PC-REGIE');"
+         // the ledger posts December's depreciation on 2813 (the register spreads what the ledger booked)
+         "insert into doc (data_doc, tip_doc, nr_doc, reprezentind) values ('2024-12-31', 'NotaC', 'T-AMO', 'Amortizare');"
+         "insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, conts_db, conta_db, conts_cr,"
+         " conta_cr) values ('2024-12-31', 'NotaC', 'T-AMO', 1, 'Amortizare', 7833.33, '6811', '6811.01', '2813', '01')");
     const std::string q =
         "select string_agg(coalesce(com_int, '-') || ' ' || loc || ' ' || valoare_lei || ' ' || valoare_lei_totala, ', '"
         " order by valoare_lei desc) from postcalcul_rulaj where nr_inv = ";
@@ -268,7 +272,41 @@ TEST_F(Postcalcul, AssetDepreciationSpreadByItsRowsInForce) {
     regenerate(QDate(2024, 12, 31));
     EXPECT_EQ(scalar(q + "120"), "PC-101 Productie 750.00 1000.00, PC-REGIE Administratie 250.00 1000.00");
     exec("delete from tav_postc where nr_inv in (120, 121); delete from tav_amo where nr_inv in (120, 121);"
-         "delete from tavur where nr_inv in (120, 121)");
+         "delete from tavur where nr_inv in (120, 121); delete from doc where nr_doc = 'T-AMO'");
+}
+
+// Rounded shares of an asset's depreciation sum to the whole (the last share
+// takes the remainder), and rows that reach less than 100% leave the rest on
+// a line of its own, unallocated; a month the ledger posted no depreciation
+// for spreads none of the register's.
+TEST_F(Postcalcul, AllocationSharesSumToTheWholeAndTheRestIsUnallocated) {
+    exec("create temp table t as select * from tavur where nr_inv = 3;"
+         "update t set nr_inv = 130, den_tav = 'Utilaj 130'; insert into tavur select * from t;"
+         "update t set nr_inv = 131, den_tav = 'Utilaj 131'; insert into tavur select * from t;"
+         "insert into tav_amo (nr_inv, data_incep, val_amortiz, conts_db, conta_db, conts_cr, conta_cr) values"
+         " (130, '2025-04-01', 642.86, '6811', '01', '2813', '01'), (131, '2025-04-01', 642.86, '6811', '01', '2813', '01'),"
+         " (130, '2025-05-01', 642.86, '6811', '01', '2813', '01');"
+         "insert into tav_postc (nr_inv, data_aplicare, scv, proc_cota_amortizare, loc, gr_chelt_ven_postc, com_int) values"
+         " (130, '2025-01-01', 1, 33.33, 'Productie', 'Amortizare', 'PC-101'),"
+         " (130, '2025-01-01', 2, 33.33, 'Administratie', 'Amortizare', 'PC-REGIE'),"
+         " (130, '2025-01-01', 3, 33.34, 'Vanzari', 'Amortizare', '-'),"
+         " (131, '2025-01-01', 1, 60, 'Productie', 'Amortizare', 'PC-101');"
+         "insert into doc (data_doc, tip_doc, nr_doc, reprezentind) values ('2025-04-30', 'NotaC', 'T-AMO4', 'Amortizare');"
+         "insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, conts_db, conta_db, conts_cr,"
+         " conta_cr) values ('2025-04-30', 'NotaC', 'T-AMO4', 1, 'Amortizare', 1285.72, '6811', '6811.01', '2813', '01')");
+    const std::string q = "select string_agg(coalesce(loc, '-') || ' ' || valoare_lei, ', ' order by scv_det)"
+                          " || ' = ' || sum(valoare_lei) from postcalcul_rulaj where nr_inv = ";
+    regenerate(QDate(2025, 4, 10));
+    EXPECT_EQ(scalar(q + "130"), "Productie 214.27, Administratie 214.26, Vanzari 214.33 = 642.86");
+    EXPECT_EQ(scalar(q + "131"), "- 257.14, Productie 385.72 = 642.86");
+    EXPECT_EQ(scalar("select explicatie from postcalcul_rulaj where nr_inv = 131 and loc is null"),
+              "Amortizare Utilaj 131 - nealocat");
+    EXPECT_EQ(scalar("select count(*) from postcalcul_rulaj where tip_doc = 'DifAmo'"), "0");  // posted as computed
+    // May: the register has it, the ledger does not
+    regenerate(QDate(2025, 5, 10));
+    EXPECT_EQ(scalar("select count(*) from postcalcul_rulaj where nr_inv is not null"), "0");
+    exec("delete from tav_postc where nr_inv in (130, 131); delete from tav_amo where nr_inv in (130, 131);"
+         "delete from tavur where nr_inv in (130, 131); delete from doc where nr_doc = 'T-AMO4'");
 }
 
 // Every code prints its page on the November 2024 demo.
@@ -592,34 +630,38 @@ TEST_F(Postcalcul, RunScreenRowsErrorsAndEditors) {
     run->close();
 }
 
-// The post-calculation holds what the ledger holds: March 2025 has no
-// depreciation in the register, so the ledger's depreciation stays; in
-// January the register's depreciation stands in for the postings on the
-// accumulated-depreciation accounts it covers. The summary page totals
-// expenses and revenues apart, each to the cent.
+// The post-calculation holds what the ledger holds, every month of the
+// demo: its expenses are the ledger's class 6 turnover, its revenues the
+// class 7 one. The register's depreciation spreads what the ledger posted
+// for it; in January the posting (3,583.33) is less than the register's
+// depreciation of the assets it covers, and the difference stands on
+// reconciling lines that the page prints. The summary page totals expenses
+// and revenues apart, each to the cent.
 TEST_F(Postcalcul, RegenerationReconcilesWithTheLedger) {
     const auto ledger = [this](const std::string& m0, const std::string& m1) {
-        const std::string in = " between '" + m0 + "' and '" + m1 + "'";
-        return scalar(
-                   "select coalesce(sum(case when conts_db like '6%' then valoare_lei else 0 end)"
-                   " - sum(case when conts_cr like '6%' then valoare_lei else 0 end), 0)"
-                   // the postings the register's depreciation of the month stands in for
-                   " - coalesce((select sum(c.valoare_lei) from doc_contare c where c.conts_db like '6811%' and c.conts_cr like '281%'"
-                   "    and c.data_doc" + in + " and exists (select 1 from tav_amo a where a.data_incep = '" + m0 + "'"
-                   "    and a.val_amortiz <> 0 and a.conts_cr = c.conts_cr and a.conta_cr = c.conta_cr)), 0)"
-                   " + coalesce((select sum(val_amortiz) from tav_amo where data_incep = '" + m0 + "'), 0)"
-                   " from doc_contare where data_doc" + in) +
-               " " +
-               scalar("select coalesce(sum(case when conts_cr like '7%' then valoare_lei else 0 end)"
-                      " - sum(case when conts_db like '7%' then valoare_lei else 0 end), 0) from doc_contare"
-                      " where data_doc" + in);
+        const std::string in = " where data_doc between '" + m0 + "' and '" + m1 + "'";
+        return scalar("select coalesce(sum(case when conts_db like '6%' then valoare_lei else 0 end)"
+                      " - sum(case when conts_cr like '6%' then valoare_lei else 0 end), 0) || ' ' ||"
+                      " coalesce(sum(case when conts_cr like '7%' then valoare_lei else 0 end)"
+                      " - sum(case when conts_db like '7%' then valoare_lei else 0 end), 0) from doc_contare" + in);
     };
     const std::string sums = "select coalesce(sum(valoare_lei) filter (where chelt_ven = 'Cheltuieli'), 0) || ' ' ||"
                              " coalesce(sum(valoare_lei) filter (where chelt_ven = 'Venituri'), 0) from postcalcul_rulaj";
+    for (QDate m0(2024, 6, 1); m0 <= QDate(2025, 6, 1); m0 = m0.addMonths(1)) {
+        SCOPED_TRACE(m0.toString(Qt::ISODate).toStdString());
+        regenerate(m0.addDays(9));
+        EXPECT_EQ(scalar(sums), ledger(m0.toString(Qt::ISODate).toStdString(),
+                                        m0.addMonths(1).addDays(-1).toString(Qt::ISODate).toStdString()));
+    }
     regenerate(QDate(2025, 1, 9));
-    EXPECT_EQ(scalar(sums), ledger("2025-01-01", "2025-01-31"));
+    // the register's depreciation of the covered assets, and the difference to the posting
+    EXPECT_EQ(scalar("select sum(valoare_lei) from postcalcul_rulaj where tip_doc = 'AmoMF'"), "8642.86");
+    EXPECT_EQ(scalar("select sum(valoare_lei) from postcalcul_rulaj where tip_doc = 'DifAmo'"), "-5059.53");
+    run("LPostChVD", QDate(2025, 1, 1), QDate(2025, 1, 31));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].text.contains("Diferenta amortizare contabilitate - registru")) << printed[0].text.toStdString();
+    printed.clear();
     regenerate(QDate(2025, 3, 9));
-    EXPECT_EQ(scalar(sums), ledger("2025-03-01", "2025-03-31"));
     EXPECT_EQ(scalar(sums), "4103.33 5000.00");  // March's class 6 and class 7 turnover
 
     run("LPostContComC", QDate(2025, 3, 1), QDate(2025, 3, 31));

@@ -570,3 +570,178 @@ TEST_F(VatJournals, SalesJournalOfVatOnCollection) {
     EXPECT_EQ(printed[0].byDoc["V-501/V-B01"], (QStringList{"595.00", "95.00"}));
     EXPECT_EQ(dataList(), (QStringList{"2025-07-01", "2025-07-31", "2025-06-30"}));
 }
+
+// ---------------------------------------------------------------- VAT on payment at the edges
+//
+// The fixture: a purchase and a sale in EUR (700.00 at 21 %, 847.00 EUR with
+// VAT, at 5.0912: VAT 748.41 lei) dated 29 August 2025 and settled 400.00 on
+// the month's last day and 447.00 in September; a purchase and a sale in lei
+// at two rates (1,000.00 at 19 % and 238.51 at 9 %: VAT 190.00 + 21.47)
+// dated 31 July and settled 333.33 the same day and 1,116.65 in August.
+namespace {
+
+struct EdgeFixture {
+    explicit EdgeFixture(kvo::test::TestDatabases* d) : dbs(d) {
+        dbs->exec(dbs->company(),
+                  "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, eu_punct_lucru,"
+                  " magazie_sursa, da_nu_tva_la_incasare, reprezentind, data_listare) values"
+                  " ('2025-08-29', 'FactFI', 'JC-E01', 'Beta Construct SA', 'EUR', 5.0912, 847.00, 'Sediu Bucuresti', NULL, true, 'EUR', now()),"
+                  " ('2025-08-31', 'P_Banca', 'JC-PE1', 'Beta Construct SA', 'EUR', 5.0912, 400.00, 'Sediu Bucuresti', NULL, false, 'Plata', now()),"
+                  " ('2025-09-15', 'P_Banca', 'JC-PE2', 'Beta Construct SA', 'EUR', 5.0950, 447.00, 'Sediu Bucuresti', NULL, false, 'Plata', now()),"
+                  " ('2025-07-31', 'FactFI', 'JC-L01', 'Beta Construct SA', 'Lei', 1, 1449.98, 'Sediu Bucuresti', NULL, true, 'Doua cote', now()),"
+                  " ('2025-07-31', 'P_Banca', 'JC-PL1', 'Beta Construct SA', 'Lei', 1, 333.33, 'Sediu Bucuresti', NULL, false, 'Plata', now()),"
+                  " ('2025-08-20', 'P_Banca', 'JC-PL2', 'Beta Construct SA', 'Lei', 1, 1116.65, 'Sediu Bucuresti', NULL, false, 'Plata', now()),"
+                  " ('2025-08-29', 'FactCI', 'V-E01', 'Alfa Distributie SRL', 'EUR', 5.0912, 847.00, 'Sediu Bucuresti', 'M01', true, 'EUR', now()),"
+                  " ('2025-08-31', 'B_Banca', 'V-BE1', 'Alfa Distributie SRL', 'EUR', 5.0912, 400.00, 'Sediu Bucuresti', NULL, false, 'Incasare', now()),"
+                  " ('2025-09-15', 'B_Banca', 'V-BE2', 'Alfa Distributie SRL', 'EUR', 5.0950, 447.00, 'Sediu Bucuresti', NULL, false, 'Incasare', now()),"
+                  " ('2025-07-31', 'FactCI', 'V-L01', 'Alfa Distributie SRL', 'Lei', 1, 1449.98, 'Sediu Bucuresti', 'M01', true, 'Doua cote', now()),"
+                  " ('2025-07-31', 'B_Banca', 'V-BL1', 'Alfa Distributie SRL', 'Lei', 1, 333.33, 'Sediu Bucuresti', NULL, false, 'Incasare', now()),"
+                  " ('2025-08-20', 'B_Banca', 'V-BL2', 'Alfa Distributie SRL', 'Lei', 1, 1116.65, 'Sediu Bucuresti', NULL, false, 'Incasare', now());"
+                  "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) values"
+                  " ('2025-08-29', 'FactFI', 'JC-E01', 1, 'Ciment', 1, 700.00, 21),"
+                  " ('2025-07-31', 'FactFI', 'JC-L01', 1, 'Ciment', 1, 1000.00, 19),"
+                  " ('2025-07-31', 'FactFI', 'JC-L01', 2, 'Carte', 1, 238.51, 9),"
+                  " ('2025-08-29', 'FactCI', 'V-E01', 1, 'Ciment', 1, 700.00, 21),"
+                  " ('2025-07-31', 'FactCI', 'V-L01', 1, 'Ciment', 1, 1000.00, 19),"
+                  " ('2025-07-31', 'FactCI', 'V-L01', 2, 'Carte', 1, 238.51, 9);"
+                  "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) values"
+                  " ('2025-08-31', 'P_Banca', 'JC-PE1', '2025-08-29', 'FactFI', 'JC-E01', 400.00),"
+                  " ('2025-09-15', 'P_Banca', 'JC-PE2', '2025-08-29', 'FactFI', 'JC-E01', 447.00),"
+                  " ('2025-07-31', 'P_Banca', 'JC-PL1', '2025-07-31', 'FactFI', 'JC-L01', 333.33),"
+                  " ('2025-08-20', 'P_Banca', 'JC-PL2', '2025-07-31', 'FactFI', 'JC-L01', 1116.65),"
+                  " ('2025-08-31', 'B_Banca', 'V-BE1', '2025-08-29', 'FactCI', 'V-E01', 400.00),"
+                  " ('2025-09-15', 'B_Banca', 'V-BE2', '2025-08-29', 'FactCI', 'V-E01', 447.00),"
+                  " ('2025-07-31', 'B_Banca', 'V-BL1', '2025-07-31', 'FactCI', 'V-L01', 333.33),"
+                  " ('2025-08-20', 'B_Banca', 'V-BL2', '2025-07-31', 'FactCI', 'V-L01', 1116.65)");
+    }
+    ~EdgeFixture() {
+        dbs->exec(dbs->company(),
+                  "delete from doc_fin where nr_doc_com in ('JC-E01', 'JC-L01', 'V-E01', 'V-L01');"
+                  "delete from doc_poz where nr_doc in ('JC-E01', 'JC-L01', 'V-E01', 'V-L01');"
+                  "delete from doc where nr_doc in ('JC-E01', 'JC-PE1', 'JC-PE2', 'JC-L01', 'JC-PL1', 'JC-PL2',"
+                  " 'V-E01', 'V-BE1', 'V-BE2', 'V-L01', 'V-BL1', 'V-BL2')");
+    }
+    kvo::test::TestDatabases* dbs;
+};
+
+kvo::db::Decimal dec(const QString& s) { return kvo::db::Decimal::fromString(s.isEmpty() ? QStringLiteral("0") : s); }
+
+}  // namespace
+
+// The paid share of a foreign-currency invoice is measured in its currency:
+// 400 of 847 EUR releases 353.44 of its 748.41 lei of VAT, the last 447 the
+// remainder 394.97, on the purchases as on the sales.
+TEST_F(VatJournals, ForeignCurrencyInvoiceReleasesItsShareOfTheVatInLei) {
+    EdgeFixture fx(dbs);
+    watch = {{"RvCon_dsview_jurnal_cump_plati", {"val_platita", "val_tva_deductibila", "val_tva_deductibila_mare"}},
+             {"RvCon_dsview_jurnal_vinz_incas", {"val_incasata", "val_tva_exigibila"}}};
+    run(f, QStringLiteral("FurnJurnalCumpTVALaPlata"), QDate(2025, 8, 1), QDate(2025, 8, 31));
+    run(f, QStringLiteral("FurnJurnalCumpTVALaPlata"), QDate(2025, 9, 1), QDate(2025, 9, 30));
+    run(v, QStringLiteral("CLJurnVTVALaIncasare"), QDate(2025, 8, 1), QDate(2025, 8, 31));
+    run(v, QStringLiteral("CLJurnVTVALaIncasare"), QDate(2025, 9, 1), QDate(2025, 9, 30));
+    ASSERT_EQ(printed.size(), 4u) << services->texts().join('|').toStdString();
+    EXPECT_EQ(printed[0].byDoc["JC-E01/JC-PE1"], (QStringList{"400.00", "353.44", "353.44"}));
+    // August's 4428: the lei invoice's rest of July (162.85) and JC-103's half of May (19.00), then the
+    // EUR invoice's 748.41; the two payments take out 162.85 + 353.44: 394.97 of it stays (and JC-103's)
+    EXPECT_EQ(printed[0].totals4428, (QStringList{"181.85", "748.41", "516.29", "413.97"}));
+    EXPECT_EQ(printed[1].byDoc["JC-E01/JC-PE2"], (QStringList{"447.00", "394.97", "394.97"}));
+    EXPECT_EQ(printed[1].totals4428, (QStringList{"413.97", "0.00", "394.97", "19.00"}));
+    EXPECT_EQ(printed[2].byDoc["V-E01/V-BE1"], (QStringList{"400.00", "353.44"}));
+    EXPECT_EQ(printed[3].byDoc["V-E01/V-BE2"], (QStringList{"447.00", "394.97"}));
+}
+
+// A second rate prints on the detail pages of both journals, and the 4428
+// line agrees with the VAT printed: the lei invoices of 31 July at 19 % and
+// 9 %, read back from the pages.
+TEST_F(VatJournals, EveryRatePrintsAndTheAccount4428AgreesWithIt) {
+    EdgeFixture fx(dbs);
+    readText = true;
+    run(f, QStringLiteral("FurnJurnalCumpTVALaPlata"), QDate(2025, 7, 1), QDate(2025, 7, 31));
+    run(v, QStringLiteral("CLJurnVTVALaIncasare"), QDate(2025, 7, 1), QDate(2025, 7, 31));
+    ASSERT_EQ(printed.size(), 2u) << services->texts().join('|').toStdString();
+    for (const Printed& p : printed) {
+        SCOPED_TRACE(p.page.toStdString());
+        // the invoice's row: value, the two bases and their VAT (and nothing at 5 %)
+        const QStringList row = kvo::test::amountsOnLine(p.text, QStringLiteral("-L01"));
+        ASSERT_GE(row.size(), 7) << p.text.toStdString();
+        EXPECT_EQ(row.mid(0, 7), (QStringList{"1449.98", "1000.00", "190.00", "238.51", "21.47", "0.00", "0.00"}));
+        // the report's totals row: the VAT printed at every rate adds up to the 4428 line
+        const QStringList total = kvo::test::lastAmountsOnLine(p.text, QStringLiteral("Total"));
+        ASSERT_GE(total.size(), 7) << p.text.toStdString();
+        const kvo::db::Decimal vat = dec(total[2]) + dec(total[4]) + dec(total[6]);
+        EXPECT_EQ(vat.toString(2), QStringLiteral("211.47"));
+        const QString turnover = p.page == QLatin1String("FurnJurnalCumpPlati1") ? QStringLiteral("Rulaj debitor")
+                                                                                 : QStringLiteral("Rulaj creditor");
+        const QStringList line4428 = kvo::test::amountsOnLine(p.text, turnover);
+        ASSERT_FALSE(line4428.isEmpty()) << p.text.toStdString();
+        EXPECT_TRUE(line4428.contains(vat.toString(2))) << line4428.join(' ').toStdString();
+    }
+    EXPECT_EQ(printed[0].totals4428.value(1), QStringLiteral("211.47"));
+}
+
+// Over every month of 2025, demo and fixture: each month's 4428 closes as it
+// opens plus the invoices less what the settlements release, a month's
+// closing is the next one's opening, and what the settlements of an invoice
+// release over all the months is its VAT in lei at every rate (the last
+// settlement takes the remainder), for the EUR and the lei invoices alike.
+TEST_F(VatJournals, VatOnPaymentInvariantsOverEveryMonth) {
+    EdgeFixture fx(dbs);
+    struct Journal {
+        const char* view;
+        const char* in;   // the 4428 turnover of the invoices
+        const char* out;  // the 4428 turnover of the settlements
+        const char* released;
+        const char* docVat;  // the invoice's VAT in lei, all rates, from its journal of any date
+    };
+    const Journal journals[] = {
+        {"view_jurnal_cump_plati", "rulaj_db_4428", "rulaj_cr_4428",
+         "val_tva_deductibila_mare || ' ' || val_tva_deductibila_mica || ' ' || val_tva_deductibila_mai_mica",
+         "select nr_doc, val_tva_mare || ' ' || val_tva_mica || ' ' || val_tva_mai_mica from view_jurnal_cump2007_doc"
+         " where da_nu_tva_la_incasare"},
+        {"view_jurnal_vinz_incas", "rulaj_cr_4428", "rulaj_db_4428", "val_tva_exigibila",
+         "select nr_doc, (val_tva1 + val_tva2 + val_tva3)::text from view_jurnal_vinz2007_doc where da_nu_tva_la_incasare"},
+    };
+    for (const Journal& j : journals) {
+        SCOPED_TRACE(j.view);
+        QString previousClosing;
+        std::map<std::string, std::vector<kvo::db::Decimal>> released;
+        for (int month = 1; month <= 12; ++month) {
+            const QDate m0(2025, month, 1);
+            SCOPED_TRACE(m0.toString(Qt::ISODate).toStdString());
+            exec(QStringLiteral("update data_list set data_incep = '%1', data_sf = '%2'")
+                     .arg(m0.toString(Qt::ISODate), m0.addMonths(1).addDays(-1).toString(Qt::ISODate)));
+            const auto sums = dbs->rows(
+                dbs->company(), std::string("select coalesce(sum(sold_initial_4428), 0), coalesce(sum(") + j.in +
+                                    "), 0), coalesce(sum(" + j.out + "), 0), coalesce(sum(sold_final_4428), 0) from " +
+                                    j.view + " where da_nu_tva_la_incasare");
+            ASSERT_EQ(sums.size(), 1u);
+            const QString opening = QString::fromStdString(sums[0][0]), closing = QString::fromStdString(sums[0][3]);
+            EXPECT_EQ((dec(opening) + dec(QString::fromStdString(sums[0][1])) - dec(QString::fromStdString(sums[0][2])))
+                          .toString(2),
+                      dec(closing).toString(2));
+            if (!previousClosing.isEmpty()) EXPECT_EQ(dec(opening).toString(2), dec(previousClosing).toString(2));
+            previousClosing = closing;
+            for (const auto& r : dbs->rows(dbs->company(), std::string("select nr_doc, ") + j.released + " from " +
+                                                               j.view + " where tip_rand in ('Plata', 'Incasare')")) {
+                const QStringList parts = QString::fromStdString(r[1]).split(' ');
+                auto& acc = released[r[0]];
+                acc.resize(parts.size());
+                for (int i = 0; i < parts.size(); ++i) acc[i] = acc[i] + dec(parts[i]);
+            }
+        }
+        int fixtureDocs = 0;
+        for (const auto& r : dbs->rows(dbs->company(), j.docVat)) {
+            if (!released.count(r[0])) continue;  // nothing settled on it
+            SCOPED_TRACE(r[0]);
+            const QStringList vat = QString::fromStdString(r[1]).split(' ');
+            QStringList got;
+            for (const kvo::db::Decimal& d : released[r[0]]) got << d.toString(2);
+            QStringList want;
+            for (const QString& x : vat) want << dec(x).toString(2);
+            if (r[0].find("-E01") != std::string::npos || r[0].find("-L01") != std::string::npos) ++fixtureDocs;
+            if (r[0] == "JC-103" || r[0] == "V-501") continue;  // half settled: the rest stays in 4428
+            EXPECT_EQ(got, want);
+        }
+        EXPECT_EQ(fixtureDocs, 2);
+    }
+}
