@@ -571,8 +571,10 @@ TEST_F(DepreciationRun, TotalsFollowTheCalendarTakenBack) {
     runMonths(5);  // February .. June, stored up to May
     db->exec("DELETE FROM tav_amo WHERE data_incep > '2024-03-01'");
     db->exec("DELETE FROM data_amo WHERE data_amo > '2024-03-01'");
+    // A row typed in the middle of March, the newest month left (one typed
+    // in April would stop April's run, see below).
     db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
-             " VALUES (1, '2024-04-15', 4.00, 4.00, 4.00)");
+             " VALUES (1, '2024-03-15', 4.00, 4.00, 4.00)");
     EXPECT_EQ(totalMismatches(), "0");
     runMonths(1);
     EXPECT_EQ(count("SELECT luna FROM tav_amo_total_luna"), "2024-03-01");
