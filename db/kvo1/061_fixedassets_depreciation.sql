@@ -317,7 +317,7 @@ DECLARE
 BEGIN
     SELECT a.data_co, a.data_blocare INTO vco, vblocare FROM aplicatie a WHERE a.aplicatie = 'Contabilitate';
     IF vco IS NULL THEN
-        RAISE EXCEPTION 'Luna contabila deschisa nu este completata (modulul Contabilitate): % amortizarii pentru luna % nu se poate face.',
+        RAISE EXCEPTION 'Luna contabila deschisa nu este completata (modulul Contabilitate): % amortizarii pentru luna % nu se poate face. Completati "Data Contabilitatii" (data_co, prima zi a lunii contabile deschise) a aplicatiei Contabilitate, apoi reluati.',
             pce, to_char(pluna, 'MM.YYYY');
     END IF;
     IF pluna > date_trunc('month', vco)::date THEN
@@ -325,8 +325,8 @@ BEGIN
             pce, to_char(pluna, 'MM.YYYY'), to_char(vco, 'MM.YYYY');
     END IF;
     IF pluna <= vblocare THEN
-        RAISE EXCEPTION '% amortizarii pentru luna % nu se poate face: luna este in perioada blocata pentru inregistrari contabile (blocata pana la %).',
-            pce, to_char(pluna, 'MM.YYYY'), to_char(vblocare, 'DD.MM.YYYY');
+        RAISE EXCEPTION '% amortizarii pentru luna % nu se poate face: luna este in perioada blocata pentru inregistrari contabile (blocata pana la %). Redeschideti perioada: mutati data de blocare (data_blocare) a aplicatiei Contabilitate inainte de %, apoi reluati.',
+            pce, to_char(pluna, 'MM.YYYY'), to_char(vblocare, 'DD.MM.YYYY'), to_char(pluna, 'DD.MM.YYYY');
     END IF;
 END;
 $$;
@@ -367,6 +367,8 @@ DECLARE
     vidx       integer;
     vnr_inv    numeric;
     vmetoda    text;
+    vzi        date;
+    vadaug     date;
 BEGIN
     LOCK TABLE data_amo IN EXCLUSIVE MODE;
 
@@ -385,18 +387,27 @@ BEGIN
     END IF;
 
     vluna := (vultima + interval '1 month')::date;
+    vsf := (vluna + interval '1 month')::date - 1;
     PERFORM o_mf_luna_deschisa(vluna, 'Calculul');
-    -- A row typed on the card for this month would meet the run's own row.
-    -- Looked up through the date's index: ordered by the register number
-    -- itself, a plan made for any month (a session's later runs) would walk
-    -- the whole primary key for a month that has no rows yet.
-    SELECT a.nr_inv INTO vnr_inv FROM tav_amo a WHERE a.data_incep = vluna ORDER BY a.nr_inv + 0 LIMIT 1;
+    -- A row typed on the card for any day of this month would book the
+    -- month twice (or meet the run's own row): the month is refused and the
+    -- row named. Looked up through the date's index: ordered by the register
+    -- number itself, a plan made for any month (a session's later runs)
+    -- would walk the whole primary key for a month that has no rows yet.
+    SELECT a.nr_inv, a.data_incep INTO vnr_inv, vzi
+      FROM tav_amo a WHERE a.data_incep BETWEEN vluna AND vsf ORDER BY a.nr_inv + 0, a.data_incep LIMIT 1;
     IF FOUND THEN
-        RAISE EXCEPTION 'Mijlocul fix % are deja un rand de amortizare pentru luna %, introdus in afara calculului lunar. Stergeti-l din fisa mijlocului fix (Amortizari), apoi calculati luna.',
-            vnr_inv, to_char(vluna, 'MM.YYYY');
+        RAISE EXCEPTION 'Mijlocul fix % are deja un rand de amortizare pentru luna % (din %), introdus in afara calculului lunar. Stergeti-l din fisa mijlocului fix (Amortizari), apoi calculati luna.',
+            vnr_inv, to_char(vluna, 'MM.YYYY'), to_char(vzi, 'DD.MM.YYYY');
+    END IF;
+    -- The same for a share of a revalued addition typed on the card.
+    SELECT r.nr_inv, r.data_incep, r.data_adaug INTO vnr_inv, vzi, vadaug
+      FROM valad_reev_amo r WHERE r.data_incep BETWEEN vluna AND vsf ORDER BY r.nr_inv, r.data_adaug, r.data_incep LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION 'Mijlocul fix % are deja un rand de amortizare a reevaluarii pentru luna % (din %, reevaluarea din %), introdus in afara calculului lunar. Stergeti-l din fisa mijlocului fix (Adaugari, amortizarea reevaluarii), apoi calculati luna.',
+            vnr_inv, to_char(vluna, 'MM.YYYY'), to_char(vzi, 'DD.MM.YYYY'), to_char(vadaug, 'DD.MM.YYYY');
     END IF;
 
-    vsf := (vluna + interval '1 month')::date - 1;
     vidx := o_mf_luna(vluna);
 
     -- A method the run does not know would be computed wrongly: refuse, for
@@ -570,18 +581,37 @@ $$;
 
 -- ---------------------------------------------------------------- exits
 
+-- What the operator does when the computed months from pprima on stand in
+-- the way of an exit: cancel them (newest first) down to pprima, then pce;
+-- when pprima lies in the period closed for postings, which the
+-- cancellation refuses, reopen that period first.
+CREATE FUNCTION o_tavur_iesire_blocate(pprima date, pce text) RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN pprima <= a.data_blocare
+        THEN format('Calculul amortizarii trebuie anulat pana la luna %s inclusiv, dar luna %s este in perioada blocata'
+                    ' pentru inregistrari contabile (blocata pana la %s), unde nu se poate anula: redeschideti intii'
+                    ' perioada (mutati data de blocare a aplicatiei Contabilitate inainte de %s), apoi anulati calculul'
+                    ' amortizarii pana la luna %s inclusiv si %s.',
+                    to_char(pprima, 'MM.YYYY'), to_char(pprima, 'MM.YYYY'), to_char(a.data_blocare, 'DD.MM.YYYY'),
+                    to_char(pprima, 'DD.MM.YYYY'), to_char(pprima, 'MM.YYYY'), pce)
+        ELSE format('Anulati intii calculul amortizarii pana la luna %s inclusiv, apoi %s.', to_char(pprima, 'MM.YYYY'), pce)
+    END
+      FROM (SELECT (SELECT p.data_blocare FROM aplicatie p WHERE p.aplicatie = 'Contabilitate') AS data_blocare) a
+$$;
+
 -- Why asset pnr_inv cannot exit on pdata_ies, or null when it can: the
 -- months after the exit month must hold no depreciation of it (the run
 -- depreciates the exit month and stops after it). Months already computed
--- are cancelled first (o_mf_calc_amo_anul), then the exit is recorded.
+-- are cancelled first (o_mf_calc_amo_anul), then the exit is recorded; when
+-- some of them lie in the period closed for postings, the message says so
+-- and sends the operator to reopen it first (o_tavur_iesire_blocate).
 CREATE FUNCTION o_tavur_iesire_refuz(pnr_inv numeric, pdata_ies date) RETURNS text
 LANGUAGE sql STABLE AS $$
     SELECT format('Mijlocul fix %s nu poate iesi din evidenta la %s: are amortizare calculata dupa luna iesirii'
-                  ' (din luna %s), iar ultima luna calculata este %s. Anulati intii calculul amortizarii pana la'
-                  ' luna %s inclusiv, apoi inregistrati iesirea.',
+                  ' (din luna %s), iar ultima luna calculata este %s. ',
                   pnr_inv, to_char(pdata_ies, 'DD.MM.YYYY'), to_char(x.prima, 'MM.YYYY'),
-                  coalesce(to_char((SELECT max(d.data_amo) FROM data_amo d), 'MM.YYYY'), to_char(x.ultima, 'MM.YYYY')),
-                  to_char(x.prima, 'MM.YYYY'))
+                  coalesce(to_char((SELECT max(d.data_amo) FROM data_amo d), 'MM.YYYY'), to_char(x.ultima, 'MM.YYYY')))
+           || o_tavur_iesire_blocate(x.prima, 'inregistrati iesirea')
       FROM (SELECT min(a.data_incep) AS prima, max(a.data_incep) AS ultima
               FROM tav_amo a
              WHERE a.nr_inv = pnr_inv AND a.data_incep > pdata_ies) x
@@ -606,3 +636,44 @@ $$;
 CREATE TRIGGER tavur_iesire_verif BEFORE UPDATE OF data_doc_ies ON tavur
     FOR EACH ROW WHEN (NEW.data_doc_ies IS NOT NULL AND NEW.data_doc_ies IS DISTINCT FROM OLD.data_doc_ies)
     EXECUTE FUNCTION o_tavur_iesire_verif();
+
+-- An exit moved later (or taken back) puts the asset in use in the months
+-- between the old exit month and the new one. Where those months are
+-- already computed, the run has left the asset out of them: the move is
+-- refused, as an exit inside computed months is, naming the months to
+-- cancel (newest first, down to the first month after the old exit month);
+-- the operator then moves the exit and computes them again. Refused only
+-- when the asset would have been depreciated in such a month: commissioned
+-- before it and still within its accounting or fiscal life.
+CREATE FUNCTION o_tavur_iesire_mutare_refuz(pnr_inv numeric, pvechi date, pnou date) RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT format('Iesirea mijlocului fix %s nu se poate muta de la %s %s: luna %s este deja calculata fara'
+                  ' amortizarea lui (ultima luna calculata este %s). ',
+                  pnr_inv, to_char(pvechi, 'DD.MM.YYYY'),
+                  coalesce('la ' || to_char(pnou, 'DD.MM.YYYY'), '(iesirea anulata)'),
+                  to_char(x.prima, 'MM.YYYY'), to_char(x.ultima, 'MM.YYYY'))
+           || o_tavur_iesire_blocate(x.prima, 'mutati iesirea')
+      FROM (SELECT (date_trunc('month', pvechi) + interval '1 month')::date AS prima,
+                   (SELECT max(d.data_amo) FROM data_amo d) AS ultima) x
+      JOIN tavur t ON t.nr_inv = pnr_inv
+     WHERE x.prima <= x.ultima
+       AND (pnou IS NULL OR pnou >= x.prima)
+       AND t.data_punere_funct < x.prima
+       AND greatest(t.data_sf_amortizare, coalesce(t.data_sf_amortizare_fiscala, t.data_sf_amortizare)) >= x.prima
+$$;
+
+CREATE FUNCTION o_tavur_iesire_mutare_verif() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vmotiv text := o_tavur_iesire_mutare_refuz(NEW.nr_inv, OLD.data_doc_ies, NEW.data_doc_ies);
+BEGIN
+    IF vmotiv IS NOT NULL THEN
+        RAISE EXCEPTION '%', vmotiv;
+    END IF;
+    RETURN NEW;
+END;
+$$;
+
+CREATE TRIGGER tavur_iesire_mutare_verif BEFORE UPDATE OF data_doc_ies ON tavur
+    FOR EACH ROW WHEN (OLD.data_doc_ies IS NOT NULL AND (NEW.data_doc_ies IS NULL OR NEW.data_doc_ies > OLD.data_doc_ies))
+    EXECUTE FUNCTION o_tavur_iesire_mutare_verif();

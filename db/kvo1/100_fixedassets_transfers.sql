@@ -20,26 +20,41 @@ CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
 
 -- ---------------------------------------------------------------- the asset's place
 
--- A place field after a change of its lines: pdest the latest destination
--- left (null: none), pare whether a removed line moved it, psursa the source
--- of the earliest such line, pacum the field as it is.
-CREATE FUNCTION o_doc_bt_tav_camp(pdest text, pare boolean, psursa text, pacum text) RETURNS text
+-- The place an asset had before its first note, field by field: the
+-- asset's fields when the first line that moves that field was written,
+-- kept while such lines exist (loc_intrare: one bit per field, 1 cod_locm,
+-- 2 respons_tav, 4 com_int, 8 loc_chelt_postcalc, 16 eu_punct_lucru). A
+-- field no line moves is its own entry place: the card corrects it there.
+ALTER TABLE tavur ADD COLUMN IF NOT EXISTS loc_intrare smallint NOT NULL DEFAULT 0;
+ALTER TABLE tavur ADD COLUMN IF NOT EXISTS cod_locm_intrare varchar(10);
+ALTER TABLE tavur ADD COLUMN IF NOT EXISTS respons_tav_intrare varchar(100)
+    REFERENCES respons_tav (respons_tav) ON UPDATE CASCADE ON DELETE SET NULL;
+ALTER TABLE tavur ADD COLUMN IF NOT EXISTS com_int_intrare varchar(25);
+ALTER TABLE tavur ADD COLUMN IF NOT EXISTS loc_chelt_postcalc_intrare varchar(25);
+ALTER TABLE tavur ADD COLUMN IF NOT EXISTS eu_punct_lucru_intrare varchar(50);
+
+-- A place field after a change of lines that move it: pmuta whether the
+-- changed lines move it at all (no: the field stays as it is), pramas
+-- whether a line that moves it is left and pdest the latest such line's
+-- destination; else the entry place pintrare when it is kept (pare).
+CREATE FUNCTION o_doc_bt_tav_camp(pmuta boolean, pramas boolean, pdest text, pare boolean, pintrare text,
+                                  pacum text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN pdest IS NOT NULL THEN pdest WHEN pare THEN psursa ELSE pacum END
+    SELECT CASE WHEN NOT pmuta THEN pacum WHEN pramas THEN pdest WHEN pare THEN pintrare ELSE pacum END
 $$;
 
 -- An asset's place fields (cod_locm, respons_tav, com_int,
 -- loc_chelt_postcalc, eu_punct_lucru) follow its transfer-note lines,
 -- whoever writes them (the note screen, the import, a cascade from doc or
 -- tavur), field by field (docs/transfers.md):
---  * a field takes the destination of the asset's latest line that fills
---    that destination; latest = the later note day, then the note entered
---    later (doc.doc_id); an empty destination leaves the field where it was;
---  * when no line that fills it is left (lines deleted, or their destination
---    emptied), the field goes back to the source of the earliest such line
---    just removed: the place the asset had before its first note (empty
---    when it had none);
---  * otherwise the field is not touched (the card may change it).
+--  * a line moves a field when its destination is filled and differs from
+--    its source; a line that moves nothing of a field leaves it alone;
+--  * the fields the changed lines move (before or after the change) are
+--    computed again, and only those: each takes the destination of the
+--    asset's latest line left that moves it (latest = the later note day,
+--    then the note entered later, doc.doc_id), or, when none is left, the
+--    asset's entry place (the place it had before its first such line);
+--  * the other fields are not touched (the card may change them).
 -- One statement per writing statement (transition tables), and an asset
 -- row is written only when one of its fields really changes. (Compiling
 -- the statement to machine code would cost more than running it.)
@@ -63,94 +78,97 @@ BEGIN
     END LOOP;
     EXECUTE format($q$
     WITH
-    vechi AS (SELECT * FROM %1$s),
-    afectate AS (SELECT nr_inv FROM vechi UNION SELECT nr_inv FROM %2$s),
-    -- The asset's latest line: where its destinations are all filled (an
-    -- import's lines always are), it alone gives the place.
-    ultima AS (
-        SELECT DISTINCT ON (b.nr_inv)
-               b.nr_inv, b.cod_locm_dest, b.respons_tav_dest, b.com_int_dest, b.loc_chelt_postcalc_dest,
-               b.eu_punct_lucru_dest
-          FROM afectate a
-          JOIN doc_bt_tav b ON b.nr_inv = a.nr_inv
-          JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc
-         ORDER BY b.nr_inv, b.data_doc DESC, d.doc_id DESC
-    ),
-    -- Otherwise each field's latest filled destination, from all its lines.
-    pe_campuri AS (
-        SELECT b.nr_inv,
-               (array_agg(b.cod_locm_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE b.cod_locm_dest IS NOT NULL))[1] AS cod_locm,
-               (array_agg(b.respons_tav_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE b.respons_tav_dest IS NOT NULL))[1] AS respons_tav,
-               (array_agg(b.com_int_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE b.com_int_dest IS NOT NULL))[1] AS com_int,
-               (array_agg(b.loc_chelt_postcalc_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE b.loc_chelt_postcalc_dest IS NOT NULL))[1] AS loc_chelt_postcalc,
-               (array_agg(b.eu_punct_lucru_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE b.eu_punct_lucru_dest IS NOT NULL))[1] AS eu_punct_lucru
-          FROM ultima u
-          JOIN doc_bt_tav b ON b.nr_inv = u.nr_inv
-          JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc
-         WHERE u.cod_locm_dest IS NULL OR u.respons_tav_dest IS NULL OR u.com_int_dest IS NULL
-            OR u.loc_chelt_postcalc_dest IS NULL OR u.eu_punct_lucru_dest IS NULL
-         GROUP BY b.nr_inv
-    ),
-    ultime AS (
-        SELECT u.nr_inv,
-               coalesce(u.cod_locm_dest, p.cod_locm) AS cod_locm,
-               coalesce(u.respons_tav_dest, p.respons_tav) AS respons_tav,
-               coalesce(u.com_int_dest, p.com_int) AS com_int,
-               coalesce(u.loc_chelt_postcalc_dest, p.loc_chelt_postcalc) AS loc_chelt_postcalc,
-               coalesce(u.eu_punct_lucru_dest, p.eu_punct_lucru) AS eu_punct_lucru
-          FROM ultima u
-          LEFT JOIN pe_campuri p ON p.nr_inv = u.nr_inv
-    ),
-    inainte AS (
+    -- Which fields the changed lines move, old and new versions, per asset.
+    atinse AS (
         SELECT nr_inv,
-               bool_or(cod_locm_dest IS NOT NULL) AS are_cod_locm,
-               (array_agg(cod_locm_sursa ORDER BY data_doc, nr_doc)
-                    FILTER (WHERE cod_locm_dest IS NOT NULL))[1] AS cod_locm,
-               bool_or(respons_tav_dest IS NOT NULL) AS are_respons_tav,
-               (array_agg(respons_tav_sursa ORDER BY data_doc, nr_doc)
-                    FILTER (WHERE respons_tav_dest IS NOT NULL))[1] AS respons_tav,
-               bool_or(com_int_dest IS NOT NULL) AS are_com_int,
-               (array_agg(com_int_sursa ORDER BY data_doc, nr_doc)
-                    FILTER (WHERE com_int_dest IS NOT NULL))[1] AS com_int,
-               bool_or(loc_chelt_postcalc_dest IS NOT NULL) AS are_loc_chelt_postcalc,
-               (array_agg(loc_chelt_postcalc_sursa ORDER BY data_doc, nr_doc)
-                    FILTER (WHERE loc_chelt_postcalc_dest IS NOT NULL))[1] AS loc_chelt_postcalc,
-               bool_or(eu_punct_lucru_dest IS NOT NULL) AS are_eu_punct_lucru,
-               (array_agg(eu_punct_lucru_sursa ORDER BY data_doc, nr_doc)
-                    FILTER (WHERE eu_punct_lucru_dest IS NOT NULL))[1] AS eu_punct_lucru
-          FROM vechi
+               bool_or(cod_locm_dest IS NOT NULL AND cod_locm_dest IS DISTINCT FROM cod_locm_sursa) AS m1,
+               bool_or(respons_tav_dest IS NOT NULL AND respons_tav_dest IS DISTINCT FROM respons_tav_sursa) AS m2,
+               bool_or(com_int_dest IS NOT NULL AND com_int_dest IS DISTINCT FROM com_int_sursa) AS m3,
+               bool_or(loc_chelt_postcalc_dest IS NOT NULL
+                       AND loc_chelt_postcalc_dest IS DISTINCT FROM loc_chelt_postcalc_sursa) AS m4,
+               bool_or(eu_punct_lucru_dest IS NOT NULL AND eu_punct_lucru_dest IS DISTINCT FROM eu_punct_lucru_sursa) AS m5
+          FROM (SELECT * FROM %1$s UNION ALL SELECT * FROM %2$s) r
          GROUP BY nr_inv
     ),
+    -- Per field they move, whether a line moving it is left and the latest
+    -- such line's destination (the note's day, then the order of entry).
     x AS (
-        SELECT a.nr_inv,
-               u.cod_locm AS u_cod_locm, i.are_cod_locm, i.cod_locm AS i_cod_locm,
-               u.respons_tav AS u_respons_tav, i.are_respons_tav, i.respons_tav AS i_respons_tav,
-               u.com_int AS u_com_int, i.are_com_int, i.com_int AS i_com_int,
-               u.loc_chelt_postcalc AS u_loc_chelt_postcalc, i.are_loc_chelt_postcalc, i.loc_chelt_postcalc AS i_loc_chelt_postcalc,
-               u.eu_punct_lucru AS u_eu_punct_lucru, i.are_eu_punct_lucru, i.eu_punct_lucru AS i_eu_punct_lucru
-          FROM afectate a
-          LEFT JOIN ultime u ON u.nr_inv = a.nr_inv
-          LEFT JOIN inainte i ON i.nr_inv = a.nr_inv
+        SELECT a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5,
+               coalesce(bool_or(b.cod_locm_dest IS NOT NULL AND b.cod_locm_dest IS DISTINCT FROM b.cod_locm_sursa),
+                        false) AS r1,
+               (array_agg(b.cod_locm_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE a.m1 AND b.cod_locm_dest IS NOT NULL
+                              AND b.cod_locm_dest IS DISTINCT FROM b.cod_locm_sursa))[1] AS d1,
+               coalesce(bool_or(b.respons_tav_dest IS NOT NULL
+                                AND b.respons_tav_dest IS DISTINCT FROM b.respons_tav_sursa), false) AS r2,
+               (array_agg(b.respons_tav_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE a.m2 AND b.respons_tav_dest IS NOT NULL
+                              AND b.respons_tav_dest IS DISTINCT FROM b.respons_tav_sursa))[1] AS d2,
+               coalesce(bool_or(b.com_int_dest IS NOT NULL AND b.com_int_dest IS DISTINCT FROM b.com_int_sursa),
+                        false) AS r3,
+               (array_agg(b.com_int_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE a.m3 AND b.com_int_dest IS NOT NULL
+                              AND b.com_int_dest IS DISTINCT FROM b.com_int_sursa))[1] AS d3,
+               coalesce(bool_or(b.loc_chelt_postcalc_dest IS NOT NULL
+                                AND b.loc_chelt_postcalc_dest IS DISTINCT FROM b.loc_chelt_postcalc_sursa), false) AS r4,
+               (array_agg(b.loc_chelt_postcalc_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE a.m4 AND b.loc_chelt_postcalc_dest IS NOT NULL
+                              AND b.loc_chelt_postcalc_dest IS DISTINCT FROM b.loc_chelt_postcalc_sursa))[1] AS d4,
+               coalesce(bool_or(b.eu_punct_lucru_dest IS NOT NULL
+                                AND b.eu_punct_lucru_dest IS DISTINCT FROM b.eu_punct_lucru_sursa), false) AS r5,
+               (array_agg(b.eu_punct_lucru_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
+                    FILTER (WHERE a.m5 AND b.eu_punct_lucru_dest IS NOT NULL
+                              AND b.eu_punct_lucru_dest IS DISTINCT FROM b.eu_punct_lucru_sursa))[1] AS d5
+          FROM atinse a
+          LEFT JOIN (doc_bt_tav b JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc)
+                 ON b.nr_inv = a.nr_inv
+         WHERE a.m1 OR a.m2 OR a.m3 OR a.m4 OR a.m5
+         GROUP BY a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5
+    ),
+    -- The entry place: kept for a field when its first moving line comes
+    -- (the field as it was), let go when its last one goes.
+    y AS (
+        SELECT x.*,
+               (CASE WHEN m1 AND r1 THEN 1 ELSE 0 END | CASE WHEN m2 AND r2 THEN 2 ELSE 0 END
+                | CASE WHEN m3 AND r3 THEN 4 ELSE 0 END | CASE WHEN m4 AND r4 THEN 8 ELSE 0 END
+                | CASE WHEN m5 AND r5 THEN 16 ELSE 0 END) AS pune,
+               (CASE WHEN m1 AND NOT r1 THEN 1 ELSE 0 END | CASE WHEN m2 AND NOT r2 THEN 2 ELSE 0 END
+                | CASE WHEN m3 AND NOT r3 THEN 4 ELSE 0 END | CASE WHEN m4 AND NOT r4 THEN 8 ELSE 0 END
+                | CASE WHEN m5 AND NOT r5 THEN 16 ELSE 0 END) AS scoate
+          FROM x
     )
     UPDATE tavur t
-       SET cod_locm           = o_doc_bt_tav_camp(x.u_cod_locm, x.are_cod_locm, x.i_cod_locm, t.cod_locm),
-           respons_tav        = o_doc_bt_tav_camp(x.u_respons_tav, x.are_respons_tav, x.i_respons_tav, t.respons_tav),
-           com_int            = o_doc_bt_tav_camp(x.u_com_int, x.are_com_int, x.i_com_int, t.com_int),
-           loc_chelt_postcalc = o_doc_bt_tav_camp(x.u_loc_chelt_postcalc, x.are_loc_chelt_postcalc, x.i_loc_chelt_postcalc, t.loc_chelt_postcalc),
-           eu_punct_lucru     = o_doc_bt_tav_camp(x.u_eu_punct_lucru, x.are_eu_punct_lucru, x.i_eu_punct_lucru, t.eu_punct_lucru)
-      FROM x
-     WHERE t.nr_inv = x.nr_inv
-       AND (t.cod_locm, t.respons_tav, t.com_int, t.loc_chelt_postcalc, t.eu_punct_lucru)
-           IS DISTINCT FROM (o_doc_bt_tav_camp(x.u_cod_locm, x.are_cod_locm, x.i_cod_locm, t.cod_locm),
-                   o_doc_bt_tav_camp(x.u_respons_tav, x.are_respons_tav, x.i_respons_tav, t.respons_tav),
-                   o_doc_bt_tav_camp(x.u_com_int, x.are_com_int, x.i_com_int, t.com_int),
-                   o_doc_bt_tav_camp(x.u_loc_chelt_postcalc, x.are_loc_chelt_postcalc, x.i_loc_chelt_postcalc, t.loc_chelt_postcalc),
-                   o_doc_bt_tav_camp(x.u_eu_punct_lucru, x.are_eu_punct_lucru, x.i_eu_punct_lucru, t.eu_punct_lucru))
+       SET cod_locm           = o_doc_bt_tav_camp(y.m1, y.r1, y.d1, t.loc_intrare & 1 <> 0, t.cod_locm_intrare, t.cod_locm),
+           respons_tav        = o_doc_bt_tav_camp(y.m2, y.r2, y.d2, t.loc_intrare & 2 <> 0, t.respons_tav_intrare,
+                                                  t.respons_tav),
+           com_int            = o_doc_bt_tav_camp(y.m3, y.r3, y.d3, t.loc_intrare & 4 <> 0, t.com_int_intrare, t.com_int),
+           loc_chelt_postcalc = o_doc_bt_tav_camp(y.m4, y.r4, y.d4, t.loc_intrare & 8 <> 0, t.loc_chelt_postcalc_intrare,
+                                                  t.loc_chelt_postcalc),
+           eu_punct_lucru     = o_doc_bt_tav_camp(y.m5, y.r5, y.d5, t.loc_intrare & 16 <> 0, t.eu_punct_lucru_intrare,
+                                                  t.eu_punct_lucru),
+           cod_locm_intrare           = CASE WHEN t.loc_intrare & 1 = 0 AND y.pune & 1 <> 0 THEN t.cod_locm
+                                             ELSE t.cod_locm_intrare END,
+           respons_tav_intrare        = CASE WHEN t.loc_intrare & 2 = 0 AND y.pune & 2 <> 0 THEN t.respons_tav
+                                             ELSE t.respons_tav_intrare END,
+           com_int_intrare            = CASE WHEN t.loc_intrare & 4 = 0 AND y.pune & 4 <> 0 THEN t.com_int
+                                             ELSE t.com_int_intrare END,
+           loc_chelt_postcalc_intrare = CASE WHEN t.loc_intrare & 8 = 0 AND y.pune & 8 <> 0 THEN t.loc_chelt_postcalc
+                                             ELSE t.loc_chelt_postcalc_intrare END,
+           eu_punct_lucru_intrare     = CASE WHEN t.loc_intrare & 16 = 0 AND y.pune & 16 <> 0 THEN t.eu_punct_lucru
+                                             ELSE t.eu_punct_lucru_intrare END,
+           loc_intrare        = (t.loc_intrare | y.pune) & ~y.scoate
+      FROM y
+     WHERE t.nr_inv = y.nr_inv
+       AND (t.loc_intrare <> (t.loc_intrare | y.pune) & ~y.scoate
+            OR (t.cod_locm, t.respons_tav, t.com_int, t.loc_chelt_postcalc, t.eu_punct_lucru)
+               IS DISTINCT FROM (
+                   o_doc_bt_tav_camp(y.m1, y.r1, y.d1, t.loc_intrare & 1 <> 0, t.cod_locm_intrare, t.cod_locm),
+                   o_doc_bt_tav_camp(y.m2, y.r2, y.d2, t.loc_intrare & 2 <> 0, t.respons_tav_intrare, t.respons_tav),
+                   o_doc_bt_tav_camp(y.m3, y.r3, y.d3, t.loc_intrare & 4 <> 0, t.com_int_intrare, t.com_int),
+                   o_doc_bt_tav_camp(y.m4, y.r4, y.d4, t.loc_intrare & 8 <> 0, t.loc_chelt_postcalc_intrare,
+                                     t.loc_chelt_postcalc),
+                   o_doc_bt_tav_camp(y.m5, y.r5, y.d5, t.loc_intrare & 16 <> 0, t.eu_punct_lucru_intrare,
+                                     t.eu_punct_lucru)))
     $q$, vvechi, vnou);
     RETURN NULL;
 END;

@@ -72,7 +72,12 @@ const QString kSqlTavreparatie =
 const QString kSqlTavPostc = QStringLiteral("select * from tav_postc where nr_inv = :nr_inv");
 const QString kSqlTavdet = QStringLiteral("select * from tavdet where nr_inv = :nr_inv order by nr_crt");
 const QString kSqlTavautoDocPl = QStringLiteral("select * from tavauto_doc_pl where nr_inv = :nr_inv");
-const QString kSqlDocBtTav = QStringLiteral("select * from doc_bt_tav where nr_inv = :nr_inv order by data_doc");
+// The asset's notes in the order that moves it: the note's day, then the
+// order the notes were entered (docs/transfers.md).
+const QString kSqlDocBtTav = QStringLiteral(
+    "select b.* from doc_bt_tav b"
+    " join doc d on d.data_doc = b.data_doc and d.tip_doc = b.tip_doc and d.nr_doc = b.nr_doc"
+    " where b.nr_inv = :nr_inv order by b.data_doc, d.doc_id");
 const QString kSqlDataAmo = QStringLiteral("select * from data_amo");
 const QString kSqlNrInvUrmator = QStringLiteral("select max(nr_inv) + 1 as nr_inv_urmator from tavur");
 const QString kSqlCopiere = QStringLiteral(
@@ -160,6 +165,14 @@ QList<PickCopy> copiesOf(const QString& field) {
     return {{field, field}};
 }
 
+// A depreciation row (and a revalued addition's share) belongs to a month:
+// it is dated on the month's first day, whatever day was typed.
+void firstOfMonth(const kvo::db::Field& f) {
+    if (f.name() != QLatin1String("data_incep") || f.isNull()) return;
+    const QDate d = f.asDate();
+    if (d.isValid() && d.day() != 1) f.setValue(QDate(d.year(), d.month(), 1));
+}
+
 bool isEditing(const Query& q) {
     return q.isActive() && (q.state() == DatasetState::Edit || q.state() == DatasetState::Insert);
 }
@@ -216,6 +229,8 @@ TfrmFisaTaVur::~TfrmFisaTaVur() {
     dsTaVur.onNewRecord = nullptr;
     dsTaVur.onFieldChanged = nullptr;
     dsTav_amo.onNewRecord = nullptr;
+    dsTav_amo.onFieldChanged = nullptr;
+    dsValad_reev_amo.onFieldChanged = nullptr;
     for (Query* q : {&dsValad_reev_amo, &dsValad, &dsTav_amo, &dsTavauto, &dsTavreparatie, &dsTav_postc, &dsTavdet,
                      &dsTavauto_doc_pl, &dsDoc_bt_tav, &dsTaVur})
         q->close();
@@ -265,6 +280,8 @@ void TfrmFisaTaVur::configureDatasets() {
     dsValad_reev_amo.setKeyFields({"nr_inv", "data_adaug", "data_incep"});
     dsValad_reev_amo.setMaster(&dsValad, {{QStringLiteral("nr_inv"), QStringLiteral("nr_inv")},
                                           {QStringLiteral("data_adaug"), QStringLiteral("data_adaug")}});
+    dsTav_amo.onFieldChanged = [](Query&, const kvo::db::Field& f) { firstOfMonth(f); };
+    dsValad_reev_amo.onFieldChanged = [](Query&, const kvo::db::Field& f) { firstOfMonth(f); };
     // No lock is held while a depreciation row is being typed: its save
     // checks that nobody changed the row since it was read, and a second
     // operator's save is refused rather than overwriting the first one's.

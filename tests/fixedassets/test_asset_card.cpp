@@ -488,6 +488,49 @@ TEST_F(AssetCard, AnExitBeforeComputedMonthsIsRefusedOnTheCard) {
     dropAsset("900061");
 }
 
+// A depreciation row (or a revalued share) typed for any day of a month is
+// taken as the month's row: the card dates it on the month's first day, so
+// the monthly run meets it and names it instead of booking the month twice.
+TEST_F(AssetCard, ARowTypedForAnyDayOfAMonthIsDatedOnItsFirstDay) {
+    addAsset("900062");
+    exec("INSERT INTO valad (nr_inv, data_adaug, val_adaug, da_nu_calcul_amortizare, da_nu_reevaluare)"
+         " VALUES (900062, '2024-05-10', 300.00, true, true)");
+    TfrmFisaTaVur* c = showAt("900062");
+    c->dsTav_amo.append();
+    c->dsTav_amo.field("data_incep").setValue(QDate(2024, 3, 17));
+    c->dsTav_amo.field("val_amortiz").setValue(dec("1999.99"));
+    c->dsTav_amo.post();
+    EXPECT_EQ(scalar("select string_agg(data_incep::text, ',') from tav_amo where nr_inv = 900062"), "2024-03-01");
+    ASSERT_EQ(c->dsValad.recordCount(), 1);
+    c->dsValad_reev_amo.append();
+    c->dsValad_reev_amo.field("data_incep").setValue(QDate(2024, 6, 30));
+    c->dsValad_reev_amo.field("val_amortiz").setValue(dec("8.33"));
+    c->dsValad_reev_amo.post();
+    EXPECT_EQ(scalar("select string_agg(data_incep::text, ',') from valad_reev_amo where nr_inv = 900062"), "2024-06-01");
+    c->hide();
+    dropAsset("900062");
+}
+
+// The "Transferuri" tab lists the asset's notes in the order that moves it:
+// the note's day, then the order the notes were entered.
+TEST_F(AssetCard, TheTransfersTabListsTheNotesInTheOrderThatMovesTheAsset) {
+    addAsset("900063");
+    exec("INSERT INTO doc (data_doc, tip_doc, nr_doc) VALUES ('2024-06-05', 'BT_Tav', 'Z-9'), ('2024-06-05', 'BT_Tav', 'A-1'),"
+         " ('2024-06-01', 'BT_Tav', 'Z-8')");
+    exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest) VALUES"
+         " ('2024-06-05', 'BT_Tav', 'A-1', 900063, 'B1', 'C1'), ('2024-06-05', 'BT_Tav', 'Z-9', 900063, 'A1', 'B1'),"
+         " ('2024-06-01', 'BT_Tav', 'Z-8', 900063, NULL, 'A1')");
+    TfrmFisaTaVur* c = showAt("900063");
+    QStringList order;
+    for (int pos = 0; pos < c->dsDoc_bt_tav.recordCount(); ++pos)
+        order << c->dsDoc_bt_tav.valueAt(c->dsDoc_bt_tav.physicalRow(pos), c->dsDoc_bt_tav.fieldIndex("nr_doc")).toString();
+    EXPECT_EQ(order, QStringList({"Z-8", "Z-9", "A-1"}));
+    EXPECT_EQ(scalar("select cod_locm from tavur where nr_inv = 900063"), "C1");
+    c->hide();
+    exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc IN ('Z-9', 'A-1', 'Z-8')");
+    dropAsset("900063");
+}
+
 // ---------------------------------------------------------------- search
 
 TEST_F(AssetCard, SearchFiltersThePrefixOfTheShownNumber) {

@@ -571,8 +571,10 @@ TEST_F(DepreciationRun, TotalsFollowTheCalendarTakenBack) {
     runMonths(5);  // February .. June, stored up to May
     db->exec("DELETE FROM tav_amo WHERE data_incep > '2024-03-01'");
     db->exec("DELETE FROM data_amo WHERE data_amo > '2024-03-01'");
+    // A row typed in the middle of March, the newest month left (one typed
+    // in April would stop April's run, see below).
     db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
-             " VALUES (1, '2024-04-15', 4.00, 4.00, 4.00)");
+             " VALUES (1, '2024-03-15', 4.00, 4.00, 4.00)");
     EXPECT_EQ(totalMismatches(), "0");
     runMonths(1);
     EXPECT_EQ(count("SELECT luna FROM tav_amo_total_luna"), "2024-03-01");
@@ -646,13 +648,19 @@ TEST_F(DepreciationRun, RunAndCancelKeepToTheOpenAccountingMonths) {
          "Calculul amortizarii pentru luna 04.2024 nu se poate face: luna este dupa luna contabila deschisa (03.2024)"},
         {"April is the open month", std::string("2024-04-01"), Param(), false, ""},
         {"April closed for postings", std::string("2024-06-01"), std::string("2024-04-30"), false,
-         "luna 04.2024 nu se poate face: luna este in perioada blocata pentru inregistrari contabile (blocata pana la 30.04.2024)"},
+         "luna 04.2024 nu se poate face: luna este in perioada blocata pentru inregistrari contabile (blocata pana la 30.04.2024)."
+         " Redeschideti perioada: mutati data de blocare (data_blocare) a aplicatiei Contabilitate inainte de 01.04.2024"},
         {"April closed from its middle", std::string("2024-06-01"), std::string("2024-04-15"), false,
          "perioada blocata"},
         {"April open the day after the closing", std::string("2024-06-01"), std::string("2024-03-31"), false, ""},
-        {"no open accounting month", Param(), Param(), false, "Luna contabila deschisa nu este completata"},
+        {"no open accounting month", Param(), Param(), false,
+         "Luna contabila deschisa nu este completata (modulul Contabilitate): Calculul amortizarii pentru luna 04.2024"
+         " nu se poate face. Completati \"Data Contabilitatii\" (data_co"},
+        {"cancelling without an open accounting month", Param(), Param(), true, "Completati \"Data Contabilitatii\""},
         {"cancelling March closed for postings", std::string("2024-06-01"), std::string("2024-03-31"), true,
          "Anularea calculului amortizarii pentru luna 03.2024 nu se poate face: luna este in perioada blocata"},
+        {"cancelling March closed for postings says what to do", std::string("2024-06-01"), std::string("2024-03-31"),
+         true, "Redeschideti perioada"},
         {"cancelling March while open", std::string("2024-06-01"), std::string("2024-02-29"), true, ""},
     };
     addAsset(Asset{});
@@ -684,23 +692,57 @@ TEST_F(DepreciationRun, RunAndCancelKeepToTheOpenAccountingMonths) {
 }
 
 TEST_F(DepreciationRun, ARowTypedForTheMonthBeingComputedIsNamed) {
-    addAsset(Asset{});
-    Asset b;
-    b.nr = "3000000000";
-    addAsset(b);
-    initCalendar();
-    // An operator typed February of the second asset on the card.
-    db->exec("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) VALUES (3000000000, '2024-02-01', 50.00, 'Liniara')");
-    const std::string err = db->error("SELECT o_mf_calc_amo('2024-01-01'::timestamp, 'KVO')");
-    EXPECT_NE(err.find("Mijlocul fix 3000000000 are deja un rand de amortizare pentru luna 02.2024"), std::string::npos)
-        << err;
-    EXPECT_EQ(err.find("duplicate key"), std::string::npos) << err;
-    EXPECT_EQ(newest(), "2024-01-01");
-    EXPECT_EQ(count("SELECT string_agg(nr_inv || ' ' || val_amortiz, ', ') FROM tav_amo"), "3000000000 50.00");
-    // Removed, the month computes both assets.
-    db->exec("DELETE FROM tav_amo WHERE nr_inv = 3000000000");
-    EXPECT_EQ(run("2024-01-01"), "0");
-    EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE data_incep = '2024-02-01'"), "2");
+    // A row of February typed on the card, whatever its day, is a row of
+    // February: the run refuses the month and names the row (a typed 17.02
+    // row had let February be booked twice; a typed revalued share had
+    // stopped the run on the table's duplicate key).
+    struct Case {
+        const char* what;
+        const char* typed;   // the typed row
+        const char* said;    // part of the refusal
+        const char* remove;  // what the operator deletes
+    };
+    const Case cases[] = {
+        {"depreciation on the month's first day",
+         "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) VALUES (3000000000, '2024-02-01', 50.00, 'Liniara')",
+         "Mijlocul fix 3000000000 are deja un rand de amortizare pentru luna 02.2024 (din 01.02.2024)",
+         "DELETE FROM tav_amo WHERE nr_inv = 3000000000"},
+        {"depreciation on the 17th",
+         "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, tip_amo) VALUES (3000000000, '2024-02-17', 1999.99, 'Liniara')",
+         "Mijlocul fix 3000000000 are deja un rand de amortizare pentru luna 02.2024 (din 17.02.2024)",
+         "DELETE FROM tav_amo WHERE nr_inv = 3000000000"},
+        {"a revalued addition's share",
+         "INSERT INTO valad_reev_amo (nr_inv, data_adaug, data_incep, val_amortiz, val_amortiz_fiscala)"
+         " VALUES (3000000000, '2023-12-20', '2024-02-01', 10.00, 10.00)",
+         "Mijlocul fix 3000000000 are deja un rand de amortizare a reevaluarii pentru luna 02.2024 (din 01.02.2024,"
+         " reevaluarea din 20.12.2023)",
+         "DELETE FROM valad_reev_amo WHERE nr_inv = 3000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        addAsset(Asset{});
+        Asset b;
+        b.nr = "3000000000";
+        b.pf = "2023-11-15";
+        b.dn = 24;
+        addAsset(b);
+        addAddition("3000000000", "2023-12-20", "240.00", true, true);
+        initCalendar();
+        const std::string before = count("SELECT count(*) FROM tav_amo") + "/" + count("SELECT count(*) FROM valad_reev_amo");
+        db->exec(c.typed);
+        const std::string err = db->error("SELECT o_mf_calc_amo('2024-01-01'::timestamp, 'KVO')");
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_NE(err.find("Stergeti-l din fisa mijlocului fix"), std::string::npos) << err;
+        EXPECT_EQ(err.find("duplicate key"), std::string::npos) << err;
+        EXPECT_EQ(newest(), "2024-01-01");
+        // Removed, the month computes both assets and the revalued share.
+        db->exec(c.remove);
+        EXPECT_EQ(count("SELECT count(*) FROM tav_amo") + "/" + count("SELECT count(*) FROM valad_reev_amo"), before);
+        EXPECT_EQ(run("2024-01-01"), "0");
+        EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE data_incep = '2024-02-01'"), "2");
+        EXPECT_EQ(count("SELECT count(*) FROM valad_reev_amo WHERE data_incep = '2024-02-01'"), "1");
+    }
 }
 
 // ------------------------------------------------------------ exits
@@ -758,4 +800,90 @@ TEST_F(DepreciationRun, AnExitInsideComputedMonthsIsRefusedUntilTheyAreCancelled
     runMonths(3);
     EXPECT_EQ(count("SELECT max(data_incep) FROM tav_amo WHERE nr_inv = 1"), "2024-06-01");
     EXPECT_EQ(count("SELECT max(data_incep) FROM tav_amo WHERE nr_inv = 2"), "2024-09-01");
+}
+
+// Moving an exit later puts the asset back in use in the months between:
+// where they are computed (without it), the move is refused as an exit
+// inside computed months is, naming the months to cancel; a move within the
+// exit month, or to months not yet computed, goes through.
+TEST_F(DepreciationRun, AnExitMovedLaterAcrossComputedMonthsIsRefused) {
+    Asset a;
+    a.val = "1200.00";
+    a.dn = 12;
+    addAsset(a);
+    initCalendar();
+    runMonths(3);  // February to April
+    ASSERT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-02-10' WHERE nr_inv = 1"),
+              "Mijlocul fix 1 nu poate iesi din evidenta la 10.02.2024: are amortizare calculata dupa luna iesirii (din"
+              " luna 03.2024), iar ultima luna calculata este 04.2024. Anulati intii calculul amortizarii pana la luna"
+              " 03.2024 inclusiv, apoi inregistrati iesirea.");
+    for (const char* m : {"2024-04-01", "2024-03-01"}) ASSERT_EQ(cancel(m), "0");
+    ASSERT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-02-10' WHERE nr_inv = 1"), "");
+    runMonths(2);  // March and April computed without the asset
+    ASSERT_EQ(count("SELECT max(data_incep) FROM tav_amo WHERE nr_inv = 1"), "2024-02-01");
+
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* said;  // "" accepted
+    };
+    const Case cases[] = {
+        {"later within the exit month", "UPDATE tavur SET data_doc_ies = '2024-02-28' WHERE nr_inv = 1", ""},
+        {"into March, computed without the asset", "UPDATE tavur SET data_doc_ies = '2024-03-05' WHERE nr_inv = 1",
+         "Iesirea mijlocului fix 1 nu se poate muta de la 28.02.2024 la 05.03.2024: luna 03.2024 este deja calculata"
+         " fara amortizarea lui (ultima luna calculata este 04.2024). Anulati intii calculul amortizarii pana la luna"
+         " 03.2024 inclusiv, apoi mutati iesirea."},
+        {"taken back", "UPDATE tavur SET data_doc_ies = NULL WHERE nr_inv = 1", "(iesirea anulata): luna 03.2024"},
+        {"earlier within the exit month", "UPDATE tavur SET data_doc_ies = '2024-02-01' WHERE nr_inv = 1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string err = db->error(c.sql);
+        if (*c.said)
+            EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        else
+            EXPECT_EQ(err, "");
+    }
+    EXPECT_EQ(count("SELECT data_doc_ies FROM tavur WHERE nr_inv = 1"), "2024-02-01");
+
+    // March in the period closed for postings: the cancel would be refused,
+    // so the message sends the operator to reopen the period first.
+    db->exec("UPDATE aplicatie SET data_blocare = '2024-03-31' WHERE aplicatie = 'Contabilitate'");
+    const std::string err = db->error("UPDATE tavur SET data_doc_ies = '2024-04-10' WHERE nr_inv = 1");
+    EXPECT_NE(err.find("dar luna 03.2024 este in perioada blocata pentru inregistrari contabile (blocata pana la"
+                       " 31.03.2024), unde nu se poate anula: redeschideti intii perioada"),
+              std::string::npos)
+        << err;
+    db->exec("UPDATE aplicatie SET data_blocare = NULL WHERE aplicatie = 'Contabilitate'");
+
+    // Cancelled down to March, the exit moves and the months take the asset again.
+    for (const char* m : {"2024-04-01", "2024-03-01"}) ASSERT_EQ(cancel(m), "0");
+    EXPECT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-03-20' WHERE nr_inv = 1"), "");
+    runMonths(2);
+    EXPECT_EQ(count("SELECT max(data_incep) FROM tav_amo WHERE nr_inv = 1"), "2024-03-01");
+}
+
+// An exit whose months to cancel lie in the period closed for postings: the
+// message says so and names what to do first.
+TEST_F(DepreciationRun, AnExitRefusalNamesTheBlockedPeriodToReopen) {
+    Asset a;
+    a.val = "1200.00";
+    a.dn = 12;
+    addAsset(a);
+    initCalendar();
+    runMonths(3);  // February to April
+    db->exec("UPDATE aplicatie SET data_blocare = '2024-02-29' WHERE aplicatie = 'Contabilitate'");
+    EXPECT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-01-20' WHERE nr_inv = 1"),
+              "Mijlocul fix 1 nu poate iesi din evidenta la 20.01.2024: are amortizare calculata dupa luna iesirii (din"
+              " luna 02.2024), iar ultima luna calculata este 04.2024. Calculul amortizarii trebuie anulat pana la luna"
+              " 02.2024 inclusiv, dar luna 02.2024 este in perioada blocata pentru inregistrari contabile (blocata pana"
+              " la 29.02.2024), unde nu se poate anula: redeschideti intii perioada (mutati data de blocare a aplicatiei"
+              " Contabilitate inainte de 01.02.2024), apoi anulati calculul amortizarii pana la luna 02.2024 inclusiv si"
+              " inregistrati iesirea.");
+    // What it says holds: the cancel stops at February until the period is reopened.
+    for (const char* m : {"2024-04-01", "2024-03-01"}) ASSERT_EQ(cancel(m), "0");
+    EXPECT_NE(db->error("SELECT o_mf_calc_amo_anul('2024-02-01'::date)").find("perioada blocata"), std::string::npos);
+    db->exec("UPDATE aplicatie SET data_blocare = '2024-01-31' WHERE aplicatie = 'Contabilitate'");
+    EXPECT_EQ(cancel("2024-02-01"), "0");
+    EXPECT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-01-20' WHERE nr_inv = 1"), "");
 }

@@ -477,7 +477,7 @@ static std::string entriesSql(const std::string& d0, const std::string& d1) {
            " select (select coalesce(sum(t.val_initiala), 0) from tavur t, per"
            "          where coalesce(t.data_doc_intr, t.data_punere_funct) between d0 and d1)"
            "      + (select coalesce(sum(v.val_adaug), 0) from valad v, per where v.data_adaug between d0 and d1),"
-           " sum(inv), sum(amo), sum(inv - amo) from fig";
+           " sum(inv), sum(amo), sum(inv - amo), (select count(*) from fig) from fig";
 }
 
 // The entry registers count every asset once: their totals are what the
@@ -507,6 +507,9 @@ TEST_F(ListeTaVur, EntryRegistersTotalTheRegistersFigures) {
             QStringList expected;
             for (int i : c.columns) expected << QString::fromStdString(r[0][i]);
             EXPECT_EQ(kvo::test::lastAmountsOnLine(pages[0].text, "Total"), expected) << pages[0].text.toStdString();
+            // the assets, not the lines (an asset with two additions is one)
+            EXPECT_TRUE(pages[0].text.contains(QString::fromStdString("Numar de mijloace fixe: " + r[0][4])))
+                << pages[0].text.toStdString();
         }
     }
     // the card of asset 5 at the end of 2024, as the reader sees it

@@ -1,11 +1,13 @@
 // The place fields of an asset follow its transfer-note lines, on the real
 // database, whoever writes the lines: a later note moves the asset, an
-// earlier one does not, an empty destination leaves its field alone, two
-// notes of one day go by the order they were entered, a changed or deleted
-// line moves the asset back (also through the note's header), and with no
-// note left the asset is where it was before its first one. A line that
-// changes nothing of the asset does not write its row. Two operators
-// writing lines of one asset at once take turns.
+// earlier one does not, an empty destination (or one equal to its source)
+// leaves its field alone, two notes of one day go by the order they were
+// entered, a changed or deleted line moves the asset back (also through the
+// note's header), only the fields the changed lines move are computed again,
+// and with no note left the asset is back at its entry place, whatever the
+// order the notes were deleted in. A line that changes nothing of the asset
+// does not write its row. Two operators writing lines of one asset at once
+// take turns.
 #include "db_suite_test.h"
 #include "pg_session.h"
 
@@ -84,13 +86,13 @@ TEST_F(TransferRule, ThePlaceFollowsTheLatestLineFieldByField) {
          "D1|Georgescu Dan|CMD-0|Vanzari|Sediu Bucuresti"},
         {"BT9's header deleted, its line with it", "DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'BT9'",
          "F1|Georgescu Dan|CMD-0|Vanzari|Sediu Bucuresti"},
-        {"N1's person destination emptied: no line moves the person, it goes back to N1's source",
+        {"N1's person destination emptied: no line moves the person, it goes back to where it entered",
          "UPDATE doc_bt_tav SET respons_tav_dest = NULL WHERE nr_doc = 'N1'",
          "F1|Ionescu Ion|CMD-0|Vanzari|Sediu Bucuresti"},
         {"N2 renumbered through its header: still the latest",
          "UPDATE doc SET nr_doc = 'N2-bis' WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N2'",
          "F1|Ionescu Ion|CMD-0|Vanzari|Sediu Bucuresti"},
-        {"every line deleted at once: each moved field goes back to the source of its earliest line",
+        {"every line deleted at once: each moved field goes back to where it entered",
          "DELETE FROM doc_bt_tav WHERE nr_inv = 701",
          "A1|Ionescu Ion|CMD-1|Vanzari|Sediu Bucuresti"},
     };
@@ -104,6 +106,74 @@ TEST_F(TransferRule, ThePlaceFollowsTheLatestLineFieldByField) {
         db->exec(s.sql);
         EXPECT_EQ(place(), s.place);
         EXPECT_EQ(place("702"), "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");  // never named
+    }
+}
+
+// Corrections as operators make them: notes deleted out of order, an import
+// that changes one field, a place corrected on the card. Each case starts
+// from the asset entered at A1 with Ionescu Ion and runs its statements; the
+// place after the last one.
+TEST_F(TransferRule, NotesDeletedInAnyOrderLeaveTheAssetWhereTheRemainingLinesPutIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> sql;
+        const char* place;
+    };
+    const std::string line = "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest,"
+                             " respons_tav_sursa, respons_tav_dest) VALUES ";
+    const std::string n1 = line + "('2031-01-02', 'BT_Tav', 'N1', 701, 'A1', 'B1', NULL, NULL)";
+    const std::string n2 = line + "('2031-01-06', 'BT_Tav', 'N2', 701, 'B1', 'C1', NULL, NULL)";
+    auto del = [](const char* nr) { return "DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = '" + std::string(nr) + "'"; };
+    // An import's line: the four fields it does not change copied as destinations.
+    const std::string copy =
+        "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest, respons_tav_sursa,"
+        " respons_tav_dest, com_int_sursa, com_int_dest, loc_chelt_postcalc_sursa, loc_chelt_postcalc_dest,"
+        " eu_punct_lucru_sursa, eu_punct_lucru_dest) VALUES ('2031-01-04', 'BT_Tav', 'IMP', 701, 'B1', 'B1',"
+        " 'Georgescu Dan', 'Georgescu Dan', 'CMD-1', 'CMD-9', 'Productie', 'Productie', 'Sediu Bucuresti', 'Sediu Bucuresti')";
+    const std::vector<Case> cases = {
+        {"the earlier note deleted first, then the later one: back at the entry place",
+         {n1, n2, del("N1"), del("N2")}, "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+        {"the later note deleted first, then the earlier one", {n1, n2, del("N2"), del("N1")},
+         "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+        {"the earlier note deleted: the later one still holds", {n1, n2, del("N1")},
+         "C1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+        {"an import changing only the internal order, then the earlier note deleted: its copies move nothing",
+         {line + "('2031-01-02', 'BT_Tav', 'N1', 701, 'A1', 'B1', 'Ionescu Ion', 'Georgescu Dan')", copy, del("N1")},
+         "A1|Ionescu Ion|CMD-9|Productie|Sediu Bucuresti"},
+        {"no note left: the person named by a deleted note goes too",
+         {line + "('2031-01-02', 'BT_Tav', 'N1', 701, NULL, NULL, 'Ionescu Ion', 'Georgescu Dan')", copy, del("N1"),
+          del("IMP")},
+         "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+        {"a note that moved only the person deleted: the place typed on the card stays",
+         {line + "('2031-01-02', 'BT_Tav', 'N1', 701, 'A1', 'B1', NULL, NULL)",
+          line + "('2031-01-06', 'BT_Tav', 'N2', 701, NULL, NULL, 'Ionescu Ion', 'Popescu Maria')",
+          "UPDATE tavur SET cod_locm = 'F1' WHERE nr_inv = 701", del("N2")},
+         "F1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+        {"a place typed on the card before any note is where the asset entered",
+         {"UPDATE tavur SET cod_locm = 'F1' WHERE nr_inv = 701",
+          line + "('2031-01-02', 'BT_Tav', 'N1', 701, 'F1', 'B1', NULL, NULL)", del("N1")},
+         "F1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+        {"two notes of one day, the one entered later (numbered first) deleted: the other one holds",
+         {line + "('2031-01-06', 'BT_Tav', 'BT9', 701, 'A1', 'D1', NULL, NULL)",
+          line + "('2031-01-06', 'BT_Tav', 'BT10', 701, 'D1', 'E1', NULL, NULL)",
+          "DELETE FROM doc_bt_tav WHERE nr_doc = 'BT10'"},
+         "D1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+        {"two notes of one day, both deleted in one statement: back at the entry place",
+         {line + "('2031-01-06', 'BT_Tav', 'BT9', 701, 'A1', 'D1', NULL, NULL)",
+          line + "('2031-01-06', 'BT_Tav', 'BT10', 701, 'D1', 'E1', NULL, NULL)",
+          "DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc IN ('BT9', 'BT10')"},
+         "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        note("02", "N1");
+        note("06", "N2");
+        note("04", "IMP");
+        note("06", "BT9");
+        note("06", "BT10");  // entered after BT9, numbered before it
+        for (const std::string& sql : c.sql) db->exec(sql);
+        EXPECT_EQ(place(), c.place);
     }
 }
 
