@@ -265,7 +265,7 @@ $$;
 -- decimals than its column keeps ("12,500" may be 12.5 or 12500).
 -- Before the checks, the import waits for any other operator writing the
 -- same assets or notes: for each field with blocheaza, the groups of its
--- values (a number modulo 1024, a text's hash modulo 1024) are locked for
+-- values (a number modulo 1024, a text's hash modulo 256) are locked for
 -- the transaction under that class, all in one order (the transfer-note
 -- lines lock the assets' groups the same way, class 'KVBT'). So the checks
 -- see what the other operator committed, and two writers never wait for
@@ -376,24 +376,25 @@ BEGIN
                 '^' || CASE WHEN (c->>'negativ')::boolean THEN '-?' ELSE '' END || '0*\d{1,' || greatest(vcifre - vzec, 1)
                     || '}' || CASE WHEN vzec > 0 THEN '([.,]\d{1,' || vzec || '})?' ELSE '' END || '$',
                 vtipfull, vnume);
-            vverif := vverif || format('SELECT linie, %s, %L || %I || %L FROM pg_temp.%I WHERE %I !~ %L', vord + 1,
-                                       vet || ' "', vt, '" nu este un numar', ptabela, vt, '^-?\d+([.,]\d+)?$');
-            IF NOT coalesce((c->>'negativ')::boolean, false) THEN
-                vverif := vverif || format('SELECT linie, %s, %L || %I || %L FROM pg_temp.%I WHERE %I ~ %L', vord + 2,
-                                           vet || ' "', vt, '" este sub zero', ptabela, vt, '^-');
-            END IF;
-            vverif := vverif
-                || format('SELECT linie, %s, %L || %I || %L FROM pg_temp.%I WHERE %I ~ %L', vord + 3, vet || ' "', vt,
-                          CASE WHEN vzec = 0 THEN '" nu este un numar intreg'
-                               ELSE '" are mai mult de ' || vzec || ' zecimale (suma se scrie fara separator de mii)' END,
-                          ptabela, vt, '[.,]\d{' || vzec + 1 || ',}$')
-                || format('SELECT linie, %s, %L || %I || %L FROM pg_temp.%I WHERE %I IS NOT NULL AND (%I IS NULL OR %I > %s)',
-                          vord + 4, vet || ' "', vt, '" depaseste ' || vmax, ptabela, vt, vnume, vnume, vmax);
+            -- One pass: the lines whose number was not taken, each with its
+            -- first fault.
+            vverif := vverif || format(
+                'SELECT linie, %1$s + f.k, %2$L || %3$I || f.m FROM pg_temp.%4$I'
+                ' CROSS JOIN LATERAL (SELECT * FROM (VALUES (1, %3$I !~ %5$L, %6$L), (2, %3$I ~ %7$L, %8$L),'
+                ' (3, %3$I ~ %9$L, %10$L), (4, true, %11$L)) v (k, da, m) WHERE v.da ORDER BY v.k LIMIT 1) f'
+                ' WHERE %3$I IS NOT NULL AND (%12$I IS NULL OR %12$I > %13$s)',
+                vord, vet || ' "', vt, ptabela,
+                '^-?\d+([.,]\d+)?$', '" nu este un numar',
+                CASE WHEN (c->>'negativ')::boolean THEN '^$' ELSE '^-' END, '" este sub zero',
+                '[.,]\d{' || vzec + 1 || ',}$',
+                CASE WHEN vzec = 0 THEN '" nu este un numar intreg'
+                     ELSE '" are mai mult de ' || vzec || ' zecimale (suma se scrie fara separator de mii)' END,
+                '" depaseste ' || vmax, vnume, vmax);
         END IF;
         IF c ? 'blocheaza' THEN
             vblocari := vblocari || format('SELECT DISTINCT %s, %s FROM pg_temp.%I WHERE %I IS NOT NULL',
                                            ('x' || encode(convert_to(c->>'blocheaza', 'SQL_ASCII'), 'hex'))::bit(32)::integer,
-                                           CASE WHEN vt = vnume THEN format('hashtext(%I) & 1023', vnume)
+                                           CASE WHEN vt = vnume THEN format('hashtext(%I) & 255', vnume)
                                                 ELSE format('(%I %% 1024)::integer', vnume) END,
                                            ptabela, vnume);
         END IF;

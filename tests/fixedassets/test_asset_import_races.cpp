@@ -64,8 +64,9 @@ protected:
     std::string exitOfAsset1() { return db->value("SELECT data_doc_ies FROM tavur WHERE nr_inv = 1"); }
     // Back to December computed and asset 1 in the register.
     void undo() {
-        if (db->value("SELECT max(data_amo) FROM data_amo") == "2026-01-01")
+        if (db->value("SELECT max(data_amo) FROM data_amo") == "2026-01-01") {
             ASSERT_EQ(db->value("SELECT o_mf_calc_amo_anul('2026-01-01'::date)"), "0");
+        }
         db->exec("UPDATE tavur SET data_doc_ies = NULL, tip_doc_ies = NULL, nr_doc_ies = NULL WHERE nr_inv = 1");
     }
 

@@ -174,7 +174,7 @@ TEST_F(AssetImports, AFigureIsTakenAsWrittenOrRefusedWithItsLineAndField) {
          "Linia 4: tipul documentului de intrare are peste 7 caractere"},
         {out, outCall, "-3\t20.03.2025", "Linia 4: numarul de inventar \"-3\" este sub zero"},
         {out, outCall, "3\t\tPVC", "Linia 4: data iesirii lipseste"},
-        {out, outCall, "3\t20.03.2025\tPVC\tC-0123456789ABC", "Linia 4: numarul documentului de iesire are peste 15 caractere"},
+        {out, outCall, "3\t20.03.2025\tPVC\tC-0123456789ABCD", "Linia 4: numarul documentului de iesire are peste 15 caractere"},
     };
     for (const Case& c : cases) {
         db->exec("BEGIN");
@@ -187,9 +187,10 @@ TEST_F(AssetImports, AFigureIsTakenAsWrittenOrRefusedWithItsLineAndField) {
     EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE nr_inv IN (7001, 7002) OR data_doc_ies = '2025-03-20'"), "0");
 
     // Through the screen: the operator reads the line and the field.
-    EXPECT_FALSE(run(Kind::Intrari, file({good, entry("7002", "", "12,500")})));
+    EXPECT_FALSE(run(Kind::Intrari, file({QString::fromStdString(good), QString::fromStdString(entry("7002", "", "12,500"))})));
     EXPECT_EQ(services->texts(),
-              QStringList{TfrmImport_Tavur::kMsgNuSaFacut + "Linia 3: valoarea initiala \"12,500\"" + QString::fromStdString(dec)});
+              QStringList{QString(TfrmImport_Tavur::kMsgNuSaFacut + "Linia 3: valoarea initiala \"12,500\"" +
+                                  QString::fromStdString(dec))});
     EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE nr_inv IN (7001, 7002)"), "0");
 }
 
