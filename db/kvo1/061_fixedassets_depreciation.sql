@@ -546,6 +546,21 @@ BEGIN
 END;
 $$;
 
+-- A statement writing depreciation rows outside the run (the card) waits
+-- for a run computing now, and a run started meanwhile waits for it: the
+-- run's checks then see the rows (a row typed for the month it computes is
+-- named, not met as a duplicate key).
+CREATE FUNCTION o_tav_amo_asteapta_calculul() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    LOCK TABLE data_amo IN ROW SHARE MODE;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tav_amo_asteapta_calculul BEFORE INSERT OR UPDATE OR DELETE ON tav_amo
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_asteapta_calculul();
+
 -- Cancels the newest computed month: pdata_amo must be that month as the
 -- caller last read it; the initialisation row is never cancelled. Removes
 -- the month's depreciation rows, the revalued shares and the calendar row.
@@ -620,12 +635,17 @@ $$;
 
 -- Every writer of an exit (the card, the exit import, any statement) meets
 -- the same refusal when it sets or moves an exit date; nothing of the
--- statement is written. (A new asset has no depreciation rows yet.)
+-- statement is written. (A new asset has no depreciation rows yet.) A run
+-- computing now is waited for first (its lock on data_amo), and a run
+-- started later waits for the exit: whichever commits second sees the
+-- other's rows.
 CREATE FUNCTION o_tavur_iesire_verif() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
-    vmotiv text := o_tavur_iesire_refuz(NEW.nr_inv, NEW.data_doc_ies);
+    vmotiv text;
 BEGIN
+    LOCK TABLE data_amo IN ROW SHARE MODE;
+    vmotiv := o_tavur_iesire_refuz(NEW.nr_inv, NEW.data_doc_ies);
     IF vmotiv IS NOT NULL THEN
         RAISE EXCEPTION '%', vmotiv;
     END IF;

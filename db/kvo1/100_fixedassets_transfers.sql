@@ -243,36 +243,228 @@ LANGUAGE sql IMMUTABLE AS $$
            END
 $$;
 
--- An amount of an import file (point or comma as the decimal separator);
--- null when the text is not a number.
-CREATE FUNCTION o_import_text_numar(ptext text) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN btrim(ptext) ~ '^-?\d{1,16}([.,]\d{1,6})?$'
-                THEN replace(btrim(ptext), ',', '.')::numeric END
-$$;
-
 -- The text of a field, trimmed; null for an empty or missing field.
 CREATE FUNCTION o_import_camp(pcampuri text[], pi integer) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
     SELECT nullif(btrim(pcampuri[pi], E' \r'), '')
 $$;
 
--- An inventory number of an import file (digits only); null otherwise.
-CREATE FUNCTION o_import_text_nr_inv(ptext text) RETURNS numeric
+-- "N caractere", "N de caractere" from twenty on.
+CREATE FUNCTION o_import_caractere(pn integer) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN ptext ~ '^\d{1,19}$' THEN ptext::numeric(19,0) END
+    SELECT pn || CASE WHEN pn >= 20 AND pn % 100 NOT BETWEEN 1 AND 19 THEN ' de' ELSE '' END || ' caractere'
 $$;
 
--- The start of every import: the operator is required, and the parsed
--- lines of an earlier import in this transaction are dropped.
-CREATE FUNCTION o_import_incepe(pemitent text, ptabela text) RETURNS void
+-- The line check of every import. The work table plucru (one line of the
+-- file a row, in column rand) is parsed into the temporary table ptabela,
+-- one row a line: linie (the line's number in the file, the heading being
+-- line 1; a blank line is left out), then a column per field. pcampuri
+-- describes the fields, one object each:
+--   nr           the field's place in the line (1: the first);
+--   nume         its column in ptabela: the value; for a day or a number
+--                the text as written is kept in "t_" || nume;
+--   eticheta     how a message names the field ("valoarea initiala");
+--   coloana      "table.column" the field is written to: its type makes
+--                the field a day, a number or a text, with the column's
+--                length, digits and decimals as limits;
+--   obligatoriu  true: an empty field is refused;
+--   exista / nou "table.column" where the value must / must not be found;
+--   unic         true: the value once per file;
+--   obiect       what the value names ("mijlocul fix"): the existence
+--                messages say "<obiect> <value> ...";
+--   negativ      true: a number may be below zero;
+--   maxim        the largest number taken besides the column's digits;
+--   plural       the label is a plural ("observatiile au ...");
+--   cheie        true: the writes join or group on the field (its
+--                statistics are gathered);
+--   blocheaza    a lock class (four letters): see below.
+-- A number is digits with a point or a comma before its decimals and no
+-- thousands separator; it is refused, never rounded, when it has more
+-- decimals than its column keeps ("12,500" may be 12.5 or 12500).
+-- Before the checks, the import waits for any other operator writing the
+-- same assets or notes: for each field with blocheaza, the groups of its
+-- values (a number modulo 1024, a text's hash modulo 256) are locked for
+-- the transaction under that class, all in one order (the transfer-note
+-- lines lock the assets' groups the same way, class 'KVBT'). So the checks
+-- see what the other operator committed, and two writers never wait for
+-- each other in opposite orders.
+-- pverificari adds the import's own checks: SELECTs of (linie, ord, motiv)
+-- over ptabela joined by UNION ALL, ord placing them among the field checks
+-- (field N's checks are 10 * N to 10 * N + 7). The first bad line raises
+-- "Linia N: <reason>", with the first of its faults; nothing is written.
+CREATE FUNCTION o_import_linii(pemitent text, plucru text, ptabela text, pcampuri jsonb,
+                               pverificari text DEFAULT NULL) RETURNS void
 LANGUAGE plpgsql AS $$
+DECLARE
+    c        jsonb;
+    vnume    text;   -- the value's column
+    vt       text;   -- the text's column
+    vet      text;   -- the label
+    vtip     text;
+    vtipfull text;
+    vmod     integer;
+    vlung    integer;
+    vcifre   integer;
+    vzec     integer;
+    vord     integer;
+    vmax     text;
+    vref     text;
+    vcampuri text := '';
+    vzile    text := '';
+    vjoin    text := '';
+    vvalori  text := '';
+    vanaliza text := 'linie';
+    vverif   text[] := '{}';
+    vblocari text[] := '{}';
+    vclasa   integer;
+    vgrupa   integer;
+    vlinie   integer;
+    vmotiv   text;
 BEGIN
     IF coalesce(btrim(pemitent), '') = '' THEN
         RAISE EXCEPTION 'Operatorul importului nu este completat.';
     END IF;
     IF to_regclass('pg_temp.' || quote_ident(ptabela)) IS NOT NULL THEN
         EXECUTE format('DROP TABLE pg_temp.%I', ptabela);
+    END IF;
+
+    FOR c IN SELECT e FROM jsonb_array_elements(pcampuri) e LOOP
+        vnume := c->>'nume';
+        vet := c->>'eticheta';
+        vord := (c->>'nr')::integer * 10;
+        vtip := NULL;
+        SELECT t.typname, format_type(a.atttypid, a.atttypmod), a.atttypmod INTO vtip, vtipfull, vmod
+          FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid
+         WHERE a.attrelid = split_part(c->>'coloana', '.', 1)::regclass
+           AND a.attname = split_part(c->>'coloana', '.', 2) AND NOT a.attisdropped;
+
+        IF vtip IN ('varchar', 'bpchar', 'text') THEN
+            vt := vnume;
+            vlung := CASE WHEN vmod > 4 THEN vmod - 4 END;
+            IF (c->>'obligatoriu')::boolean THEN
+                vverif := vverif || format('SELECT linie, %s, %L FROM pg_temp.%I WHERE %I IS NULL%s', vord,
+                                           vet || ' lipseste' || coalesce(' sau are peste ' || o_import_caractere(vlung), ''),
+                                           ptabela, vt, coalesce(format(' OR length(%I) > %s', vt, vlung), ''));
+            ELSIF vlung IS NOT NULL THEN
+                vverif := vverif || format('SELECT linie, %s, %L FROM pg_temp.%I WHERE length(%I) > %s', vord + 5,
+                                           vet || CASE WHEN (c->>'plural')::boolean THEN ' au' ELSE ' are' END
+                                               || ' peste ' || o_import_caractere(vlung),
+                                           ptabela, vt, vlung);
+            END IF;
+            IF (c->>'cheie')::boolean THEN
+                vanaliza := vanaliza || ', ' || quote_ident(vnume);
+            END IF;
+        ELSIF vtip IN ('date', 'numeric', 'int2', 'int4', 'int8') THEN
+            vt := 't_' || vnume;
+            vanaliza := vanaliza || ', ' || quote_ident(vnume);
+            IF (c->>'obligatoriu')::boolean THEN
+                vverif := vverif || format('SELECT linie, %s, %L FROM pg_temp.%I WHERE %I IS NULL',
+                                           vord, vet || ' lipseste', ptabela, vt);
+            END IF;
+        ELSE
+            RAISE EXCEPTION 'Importul: coloana % a campului % nu exista sau nu este o zi, un numar sau un text.',
+                c->>'coloana', vnume;
+        END IF;
+
+        IF vtip = 'date' THEN
+            -- A file holds few distinct days: each is read once.
+            vzile := vzile || format(', %I AS (SELECT z.t, o_import_text_data(z.t) AS v'
+                                     ' FROM (SELECT DISTINCT %I AS t FROM f) z)', 'z_' || vnume, vt);
+            vjoin := vjoin || format(' LEFT JOIN %1$I ON %1$I.t = f.%2$I', 'z_' || vnume, vt);
+            vvalori := vvalori || format(', %I.v AS %I', 'z_' || vnume, vnume);
+            vverif := vverif || format(
+                'SELECT linie, %s, %L || %I || %L FROM pg_temp.%I WHERE %I IS NOT NULL AND %I IS NULL',
+                vord + 1, vet || ' "', vt, '" nu este o data (zz.ll.aaaa)', ptabela, vt, vnume);
+        ELSIF vt <> vnume THEN
+            IF vtip = 'numeric' AND vmod >= 4 THEN
+                vcifre := ((vmod - 4) >> 16) & 65535;
+                vzec := (vmod - 4) & 65535;
+            ELSIF vtip = 'numeric' THEN
+                vcifre := 22;
+                vzec := 6;
+            ELSE
+                vcifre := CASE vtip WHEN 'int2' THEN 4 WHEN 'int4' THEN 9 ELSE 18 END;
+                vzec := 0;
+            END IF;
+            vmax := coalesce(c->>'maxim', CASE WHEN vzec > 0 THEN repeat('9', vcifre - vzec) || '.' || repeat('9', vzec)
+                                               ELSE repeat('9', vcifre) END);
+            -- The value only when it is written as its column keeps it.
+            vvalori := vvalori || format(
+                ', CASE WHEN f.%1$I ~ %2$L THEN replace(f.%1$I, '','', ''.'')::%3$s END AS %4$I', vt,
+                '^' || CASE WHEN (c->>'negativ')::boolean THEN '-?' ELSE '' END || '0*\d{1,' || greatest(vcifre - vzec, 1)
+                    || '}' || CASE WHEN vzec > 0 THEN '([.,]\d{1,' || vzec || '})?' ELSE '' END || '$',
+                vtipfull, vnume);
+            -- One pass: the lines whose number was not taken, each with its
+            -- first fault.
+            vverif := vverif || format(
+                'SELECT linie, %1$s + f.k, %2$L || %3$I || f.m FROM pg_temp.%4$I'
+                ' CROSS JOIN LATERAL (SELECT * FROM (VALUES (1, %3$I !~ %5$L, %6$L), (2, %3$I ~ %7$L, %8$L),'
+                ' (3, %3$I ~ %9$L, %10$L), (4, true, %11$L)) v (k, da, m) WHERE v.da ORDER BY v.k LIMIT 1) f'
+                ' WHERE %3$I IS NOT NULL AND (%12$I IS NULL OR %12$I > %13$s)',
+                vord, vet || ' "', vt, ptabela,
+                '^-?\d+([.,]\d+)?$', '" nu este un numar',
+                CASE WHEN (c->>'negativ')::boolean THEN '^$' ELSE '^-' END, '" este sub zero',
+                '[.,]\d{' || vzec + 1 || ',}$',
+                CASE WHEN vzec = 0 THEN '" nu este un numar intreg'
+                     ELSE '" are mai mult de ' || vzec || ' zecimale (suma se scrie fara separator de mii)' END,
+                '" depaseste ' || vmax, vnume, vmax);
+        END IF;
+        IF c ? 'blocheaza' THEN
+            vblocari := vblocari || format('SELECT DISTINCT %s, %s FROM pg_temp.%I WHERE %I IS NOT NULL',
+                                           ('x' || encode(convert_to(c->>'blocheaza', 'SQL_ASCII'), 'hex'))::bit(32)::integer,
+                                           CASE WHEN vt = vnume THEN format('hashtext(%I) & 255', vnume)
+                                                ELSE format('(%I %% 1024)::integer', vnume) END,
+                                           ptabela, vnume);
+        END IF;
+        vcampuri := vcampuri || format(', o_import_camp(c, %s) AS %I', (c->>'nr')::integer, vt);
+
+        -- Where the value must be found, or not yet; once per file.
+        vref := coalesce(c->>'exista', c->>'nou');
+        IF vref IS NOT NULL THEN
+            vverif := vverif || format(
+                'SELECT i.linie, %s, %L || i.%I || %L FROM pg_temp.%I i'
+                ' WHERE i.%I IS NOT NULL AND %s EXISTS (SELECT 1 FROM %I r WHERE r.%I = i.%I)',
+                vord + 6, coalesce(c->>'obiect' || ' ', vet || ' "'), vt,
+                CASE WHEN c ? 'obiect' THEN '' ELSE '"' END || CASE WHEN c ? 'exista' THEN ' nu exista' ELSE ' exista deja' END,
+                ptabela, vnume, CASE WHEN c ? 'exista' THEN 'NOT' ELSE '' END,
+                split_part(vref, '.', 1), split_part(vref, '.', 2), vnume);
+        END IF;
+        IF (c->>'unic')::boolean THEN
+            vverif := vverif || format(
+                'SELECT i.linie, %s, %L || i.%I || %L FROM pg_temp.%I i'
+                ' WHERE EXISTS (SELECT 1 FROM pg_temp.%I j WHERE j.%I = i.%I AND j.linie < i.linie)',
+                vord + 7, coalesce(c->>'obiect', vet) || ' ', vt, ' apare de doua ori in fisier', ptabela, ptabela,
+                vnume, vnume);
+        END IF;
+    END LOOP;
+
+    -- The lines are numbered in the order they are read, which is the order
+    -- they were written: the callers' work table is a temporary one, which
+    -- the server always scans from its first page, in this one session
+    -- (sorting the row positions took a third of the parse).
+    EXECUTE format('CREATE TEMP TABLE %I ON COMMIT DROP AS'
+                   ' WITH f AS (SELECT r.linie%s FROM (SELECT (row_number() OVER () + 1)::integer AS linie,'
+                   ' string_to_array(rand, E''\t'') AS c, rand FROM %I OFFSET 0) r'
+                   ' WHERE btrim(r.rand, E'' \t\r'') <> '''')%s'
+                   ' SELECT f.*%s FROM f%s',
+                   ptabela, vcampuri, plucru, vzile, vvalori, vjoin);
+    EXECUTE format('ANALYZE pg_temp.%I (%s)', ptabela, vanaliza);
+
+    IF cardinality(vblocari) > 0 THEN
+        FOR vclasa, vgrupa IN EXECUTE format('SELECT DISTINCT k, g FROM (%s) b (k, g) ORDER BY 1, 2',
+                                             array_to_string(vblocari, ' UNION ALL ')) LOOP
+            PERFORM pg_advisory_xact_lock(vclasa, vgrupa);
+        END LOOP;
+    END IF;
+
+    IF pverificari IS NOT NULL THEN
+        vverif := vverif || pverificari;
+    END IF;
+    EXECUTE format('SELECT linie, motiv FROM (%s) x (linie, ord, motiv) ORDER BY linie, ord LIMIT 1',
+                   array_to_string(vverif, ' UNION ALL '))
+       INTO vlinie, vmotiv;
+    IF vlinie IS NOT NULL THEN
+        RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
     END IF;
 END;
 $$;
@@ -289,102 +481,44 @@ $$;
 CREATE FUNCTION o_import_transfer_tavur(pemitent text) RETURNS boolean
 LANGUAGE plpgsql SET jit = off SET work_mem = '64MB' AS $$
 DECLARE
-    vlinie  integer;
-    vmotiv  text;
     vpunct  varchar(50);
     vnr     integer;
 BEGIN
-    PERFORM o_import_incepe(pemitent, 'o_imp_transfer');
-    SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
-    -- A file holds few distinct days: each is read once. The lines are
-    -- numbered in the order they are read, which is the order they were
-    -- written: the callers' work table is a temporary one, which the server
-    -- always scans from its first page, in this one session (sorting the
-    -- row positions took a third of this statement).
-    CREATE TEMP TABLE o_imp_transfer ON COMMIT DROP AS
-    WITH f AS (
-        SELECT (row_number() OVER () + 1)::integer AS linie,
-               o_import_camp(c, 1) AS t_data_doc,
-               o_import_camp(c, 2) AS nr_doc,
-               o_import_camp(c, 3) AS t_nr_inv,
-               o_import_camp(c, 4) AS cod_locm_dest,
-               o_import_camp(c, 5) AS respons_tav_dest,
-               o_import_camp(c, 6) AS com_int_dest,
-               o_import_camp(c, 7) AS loc_chelt_postcalc_dest,
-               o_import_camp(c, 8) AS eu_punct_lucru_dest,
-               o_import_camp(c, 9) AS obs_txt
-          FROM (SELECT string_to_array(rand, E'\t') AS c FROM tmpimporttransfer OFFSET 0) r
-    ),
-    zile AS (
-        SELECT z.t_data_doc, o_import_text_data(z.t_data_doc) AS data_doc
-          FROM (SELECT DISTINCT t_data_doc FROM f) z
-    )
-    SELECT f.*, zile.data_doc, o_import_text_nr_inv(f.t_nr_inv) AS nr_inv
-      FROM f LEFT JOIN zile ON zile.t_data_doc = f.t_data_doc;
-    -- The columns the checks and the writes join, group or sort on.
-    ANALYZE o_imp_transfer (linie, nr_inv, data_doc, nr_doc);
-
-    SELECT x.linie, x.motiv INTO vlinie, vmotiv
-      FROM (
-        SELECT linie, 1 AS ord, 'data documentului "' || coalesce(t_data_doc, '') || '" nu este o data (zz.ll.aaaa)' AS motiv
-          FROM o_imp_transfer WHERE data_doc IS NULL
+    -- Another operator importing a note of the same day and number is
+    -- waited for, so that the check below sees it (the notes' class 'KVBN').
+    PERFORM o_import_linii(pemitent, 'tmpimporttransfer', 'o_imp_transfer', $c$[
+        {"nr": 1, "nume": "data_doc", "eticheta": "data documentului", "coloana": "doc.data_doc", "obligatoriu": true},
+        {"nr": 2, "nume": "nr_doc", "eticheta": "numarul documentului", "coloana": "doc.nr_doc", "obligatoriu": true,
+         "cheie": true, "blocheaza": "KVBN"},
+        {"nr": 3, "nume": "nr_inv", "eticheta": "numarul de inventar", "coloana": "doc_bt_tav.nr_inv",
+         "obligatoriu": true, "exista": "tavur.nr_inv", "obiect": "mijlocul fix", "unic": true, "blocheaza": "KVBT"},
+        {"nr": 4, "nume": "cod_locm_dest", "eticheta": "locul de munca", "coloana": "doc_bt_tav.cod_locm_dest",
+         "exista": "locm.cod_locm"},
+        {"nr": 5, "nume": "respons_tav_dest", "eticheta": "responsabilul", "coloana": "doc_bt_tav.respons_tav_dest",
+         "exista": "respons_tav.respons_tav"},
+        {"nr": 6, "nume": "com_int_dest", "eticheta": "comanda interna", "coloana": "doc_bt_tav.com_int_dest",
+         "exista": "com_int.com_int"},
+        {"nr": 7, "nume": "loc_chelt_postcalc_dest", "eticheta": "locul de cheltuiala",
+         "coloana": "doc_bt_tav.loc_chelt_postcalc_dest", "exista": "loc.loc"},
+        {"nr": 8, "nume": "eu_punct_lucru_dest", "eticheta": "punctul de lucru", "coloana": "doc_bt_tav.eu_punct_lucru_dest",
+         "exista": "eu_punct_lucru.eu_punct_lucru"},
+        {"nr": 9, "nume": "obs_txt", "eticheta": "observatiile", "coloana": "doc.obs_txt", "plural": true}
+    ]$c$, $v$
+        SELECT i.linie, 35, 'mijlocul fix ' || i.t_nr_inv || ' a iesit din evidenta'
+          FROM pg_temp.o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv WHERE t.data_doc_ies IS NOT NULL
         UNION ALL
-        SELECT linie, 2, 'numarul documentului lipseste sau are peste 15 caractere'
-          FROM o_imp_transfer WHERE nr_doc IS NULL OR length(nr_doc) > 15
-        UNION ALL
-        SELECT linie, 3, 'numarul de inventar "' || coalesce(t_nr_inv, '') || '" nu este un numar'
-          FROM o_imp_transfer WHERE nr_inv IS NULL
-        UNION ALL
-        SELECT i.linie, 4, 'mijlocul fix ' || i.t_nr_inv || ' nu exista'
-          FROM o_imp_transfer i WHERE i.nr_inv IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = i.nr_inv)
-        UNION ALL
-        SELECT i.linie, 5, 'mijlocul fix ' || i.t_nr_inv || ' a iesit din evidenta'
-          FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv WHERE t.data_doc_ies IS NOT NULL
-        UNION ALL
-        SELECT linie, 6, 'nu este completata nicio destinatie'
-          FROM o_imp_transfer
+        SELECT linie, 38, 'nu este completata nicio destinatie'
+          FROM pg_temp.o_imp_transfer
          WHERE coalesce(cod_locm_dest, respons_tav_dest, com_int_dest, loc_chelt_postcalc_dest,
                         eu_punct_lucru_dest) IS NULL
         UNION ALL
-        SELECT i.linie, 7, 'locul de munca "' || i.cod_locm_dest || '" nu exista'
-          FROM o_imp_transfer i WHERE i.cod_locm_dest IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM locm l WHERE l.cod_locm = i.cod_locm_dest)
-        UNION ALL
-        SELECT i.linie, 8, 'responsabilul "' || i.respons_tav_dest || '" nu exista'
-          FROM o_imp_transfer i WHERE i.respons_tav_dest IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM respons_tav r WHERE r.respons_tav = i.respons_tav_dest)
-        UNION ALL
-        SELECT i.linie, 9, 'comanda interna "' || i.com_int_dest || '" nu exista'
-          FROM o_imp_transfer i WHERE i.com_int_dest IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM com_int c WHERE c.com_int = i.com_int_dest)
-        UNION ALL
-        SELECT i.linie, 10, 'locul de cheltuiala "' || i.loc_chelt_postcalc_dest || '" nu exista'
-          FROM o_imp_transfer i WHERE i.loc_chelt_postcalc_dest IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM loc l WHERE l.loc = i.loc_chelt_postcalc_dest)
-        UNION ALL
-        SELECT i.linie, 11, 'punctul de lucru "' || i.eu_punct_lucru_dest || '" nu exista'
-          FROM o_imp_transfer i WHERE i.eu_punct_lucru_dest IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM eu_punct_lucru p WHERE p.eu_punct_lucru = i.eu_punct_lucru_dest)
-        UNION ALL
-        SELECT i.linie, 12, 'mijlocul fix ' || i.t_nr_inv || ' apare de doua ori in fisier'
-          FROM o_imp_transfer i
-         WHERE EXISTS (SELECT 1 FROM o_imp_transfer j WHERE j.nr_inv = i.nr_inv AND j.linie < i.linie)
-        UNION ALL
-        SELECT i.linie, 13, 'bonul de transfer ' || i.nr_doc || ' din ' || to_char(i.data_doc, 'DD.MM.YYYY')
+        SELECT i.linie, 95, 'bonul de transfer ' || i.nr_doc || ' din ' || to_char(i.data_doc, 'DD.MM.YYYY')
                             || ' exista deja'
-          FROM o_imp_transfer i
+          FROM pg_temp.o_imp_transfer i
          WHERE EXISTS (SELECT 1 FROM doc d
                         WHERE d.data_doc = i.data_doc AND d.tip_doc = 'BT_Tav' AND d.nr_doc = i.nr_doc)
-        UNION ALL
-        SELECT linie, 14, 'observatiile au peste 200 de caractere'
-          FROM o_imp_transfer WHERE length(obs_txt) > 200
-      ) x
-     ORDER BY x.linie, x.ord
-     LIMIT 1;
-    IF vlinie IS NOT NULL THEN
-        RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
-    END IF;
+    $v$);
+    SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
 
     -- The notes: the operator's work point, else the first asset's; the
     -- first remark given. One pass over the lines, grouped by note.
@@ -427,110 +561,37 @@ $$;
 CREATE FUNCTION o_import_intrari_tavur(pemitent text) RETURNS boolean
 LANGUAGE plpgsql AS $$
 DECLARE
-    vlinie integer;
-    vmotiv text;
     vnr    integer;
 BEGIN
-    PERFORM o_import_incepe(pemitent, 'o_imp_intrari');
-    CREATE TEMP TABLE o_imp_intrari ON COMMIT DROP AS
-    SELECT f.*,
-           o_import_text_nr_inv(f.t_nr_inv) AS nr_inv,
-           o_import_text_data(f.t_data_pf) AS data_pf,
-           CASE WHEN f.t_dn ~ '^\d{1,4}$' THEN f.t_dn::integer END AS dn,
-           o_import_text_numar(f.t_val) AS val,
-           o_import_text_data(f.t_data_intr) AS data_intr
-      FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
-                   o_import_camp(c, 1)  AS t_nr_inv,
-                   o_import_camp(c, 2)  AS den_tav,
-                   o_import_camp(c, 3)  AS cod_clas,
-                   o_import_camp(c, 4)  AS gr_tav,
-                   o_import_camp(c, 5)  AS t_data_pf,
-                   o_import_camp(c, 6)  AS t_dn,
-                   o_import_camp(c, 7)  AS t_val,
-                   o_import_camp(c, 8)  AS t_data_intr,
-                   o_import_camp(c, 9)  AS tip_doc_intr,
-                   o_import_camp(c, 10) AS nr_doc_intr,
-                   o_import_camp(c, 11) AS stare_tav,
-                   o_import_camp(c, 12) AS sursa_tav,
-                   o_import_camp(c, 13) AS tara,
-                   o_import_camp(c, 14) AS cod_locm,
-                   o_import_camp(c, 15) AS respons_tav,
-                   o_import_camp(c, 16) AS eu_punct_lucru,
-                   o_import_camp(c, 17) AS tip_amo,
-                   o_import_camp(c, 18) AS obs
-              FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimportintrari OFFSET 0) r
-            OFFSET 0) f;
-    ANALYZE o_imp_intrari;
-
-    SELECT x.linie, x.motiv INTO vlinie, vmotiv
-      FROM (
-        SELECT linie, 1 AS ord, 'numarul de inventar "' || coalesce(t_nr_inv, '') || '" nu este un numar' AS motiv
-          FROM o_imp_intrari WHERE nr_inv IS NULL
-        UNION ALL
-        SELECT i.linie, 2, 'mijlocul fix ' || i.t_nr_inv || ' exista deja'
-          FROM o_imp_intrari i WHERE EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = i.nr_inv)
-        UNION ALL
-        SELECT i.linie, 3, 'mijlocul fix ' || i.t_nr_inv || ' apare de doua ori in fisier'
-          FROM o_imp_intrari i
-         WHERE EXISTS (SELECT 1 FROM o_imp_intrari j WHERE j.nr_inv = i.nr_inv AND j.linie < i.linie)
-        UNION ALL
-        SELECT linie, 4, 'denumirea lipseste sau are peste 140 de caractere'
-          FROM o_imp_intrari WHERE den_tav IS NULL OR length(den_tav) > 140
-        UNION ALL
-        SELECT i.linie, 5, 'codul de clasificare "' || coalesce(i.cod_clas, '') || '" nu exista'
-          FROM o_imp_intrari i WHERE NOT EXISTS (SELECT 1 FROM cod_clas k WHERE k.cod_clas = i.cod_clas)
-        UNION ALL
-        SELECT i.linie, 6, 'grupa "' || coalesce(i.gr_tav, '') || '" nu exista'
-          FROM o_imp_intrari i WHERE NOT EXISTS (SELECT 1 FROM gr_tav g WHERE g.gr_tav = i.gr_tav)
-        UNION ALL
-        SELECT linie, 7, 'data punerii in functiune "' || coalesce(t_data_pf, '') || '" nu este o data (zz.ll.aaaa)'
-          FROM o_imp_intrari WHERE data_pf IS NULL
-        UNION ALL
-        SELECT linie, 8, 'durata normala "' || t_dn || '" nu este un numar de luni'
-          FROM o_imp_intrari WHERE t_dn IS NOT NULL AND dn IS NULL
-        UNION ALL
-        SELECT linie, 9, 'valoarea initiala "' || t_val || '" nu este un numar'
-          FROM o_imp_intrari WHERE t_val IS NOT NULL AND val IS NULL
-        UNION ALL
-        SELECT linie, 10, 'data intrarii "' || t_data_intr || '" nu este o data (zz.ll.aaaa)'
-          FROM o_imp_intrari WHERE t_data_intr IS NOT NULL AND data_intr IS NULL
-        UNION ALL
-        SELECT linie, 11, 'tipul sau numarul documentului de intrare este prea lung'
-          FROM o_imp_intrari WHERE length(tip_doc_intr) > 7 OR length(nr_doc_intr) > 15
-        UNION ALL
-        SELECT i.linie, 12, 'starea "' || coalesce(i.stare_tav, '') || '" nu exista'
-          FROM o_imp_intrari i WHERE NOT EXISTS (SELECT 1 FROM stare_tav s WHERE s.stare_tav = i.stare_tav)
-        UNION ALL
-        SELECT i.linie, 13, 'sursa "' || coalesce(i.sursa_tav, '') || '" nu exista'
-          FROM o_imp_intrari i WHERE NOT EXISTS (SELECT 1 FROM sursa_tav s WHERE s.sursa_tav = i.sursa_tav)
-        UNION ALL
-        SELECT linie, 14, 'tara "' || coalesce(tara, '') || '" lipseste sau are peste 3 caractere'
-          FROM o_imp_intrari WHERE tara IS NULL OR length(tara) > 3
-        UNION ALL
-        SELECT i.linie, 15, 'locul de munca "' || i.cod_locm || '" nu exista'
-          FROM o_imp_intrari i WHERE i.cod_locm IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM locm l WHERE l.cod_locm = i.cod_locm)
-        UNION ALL
-        SELECT i.linie, 16, 'responsabilul "' || i.respons_tav || '" nu exista'
-          FROM o_imp_intrari i WHERE i.respons_tav IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM respons_tav r WHERE r.respons_tav = i.respons_tav)
-        UNION ALL
-        SELECT i.linie, 17, 'punctul de lucru "' || i.eu_punct_lucru || '" nu exista'
-          FROM o_imp_intrari i WHERE i.eu_punct_lucru IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM eu_punct_lucru p WHERE p.eu_punct_lucru = i.eu_punct_lucru)
-        UNION ALL
-        SELECT i.linie, 18, 'metoda de amortizare "' || i.tip_amo || '" nu exista'
-          FROM o_imp_intrari i WHERE i.tip_amo IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM tip_amo a WHERE a.tip_amo = i.tip_amo)
-        UNION ALL
-        SELECT linie, 19, 'observatiile au peste 200 de caractere'
-          FROM o_imp_intrari WHERE length(obs) > 200
-      ) x
-     ORDER BY x.linie, x.ord
-     LIMIT 1;
-    IF vlinie IS NOT NULL THEN
-        RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
-    END IF;
+    PERFORM o_import_linii(pemitent, 'tmpimportintrari', 'o_imp_intrari', $c$[
+        {"nr": 1, "nume": "nr_inv", "eticheta": "numarul de inventar", "coloana": "tavur.nr_inv", "obligatoriu": true,
+         "nou": "tavur.nr_inv", "obiect": "mijlocul fix", "unic": true, "blocheaza": "KVBT"},
+        {"nr": 2, "nume": "den_tav", "eticheta": "denumirea", "coloana": "tavur.den_tav", "obligatoriu": true},
+        {"nr": 3, "nume": "cod_clas", "eticheta": "codul de clasificare", "coloana": "tavur.cod_clas", "obligatoriu": true,
+         "exista": "cod_clas.cod_clas"},
+        {"nr": 4, "nume": "gr_tav", "eticheta": "grupa", "coloana": "tavur.gr_tav", "obligatoriu": true,
+         "exista": "gr_tav.gr_tav"},
+        {"nr": 5, "nume": "data_pf", "eticheta": "data punerii in functiune", "coloana": "tavur.data_punere_funct",
+         "obligatoriu": true},
+        {"nr": 6, "nume": "dn", "eticheta": "durata normala in luni", "coloana": "tavur.dn_in_luni", "maxim": 9999},
+        {"nr": 7, "nume": "val", "eticheta": "valoarea initiala", "coloana": "tavur.val_initiala"},
+        {"nr": 8, "nume": "data_intr", "eticheta": "data intrarii", "coloana": "tavur.data_doc_intr"},
+        {"nr": 9, "nume": "tip_doc_intr", "eticheta": "tipul documentului de intrare", "coloana": "tavur.tip_doc_intr"},
+        {"nr": 10, "nume": "nr_doc_intr", "eticheta": "numarul documentului de intrare", "coloana": "tavur.nr_doc_intr"},
+        {"nr": 11, "nume": "stare_tav", "eticheta": "starea", "coloana": "tavur.stare_tav", "obligatoriu": true,
+         "exista": "stare_tav.stare_tav"},
+        {"nr": 12, "nume": "sursa_tav", "eticheta": "sursa", "coloana": "tavur.sursa_tav", "obligatoriu": true,
+         "exista": "sursa_tav.sursa_tav"},
+        {"nr": 13, "nume": "tara", "eticheta": "tara", "coloana": "tavur.tara", "obligatoriu": true},
+        {"nr": 14, "nume": "cod_locm", "eticheta": "locul de munca", "coloana": "tavur.cod_locm", "exista": "locm.cod_locm"},
+        {"nr": 15, "nume": "respons_tav", "eticheta": "responsabilul", "coloana": "tavur.respons_tav",
+         "exista": "respons_tav.respons_tav"},
+        {"nr": 16, "nume": "eu_punct_lucru", "eticheta": "punctul de lucru", "coloana": "tavur.eu_punct_lucru",
+         "exista": "eu_punct_lucru.eu_punct_lucru"},
+        {"nr": 17, "nume": "tip_amo", "eticheta": "metoda de amortizare", "coloana": "tavur.tip_amo",
+         "exista": "tip_amo.tip_amo"},
+        {"nr": 18, "nume": "obs", "eticheta": "observatiile", "coloana": "tavur.obs", "plural": true}
+    ]$c$);
 
     INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,
                        tip_amo, tip_amo_fiscala, data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala,
@@ -564,68 +625,35 @@ $$;
 CREATE FUNCTION o_import_tavur_iesiri(pemitent text, OUT mesaj text)
 LANGUAGE plpgsql AS $$
 DECLARE
-    vlinie integer;
-    vmotiv text;
     vnr    integer;
 BEGIN
-    PERFORM o_import_incepe(pemitent, 'o_imp_iesiri');
-    CREATE TEMP TABLE o_imp_iesiri ON COMMIT DROP AS
-    SELECT f.*,
-           o_import_text_nr_inv(f.t_nr_inv) AS nr_inv,
-           o_import_text_data(f.t_data_ies) AS data_ies
-      FROM (SELECT (row_number() OVER (ORDER BY ctid) + 1)::integer AS linie,
-                   o_import_camp(c, 1) AS t_nr_inv,
-                   o_import_camp(c, 2) AS t_data_ies,
-                   o_import_camp(c, 3) AS tip_doc_ies,
-                   o_import_camp(c, 4) AS nr_doc_ies,
-                   o_import_camp(c, 5) AS tip_ies_tav
-              FROM (SELECT ctid, string_to_array(rand, E'\t') AS c FROM tmpimporttavies OFFSET 0) r
-            OFFSET 0) f;
-    ANALYZE o_imp_iesiri;
-
-    SELECT x.linie, x.motiv INTO vlinie, vmotiv
-      FROM (
-        SELECT linie, 1 AS ord, 'numarul de inventar "' || coalesce(t_nr_inv, '') || '" nu este un numar' AS motiv
-          FROM o_imp_iesiri WHERE nr_inv IS NULL
+    -- A depreciation run computing now is waited for, and a run started
+    -- now waits for this import: whichever commits second sees the other.
+    LOCK TABLE data_amo IN ROW SHARE MODE;
+    PERFORM o_import_linii(pemitent, 'tmpimporttavies', 'o_imp_iesiri', $c$[
+        {"nr": 1, "nume": "nr_inv", "eticheta": "numarul de inventar", "coloana": "tavur.nr_inv", "obligatoriu": true,
+         "exista": "tavur.nr_inv", "obiect": "mijlocul fix", "unic": true, "blocheaza": "KVBT"},
+        {"nr": 2, "nume": "data_ies", "eticheta": "data iesirii", "coloana": "tavur.data_doc_ies", "obligatoriu": true},
+        {"nr": 3, "nume": "tip_doc_ies", "eticheta": "tipul documentului de iesire", "coloana": "tavur.tip_doc_ies"},
+        {"nr": 4, "nume": "nr_doc_ies", "eticheta": "numarul documentului de iesire", "coloana": "tavur.nr_doc_ies"},
+        {"nr": 5, "nume": "tip_ies_tav", "eticheta": "tipul de iesire", "coloana": "tavur.tip_ies_tav",
+         "exista": "tip_ies_tav.tip_ies_tav"}
+    ]$c$, $v$
+        SELECT i.linie, 25, 'data iesirii este inainte de punerea in functiune ('
+                            || to_char(t.data_punere_funct, 'DD.MM.YYYY') || ')'
+          FROM pg_temp.o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv WHERE i.data_ies < t.data_punere_funct
         UNION ALL
-        SELECT i.linie, 2, 'mijlocul fix ' || i.t_nr_inv || ' nu exista'
-          FROM o_imp_iesiri i WHERE i.nr_inv IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = i.nr_inv)
-        UNION ALL
-        SELECT i.linie, 3, 'mijlocul fix ' || i.t_nr_inv || ' apare de doua ori in fisier'
-          FROM o_imp_iesiri i
-         WHERE EXISTS (SELECT 1 FROM o_imp_iesiri j WHERE j.nr_inv = i.nr_inv AND j.linie < i.linie)
-        UNION ALL
-        SELECT linie, 4, 'data iesirii "' || coalesce(t_data_ies, '') || '" nu este o data (zz.ll.aaaa)'
-          FROM o_imp_iesiri WHERE data_ies IS NULL
-        UNION ALL
-        SELECT i.linie, 5, 'data iesirii este inainte de punerea in functiune ('
-                           || to_char(t.data_punere_funct, 'DD.MM.YYYY') || ')'
-          FROM o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv WHERE i.data_ies < t.data_punere_funct
-        UNION ALL
-        SELECT i.linie, 6, 'mijlocul fix ' || i.t_nr_inv || ' a iesit deja la ' || to_char(t.data_doc_ies, 'DD.MM.YYYY')
-          FROM o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv
+        SELECT i.linie, 26, 'mijlocul fix ' || i.t_nr_inv || ' a iesit deja la ' || to_char(t.data_doc_ies, 'DD.MM.YYYY')
+          FROM pg_temp.o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv
          WHERE t.data_doc_ies IS NOT NULL
            AND (t.data_doc_ies, coalesce(t.tip_doc_ies, ''), coalesce(t.nr_doc_ies, ''))
                IS DISTINCT FROM (i.data_ies, coalesce(i.tip_doc_ies, ''), coalesce(i.nr_doc_ies, ''))
         UNION ALL
-        SELECT linie, 7, 'tipul sau numarul documentului de iesire este prea lung'
-          FROM o_imp_iesiri WHERE length(tip_doc_ies) > 7 OR length(nr_doc_ies) > 15
-        UNION ALL
-        SELECT i.linie, 8, 'tipul de iesire "' || i.tip_ies_tav || '" nu exista'
-          FROM o_imp_iesiri i WHERE i.tip_ies_tav IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM tip_ies_tav s WHERE s.tip_ies_tav = i.tip_ies_tav)
-        UNION ALL
-        SELECT i.linie, 9, r.motiv
-          FROM o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv
+        SELECT i.linie, 60, r.motiv
+          FROM pg_temp.o_imp_iesiri i JOIN tavur t ON t.nr_inv = i.nr_inv
          CROSS JOIN LATERAL (SELECT o_tavur_iesire_refuz(i.nr_inv, i.data_ies) AS motiv) r
          WHERE t.data_doc_ies IS NULL AND i.data_ies IS NOT NULL AND r.motiv IS NOT NULL
-      ) x
-     ORDER BY x.linie, x.ord
-     LIMIT 1;
-    IF vlinie IS NOT NULL THEN
-        RAISE EXCEPTION 'Linia %: %', vlinie, vmotiv;
-    END IF;
+    $v$);
 
     UPDATE tavur t
        SET data_doc_ies = i.data_ies,

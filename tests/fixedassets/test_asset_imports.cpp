@@ -114,7 +114,9 @@ TEST_F(AssetImports, ABadTransferFileNamesItsFirstBadLineAndReason) {
         {{"12.04.2025\t\t2\tC1"}, "Linia 2: numarul documentului lipseste sau are peste 15 caractere"},
         {{"12.04.2025\tBTI-0123456789AB\t2\tC1"}, "Linia 2: numarul documentului lipseste sau are peste 15 caractere"},
         {{"12.04.2025\tBTI-9\t2a\tC1"}, "Linia 2: numarul de inventar \"2a\" nu este un numar"},
-        {{"12.04.2025\tBTI-9\t\tC1"}, "Linia 2: numarul de inventar \"\" nu este un numar"},
+        {{"12.04.2025\tBTI-9\t\tC1"}, "Linia 2: numarul de inventar lipseste"},
+        {{"12.04.2025\tBTI-9\t2.0\tC1"}, "Linia 2: numarul de inventar \"2.0\" nu este un numar intreg"},
+        {{"12.04.2025\tBTI-9\t2\tC1234567890"}, "Linia 2: locul de munca are peste 10 caractere"},
         {{"12.04.2025\tBTI-9\t99999\tZZ"}, "Linia 2: mijlocul fix 99999 nu exista"},
         {{"12.04.2025\tBTI-9\t4"}, "Linia 2: mijlocul fix 4 a iesit din evidenta"},
         {{"12.04.2025\tBTI-9\t2\t \t\t\t\t\tfara destinatie"}, "Linia 2: nu este completata nicio destinatie"},
@@ -137,6 +139,59 @@ TEST_F(AssetImports, ABadTransferFileNamesItsFirstBadLineAndReason) {
         db->exec("ROLLBACK");
     }
     EXPECT_EQ(count("SELECT count(*) FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc IN ('BTI-8', 'BTI-9')"), "0");
+}
+
+TEST_F(AssetImports, AFigureIsTakenAsWrittenOrRefusedWithItsLineAndField) {
+    // Every number of the entry and exit files: a third decimal may be a
+    // thousands separator, so it is refused, never rounded; a value below
+    // zero where none can be is refused. The first line is good, a blank
+    // line is left out but counted.
+    const std::string good = "7001\tMasa\t3.1.1\t3\t01.03.2025\t\t2400.50\t\t\t\tActiv\tAchizitie\tRO";
+    auto entry = [](const std::string& nr, const std::string& dn, const std::string& val) {
+        return nr + "\tScaun\t3.1.1\t3\t01.03.2025\t" + dn + "\t" + val + "\t\t\t\tActiv\tAchizitie\tRO";
+    };
+    struct Case {
+        std::string table, call, line, error;
+    };
+    const std::string in = "tmpimportintrari", inCall = "SELECT o_import_intrari_tavur('KVO')";
+    const std::string out = "tmpimporttavies", outCall = "SELECT o_import_tavur_iesiri('KVO')";
+    const std::string dec = " are mai mult de 2 zecimale (suma se scrie fara separator de mii)";
+    const std::vector<Case> cases = {
+        {in, inCall, entry("7002", "", "1.234"), "Linia 4: valoarea initiala \"1.234\"" + dec},
+        {in, inCall, entry("7002", "", "12,500"), "Linia 4: valoarea initiala \"12,500\"" + dec},
+        {in, inCall, entry("7002", "", "100,005"), "Linia 4: valoarea initiala \"100,005\"" + dec},
+        {in, inCall, entry("7002", "", "-250"), "Linia 4: valoarea initiala \"-250\" este sub zero"},
+        {in, inCall, entry("7002", "", "1.234,50"), "Linia 4: valoarea initiala \"1.234,50\" nu este un numar"},
+        {in, inCall, entry("7002", "", "12 500"), "Linia 4: valoarea initiala \"12 500\" nu este un numar"},
+        {in, inCall, entry("7002", "", "12345678901234567"),
+         "Linia 4: valoarea initiala \"12345678901234567\" depaseste 9999999999999999.99"},
+        {in, inCall, entry("7002", "24,5", "150"), "Linia 4: durata normala in luni \"24,5\" nu este un numar intreg"},
+        {in, inCall, entry("7002", "-24", "150"), "Linia 4: durata normala in luni \"-24\" este sub zero"},
+        {in, inCall, entry("7002", "10000", "150"), "Linia 4: durata normala in luni \"10000\" depaseste 9999"},
+        {in, inCall, entry("7002.5", "", "150"), "Linia 4: numarul de inventar \"7002.5\" nu este un numar intreg"},
+        {in, inCall, entry("7001", "", "150"), "Linia 4: mijlocul fix 7001 apare de doua ori in fisier"},
+        {in, inCall, "7002\tScaun\t3.1.1\t3\t01.03.2025\t\t150\t\tTIPLUNG1\t\tActiv\tAchizitie\tRO",
+         "Linia 4: tipul documentului de intrare are peste 7 caractere"},
+        {out, outCall, "-3\t20.03.2025", "Linia 4: numarul de inventar \"-3\" este sub zero"},
+        {out, outCall, "3\t\tPVC", "Linia 4: data iesirii lipseste"},
+        {out, outCall, "3\t20.03.2025\tPVC\tC-0123456789ABCD", "Linia 4: numarul documentului de iesire are peste 15 caractere"},
+    };
+    for (const Case& c : cases) {
+        db->exec("BEGIN");
+        db->exec("CREATE TEMP TABLE " + c.table + " (rand text) ON COMMIT DROP");
+        db->exec("INSERT INTO " + c.table + " VALUES ($1), (''), ($2)",
+                 {c.table == in ? good : std::string("5\t20.03.2025"), c.line});
+        EXPECT_EQ(db->error(c.call), c.error) << c.line;
+        db->exec("ROLLBACK");
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE nr_inv IN (7001, 7002) OR data_doc_ies = '2025-03-20'"), "0");
+
+    // Through the screen: the operator reads the line and the field.
+    EXPECT_FALSE(run(Kind::Intrari, file({QString::fromStdString(good), QString::fromStdString(entry("7002", "", "12,500"))})));
+    EXPECT_EQ(services->texts(),
+              QStringList{QString(TfrmImport_Tavur::kMsgNuSaFacut + "Linia 3: valoarea initiala \"12,500\"" +
+                                  QString::fromStdString(dec))});
+    EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE nr_inv IN (7001, 7002)"), "0");
 }
 
 TEST_F(AssetImports, EntriesAddAssetsAllOrNothing) {
