@@ -145,6 +145,7 @@ kvo::net::HttpRequest courierRequest(const QByteArray& method, const QString& ur
     req.method = method;
     req.url = url;
     req.timeouts = courierTimeouts();
+    req.maxResponseBytes = kCourierMaxResponseBytes;
     return req;
 }
 
@@ -159,9 +160,11 @@ kvo::net::HttpResponse sendMasked(const kvo::net::HttpRequest& req, const QStrin
 // ---------------------------------------------------------------- awb rows
 
 void insertAwb(const AwbRecord& record, const QStringList& parcels, kvo::db::Connection* conn) {
+    if (record.awb.trimmed().isEmpty())
+        throw CourierError(QStringLiteral("%1 nu a emis niciun AWB: raspunsul nu contine numarul AWB-ului.")
+                               .arg(record.firmaCurier));
     kvo::db::Connection& c = connOrDefault(conn);
     try {
-        if (record.awb.trimmed().isEmpty()) throw CourierError(QStringLiteral("numarul AWB lipseste"));
         kvo::db::Transaction tx(c);
         kvo::db::Params p{{QStringLiteral("awb"), record.awb},
                           {QStringLiteral("firma_curier"), record.firmaCurier},
@@ -279,6 +282,25 @@ QString safeFileNamePart(const QString& text) {
 }
 
 bool isPdf(const QByteArray& bytes) { return bytes.startsWith("%PDF-"); }
+
+bool isCompletePdf(const QByteArray& bytes) {
+    if (!isPdf(bytes)) return false;
+    const qsizetype end = bytes.lastIndexOf("%%EOF");
+    if (end < 0) return false;
+    for (qsizetype i = end + 5; i < bytes.size(); ++i) {
+        const char ch = bytes.at(i);
+        if (ch != '\r' && ch != '\n' && ch != ' ' && ch != '\t' && ch != '\0') return false;
+    }
+    return true;
+}
+
+void requireCompletePdf(const QByteArray& bytes, const QString& what) {
+    if (!isCompletePdf(bytes))
+        throw CourierError(QStringLiteral("%1 este incompleta: documentul PDF primit (%2 octeti) nu se incheie cu "
+                                          "marcajul de sfarsit (%%EOF); nu a fost salvat si nu se deschide.")
+                               .arg(what)
+                               .arg(bytes.size()));
+}
 
 QString replyText(const QByteArray& body) {
     QString t = QString::fromUtf8(body).trimmed();

@@ -103,6 +103,10 @@ std::optional<CourierAccount> findWarehouseAccount(const QString& magazie);
 // <ms> ms) la <address>"), and nothing is written.
 kvo::net::Timeouts& courierTimeouts();
 
+// Size cap of a courier's answer (labels and replies are far smaller): a
+// longer one fails with the network layer's message and is not read.
+constexpr qint64 kCourierMaxResponseBytes = qint64(16) * 1024 * 1024;
+
 // A request of a courier client: method, address and courierTimeouts().
 kvo::net::HttpRequest courierRequest(const QByteArray& method, const QString& url);
 
@@ -127,6 +131,9 @@ struct AwbRecord {
 // all in one transaction on `conn` (default dmKvo->pgConn). Any failure
 // leaves no row and raises CourierError:
 //   "AWB-ul <awb> a fost emis de <firma>, dar nu a putut fi inregistrat: <error>"
+// A record without a number is the courier answering with nothing: no note
+// was issued, and CourierError says so (nothing is written):
+//   "<firma> nu a emis niciun AWB: raspunsul nu contine numarul AWB-ului."
 void insertAwb(const AwbRecord& record, const QStringList& parcels = {}, kvo::db::Connection* conn = nullptr);
 
 // After the courier confirmed a deletion: clears awb/firma_curier of the
@@ -165,6 +172,13 @@ QString safeFileNamePart(const QString& text);
 
 // True when the bytes are a PDF document ("%PDF-" at the start).
 bool isPdf(const QByteArray& bytes);
+// True when a PDF document is whole: its last "%%EOF" marker is followed by
+// nothing but blanks (a document cut in transit ends elsewhere).
+bool isCompletePdf(const QByteArray& bytes);
+// Raises CourierError when a document that starts as a PDF is not whole:
+//   "<what> este incompleta: documentul PDF primit (<n> octeti) nu se
+//    incheie cu marcajul de sfarsit (%%EOF); nu a fost salvat si nu se deschide."
+void requireCompletePdf(const QByteArray& bytes, const QString& what);
 
 // The courier's reply as text for a message (UTF-8, trimmed, at most 2000
 // characters).

@@ -258,7 +258,10 @@ QString DpdClient::printLabels(const QString& clientDen, const QString& nrColet)
                         kvo::net::buildQuery({{QStringLiteral("paper_size"), QStringLiteral("A4")},
                                               {QStringLiteral("parcels"), nrColet}}));
     const QByteArray body = sendMasked(req, acc.userPass).body;
+    if (replyText(body).isEmpty())
+        throw CourierError(QStringLiteral("DPD nu a trimis eticheta coletului %1: raspunsul este gol.").arg(nrColet));
     if (body.startsWith('{') || !isPdf(body)) throw CourierError(replyText(body));
+    requireCompletePdf(body, QStringLiteral("Eticheta coletului %1 primita de la DPD").arg(nrColet));
     const QString path = fncGetTempDirectory() + QStringLiteral("eticheteColetDPD") + safeFileNamePart(nrColet) +
                          QStringLiteral(".pdf");
     writeFileReplacing(path, body);

@@ -83,7 +83,9 @@ public:
 
     // Labels: GET /print; a PDF is saved to <temp>eticheteColetDPD<nrColet>.pdf
     // (nrColet made safe for a file name) and opened ("open"); a JSON reply
-    // ("{...") or any other non-PDF reply raises CourierError with its text.
+    // ("{...") or any other non-PDF reply raises CourierError with its text;
+    // an empty reply "DPD nu a trimis eticheta coletului <nr>: raspunsul este
+    // gol."; a PDF cut short is neither saved nor opened (requireCompletePdf).
     // Returns the file's path.
     QString printLabels(const QString& clientDen, const QString& nrColet);
 };

@@ -7,6 +7,7 @@
 #include "platform/net/http.h"
 #include "platform/net/json.h"
 #include "platform/os/encoding.h"
+#include "platform/os/log.h"
 #include "webservices/u_awb.h"
 
 #include <QDateTime>
@@ -140,6 +141,7 @@ QString FanCourierClient::scrieAwbApi(const QString& clientDen, const ApiShipmen
 QString FanCourierClient::labelFromReply(const QByteArray& body, const QString& nrAwb) {
     if (!isPdf(body))
         throw CourierError(QStringLiteral("Mesaj de la FanCourier la eticheta AWB=%1: %2").arg(nrAwb, replyText(body)));
+    requireCompletePdf(body, QStringLiteral("Eticheta AWB=%1 primita de la FanCourier").arg(nrAwb));
     const QString path = fncGetTempDirectory() + QStringLiteral("awb.pdf");
     writeFileReplacing(path, body);
     return path;
@@ -174,7 +176,9 @@ QString FanCourierClient::afterDelete(bool confirmed, const QString& reply, cons
         deleteAwbRecords(kFanCourier, nrAwb);
         return QStringLiteral("OK");
     }
-    kvo::screens::showMessage(QStringLiteral("mesaj de la FanCourier la stergerea AWB=") + reply,
+    // The courier's reply may be anything up to the size cap: the box shows
+    // its beginning, the log the whole of it.
+    kvo::screens::showMessage(kvo::os::readableMessage(QStringLiteral("mesaj de la FanCourier la stergerea AWB=") + reply),
                               kvo::screens::MessageKind::Warning);
     return QStringLiteral("Eroare la stergere AWB = ") + nrAwb;
 }

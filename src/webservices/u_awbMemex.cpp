@@ -43,6 +43,8 @@ void setUpProxy(kvo::net::SoapClient& proxy, const CourierAccount& acc) {
     proxy.setConnectTimeout(t.connectMs);
     proxy.setSendTimeout(t.sendMs);
     proxy.setReceiveTimeout(t.receiveMs);
+    proxy.setTotalTimeout(t.totalMs);
+    proxy.setMaxResponseBytes(kCourierMaxResponseBytes);
     proxy.onBeforeExecute = [](const QString&, const QByteArray& text) { MemexClient::logSoap(QStringLiteral("Request"), text); };
     proxy.onAfterExecute = [](const QString&, const QByteArray& text) { MemexClient::logSoap(QStringLiteral("Response"), text); };
 }
@@ -116,7 +118,12 @@ QString MemexClient::createShipment(const Shipment& s) {
         throw CourierError(QStringLiteral("Eroare ") + errorText(e));
     }
     if (resp.responseCode.value() != 0) throw CourierError(refusal(resp));
-    const QString packageNo = resp.PackageNo.value();
+    const QString packageNo = resp.PackageNo.value().trimmed();
+    // An answer without a result (no CreateShipmentResult, or no package
+    // number in it) issued nothing.
+    if (packageNo.isEmpty())
+        throw CourierError(QStringLiteral("Eroare Memex: raspunsul nu contine numarul coletului (PackageNo); "
+                                          "nu s-a emis niciun AWB."));
     kvo::screens::showMessage(QStringLiteral("AWB: ") + packageNo);
     return packageNo;
 }
@@ -137,6 +144,7 @@ QStringList MemexClient::printLabels(const QString& clientDen, const QString& aw
             const QByteArray pdf = labels[i].MimeData.value();
             if (!isPdf(pdf))
                 throw CourierError(QStringLiteral("Eticheta %1 primita de la Memex nu este un document PDF.").arg(i));
+            requireCompletePdf(pdf, QStringLiteral("Eticheta %1 primita de la Memex").arg(i));
             const QString path = fncGetTempDirectory() + QStringLiteral("awb_memex%1.pdf").arg(i);
             writeFileReplacing(path, pdf);
             written << path;

@@ -34,7 +34,9 @@ public:
     // amounts and sizes in the xs:decimal text form (point separator).
     // Errors raise CourierError: bad numbers before any call, "Eroare <text>"
     // for a failed call, "CodErr: <code>, DescriereErr: <text>" for a
-    // refusal. Nothing is written to awb.
+    // refusal, "Eroare Memex: raspunsul nu contine numarul coletului ..." for
+    // an answer without a package number (no result). Nothing is written to
+    // awb; after an error the caller's last package number stays.
     QString createShipment(const Shipment& s);
 
     // Fetches the labels of the note and writes each to

@@ -31,6 +31,8 @@ void setUpProxy(kvo::net::SoapClient& proxy, const CourierAccount& acc) {
     proxy.setConnectTimeout(t.connectMs);
     proxy.setSendTimeout(t.sendMs);
     proxy.setReceiveTimeout(t.receiveMs);
+    proxy.setTotalTimeout(t.totalMs);
+    proxy.setMaxResponseBytes(kCourierMaxResponseBytes);
 }
 
 }  // namespace
@@ -127,6 +129,7 @@ QString UrgentCurierClient::printLabel(const QString& clientDen, const QString& 
         const QByteArray pdf = service.PrintLabels(token, {awb});
         if (!isPdf(pdf))
             throw CourierError(QStringLiteral("Eticheta AWB=%1 primita de la UrgentCurier nu este un document PDF.").arg(awb));
+        requireCompletePdf(pdf, QStringLiteral("Eticheta AWB=%1 primita de la UrgentCurier").arg(awb));
         const QString path = fncGetTempDirectory() + QStringLiteral("awb_urgent.pdf");
         writeFileReplacing(path, pdf);
         const int code = kvo::os::shellOpen(path, QStringLiteral("open"));

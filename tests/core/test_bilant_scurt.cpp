@@ -131,6 +131,14 @@ TEST_F(BilantTest, NilAnswerOrFaultLeavesTheFileWhole) {
     EXPECT_EQ(errorOf([&] { frm->fisierBilantScurt(2024, QStringLiteral("12"), file); }), noBytes);
     EXPECT_EQ(readFile(file), QByteArray("earlier"));
 
+    // An empty result is no balance sheet either: the earlier file stays.
+    for (const char* empty : {"<return></return>", "<return/>"}) {
+        answer = envelope(std::string("<ns2:bilantScurtResponse xmlns:ns2=\"http://kvocontabformulare/\">") + empty +
+                          "</ns2:bilantScurtResponse>");
+        EXPECT_EQ(errorOf([&] { frm->fisierBilantScurt(2024, QStringLiteral("12"), file); }), noBytes) << empty;
+        EXPECT_EQ(readFile(file), QByteArray("earlier")) << empty;
+    }
+
     status = 500;
     answer = envelope("<S:Fault><faultcode>S:Server</faultcode><faultstring>x</faultstring><detail>"
                       "<ns2:Exception xmlns:ns2=\"http://kvocontabformulare/\"><message>Perioada 13 nu exista</message>"

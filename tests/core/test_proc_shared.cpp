@@ -122,6 +122,9 @@ TEST_F(ProcShared, ImportLineCases) {
          QStringList{QStringLiteral("Braşov\tţară ăîâ")}},  // the code page has the cedilla forms
         {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBFnr\r\nȘtefan\tȚară\r\n"), QStringList{QStringLiteral("Ștefan\tȚară")}},
         {"UTF-8 without BOM", QByteArray("nr\nîncă\n"), QStringList{QStringLiteral("încă")}},
+        {"blank lines at the end are no lines", QByteArray("h\r\n1\tA\r\n\r\n\t\t\r\n  \r\n"), QStringList{QStringLiteral("1\tA")}},
+        {"only blank lines after the heading", QByteArray("h\r\n\r\n"), std::nullopt},
+        {"UTF-16LE without BOM", QByteArray("h\0\r\0\n\0\x19\x02\t\0A\0\r\0\n\0", 16), QStringList{QStringLiteral("ș\tA")}},
     };
     for (const Case& c : cases) {
         services.clear();
@@ -130,6 +133,23 @@ TEST_F(ProcShared, ImportLineCases) {
         EXPECT_EQ(services.texts(), c.rows ? QStringList() : QStringList{kNoData}) << c.name;
         EXPECT_FALSE(tableExists()) << c.name;  // dropped on every path
     }
+}
+
+// A file that is clean in no encoding is refused at the line of its first
+// bad byte, before the database is touched: the earlier work table stays.
+TEST_F(ProcShared, ImportRefusesAFileOfTwoEncodings) {
+    dbs->exec(dbs->company(), "create table tmpimporttest(rand text); insert into tmpimporttest values ('pastrat')");
+    const QString file = write("amestec.txt", QStringLiteral("nr\tden\r\n1\tMașină\r\n").toUtf8() + "2\tBra\xBA" "ov\r\n");
+    bool stepRan = false;
+    try {
+        fncPreluareFisierTabDelimited(file, false, QStringLiteral("tmpImportTest"), [&](Connection&) { stepRan = true; });
+        ADD_FAILURE() << "imported";
+    } catch (const kvo::os::TextDecodeError& e) {
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Linia 3: octetul 0xBA nu este UTF-8"))) << e.what();
+    }
+    EXPECT_FALSE(stepRan);
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select string_agg(rand, ',') from tmpimporttest"), "pastrat");
 }
 
 TEST_F(ProcShared, ImportRunsInOneTransactionWithTheServerStep) {

@@ -11,12 +11,19 @@
 #include "fake_services.h"
 #include "platform/grid/grid_messages.h"
 #include "platform/net/soap.h"
+#include "platform/os/log.h"
 #include "platform/os/shell.h"
 #include "platform/report/report.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <stdexcept>
@@ -213,4 +220,63 @@ TEST(Services, ReportServiceCallsAreRecordedAndAnsweredLocally) {
         EXPECT_EQ(e.message(), QStringLiteral("Raport inexistent"));
     }
     EXPECT_EQ(services.reportCalls.size(), 3);
+}
+
+// The real message box shows what a person reads: a 10-million-character
+// text (an import field) is cut, the whole of it goes to the log, and the
+// box opens at once.
+TEST(Services, ProductionBoxCutsALongMessageAndLogsTheWhole) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("jurnal.log"));
+    kvo::os::setLogFile(log);
+    QString whole = QStringLiteral("Nu s-a facut importul ! Linia 2: numarul de inventar \"");
+    whole += QString(10'000'000, QLatin1Char('9'));
+    whole += QStringLiteral("\" nu este un numar");
+
+    kvo::ProductionServices production;
+    QString shown;
+    int boxes = 0;
+    // Answers every box that opens, whichever kind it is.
+    std::function<void()> answer = [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            ++boxes;
+            box->done(QMessageBox::Yes);
+            return;
+        }
+        QTimer::singleShot(10, answer);
+    };
+    QElapsedTimer t;
+    t.start();
+    QTimer::singleShot(0, answer);
+    production.message(whole, MessageKind::Error, nullptr);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_LE(shown.size(), kvo::os::kReadableMessageChars + 200);
+    EXPECT_TRUE(shown.startsWith(whole.left(kvo::os::kReadableMessageChars))) << shown.left(100).toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("(mesaj scurtat: %1 caractere; textul intreg este in jurnalul %2)")
+                                   .arg(whole.size())
+                                   .arg(QDir::toNativeSeparators(log))));
+
+    // A question is cut alike; a short text stays as it is, and many lines are cut too.
+    QTimer::singleShot(0, answer);
+    EXPECT_TRUE(production.question(whole, nullptr));
+    EXPECT_LE(shown.size(), kvo::os::kReadableMessageChars + 200);
+    QTimer::singleShot(0, answer);
+    production.message(QStringLiteral("Scurt."), MessageKind::Information, nullptr);
+    EXPECT_EQ(shown, QStringLiteral("Scurt."));
+    QStringList lines;
+    for (int i = 1; i <= 100; ++i) lines << QStringLiteral("Linia %1").arg(i);
+    QTimer::singleShot(0, answer);
+    production.message(lines.join(QLatin1Char('\n')), MessageKind::Warning, nullptr);
+    EXPECT_EQ(shown.count(QLatin1Char('\n')), kvo::os::kReadableMessageLines - 1);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Linia 1\nLinia 2\n")));
+    EXPECT_EQ(boxes, 4);
+
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray logged = f.readAll();
+    EXPECT_TRUE(logged.contains(whole.toUtf8()));
+    EXPECT_TRUE(logged.contains("Linia 100"));
+    kvo::os::setLogFile(QString());
 }

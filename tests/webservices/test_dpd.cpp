@@ -336,6 +336,16 @@ TEST_F(DpdTest, Labels) {
         EXPECT_EQ(errorOf([&] { proc->awbDPD_print_colet(QStringLiteral("Sediu"), QStringLiteral("9")); }),
                   QString::fromStdString(reply));
     }
+    // An empty reply, and a label cut halfway, each with their own text.
+    fake.reply("/print", {"", "application/pdf"});
+    EXPECT_EQ(errorOf([&] { proc->awbDPD_print_colet(QStringLiteral("Sediu"), QStringLiteral("9")); }),
+              QStringLiteral("DPD nu a trimis eticheta coletului 9: raspunsul este gol."));
+    const std::string cut = pdf.substr(0, pdf.size() / 2);
+    fake.reply("/print", {cut, "application/pdf"});
+    EXPECT_EQ(errorOf([&] { proc->awbDPD_print_colet(QStringLiteral("Sediu"), QStringLiteral("9")); }),
+              QStringLiteral("Eticheta coletului 9 primita de la DPD este incompleta: documentul PDF primit (%1 octeti) nu "
+                             "se incheie cu marcajul de sfarsit (%%EOF); nu a fost salvat si nu se deschide.")
+                  .arg(cut.size()));
     EXPECT_FALSE(QFile::exists(tmp() + QStringLiteral("eticheteColetDPD9.pdf")));
     EXPECT_EQ(services.shellCalls.size(), 1);
 }

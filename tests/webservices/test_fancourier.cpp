@@ -4,12 +4,14 @@
 #include "platform/net/http.h"
 #include "platform/net/json.h"
 #include "platform/os/encoding.h"
+#include "platform/os/log.h"
 #include "webservices/u_awb.h"
 #include "webservices/u_awbFanCourier.h"
 #include "webservices/u_frmProc.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using kvo::awb::CourierError;
 using kvo::awb::FanCourierClient;
@@ -261,6 +263,42 @@ TEST_F(FanCourierTest, FileDeletion) {
                                              QString::fromStdString(c.reply)});
         }
     }
+}
+
+// A long reply is cut for the box and kept whole in the log; a reply over
+// the couriers' size cap is not read at all.
+TEST_F(FanCourierTest, LongDeletionReplyIsCutAndLogged) {
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("jurnal.log"));
+    kvo::os::setLogFile(log);
+    const std::string reply = "<html>" + std::string(3 * 1024 * 1024, 'x') + "</html>";
+    pages.reply("/delete_awb_integrat.php", {reply, "text/html"});
+    EXPECT_EQ(proc->fncFanCourierStergeAWB(QStringLiteral("FL1"), QStringLiteral("Sediu")),
+              QStringLiteral("Eroare la stergere AWB = FL1"));
+    ASSERT_EQ(services.texts().size(), 1);
+    const QString shown = services.texts().at(0);
+    const QString whole = QStringLiteral("mesaj de la FanCourier la stergerea AWB=") + QString::fromStdString(reply);
+    EXPECT_LE(shown.size(), kvo::os::kReadableMessageChars + 200);
+    EXPECT_TRUE(shown.startsWith(whole.left(kvo::os::kReadableMessageChars)));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("... (mesaj scurtat: %1 caractere; textul intreg este in jurnalul %2)")
+                                   .arg(whole.size())
+                                   .arg(QDir::toNativeSeparators(log))))
+        << shown.right(200).toStdString();
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(whole.toUtf8()));
+    kvo::os::setLogFile(QString());
+
+    services.clear();
+    pages.reply("/delete_awb_integrat.php", {std::string(17 * 1024 * 1024, 'y'), "text/plain"});
+    try {
+        proc->fncFanCourierStergeAWB(QStringLiteral("FL2"), QStringLiteral("Sediu"));
+        ADD_FAILURE() << "no error";
+    } catch (const kvo::net::HttpError& e) {
+        EXPECT_TRUE(e.isTooLarge());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("depaseste 16777216 octeti"))) << e.what();
+    }
+    EXPECT_TRUE(services.texts().isEmpty());
 }
 
 TEST_F(FanCourierTest, RestDeletion) {

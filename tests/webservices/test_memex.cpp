@@ -141,10 +141,18 @@ TEST_F(MemexTest, ShipmentRequestLogAndPackageNumber) {
 }
 
 TEST_F(MemexTest, NoParcelsEmptyPackageAndRefusals) {
-    fake.reply("CreateShipment", created("0", ""));
-    EXPECT_EQ(create(QStringLiteral("0")), QString());
-    EXPECT_EQ(proc->vPackageNoMemex, QString());
-    EXPECT_EQ(services.texts(), QStringList{QStringLiteral("AWB: ")});
+    // An answer without a package number, or without a result at all, issued
+    // nothing: an error, and the last package number stays.
+    const QString nothing = QStringLiteral("Eroare Memex: raspunsul nu contine numarul coletului (PackageNo); "
+                                           "nu s-a emis niciun AWB.");
+    for (const std::string& answer : {created("0", ""), created("0", " "), SoapFake::answer("CreateShipment", "", kNs)}) {
+        fake.reply("CreateShipment", answer);
+        const QString e = errorOf([&] { create(QStringLiteral("0")); });
+        EXPECT_TRUE(e == nothing || (answer.find("Result") == std::string::npos && e.startsWith(QStringLiteral("Eroare "))))
+            << e.toStdString();
+        EXPECT_EQ(proc->vPackageNoMemex, QStringLiteral("vechi"));
+        EXPECT_TRUE(services.texts().isEmpty());
+    }
     const auto parcels = fake.requests()[0].wrapper().firstChildElement(QStringLiteral("shipmentRequest")).firstChildElement(QStringLiteral("Parcels"));
     ASSERT_FALSE(parcels.isNull());
     EXPECT_TRUE(childNames(parcels).isEmpty());
@@ -162,7 +170,7 @@ TEST_F(MemexTest, WireFailureLogsOnlyTheRequest) {
 }
 
 TEST_F(MemexTest, LabelsGiveOneFileEach) {
-    const QByteArray a = "%PDF-1.4 A", b = "%PDF-1.4 B";
+    const QByteArray a = "%PDF-1.4 A\n%%EOF\n", b = "%PDF-1.4 B\n%%EOF";
     fake.reply("GetLabel", SoapFake::answer("GetLabel",
                                             "<GetLabelResult><responseCode>0</responseCode><LabelData><Label><MimeFormat>PDF</MimeFormat><MimeData>" +
                                                 a.toBase64().toStdString() + "</MimeData></Label><Label><MimeFormat>PDF</MimeFormat><MimeData>" +

@@ -234,6 +234,24 @@ TEST_F(UrgentCurierTest, CreationErrorsCarryThePrefixAndWriteNothing) {
     EXPECT_EQ(count("select count(*) from awb where firma_curier = 'UrgentCurier'"), before);
 }
 
+// An empty NewAwb result issued nothing: said so, nothing recorded.
+TEST_F(UrgentCurierTest, EmptyNewAwbResultSaysNoNoteWasIssued) {
+    const qint64 before = count("select count(*) from awb where firma_curier = 'UrgentCurier'");
+    for (const std::string result : {"<NewAwbResult></NewAwbResult>", "<NewAwbResult> </NewAwbResult>", "<NewAwbResult/>"}) {
+        fake.reply("NewAwb", SoapFake::answer("NewAwb", result, kNs));
+        try {
+            ins();
+            ADD_FAILURE() << "fara eroare: " << result;
+        } catch (const CourierError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Mesaj eroare de la UrgentCurier la generare AWB=UrgentCurier nu a "
+                                                  "emis niciun AWB: raspunsul nu contine numarul AWB-ului."))
+                << result;
+            EXPECT_FALSE(e.message().contains(QStringLiteral("inregistrat")));
+        }
+    }
+    EXPECT_EQ(count("select count(*) from awb where firma_curier = 'UrgentCurier'"), before);
+}
+
 TEST_F(UrgentCurierTest, DeletionConfirmedRefusedOrFailed) {
     const auto prepare = [&] {
         db().exec(QStringLiteral("delete from awb where awb = 'UC9'"));
@@ -271,7 +289,7 @@ TEST_F(UrgentCurierTest, DeletionConfirmedRefusedOrFailed) {
 }
 
 TEST_F(UrgentCurierTest, LabelWrittenAndOpened) {
-    const QByteArray pdf = "%PDF-1.4 eticheta UC";
+    const QByteArray pdf = "%PDF-1.4 eticheta UC\n%%EOF\r\n";
     fake.reply("PrintLabels",
                SoapFake::answer("PrintLabels", "<PrintLabelsResult>" + pdf.toBase64().toStdString() + "</PrintLabelsResult>", kNs));
     proc->awbUrgentCurier_print(QStringLiteral("Sediu"), QStringLiteral("UC5"));
@@ -289,6 +307,21 @@ TEST_F(UrgentCurierTest, LabelWrittenAndOpened) {
     proc->awbUrgentCurier_print(QStringLiteral("Sediu"), QStringLiteral("UC6"));
     EXPECT_EQ(services.texts(), QStringList{QStringLiteral("AWB inexistent")});
     EXPECT_TRUE(services.shellCalls.isEmpty());
+
+    // A label cut halfway is neither saved nor opened: the earlier file stays.
+    services.clear();
+    const QByteArray cut = QByteArray("%PDF-1.4 alta eticheta\n%%EOF\n1 0 obj <<");  // an update cut short
+    fake.reply("PrintLabels",
+               SoapFake::answer("PrintLabels", "<PrintLabelsResult>" + cut.toBase64().toStdString() + "</PrintLabelsResult>", kNs));
+    proc->awbUrgentCurier_print(QStringLiteral("Sediu"), QStringLiteral("UC7"));
+    EXPECT_EQ(services.texts(), QStringList{QStringLiteral("Eticheta AWB=UC7 primita de la UrgentCurier este incompleta: "
+                                                           "documentul PDF primit (%1 octeti) nu se incheie cu marcajul de "
+                                                           "sfarsit (%%EOF); nu a fost salvat si nu se deschide.")
+                                                .arg(cut.size())});
+    EXPECT_TRUE(services.shellCalls.isEmpty());
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), pdf);
 }
 
 TEST_F(UrgentCurierTest, UntrustedServerCertificateIsAnError) {

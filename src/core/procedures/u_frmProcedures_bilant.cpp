@@ -30,7 +30,9 @@ bool TfrmProcedures::fisierBilantScurt(int pAn, const QString& pPerioada, const 
     KvoContabFormulareWebService service(HTTPRIO1);
     const std::optional<QByteArray> bytes =
         service.bilantScurt(kvo::operatorCode, kvo::reportPassword, kvo::databaseName, pAn, pPerioada);
-    if (!bytes)
+    // No bytes (nil, no result, or an empty "<return></return>"): nothing to
+    // write, and the earlier file stays.
+    if (!bytes || bytes->isEmpty())
         throw std::runtime_error(
             QStringLiteral("Serviciul de formulare contabile nu a intors bilantul prescurtat pentru %1 %2.")
                 .arg(pAn)

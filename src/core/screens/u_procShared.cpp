@@ -104,11 +104,13 @@ bool umpleComboBoxTipizate(QComboBox* pComboBox, const QString& pTipizat, bool p
 // ---------------------------------------------------------------- text import
 
 QStringList splitImportLines(const QByteArray& bytes) {
-    const QString text = kvo::os::decodeText(bytes);
+    const QString text = kvo::os::decodeTextFile(bytes);
     QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // nothing after the final line break
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    // Nothing after the final line break, nor blank lines an editor left at
+    // the end, is a line of data.
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
     return lines;
 }
 

@@ -50,8 +50,13 @@ using ImportStep = std::function<void(kvo::db::Connection& conn)>;
 // Imports a tab-delimited text file into the work table `pNumeTabelaTmp`
 // (one column `rand` of type text, one row per line after the heading line,
 // each line whole with its tabs; a trailing carriage return is removed).
-// The file's encoding: its byte-order mark, else UTF-8 when the bytes are
-// valid UTF-8, else Windows-1250.
+// The file's encoding: its byte-order mark, else UTF-16 told by its zero
+// bytes, else UTF-8 when the bytes are valid UTF-8, else Windows-1250; a file
+// that is clean in none of them (one stray code-page byte in a UTF-8 file)
+// raises kvo::os::TextDecodeError "Linia N: ..." naming the line of the
+// first bad byte, before the database is touched (kvo::os::decodeTextFile).
+// Blank lines at the end of the file (nothing but blanks and tabs) are not
+// lines of data.
 //
 // With `pDaNuDialog` the file is chosen in an open-file dialog (cancelled:
 // false, nothing else happens). A file without a line after the heading
@@ -75,7 +80,8 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
 
 // Lines of a tab-delimited file's bytes as the import stores them (heading
 // included): decoded as described above, split at line feeds, a trailing
-// carriage return removed, no line after a final line break.
+// carriage return removed, no blank line (blanks and tabs only) after the
+// last line that holds something.
 QStringList splitImportLines(const QByteArray& bytes);
 
 // ---------------------------------------------------------------- file dialogs

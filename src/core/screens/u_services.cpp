@@ -6,6 +6,7 @@
 #include "core/screens/u_waitCursor.h"
 #include "platform/grid/grid_messages.h"
 #include "platform/net/soap.h"
+#include "platform/os/log.h"
 #include "platform/os/shell.h"
 #include "platform/report/report.h"
 
@@ -58,7 +59,10 @@ QWidget* boxParent(QWidget* parent) { return parent ? parent : QApplication::act
 
 // ---------------------------------------------------------------- production
 
-void ProductionServices::message(const QString& text, MessageKind kind, QWidget* parent) {
+// A box shows what a person reads (a message may carry a whole import field
+// or a courier's reply); the whole text goes to the log.
+void ProductionServices::message(const QString& whole, MessageKind kind, QWidget* parent) {
+    const QString text = kvo::os::readableMessage(whole);
     QWidget* p = boxParent(parent);
     switch (kind) {
     case MessageKind::Information:
@@ -74,7 +78,8 @@ void ProductionServices::message(const QString& text, MessageKind kind, QWidget*
 }
 
 bool ProductionServices::question(const QString& text, QWidget* parent) {
-    return QMessageBox::question(boxParent(parent), kTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+    return QMessageBox::question(boxParent(parent), kTitle, kvo::os::readableMessage(text),
+                                 QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 

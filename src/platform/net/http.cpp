@@ -38,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 struct Progress {
     CURL* curl = nullptr;
     Timeouts limits;
+    Clock::time_point begin;     // the call's start: the total limit counts from here
     bool started = false;        // connection established (pre-transfer reached)
     curl_off_t pretransfer = 0;  // detects a new request after a redirect
     Clock::time_point lastActivity;
@@ -51,6 +52,10 @@ int onProgress(void* p, curl_off_t /*dltotal*/, curl_off_t dlnow, curl_off_t ult
     curl_off_t pre = 0;
     curl_easy_getinfo(pr->curl, CURLINFO_PRETRANSFER_TIME_T, &pre);
     const auto now = Clock::now();
+    if (std::chrono::duration_cast<std::chrono::milliseconds>(now - pr->begin).count() > pr->limits.totalMs) {
+        pr->expired = TimeoutKind::Total;
+        return 1;
+    }
     if (pre == 0) return 0;  // still connecting: the connect time-out applies
     if (!pr->started || pre != pr->pretransfer) {
         pr->started = true;
@@ -87,10 +92,19 @@ int onProgress(void* p, curl_off_t /*dltotal*/, curl_off_t dlnow, curl_off_t ult
 struct Collected {
     QByteArray body;
     QList<HttpHeader> headers;
+    qint64 maxBytes = kDefaultMaxResponseBytes;
+    bool tooLarge = false;
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* p) {
-    static_cast<Collected*>(p)->body.append(data, static_cast<qsizetype>(size * n));
+    auto* c = static_cast<Collected*>(p);
+    const qint64 bytes = static_cast<qint64>(size * n);
+    if (c->body.size() + bytes > c->maxBytes) {
+        c->tooLarge = true;
+        c->body.clear();
+        return 0;  // stops the transfer
+    }
+    c->body.append(data, static_cast<qsizetype>(bytes));
     return size * n;
 }
 
@@ -123,6 +137,7 @@ QString timeoutText(TimeoutKind k, const Timeouts& t) {
     case TimeoutKind::Connect: return QStringLiteral("conectare, %1 ms").arg(t.connectMs);
     case TimeoutKind::Send: return QStringLiteral("trimiterea cererii, %1 ms").arg(t.sendMs);
     case TimeoutKind::Receive: return QStringLiteral("primirea raspunsului, %1 ms").arg(t.receiveMs);
+    case TimeoutKind::Total:
     case TimeoutKind::None: break;
     }
     return {};
@@ -142,6 +157,7 @@ Timeouts Timeouts::effective() const {
     t.connectMs = connectMs > 0 ? connectMs : kDefaultConnectTimeoutMs;
     t.sendMs = sendMs > 0 ? sendMs : kDefaultSendTimeoutMs;
     t.receiveMs = receiveMs > 0 ? receiveMs : kDefaultReceiveTimeoutMs;
+    t.totalMs = totalMs > 0 ? totalMs : t.connectMs + t.sendMs + t.receiveMs;
     return t;
 }
 
@@ -288,7 +304,10 @@ HttpResponse send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     const int maxRedirects = std::clamp(request.maxRedirects, 0, kMaxRedirects);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMs));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(limits.connectMs, limits.totalMs)));
+    // The total limit is watched below as well; libcurl's own clock stops a
+    // call that stalls where no progress is reported (a slow TLS handshake).
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalMs));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray ca = caBundle().toLocal8Bit();
@@ -296,14 +315,19 @@ HttpResponse send(const HttpRequest& request) {
     const QByteArray noProxy = noProxyList();
     curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.constData());
 
+    const qint64 maxBytes = request.maxResponseBytes > 0 ? request.maxResponseBytes : kDefaultMaxResponseBytes;
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+
     Progress progress;
     progress.curl = c;
     progress.limits = limits;
+    progress.begin = Clock::now();
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress);
 
     Collected collected;
+    collected.maxBytes = maxBytes;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &collected);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
@@ -384,10 +408,28 @@ HttpResponse send(const HttpRequest& request) {
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
         TimeoutKind kind = progress.expired;
-        if (kind == TimeoutKind::None && rc == CURLE_OPERATION_TIMEDOUT) kind = TimeoutKind::Connect;
+        if (kind == TimeoutKind::None && rc == CURLE_OPERATION_TIMEDOUT) {
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - progress.begin).count();
+            curl_off_t pre = 0;
+            curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &pre);
+            kind = pre == 0 && elapsed < limits.totalMs ? TimeoutKind::Connect : TimeoutKind::Total;
+        }
+        if (kind == TimeoutKind::Total)
+            throw HttpError(QStringLiteral("Timpul total al cererii a expirat (%1 ms) la %2: raspunsul nu s-a incheiat "
+                                           "in acest timp.")
+                                .arg(limits.totalMs)
+                                .arg(url),
+                            rc, kind);
         if (kind != TimeoutKind::None)
             throw HttpError(QStringLiteral("Timpul de asteptare a expirat (%1) la %2").arg(timeoutText(kind, limits), url),
                             rc, kind);
+        if (collected.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+            throw HttpError(QStringLiteral("Raspunsul de la %1 depaseste %2 octeti, cat se primeste la aceasta cerere, "
+                                           "si nu a fost citit.")
+                                .arg(url)
+                                .arg(maxBytes),
+                            rc, TimeoutKind::None, true);
         if (rc == CURLE_TOO_MANY_REDIRECTS)
             throw HttpError(QStringLiteral("Prea multe redirectionari (peste %1) la %2").arg(maxRedirects).arg(url), rc);
         if (rc == CURLE_UNSUPPORTED_PROTOCOL && secure) {

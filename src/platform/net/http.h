@@ -25,8 +25,22 @@
 //   receive  receiving the answer: the longest pause allowed without a byte
 //            of the answer arriving once the request is sent (so a service
 //            that works for minutes before it answers needs a long receive
-//            time-out); default 120,000 ms.
-// The limits are checked about once a second.
+//            time-out); default 120,000 ms;
+//   total    the whole call, from the first connection attempt to the last
+//            byte of the final answer (redirects included): an answer that
+//            trickles in, each pause shorter than the receive limit, still
+//            ends here; default connect + send + receive, so that a call
+//            given only the three limits keeps them all.
+// Each limit has its own message ("Timpul de asteptare a expirat (primirea
+// raspunsului, 3000 ms) la <address>", "Timpul total al cererii a expirat
+// (5000 ms) la <address>" ...). The pause limits are checked about once a
+// second and whenever bytes arrive; the total one by libcurl as well.
+//
+// Size: the answer's body is read up to HttpRequest::maxResponseBytes
+// (default kDefaultMaxResponseBytes, 128 MiB; 0 or less: the default). A
+// longer answer, announced by its Content-Length or found while reading, is
+// dropped and raises HttpError (isTooLarge()): "Raspunsul de la <address>
+// depaseste <n> octeti ... si nu a fost citit.".
 //
 // Redirects are followed (at most maxRedirects, never more than
 // kMaxRedirects) unless followRedirects is false. A request to https://
@@ -56,11 +70,13 @@ constexpr int kDefaultConnectTimeoutMs = 30000;
 constexpr int kDefaultSendTimeoutMs = 60000;
 constexpr int kDefaultReceiveTimeoutMs = 120000;
 constexpr int kMaxRedirects = 5;
+constexpr qint64 kDefaultMaxResponseBytes = qint64(128) * 1024 * 1024;
 
 struct Timeouts {
     int connectMs = kDefaultConnectTimeoutMs;
     int sendMs = kDefaultSendTimeoutMs;
     int receiveMs = kDefaultReceiveTimeoutMs;
+    int totalMs = 0;  // overall deadline; <= 0: connect + send + receive
 
     // The limits actually applied (defaults in place of values <= 0).
     Timeouts effective() const;
@@ -104,6 +120,7 @@ struct HttpRequest {
     Timeouts timeouts;
     bool followRedirects = true;
     int maxRedirects = kMaxRedirects;
+    qint64 maxResponseBytes = kDefaultMaxResponseBytes;  // size cap of the answer's body
 
     // Sets (replaces) a header; names are compared case-insensitively.
     void setHeader(const QByteArray& name, const QByteArray& value);

@@ -310,6 +310,7 @@ SoapResponse SoapClient::invoke(const SoapCall& call) {
     req.url = address_;
     req.body = envelope;
     req.timeouts = timeouts_;
+    req.maxResponseBytes = maxResponseBytes_;
     req.headers = headers_;
     if (binding_.version == SoapVersion::Soap12) {
         req.contentType = "application/soap+xml; charset=utf-8";

@@ -431,7 +431,11 @@ public:
     void setConnectTimeout(int ms) { timeouts_.connectMs = ms; }
     void setSendTimeout(int ms) { timeouts_.sendMs = ms; }
     void setReceiveTimeout(int ms) { timeouts_.receiveMs = ms; }
+    void setTotalTimeout(int ms) { timeouts_.totalMs = ms; }
     const Timeouts& timeouts() const { return timeouts_; }
+    // Size cap of an answer (bytes; <= 0: the HTTP layer's default).
+    void setMaxResponseBytes(qint64 bytes) { maxResponseBytes_ = bytes; }
+    qint64 maxResponseBytes() const { return maxResponseBytes_; }
 
     // Extra HTTP headers and Basic authentication sent with every call.
     void setHeader(const QByteArray& name, const QByteArray& value);
@@ -448,6 +452,7 @@ private:
     SoapBinding binding_;
     QString address_;
     Timeouts timeouts_;
+    qint64 maxResponseBytes_ = kDefaultMaxResponseBytes;
     QList<HttpHeader> headers_;
     QString basicUser_, basicPassword_;
     bool basicAuth_ = false;

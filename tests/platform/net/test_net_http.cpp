@@ -250,6 +250,90 @@ TEST(HttpClient, ReceiveTimeoutEndsASilentWait) {
     EXPECT_LT(t.elapsed(), 3500);
 }
 
+// An answer that trickles in, one byte a second, never pauses long enough
+// for the receive limit: the call's total limit ends it, with its own text.
+TEST(HttpClient, TotalTimeoutEndsATricklingAnswer) {
+    LocalServer<> s;
+    std::atomic<bool> stop{false};
+    s.server.Get("/trickle", [&stop](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&stop](size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 30 && !stop; ++i) {
+                if (!sink.write("x", 1)) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+            sink.done();
+            return true;
+        });
+    });
+    s.start();
+
+    HttpRequest req;
+    req.url = s.url(QStringLiteral("/trickle"));
+    req.timeouts.connectMs = 1000;
+    req.timeouts.sendMs = 1000;
+    req.timeouts.receiveMs = 1500;
+    req.timeouts.totalMs = 2500;
+    QElapsedTimer t;
+    t.start();
+    try {
+        send(req);
+        ADD_FAILURE() << "no time-out";
+    } catch (const HttpError& e) {
+        EXPECT_TRUE(e.isTimeout());
+        EXPECT_EQ(e.timeoutKind(), TimeoutKind::Total);
+        EXPECT_EQ(e.message(), QStringLiteral("Timpul total al cererii a expirat (2500 ms) la %1: raspunsul nu s-a "
+                                              "incheiat in acest timp.")
+                                   .arg(req.url));
+    }
+    EXPECT_LT(t.elapsed(), 4500);
+    stop = true;
+
+    // Without a total limit of its own a call gets its three limits back to back.
+    const Timeouts e = req.timeouts.effective();
+    EXPECT_EQ(e.totalMs, 2500);
+    req.timeouts.totalMs = 0;
+    EXPECT_EQ(req.timeouts.effective().totalMs, 1000 + 1000 + 1500);
+    EXPECT_EQ(Timeouts::interactive().effective().totalMs, 10000 + 30000 + 30000);
+}
+
+// An answer over the size cap is dropped with its own text, whether its
+// length is announced or found while reading; one within it arrives whole.
+TEST(HttpClient, SizeCapDropsALongAnswer) {
+    LocalServer<> s;
+    const std::string big(300 * 1024, 'b');
+    s.server.Get("/announced", [&big](const httplib::Request&, httplib::Response& res) { res.set_content(big, "text/plain"); });
+    s.server.Get("/chunked", [&big](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&big](size_t offset, httplib::DataSink& sink) {
+            if (offset >= big.size()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(big.data() + offset, std::min<size_t>(16 * 1024, big.size() - offset));
+        });
+    });
+    s.start();
+
+    for (const char* path : {"/announced", "/chunked"}) {
+        HttpRequest req;
+        req.url = s.url(QString::fromLatin1(path));
+        req.maxResponseBytes = 100 * 1024;
+        try {
+            send(req);
+            ADD_FAILURE() << path << ": read whole";
+        } catch (const HttpError& e) {
+            EXPECT_TRUE(e.isTooLarge()) << path;
+            EXPECT_FALSE(e.isTimeout()) << path;
+            EXPECT_EQ(e.message(), QStringLiteral("Raspunsul de la %1 depaseste 102400 octeti, cat se primeste la aceasta "
+                                                  "cerere, si nu a fost citit.")
+                                       .arg(req.url))
+                << path;
+        }
+        req.maxResponseBytes = 300 * 1024;  // exactly its size: whole
+        EXPECT_EQ(send(req).body.size(), qsizetype(big.size())) << path;
+    }
+    EXPECT_EQ(HttpRequest().maxResponseBytes, kDefaultMaxResponseBytes);
+}
+
 TEST(HttpClient, TimeoutsAreNeverInfinite) {
     Timeouts t;
     t.connectMs = 0;

@@ -76,3 +76,79 @@ TEST(DecodeText, Utf8Validation) {
     EXPECT_FALSE(isValidUtf8(QByteArray::fromHex("e282")));      // cut short
     EXPECT_FALSE(isValidUtf8(QByteArray::fromHex("41ba42")));    // lone 1250 byte
 }
+
+namespace {
+
+// The error decodeTextFile raised ("<nothing raised>" when it returned).
+std::pair<int, QString> refusal(const QByteArray& bytes) {
+    try {
+        decodeTextFile(bytes);
+    } catch (const TextDecodeError& e) {
+        return {e.line(), e.message()};
+    }
+    return {-1, QStringLiteral("<nothing raised>")};
+}
+
+QByteArray utf16(const QString& text, bool littleEndian) {
+    QByteArray out;
+    for (QChar c : text) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+        if (littleEndian) out.append(lo).append(hi);
+        else out.append(hi).append(lo);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A UTF-8 file with one Windows-1250 byte is neither: it is refused at the
+// line of that byte, never read whole in the code page ("MaČ™inÄ").
+TEST(DecodeTextFile, OneStrayByteIsRefusedAtItsLine) {
+    const QByteArray utf8 = QStringLiteral("nr\tden\r\n1\tMașină\r\n").toUtf8();
+    const QByteArray stray = utf8 + "2\tBra\xBA" "ov\r\n3\tȚară\r\n";  // "ş" in the code page, on line 3
+    EXPECT_EQ(detectEncoding(stray), TextEncoding::Invalid);
+    const auto [line, message] = refusal(stray);
+    EXPECT_EQ(line, 3);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Linia 3: octetul 0xBA nu este UTF-8"))) << message.toStdString();
+    // The same with a byte-order mark, and a stray byte before any UTF-8 letter.
+    EXPECT_EQ(refusal(QByteArray("\xEF\xBB\xBF") + stray).first, 3);
+    EXPECT_EQ(refusal(QByteArray("h\n\xE3\n") + QStringLiteral("Mașină\n").toUtf8()).first, 2);
+    // For a log, the UTF-8 letters stay and the stray byte reads as the code page's.
+    EXPECT_EQ(decodeText(stray), QStringLiteral("nr\tden\r\n1\tMașină\r\n2\tBraşov\r\n3\tȚară\r\n"));
+
+    // A code-page file with a byte the code page leaves undefined.
+    const auto [line2, message2] = refusal(QByteArray("nr\r\n\xE3\xEE\r\nx\x81y\r\n"));
+    EXPECT_EQ(line2, 3);
+    EXPECT_TRUE(message2.startsWith(QStringLiteral("Linia 3: octetul 0x81 nu este un caracter"))) << message2.toStdString();
+
+    // Clean files still read.
+    EXPECT_EQ(decodeTextFile(utf8), QString::fromUtf8(utf8));
+    EXPECT_EQ(decodeTextFile(encodeWindows1250(QStringLiteral("Braşov ţară"))), QStringLiteral("Braşov ţară"));
+}
+
+// UTF-16 without a byte-order mark is read as UTF-16 (its zero bytes tell
+// the order), or refused as UTF-16: never read as UTF-8 with zero bytes.
+TEST(DecodeTextFile, Utf16WithoutByteOrderMark) {
+    const QString text = QStringLiteral("nr_inv\tden_tav\r\n1001\tMașină de găurit\r\n1002\tȚeavă\r\n");
+    for (bool le : {true, false}) {
+        const QByteArray bytes = utf16(text, le);
+        EXPECT_EQ(detectEncoding(bytes), le ? TextEncoding::Utf16LE : TextEncoding::Utf16BE);
+        EXPECT_EQ(decodeTextFile(bytes), text) << le;
+        EXPECT_EQ(decodeText(bytes), text) << le;
+
+        // Cut short by one byte, or with a lone surrogate: refused as UTF-16, without a line.
+        for (const QByteArray& broken : {bytes.chopped(1), bytes + utf16(QString(QChar(0xD800)), le) + utf16(QStringLiteral("a"), le)}) {
+            const auto [line, message] = refusal(broken);
+            EXPECT_EQ(line, 0);
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Fisierul pare scris in UTF-16 fara marcaj"))) << message.toStdString();
+        }
+    }
+    // A file of zero bytes on both sides is no text at all.
+    const auto [line, message] = refusal(QByteArray("PK\x03\x04\n\0\0\x08\0\x08\0\0\0\0\0\0", 16));
+    EXPECT_EQ(line, 2);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Linia 2: fisierul contine octetul 0x00"))) << message.toStdString();
+    // UTF-16 with its mark that does not decode.
+    EXPECT_EQ(refusal(QByteArray("\xFF\xFE", 2) + utf16(QStringLiteral("ab"), true).chopped(1)).second,
+              QStringLiteral("Fisierul este scris in UTF-16, dar este incomplet sau are caractere nevalide. Salvati "
+                             "fisierul ca UTF-8."));
+}
