@@ -12,8 +12,57 @@
 # mappings and member schemas, o_holding_conectare_firme) by the superuser,
 # at the address KVO_HOLDING_HOST (default: the superuser's own path to the
 # cluster, where the cluster trusts local roles) and port PGPORT.
+#
+# Before anything is loaded, the files of each database are checked: a
+# table, view or function is created in one file only (a second CREATE OR
+# REPLACE elsewhere would win by load order alone, a second CREATE TABLE IF
+# NOT EXISTS would silently do nothing). A later file changes an object with
+# ALTER, or with CREATE OR REPLACE in the file that defines it.
 set -euo pipefail
 DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# Prints "name: file file ..." for each object created in more than one of
+# the given files (temporary tables of the functions aside); fails when any.
+created_twice() {
+  awk '
+    {
+      line = tolower($0)
+      sub(/--.*/, "", line)
+      while (match(line, /create[ \t]+(or[ \t]+replace[ \t]+)?(materialized[ \t]+)?(table|view|function)[ \t]+(if[ \t]+not[ \t]+exists[ \t]+)?[a-z0-9_."]+/)) {
+        stmt = substr(line, RSTART, RLENGTH)
+        line = substr(line, RSTART + RLENGTH)
+        n = split(stmt, w, /[ \t]+/)
+        name = w[n]
+        gsub(/"/, "", name)
+        sub(/^public\./, "", name)
+        if (name ~ /^pg_temp\./) continue
+        file = FILENAME
+        sub(/.*\//, "", file)
+        if (!((name, file) in seen)) {
+          seen[name, file] = 1
+          files[name] = files[name] " " file
+          count[name]++
+        }
+      }
+    }
+    END {
+      bad = 0
+      for (name in count) if (count[name] > 1) { print name ":" files[name]; bad = 1 }
+      exit bad
+    }' "$@"
+}
+
+for db in kvo_gen kvo_mgm kvo1 kvo2; do
+  shopt -s nullglob
+  files=("$DIR/$db"/*.sql)
+  [ "$db" = kvo2 ] && files=("$DIR/kvo1"/[0-8]*.sql "$DIR/kvo2"/*.sql)
+  [ ${#files[@]} -eq 0 ] && continue
+  if ! twice="$(created_twice "${files[@]}")"; then
+    echo "db/$db: objects created in more than one file (keep one definition each):" >&2
+    echo "$twice" >&2
+    exit 1
+  fi
+done
 PSQL=(psql -X -q -v ON_ERROR_STOP=1)
 export PGOPTIONS="${PGOPTIONS:-} -c client_min_messages=warning"
 

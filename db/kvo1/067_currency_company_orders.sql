@@ -95,8 +95,7 @@ CREATE TABLE eu_cifra_afaceri (
     cifra_afaceri         bigint
 );
 
--- Audit of actions on sensitive tables (the same table the courier clients
--- write; whichever file runs first makes it).
+-- Audit of actions on sensitive tables (the courier clients write it too).
 CREATE TABLE IF NOT EXISTS actiuni_baza_date (
     id             bigserial PRIMARY KEY,
     data_actiune   timestamp NOT NULL DEFAULT now(),

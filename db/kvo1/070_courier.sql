@@ -2,15 +2,9 @@
 -- carry them, the audit rows of the procedure library and the Fan Courier
 -- request body builder.
 
--- Document headers and lines (document key: data_doc, tip_doc, nr_doc; lines
--- numbered by scv). The tables may already exist with more columns: only
--- what is missing is added.
-CREATE TABLE IF NOT EXISTS doc (
-    data_doc date        NOT NULL,
-    tip_doc  varchar(7)  NOT NULL,
-    nr_doc   varchar(15) NOT NULL,
-    PRIMARY KEY (data_doc, tip_doc, nr_doc)
-);
+-- Document headers (doc, 065_nomenclature.sql) and their lines (document
+-- key: data_doc, tip_doc, nr_doc; lines numbered by scv): the columns the
+-- courier clients read are added when missing.
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS partener varchar(100);
 
 CREATE TABLE IF NOT EXISTS doc_poz (
@@ -57,15 +51,8 @@ CREATE TABLE awb_colete (
     PRIMARY KEY (firma_curier, awb, nr_colet)
 );
 
--- Audit rows of the procedure library and of the screens (append only).
-CREATE TABLE IF NOT EXISTS actiuni_baza_date (
-    id             bigserial PRIMARY KEY,
-    data_actiune   timestamp NOT NULL DEFAULT now(),
-    actiune        varchar(50),
-    emitent        varchar(100),
-    eu_punct_lucru varchar(50),
-    obs            varchar(50)
-);
+-- Audit rows of the procedure library and of the screens (append only;
+-- actiuni_baza_date: 067_currency_company_orders.sql): the document columns.
 ALTER TABLE actiuni_baza_date ADD COLUMN IF NOT EXISTS emitent_ip varchar(200);
 ALTER TABLE actiuni_baza_date ADD COLUMN IF NOT EXISTS data_doc date;
 ALTER TABLE actiuni_baza_date ADD COLUMN IF NOT EXISTS tip_doc varchar(7);

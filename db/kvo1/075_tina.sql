@@ -2,14 +2,8 @@
 -- export), the configuration rows of outside SOAP services and the log of
 -- the calls made to them.
 
--- Document headers (document key: data_doc, tip_doc, nr_doc). The table may
--- already exist with other columns: only what is missing is added.
-CREATE TABLE IF NOT EXISTS doc (
-    data_doc date        NOT NULL,
-    tip_doc  varchar(7)  NOT NULL,
-    nr_doc   varchar(15) NOT NULL,
-    PRIMARY KEY (data_doc, tip_doc, nr_doc)
-);
+-- Document headers (doc, 065_nomenclature.sql): the columns the Tina export
+-- reads are added when missing.
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS partener varchar(100);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS moneda varchar(3);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon numeric(18, 2) NOT NULL DEFAULT 0;

@@ -8,34 +8,9 @@
 -- additions and exits are counted by day, both ends of the period included.
 -- An asset without data_doc_intr counts as entered on its commissioning date.
 
--- Places of work and cost-tracked objects belong to the master data; the
--- views read den_locm and an asset's cost-tracked object from them. These
--- statements create them only when the master-data files have not.
-CREATE TABLE IF NOT EXISTS locm (
-    cod_locm       varchar(10) PRIMARY KEY,
-    den_locm       varchar(80),
-    eu_punct_lucru varchar(50),
-    da_nu_nota_co  boolean NOT NULL DEFAULT false,
-    discontinued   boolean NOT NULL DEFAULT false
-);
-CREATE TABLE IF NOT EXISTS obiect_urm_chelt (
-    nr_obiect                     varchar(20) PRIMARY KEY,
-    tip_obiect_urm_chelt          varchar(20),
-    tarif                         numeric(18,4),
-    tip_obiect_urm_chelt_grupa    varchar(20),
-    tip_obiect_urm_chelt_subgrupa varchar(20),
-    magazie                       varchar(5),
-    loc                           varchar(25),
-    com_int                       varchar(25),
-    gr_chelt_ven_postc            varchar(25),
-    nr_inv                        numeric(19,0),
-    den_obiect                    varchar(20),
-    partener                      varchar(100),
-    emitent                       varchar(100),
-    coordonata_left               integer,
-    coordonata_top                integer,
-    discontinued                  boolean NOT NULL DEFAULT false
-);
+-- Places of work (locm) and cost-tracked objects (obiect_urm_chelt) belong
+-- to the master data (065_nomenclature.sql); the views read den_locm and an
+-- asset's cost-tracked object from them.
 
 -- Each asset's depreciation on the three bases before the month pluna_incep
 -- (*_inc) and from it to the month pluna_sf (*_per). When the asset's state

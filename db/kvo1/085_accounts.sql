@@ -1,7 +1,6 @@
 -- Chart of accounts as the account selectors of the report screens read it:
 -- the synthetic accounts (conts) and the analytic accounts under them
--- (conta). The nomenclature files own these tables; the statements below
--- create them only when those files have not, with the same columns.
+-- (conta, defined with the nomenclatures in 065_nomenclature.sql).
 CREATE TABLE IF NOT EXISTS conts (
     conts                 varchar(7)   PRIMARY KEY,
     den_conts             varchar(100),
@@ -12,15 +11,4 @@ CREATE TABLE IF NOT EXISTS conts (
     discontinued          boolean      NOT NULL DEFAULT false
 );
 
-CREATE TABLE IF NOT EXISTS conta (
-    conts                varchar(7)  NOT NULL,
-    conta                varchar(25) NOT NULL,
-    moneda               varchar(3),
-    den_conta            varchar(100),
-    gr_chelt_ven_postc   varchar(25),
-    proc_deductibilitate double precision,
-    discontinued         boolean NOT NULL DEFAULT false,
-    conts_profit         varchar(7),
-    conta_profit         varchar(25),
-    PRIMARY KEY (conts, conta)
-);
+-- (the analytic accounts, conta, are defined in 065_nomenclature.sql)

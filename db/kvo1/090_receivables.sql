@@ -30,13 +30,7 @@ LANGUAGE sql STABLE AS $$
                                 ORDER BY c.data_curs DESC LIMIT 1), 1::numeric) END
 $$;
 
--- Document columns the receivables read.
-CREATE TABLE IF NOT EXISTS doc (
-    data_doc date        NOT NULL,
-    tip_doc  varchar(7)  NOT NULL,
-    nr_doc   varchar(15) NOT NULL,
-    PRIMARY KEY (data_doc, tip_doc, nr_doc)
-);
+-- Document columns the receivables read (doc: 065_nomenclature.sql).
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS partener varchar(100);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS moneda varchar(3);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS val_mon numeric(18, 2) NOT NULL DEFAULT 0;
@@ -65,16 +59,7 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_incasare_efect date;
 CREATE INDEX IF NOT EXISTS doc_efect_idx ON doc (data_doc, tip_doc, nr_doc) INCLUDE (data_incasare_efect)
     WHERE data_incasare_efect IS NOT NULL;
 
-CREATE TABLE IF NOT EXISTS doc_fin (
-    data_doc_fin date           NOT NULL,
-    tip_doc_fin  varchar(7)     NOT NULL,
-    nr_doc_fin   varchar(15)    NOT NULL,
-    data_doc_com date           NOT NULL,
-    tip_doc_com  varchar(7)     NOT NULL,
-    nr_doc_com   varchar(15)    NOT NULL,
-    val_com      numeric(18, 2) NOT NULL DEFAULT 0,
-    PRIMARY KEY (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com)
-);
+-- (the settlements, doc_fin, are defined in 075_tina.sql)
 -- The part of a settlement that clears the guarantee.
 ALTER TABLE doc_fin ADD COLUMN IF NOT EXISTS val_com_gar numeric(18, 2) NOT NULL DEFAULT 0;
 -- The settlements of each commercial document, with their dates and amounts
@@ -122,13 +107,7 @@ SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, f.data_doc_com, f.tip_doc_co
    AND NOT EXISTS (SELECT 1 FROM doc x WHERE x.data_anulare IS NOT NULL AND x.data_doc = f.data_doc_com
                       AND x.tip_doc = f.tip_doc_com AND x.nr_doc = f.nr_doc_com);
 
-CREATE TABLE IF NOT EXISTS doc_poz (
-    data_doc date        NOT NULL,
-    tip_doc  varchar(7)  NOT NULL,
-    nr_doc   varchar(15) NOT NULL,
-    scv      integer     NOT NULL,
-    PRIMARY KEY (data_doc, tip_doc, nr_doc, scv)
-);
+-- Document lines (doc_poz: 070_courier.sql): the columns the receivables read.
 ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS articol varchar(100);
 ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS cant numeric(18, 5) NOT NULL DEFAULT 0;
 ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS pret numeric(18, 5) NOT NULL DEFAULT 0;
@@ -289,15 +268,23 @@ CREATE OR REPLACE VIEW view_doc_com_rest_ps AS
 SELECT v.*, o_per_scad(v.nr_zile_scadenta_intirz) AS per_scad
   FROM view_doc_com_rest v;
 
--- Guarantees still withheld, by their own due date.
+-- A guarantee withheld in the customer's account, released by a transfer
+-- when due (the usual case); false for a guarantee given otherwise (a bank
+-- letter of guarantee), which the release list leaves out.
+ALTER TABLE doc ADD COLUMN IF NOT EXISTS da_nu_garantie_in_cont boolean NOT NULL DEFAULT true;
+
+-- Guarantees still withheld, by their own due date (the columns as before,
+-- then the flag of guarantees kept in account).
 CREATE OR REPLACE VIEW view_rest_gar_termen_scadent AS
-SELECT data_doc, tip_doc, nr_doc, partener, moneda, gr_partener, conts_gar, conta_gar,
-       val_mon_gar, data_scadenta_gar, nr_zile_scadenta_gar_intirz,
-       extract(year FROM data_scadenta_gar)::integer AS an_sc_gar,
-       extract(month FROM data_scadenta_gar)::integer AS luna_sc_gar,
-       coalesce(rest_mon_com_gar, 0) AS rest_inc_gar, urm_incasare, data_sf, data_sf_f
-  FROM view_doc_com_rest
- WHERE val_mon_gar IS NOT NULL;
+SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.moneda, v.gr_partener, v.conts_gar, v.conta_gar,
+       v.val_mon_gar, v.data_scadenta_gar, v.nr_zile_scadenta_gar_intirz,
+       extract(year FROM v.data_scadenta_gar)::integer AS an_sc_gar,
+       extract(month FROM v.data_scadenta_gar)::integer AS luna_sc_gar,
+       coalesce(v.rest_mon_com_gar, 0) AS rest_inc_gar, v.urm_incasare, v.data_sf, v.data_sf_f,
+       d.da_nu_garantie_in_cont
+  FROM view_doc_com_rest v
+  JOIN doc d ON d.data_doc = v.data_doc AND d.tip_doc = v.tip_doc AND d.nr_doc = v.nr_doc
+ WHERE v.val_mon_gar IS NOT NULL;
 
 CREATE OR REPLACE VIEW view_rest_gar_termen_scadent_ps AS
 SELECT g.*, o_per_scad(g.nr_zile_scadenta_gar_intirz) AS per_scad

@@ -79,7 +79,7 @@ CREATE TABLE IF NOT EXISTS partener_contact (
 CREATE TABLE IF NOT EXISTS partener_banca (
     partener       varchar(100) NOT NULL REFERENCES partener ON UPDATE CASCADE,
     banca          varchar(100) NOT NULL,
-    cont_banca     varchar(28)  NOT NULL,
+    cont_banca     varchar(34)  NOT NULL,  -- an IBAN has at most 34 characters
     moneda         varchar(3),
     da_nu_implicit boolean NOT NULL DEFAULT false,
     discontinued   boolean NOT NULL DEFAULT false,

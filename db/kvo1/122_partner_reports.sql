@@ -1,6 +1,6 @@
 -- Partner-side reports: the partner's credit limits, the document columns
 -- the outstanding amounts show, the stock and book columns of the products
--- sold, the partner's bank accounts.
+-- sold.
 ALTER TABLE partener ADD COLUMN IF NOT EXISTS val_creditare_client numeric(18, 2);
 ALTER TABLE partener ADD COLUMN IF NOT EXISTS val_creditare_furnizor numeric(18, 2);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS da_nu_tva_la_incasare boolean NOT NULL DEFAULT false;
@@ -17,13 +17,7 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_doc_factura date;
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS tip_doc_factura varchar(7);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS nr_doc_factura varchar(15);
 
-CREATE TABLE IF NOT EXISTS partener_banca (
-    partener   varchar(100) NOT NULL REFERENCES partener (partener) ON UPDATE CASCADE ON DELETE CASCADE,
-    banca      varchar(100) NOT NULL,
-    cont_banca varchar(34)  NOT NULL,
-    moneda     varchar(3),
-    PRIMARY KEY (partener, cont_banca)
-);
+-- (the partners' bank accounts, partener_banca, are defined in 110_partner.sql)
 
 -- The current state of every document not cancelled (every settlement up
 -- to today, bills not cashed yet as forecast movements): the columns as

@@ -255,19 +255,8 @@ SELECT c.* FROM data_list_curent d CROSS JOIN LATERAL o_contab_ch_ven(d.data_inc
 CREATE OR REPLACE VIEW view_ch_ven_per_ant AS
 SELECT c.* FROM data_list_curent d CROSS JOIN LATERAL o_contab_ch_ven(d.data_incep_bal, d.data_sf_bal) c;
 
--- The expense and revenue lines of the period with their order, place,
--- expense group and cost object (the post-calculation reads them).
-CREATE OR REPLACE VIEW view_postc_rulaj_det AS
-SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.explicatie,
-       CASE WHEN m.conts LIKE '6%' THEN 'Cheltuieli' ELSE 'Venituri' END::varchar(10) AS chelt_ven,
-       m.conts, m.conta,
-       (CASE WHEN m.conts LIKE '6%' THEN m.rulaj_db_lei - m.rulaj_cr_lei
-             ELSE m.rulaj_cr_lei - m.rulaj_db_lei END)::numeric(18, 2) AS valoare_lei,
-       m.com_int, m.loc, m.gr_chelt_ven_postc, m.nr_obiect, m.activitate, m.partener,
-       d.data_incep, d.data_sf
-  FROM view_contab_miscari m
-  JOIN data_list_curent d ON m.data_doc BETWEEN d.data_incep AND d.data_sf
- WHERE m.conts LIKE '6%' OR m.conts LIKE '7%';
+-- (the expense and revenue lines of the period, view_postc_rulaj_det, are
+-- defined with the post-calculation in 180_postcalcul.sql)
 
 -- The general ledger of a period: per synthetic account, month and
 -- correspondent synthetic account, with the account's balance on the day

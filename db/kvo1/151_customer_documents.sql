@@ -156,9 +156,11 @@ SELECT s.*, val_vanzare_lei - coalesce(val_stoc_pret_intrare_lei, 0) AS val_adao
        val_vanzare_lei AS val_stoc_pret_vinzare_lei, data_incep AS data_incep_list, data_sf AS data_sf_list
   FROM s;
 
--- Sales lines of the period with their income account, in lei at the
--- document's rate (value and VAT), with what the sales lists group by:
--- article, partner, agent, place, county, warehouse, transport.
+-- Lines of the period's sales and purchase documents with their income
+-- account, in lei at the document's rate (value and VAT), with what the
+-- sales lists group by (article, partner, agent, place, county, warehouse,
+-- transport) and what the purchase lists read (the payment mark, the line's
+-- account, the document's order).
 CREATE OR REPLACE VIEW view_doc_poz AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda, d.conts_doc, d.conta_doc,
@@ -172,7 +174,8 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda
        round(dp.cant * dp.pret, 2) AS val_poz,
        round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) * (1 + dp.proc_tva / 100), 2)
            AS val_poz_tot,
-       dp.proc_discount_aplicat, dp.pret_corect
+       dp.proc_discount_aplicat, dp.pret_corect,
+       t.urm_plata, dp.conts, dp.conta, d.com_int AS com_int_doc
   FROM doc d
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
