@@ -115,17 +115,11 @@ ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS proc_tva numeric(9, 4) NOT NULL DEF
 
 ALTER TABLE articol ADD COLUMN IF NOT EXISTS producator varchar(100);
 
--- One row per commercial document issued up to data_sf (not cancelled): its value, what was
--- collected or paid on it up to data_sf_f (and what is still a forecast, a
--- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
--- the overdue days at data_sf_f, the month-end rate at data_sf and the
--- revaluation rate.
 -- The remainders at the dates psf (documents issued up to it, the month-end
 -- rate) and psf_f (what was settled up to it): the rows of view_doc_com_rest
 -- for any pair of dates, so that a view that needs other dates than the
 -- period's (the exchange differences: the month's last day) reads the same
--- definition. Called with columns of an earlier FROM item it is inlined into
--- the calling query (a plain SQL body, STABLE, not STRICT).
+-- definition as view_doc_com_rest (see there).
 CREATE OR REPLACE FUNCTION o_doc_com_rest(psf date, psf_f date)
 RETURNS TABLE (data_doc date, tip_doc varchar(7), nr_doc varchar(15), partener varchar(100), moneda varchar(3), curs numeric,
     eu_punct_lucru varchar(50), partener_punct_lucru varchar(50), val_mon numeric(18, 2), val_mon_gar numeric(18, 2),
@@ -140,6 +134,96 @@ RETURNS TABLE (data_doc date, tip_doc varchar(7), nr_doc varchar(15), partener v
     val_mon_fara_gar numeric)
 LANGUAGE sql STABLE AS $$
 WITH per AS (SELECT psf AS data_sf, psf_f AS data_sf_f),
+-- the month-end and revaluation rates, once per currency
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
+           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
+-- What was settled on each document up to data_sf_f. Most settlements come
+-- from documents that are neither a bill nor cancelled: they are summed in
+-- one ordered pass over doc_fin_com_idx (the date goes in FILTER, so the
+-- pass stays ordered whatever the period).
+alloc AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(f.val_com) FILTER (WHERE f.data_doc_fin <= psf_f) AS val_com,
+           sum(f.val_com_gar) FILTER (WHERE f.data_doc_fin <= psf_f) AS val_com_gar
+      FROM doc_fin f
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
+-- The documents with a settlement from a bill or from a cancelled document
+-- (few, found through the partial indexes) are summed over doc_fin_net: a
+-- bill not cashed by data_sf_f is a forecast, a cancelled settlement counts
+-- nowhere.
+alloc_spec AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
+                    THEN f.val_com ELSE 0 END) AS val_inc,
+           sum(CASE WHEN ef.data_incasare_efect > per.data_sf_f THEN f.val_com ELSE 0 END) AS val_previz,
+           sum(f.val_com_gar) AS val_inc_gar
+      FROM doc_fin_net f
+      JOIN per ON f.data_doc_fin <= per.data_sf_f
+      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
+                  WHERE data_incasare_efect IS NOT NULL) ef
+             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
+     WHERE (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (
+               SELECT g.data_doc_com, g.tip_doc_com, g.nr_doc_com
+                 FROM doc x
+                 JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
+                WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
+       coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
+       d.eu_punct_lucru, d.partener_punct_lucru,
+       d.val_mon, d.val_mon_gar,
+       d.data_scadenta, (per.data_sf_f - d.data_scadenta) AS nr_zile_scadenta_intirz,
+       d.data_scadenta_gar, (per.data_sf_f - d.data_scadenta_gar) AS nr_zile_scadenta_gar_intirz,
+       d.magazie_sursa, d.loc, d.com_int, d.comisionar, d.emitent, d.gr_doc,
+       d.conts_doc, d.conta_doc, d.conts_gar, d.conta_gar,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_inc_previz,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_pl_previz,
+       (d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) AS rest_mon_com,
+       (d.val_mon - coalesce(a.val_inc, 0)) AS rest_mon_com_fara_previz,
+       CASE WHEN d.val_mon_gar IS NULL THEN NULL
+            ELSE least(d.val_mon_gar - coalesce(a.val_inc_gar, 0),
+                       d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) END AS rest_mon_com_gar,
+       t.urm_incasare, t.urm_plata,
+       p.cod_cci, p.tara, p.localit, p.adr_judet AS judet, p.judet_ro AS zona, p.gr_partener, p.tip_dealer,
+       p.comisionar_default,
+       extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
+       'Lei'::varchar(3) AS moneda_reevaluare,
+       coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
+       coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
+       per.data_sf, per.data_sf_f,
+       (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar
+  FROM doc d
+  JOIN per ON d.data_doc <= per.data_sf
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
+  LEFT JOIN alloc o ON o.data_doc_com = d.data_doc AND o.tip_doc_com = d.tip_doc AND o.nr_doc_com = d.nr_doc
+  LEFT JOIN alloc_spec s ON s.data_doc_com = d.data_doc AND s.tip_doc_com = d.tip_doc AND s.nr_doc_com = d.nr_doc
+  -- collected or paid, forecast (0 once anything was settled), guarantee part
+  CROSS JOIN LATERAL (
+    SELECT CASE WHEN s.data_doc_com IS NULL THEN o.val_com ELSE s.val_inc END AS val_inc,
+           CASE WHEN s.data_doc_com IS NOT NULL THEN s.val_previz
+                WHEN o.val_com IS NOT NULL THEN 0::numeric END AS val_previz,
+           CASE WHEN s.data_doc_com IS NULL THEN o.val_com_gar ELSE s.val_inc_gar END AS val_inc_gar) a
+  LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
+  LEFT JOIN partener p ON p.partener = d.partener
+ WHERE d.data_anulare IS NULL
+$$;
+
+-- One row per commercial document issued up to data_sf (not cancelled): its value, what was
+-- collected or paid on it up to data_sf_f (and what is still a forecast, a
+-- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
+-- the overdue days at data_sf_f, the month-end rate at data_sf and the
+-- revaluation rate.
+-- These are the remainders at the dates of the report period: the body of
+-- o_doc_com_rest with the period's dates read once from data_list_curent.
+-- It is kept written out (not a call of the function): the read of every
+-- remainder is the receivables' hot path, and through the function it
+-- plans slower; a change to one of the two goes to the other.
+CREATE OR REPLACE VIEW view_doc_com_rest AS
+WITH per AS (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1),
 -- the month-end and revaluation rates, once per currency
 rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
@@ -215,14 +299,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
            CASE WHEN s.data_doc_com IS NULL THEN o.val_com_gar ELSE s.val_inc_gar END AS val_inc_gar) a
   LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
   LEFT JOIN partener p ON p.partener = d.partener
- WHERE d.data_anulare IS NULL
-$$;
-
--- The remainders at the dates of the report period.
-CREATE OR REPLACE VIEW view_doc_com_rest AS
-SELECT r.*
-  FROM (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1) per
- CROSS JOIN LATERAL o_doc_com_rest(per.data_sf, per.data_sf_f) r;
+ WHERE d.data_anulare IS NULL;
 
 -- The exchange differences of the month of data_sf (whatever day of it
 -- data_sf is: the screen sends the month's end less one day): each

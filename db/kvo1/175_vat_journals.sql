@@ -69,7 +69,9 @@ SELECT z.data_valabilitate, z.data_valabilitate_urm,
 -- see view_cota_tva_interval; none: not a rate in force) and the VAT of the
 -- rounded base. Called with columns of the journal's document it is inlined
 -- into the journal's query (a plain SQL body, STABLE, not STRICT), so the
--- lines are read by the document's key as before.
+-- lines are read by the document's key as before. The table is named with
+-- its schema: the group journals read the journals through postgres_fdw,
+-- whose sessions search pg_catalog only.
 CREATE OR REPLACE FUNCTION o_jurnal_linii(pdata_doc date, ptip_doc varchar, pnr_doc varchar, pcurs numeric,
                                           pcote numeric[], pnr_categorii integer[])
 RETURNS TABLE (tt integer, proc_tva numeric, conts varchar, baza numeric, categorie integer, tva numeric)
@@ -81,7 +83,7 @@ LANGUAGE sql STABLE AS $$
                    round(CASE WHEN pcurs IS NULL OR pcurs = 1 THEN p.cant * p.pret ELSE p.cant * p.pret * pcurs END, 2)
                        AS baza,
                    pnr_categorii[array_position(pcote, p.proc_tva::numeric)] AS categorie
-              FROM doc_poz p
+              FROM public.doc_poz p
              WHERE p.data_doc = pdata_doc AND p.tip_doc = ptip_doc AND p.nr_doc = pnr_doc
             -- each line's amounts and category computed once, not in every sum that reads them
             OFFSET 0) b

@@ -127,6 +127,27 @@ protected:
         return out;
     }
 
+    // Opening balances of the year 2025 on debtor accounts: one stored per
+    // debtor (542 Marin Andrei, 700.00 D), one without a partner (462, 300.00 C).
+    static void addOpeningBalancesOfDebtors() {
+        exec("insert into conta_sold (data_sold, conts, conta, moneda, deb_cred, sold_db, sold_cr, sold_db_lei, sold_cr_lei,"
+             " sold_db_recalc, sold_cr_recalc, sold_db_lei_recalc, sold_cr_lei_recalc) values"
+             " ('2024-12-31', '542', '01', 'Lei', 'Marin Andrei', 700, 0, 700, 0, 700, 0, 700, 0),"
+             " ('2024-12-31', '462', '01', 'Lei', null, 0, 300, 0, 300, 0, 300, 0, 300)");
+    }
+    // The debtor balances screen for the centralised page, every partner.
+    TfrmBalanta_Debitori* debtorBalances() {
+        chooser.application = QStringLiteral("Mijloace Fixe");
+        chooser.cls = QStringLiteral("Debitori");
+        chooser.code = QStringLiteral("LBalDC");
+        TfrmBalanta_Debitori* s = frmBalanta_Debitori();
+        s->fillPartners();
+        s->Edit1->clear();
+        s->Edit2->clear();
+        s->chbxls->setChecked(false);
+        return s;
+    }
+
     inline static kvo::test::FakeChooser chooser{"Contabilitate", {}, "Balante"};
     QList<PrintedPage> printed;
 };
@@ -256,21 +277,11 @@ TEST_F(Figures, APageCarriesOnlyItsOwnRun) {
 // debtor accounts, opening balances of the year included (one stored per
 // debtor, one not split).
 TEST_F(Figures, DebtorBalancesAgreeWithTheTrialBalance) {
-    exec("insert into conta_sold (data_sold, conts, conta, moneda, deb_cred, sold_db, sold_cr, sold_db_lei, sold_cr_lei,"
-         " sold_db_recalc, sold_cr_recalc, sold_db_lei_recalc, sold_cr_lei_recalc) values"
-         " ('2024-12-31', '542', '01', 'Lei', 'Marin Andrei', 700, 0, 700, 0, 700, 0, 700, 0),"
-         " ('2024-12-31', '462', '01', 'Lei', null, 0, 300, 0, 300, 0, 300, 0, 300);"
-         "update conta_sold set sold_cr = sold_cr + 400, sold_cr_lei = sold_cr_lei + 400, sold_cr_recalc ="
+    addOpeningBalancesOfDebtors();
+    exec("update conta_sold set sold_cr = sold_cr + 400, sold_cr_lei = sold_cr_lei + 400, sold_cr_recalc ="
          " sold_cr_recalc + 400, sold_cr_lei_recalc = sold_cr_lei_recalc + 400"
          " where data_sold = '2024-12-31' and conts = '117'");
-    chooser.application = QStringLiteral("Mijloace Fixe");
-    chooser.cls = QStringLiteral("Debitori");
-    chooser.code = QStringLiteral("LBalDC");
-    TfrmBalanta_Debitori* s = frmBalanta_Debitori();
-    s->fillPartners();
-    s->Edit1->clear();
-    s->Edit2->clear();
-    s->chbxls->setChecked(false);
+    TfrmBalanta_Debitori* s = debtorBalances();
     s->setPeriod(QDate(2025, 3, 1), QDate(2025, 3, 31));
     s->runOk();
     EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
@@ -437,18 +448,8 @@ TEST_F(Figures, ExchangeDifferencesCoverTheMonthsLastDay) {
 // they lead back from; the opening balance without a partner has a line of
 // its own.
 TEST_F(Figures, DebtorBalancesOverEveryMonthAndAcrossTheYearStart) {
-    exec("insert into conta_sold (data_sold, conts, conta, moneda, deb_cred, sold_db, sold_cr, sold_db_lei, sold_cr_lei,"
-         " sold_db_recalc, sold_cr_recalc, sold_db_lei_recalc, sold_cr_lei_recalc) values"
-         " ('2024-12-31', '542', '01', 'Lei', 'Marin Andrei', 700, 0, 700, 0, 700, 0, 700, 0),"
-         " ('2024-12-31', '462', '01', 'Lei', null, 0, 300, 0, 300, 0, 300, 0, 300)");
-    chooser.application = QStringLiteral("Mijloace Fixe");
-    chooser.cls = QStringLiteral("Debitori");
-    chooser.code = QStringLiteral("LBalDC");
-    TfrmBalanta_Debitori* s = frmBalanta_Debitori();
-    s->fillPartners();
-    s->Edit1->clear();
-    s->Edit2->clear();
-    s->chbxls->setChecked(false);
+    addOpeningBalancesOfDebtors();
+    TfrmBalanta_Debitori* s = debtorBalances();
     const auto totals = [&](const QDate& d0, const QDate& d1) {
         printed.clear();
         s->setPeriod(d0, d1);

@@ -262,16 +262,16 @@ TEST_F(SupplierFigures, VatOnPaymentCountsTheInvoiceOnceAndReleasesItsVatExactly
         const QStringList fx1 = linesWith(t, QStringLiteral("FX-1"));
         Decimal value, paid, released;
         for (const QString& l : fx1) {
-            // an invoice line: value, base, VAT, VAT deductible (none yet); a payment line:
-            // 0.00, 0.00, 0.00, paid, VAT deductible
+            // an invoice line: value, base and VAT at each of the three rates, VAT deductible (none
+            // yet); a payment line: 0.00 seven times, paid, VAT deductible
             const QStringList a = amountsIn(l);
-            ASSERT_GE(a.size(), 4) << l.toStdString();
+            ASSERT_GE(a.size(), 8) << l.toStdString();
             value += Decimal::fromString(a[0]);
             if (l.contains(QStringLiteral("FXP-"))) {
-                paid += Decimal::fromString(a[3]);
-                released += Decimal::fromString(a.value(4));
+                paid += Decimal::fromString(a[7]);
+                released += Decimal::fromString(a.value(8));
             } else {
-                EXPECT_EQ(a[3], QStringLiteral("0.00")) << l.toStdString();
+                EXPECT_EQ(a[7], QStringLiteral("0.00")) << l.toStdString();
             }
         }
         EXPECT_EQ(value.toString(2), m.invoices);
@@ -346,10 +346,11 @@ TEST_F(SupplierFigures, VatOnCollectionTheSalesTwin) {
         Decimal value, cashed, due;
         for (const QString& l : linesWith(t, QStringLiteral("FXC-1"))) {
             const QStringList a = amountsIn(l);
-            ASSERT_GE(a.size(), 5) << l.toStdString();
+            // value, base and VAT at each of the three rates, collected, VAT due
+            ASSERT_GE(a.size(), 9) << l.toStdString();
             value += Decimal::fromString(a[0]);
-            cashed += Decimal::fromString(a[3]);
-            due += Decimal::fromString(a[4]);
+            cashed += Decimal::fromString(a[7]);
+            due += Decimal::fromString(a[8]);
         }
         EXPECT_EQ(value.toString(2), start == fx::kJan1 ? QStringLiteral("121.00") : QStringLiteral("0.00"));
         EXPECT_EQ(cashed.toString(2), start == fx::kJan1 ? QStringLiteral("70.90") : QStringLiteral("50.10"));

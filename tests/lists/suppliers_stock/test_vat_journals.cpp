@@ -19,6 +19,7 @@
 #include "report_suite_test.h"
 #include "list_screen_doubles.h"
 #include "qstring_print.h"
+#include "reconcile.h"
 #include "test_connection.h"
 #include "test_db.h"
 
@@ -719,7 +720,9 @@ TEST_F(VatJournals, VatOnPaymentInvariantsOverEveryMonth) {
             EXPECT_EQ((dec(opening) + dec(QString::fromStdString(sums[0][1])) - dec(QString::fromStdString(sums[0][2])))
                           .toString(2),
                       dec(closing).toString(2));
-            if (!previousClosing.isEmpty()) EXPECT_EQ(dec(opening).toString(2), dec(previousClosing).toString(2));
+            if (!previousClosing.isEmpty()) {
+                EXPECT_EQ(dec(opening).toString(2), dec(previousClosing).toString(2));
+            }
             previousClosing = closing;
             for (const auto& r : dbs->rows(dbs->company(), std::string("select nr_doc, ") + j.released + " from " +
                                                                j.view + " where tip_rand in ('Plata', 'Incasare')")) {
