@@ -90,51 +90,47 @@ BEGIN
           FROM (SELECT * FROM %1$s UNION ALL SELECT * FROM %2$s) r
          GROUP BY nr_inv
     ),
-    -- Per field they move, whether a line moving it is left and the latest
-    -- such line's destination (the note's day, then the order of entry).
+    -- Per field they move, the destination of the latest line left that
+    -- moves it (null: none left); latest = the note's day, then the order of
+    -- entry. The lines come sorted that way, once, and each field takes the
+    -- first of its own (an aggregate keeps the order its rows come in).
     x AS (
-        SELECT a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5,
-               coalesce(bool_or(b.cod_locm_dest IS NOT NULL AND b.cod_locm_dest IS DISTINCT FROM b.cod_locm_sursa),
-                        false) AS r1,
-               (array_agg(b.cod_locm_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE a.m1 AND b.cod_locm_dest IS NOT NULL
-                              AND b.cod_locm_dest IS DISTINCT FROM b.cod_locm_sursa))[1] AS d1,
-               coalesce(bool_or(b.respons_tav_dest IS NOT NULL
-                                AND b.respons_tav_dest IS DISTINCT FROM b.respons_tav_sursa), false) AS r2,
-               (array_agg(b.respons_tav_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE a.m2 AND b.respons_tav_dest IS NOT NULL
-                              AND b.respons_tav_dest IS DISTINCT FROM b.respons_tav_sursa))[1] AS d2,
-               coalesce(bool_or(b.com_int_dest IS NOT NULL AND b.com_int_dest IS DISTINCT FROM b.com_int_sursa),
-                        false) AS r3,
-               (array_agg(b.com_int_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE a.m3 AND b.com_int_dest IS NOT NULL
-                              AND b.com_int_dest IS DISTINCT FROM b.com_int_sursa))[1] AS d3,
-               coalesce(bool_or(b.loc_chelt_postcalc_dest IS NOT NULL
-                                AND b.loc_chelt_postcalc_dest IS DISTINCT FROM b.loc_chelt_postcalc_sursa), false) AS r4,
-               (array_agg(b.loc_chelt_postcalc_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE a.m4 AND b.loc_chelt_postcalc_dest IS NOT NULL
-                              AND b.loc_chelt_postcalc_dest IS DISTINCT FROM b.loc_chelt_postcalc_sursa))[1] AS d4,
-               coalesce(bool_or(b.eu_punct_lucru_dest IS NOT NULL
-                                AND b.eu_punct_lucru_dest IS DISTINCT FROM b.eu_punct_lucru_sursa), false) AS r5,
-               (array_agg(b.eu_punct_lucru_dest ORDER BY b.data_doc DESC, d.doc_id DESC)
-                    FILTER (WHERE a.m5 AND b.eu_punct_lucru_dest IS NOT NULL
-                              AND b.eu_punct_lucru_dest IS DISTINCT FROM b.eu_punct_lucru_sursa))[1] AS d5
-          FROM atinse a
-          LEFT JOIN (doc_bt_tav b JOIN doc d ON d.data_doc = b.data_doc AND d.tip_doc = b.tip_doc AND d.nr_doc = b.nr_doc)
-                 ON b.nr_inv = a.nr_inv
-         WHERE a.m1 OR a.m2 OR a.m3 OR a.m4 OR a.m5
-         GROUP BY a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5
+        SELECT b.nr_inv, b.m1, b.m2, b.m3, b.m4, b.m5,
+               (array_agg(b.cod_locm_dest) FILTER (WHERE b.m1 AND b.cod_locm_dest IS NOT NULL
+                                              AND b.cod_locm_dest IS DISTINCT FROM b.cod_locm_sursa))[1] AS d1,
+               (array_agg(b.respons_tav_dest) FILTER (WHERE b.m2 AND b.respons_tav_dest IS NOT NULL
+                                              AND b.respons_tav_dest IS DISTINCT FROM b.respons_tav_sursa))[1] AS d2,
+               (array_agg(b.com_int_dest) FILTER (WHERE b.m3 AND b.com_int_dest IS NOT NULL
+                                              AND b.com_int_dest IS DISTINCT FROM b.com_int_sursa))[1] AS d3,
+               (array_agg(b.loc_chelt_postcalc_dest) FILTER (WHERE b.m4 AND b.loc_chelt_postcalc_dest IS NOT NULL
+                                              AND b.loc_chelt_postcalc_dest IS DISTINCT FROM b.loc_chelt_postcalc_sursa))[1] AS d4,
+               (array_agg(b.eu_punct_lucru_dest) FILTER (WHERE b.m5 AND b.eu_punct_lucru_dest IS NOT NULL
+                                              AND b.eu_punct_lucru_dest IS DISTINCT FROM b.eu_punct_lucru_sursa))[1] AS d5
+          FROM (SELECT a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5, l.*
+                  FROM atinse a
+                  LEFT JOIN (SELECT c.cod_locm_sursa, c.cod_locm_dest, c.respons_tav_sursa, c.respons_tav_dest,
+                                    c.com_int_sursa, c.com_int_dest, c.loc_chelt_postcalc_sursa,
+                                    c.loc_chelt_postcalc_dest, c.eu_punct_lucru_sursa, c.eu_punct_lucru_dest,
+                                    c.nr_inv AS l_nr_inv, c.data_doc AS l_data_doc, d.doc_id AS l_doc_id
+                               FROM doc_bt_tav c
+                               JOIN doc d ON d.data_doc = c.data_doc AND d.tip_doc = c.tip_doc AND d.nr_doc = c.nr_doc) l
+                         ON l.l_nr_inv = a.nr_inv
+                 WHERE a.m1 OR a.m2 OR a.m3 OR a.m4 OR a.m5
+                 ORDER BY a.nr_inv, l.l_data_doc DESC, l.l_doc_id DESC) b
+         GROUP BY b.nr_inv, b.m1, b.m2, b.m3, b.m4, b.m5
     ),
     -- The entry place: kept for a field when its first moving line comes
     -- (the field as it was), let go when its last one goes.
     y AS (
         SELECT x.*,
-               (CASE WHEN m1 AND r1 THEN 1 ELSE 0 END | CASE WHEN m2 AND r2 THEN 2 ELSE 0 END
-                | CASE WHEN m3 AND r3 THEN 4 ELSE 0 END | CASE WHEN m4 AND r4 THEN 8 ELSE 0 END
-                | CASE WHEN m5 AND r5 THEN 16 ELSE 0 END) AS pune,
-               (CASE WHEN m1 AND NOT r1 THEN 1 ELSE 0 END | CASE WHEN m2 AND NOT r2 THEN 2 ELSE 0 END
-                | CASE WHEN m3 AND NOT r3 THEN 4 ELSE 0 END | CASE WHEN m4 AND NOT r4 THEN 8 ELSE 0 END
-                | CASE WHEN m5 AND NOT r5 THEN 16 ELSE 0 END) AS scoate
+               d1 IS NOT NULL AS r1, d2 IS NOT NULL AS r2, d3 IS NOT NULL AS r3, d4 IS NOT NULL AS r4,
+               d5 IS NOT NULL AS r5,
+               (CASE WHEN m1 AND d1 IS NOT NULL THEN 1 ELSE 0 END | CASE WHEN m2 AND d2 IS NOT NULL THEN 2 ELSE 0 END
+                | CASE WHEN m3 AND d3 IS NOT NULL THEN 4 ELSE 0 END | CASE WHEN m4 AND d4 IS NOT NULL THEN 8 ELSE 0 END
+                | CASE WHEN m5 AND d5 IS NOT NULL THEN 16 ELSE 0 END) AS pune,
+               (CASE WHEN m1 AND d1 IS NULL THEN 1 ELSE 0 END | CASE WHEN m2 AND d2 IS NULL THEN 2 ELSE 0 END
+                | CASE WHEN m3 AND d3 IS NULL THEN 4 ELSE 0 END | CASE WHEN m4 AND d4 IS NULL THEN 8 ELSE 0 END
+                | CASE WHEN m5 AND d5 IS NULL THEN 16 ELSE 0 END) AS scoate
           FROM x
     )
     UPDATE tavur t

@@ -235,15 +235,21 @@ TEST_F(AssetImports, ExitsShowTheirMessageOnlyWhenThereIsOne) {
 }
 
 TEST_F(AssetImports, AnExitBeforeComputedMonthsStopsTheWholeFile) {
-    // The demo calendar is computed through February 2025; asset 1 has its rows.
+    // The demo calendar is computed through February 2025; asset 1 has its
+    // rows. February lies in the period closed for postings (to 28.02.2025),
+    // where its cancellation is refused: the message sends the operator to
+    // reopen the period first.
     const QString f = file({"5\t20.02.2025\tPVC\tC-10\tCasare", "1\t15.01.2025\tPVC\tC-11\tCasare"});
     EXPECT_FALSE(run(Kind::Iesiri, f));
     ASSERT_EQ(services->messages.size(), 1);
     EXPECT_EQ(services->messages[0].text,
               TfrmImport_Tavur::kMsgNuSaFacut +
                   "Linia 3: Mijlocul fix 1 nu poate iesi din evidenta la 15.01.2025: are amortizare calculata dupa luna"
-                  " iesirii (din luna 02.2025), iar ultima luna calculata este 02.2025. Anulati intii calculul"
-                  " amortizarii pana la luna 02.2025 inclusiv, apoi inregistrati iesirea.");
+                  " iesirii (din luna 02.2025), iar ultima luna calculata este 02.2025. Calculul amortizarii trebuie"
+                  " anulat pana la luna 02.2025 inclusiv, dar luna 02.2025 este in perioada blocata pentru inregistrari"
+                  " contabile (blocata pana la 28.02.2025), unde nu se poate anula: redeschideti intii perioada (mutati"
+                  " data de blocare a aplicatiei Contabilitate inainte de 01.02.2025), apoi anulati calculul"
+                  " amortizarii pana la luna 02.2025 inclusiv si inregistrati iesirea.");
     EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE nr_inv IN (1, 5) AND data_doc_ies IS NOT NULL"), "0");
 }
 
