@@ -59,12 +59,17 @@ const QString kDetailSql = QStringLiteral(
     " and ld.conta = view_contab_det.conta"
     " left join conta_lang lc on lc.lang = 'engleza' and lc.conts = view_contab_det.conts_coresp"
     " and lc.conta = view_contab_det.conta_coresp"
+    // the search's own end (the view takes a month ending on the day before
+    // its last day as the whole month, as the trial balance sends it)
+    " where view_contab_det.data_doc <= cast(:pdata_sf as date)"
     " order by conts, conta, conts_coresp, conta_coresp, data_doc, tip_doc, nr_doc, scv");
 const QStringList kNelistateSql{
     QStringLiteral("select data_doc, tip_doc, nr_doc, partener, da_nu_emis_calculator, emitent, data_emitere,"
                    " da_nu_contare, data_listare, data_anulare"),
-    // a month sent up to the day before its last day still ends on its last day
-    QStringLiteral("from doc where (data_doc between :data_incep and o_contab_sf_perioada(cast(:data_sf as date))) "),
+    // a month sent up to the day before its last day still ends on its last
+    // day, unless the caller asks for its end as it stands
+    QStringLiteral("from doc where (data_doc between :data_incep and case when :luna"
+                   " then o_contab_sf_perioada(cast(:data_sf as date)) else cast(:data_sf as date) end) "),
     QStringLiteral("and tip_doc ='FactCI' and"),
     QStringLiteral(" da_nu_contare and data_listare is null "), QStringLiteral("and data_anulare is null")};
 const QString kFondSql = QStringLiteral("select * from depozit_bancar_fond");
@@ -239,10 +244,11 @@ qint64 TfrmContare_Doc::postingErrorCount() {
     return n.isNull() ? 0 : n.toInt64();
 }
 
-bool TfrmContare_Doc::openUnprinted(const QDate& from, const QDate& to) {
+bool TfrmContare_Doc::openUnprinted(const QDate& from, const QDate& to, bool monthEnd) {
     dsnelistate.close();
     dsnelistate.setParam(QStringLiteral("data_incep"), dateValue(from));
     dsnelistate.setParam(QStringLiteral("data_sf"), dateValue(to));
+    dsnelistate.setParam(QStringLiteral("luna"), monthEnd);
     dsnelistate.open();
     return !dsnelistate.isEmpty();
 }
@@ -302,10 +308,13 @@ bool TfrmContare_Doc::search() {
         // the posting lines and the unprinted invoices of this period: the
         // grid reads on its own connection, so each read takes the period
         // in its own transaction of the guard
+        // (the operator's dates stand as typed: a search ending on the 30th
+        // of a 31-day month ends on the 30th)
+        dsview_contab_det.setParam(QStringLiteral("pdata_sf"), dateValue(end));
         dmKvo->periodGuard().writeAndRead(dmKvo->pgConnGrid, row, [&] { dsview_contab_det.open(); });
         bool unprinted = false;
         dmKvo->periodGuard().writeAndRead(dmKvo->pgConn, row, [&] {
-            unprinted = openUnprinted(start, end);
+            unprinted = openUnprinted(start, end, false);
             dsnelistate.close();
         });
         Label5->setText(unprinted ? kNelistate : QString());

@@ -93,7 +93,8 @@ public:
     // (within the caller's transaction).
     qint64 postingErrorCount();
     // Reopens dsnelistate for the two dates; true when it has rows.
-    bool openUnprinted(const QDate& from, const QDate& to);
+    // monthEnd: a month sent up to the day before its last day ends on its last day.
+    bool openUnprinted(const QDate& from, const QDate& to, bool monthEnd = true);
 
     // --- actions
     // The search (Image1); false when refused or failed.

@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,12 +66,18 @@ TfrmImportCurseAvioaneExcel::TfrmImportCurseAvioaneExcel(QWidget* parent) : QDia
     row->addWidget(btnInsereaza);
     row->addWidget(lblProgres, 1);
     layout->addLayout(row);
-    grid = new kvo::grid::DbGrid(this);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    sheetView = new QTableWidget(split);
+    sheetView->setObjectName(QStringLiteral("grdFoaie"));
+    sheetView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid = new kvo::grid::DbGrid(split);
     grid->setObjectName(QStringLiteral("grdFisier"));
     grid->setReadOnly(true);
     grid->setNavigatorVisible(false);
     grid->setDataset(&ds);
-    layout->addWidget(grid, 1);
+    split->addWidget(sheetView);
+    split->addWidget(grid);
+    layout->addWidget(split, 1);
     ds.setSql(kSqlShow);
     ds.setReadOnly(true);
     connect(btnImporta, &QPushButton::clicked, this, &TfrmImportCurseAvioaneExcel::btnImportaClick);
@@ -95,6 +104,7 @@ bool TfrmImportCurseAvioaneExcel::importFile(const QString& fileName) {
     try {
         WaitCursor wait;
         const kvo::grid::SheetData sheet = kvo::grid::readSheetFile(fileName);
+        showSheet(sheet);
         loadSheet(sheet);
     } catch (const kvo::grid::SheetReadError& e) {
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
@@ -105,6 +115,26 @@ bool TfrmImportCurseAvioaneExcel::importFile(const QString& fileName) {
     }
     kvo::screens::showMessage(kMsgImportat);
     return true;
+}
+
+void TfrmImportCurseAvioaneExcel::showSheet(const kvo::grid::SheetData& sheet) {
+    int columns = 0;
+    for (const kvo::grid::SheetRow& r : sheet.rows) columns = std::max(columns, int(r.cells.size()));
+    const int rows = sheet.rows.isEmpty() ? 0 : sheet.rows.last().row;
+    sheetView->clear();
+    sheetView->setRowCount(rows);
+    sheetView->setColumnCount(columns);
+    QStringList letters;
+    for (int c = 0; c < columns; ++c) {
+        QString name;
+        for (int n = c + 1; n > 0; n = (n - 1) / 26) name.prepend(QChar(u'A' + (n - 1) % 26));
+        letters << name;
+    }
+    sheetView->setHorizontalHeaderLabels(letters);
+    // as in the sheet: row numbers as the file has them, empty rows empty
+    for (const kvo::grid::SheetRow& r : sheet.rows)
+        for (int c = 0; c < r.cells.size(); ++c)
+            if (!r.cells.at(c).isEmpty()) sheetView->setItem(r.row - 1, c, new QTableWidgetItem(r.cells.at(c)));
 }
 
 void TfrmImportCurseAvioaneExcel::loadSheet(const kvo::grid::SheetData& sheet) {

@@ -8,7 +8,8 @@
 // importing at the same time keep their own rows. The first row is the
 // header: its width sets how many columns are read (at most six; a wider
 // header is refused before the table is touched); shorter rows are padded
-// with nulls and empty rows are skipped.
+// with nulls and empty rows are skipped. The sheet itself is shown as read
+// before the load, so a refused file can be looked at.
 #include <QDialog>
 #include <QString>
 
@@ -16,6 +17,7 @@
 
 class QLabel;
 class QPushButton;
+class QTableWidget;
 
 namespace kvo::grid {
 class DbGrid;
@@ -40,6 +42,7 @@ public:
     QLabel* lblProgres = nullptr;
     QPushButton* btnImporta = nullptr;
     QPushButton* btnInsereaza = nullptr;
+    QTableWidget* sheetView = nullptr;  // the chosen file's sheet as read, header row included
     kvo::grid::DbGrid* grid = nullptr;  // the loaded schedule
     kvo::db::Query ds;
     int columnCount = 0;  // header width of the loaded file
@@ -47,6 +50,8 @@ public:
     // Loads a chosen file (what the button does after its dialog); false
     // when it failed (the message has been shown).
     bool importFile(const QString& fileName);
+    // Shows the read sheet in the sheet view (before anything is loaded).
+    void showSheet(const kvo::grid::SheetData& sheet);
     // The load step alone: drop, create and COPY the read sheet in one
     // transaction, then show the table (errors propagate).
     void loadSheet(const kvo::grid::SheetData& sheet);

@@ -150,12 +150,13 @@ const PartnerListDescriptor& TfrmFisaClientS::descriptorData() {
         .name = "TfrmFisaClientS",
         .sql = kSqlFisaClient,
         .prepareSql = kSqlFisaClientFill,
-        // the running balance is kept per currency; amounts of different
-        // currencies are never summed (no footer sums)
+        // the running balance is kept per currency; the documents and the
+        // collections are summed per currency (a group and a footer line each)
         .columns = {"moneda", "data_doc", "tip_doc", "nr_doc", "val_mon", "data_inc", "tip_doc_inc", "nr_doc_inc",
                     "val_mon_inc", "data_sort", "sold", "sort_doc", "rand"},
-        .sums = {},
-        .decimals = {"val_mon", "val_mon_inc", "sold"}};
+        .sums = {"val_mon", "val_mon_inc"},
+        .decimals = {"val_mon", "val_mon_inc", "sold"},
+        .currency = QStringLiteral("moneda")};
     return d;
 }
 

@@ -26,7 +26,8 @@ TfrmSelect_Producator::TfrmSelect_Producator(QWidget* parent)
     dsproducator_select.setObjectName(QStringLiteral("dsproducator_select"));
     dsproducator_select.setSql(kSqlProducatori);
     dsproducator_select.setReadOnly(true);
-    dsproducator_select.setFilterCaseInsensitive(true);
+    // the prefix matches letter for letter ("Dell" is found by "De", not by "de")
+    dsproducator_select.setFilterCaseInsensitive(false);
     kvo::grid::GridColumn c(QStringLiteral("producator"));
     c.readOnly = true;
     ui_->cxGrid1->setColumns({c});

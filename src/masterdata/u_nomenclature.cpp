@@ -232,7 +232,21 @@ bool NomenclatureScreen::closeQuery() {
     if (!ds.isActive()) return true;
     switch (d_.guard) {
     case NomGuard::None:
-        if (isEditing(ds)) ds.cancelEdit();
+        // No question: a row the operator typed is stored as posting it
+        // would (a refused row keeps the window open with the server's
+        // message); a row put into edit and left unchanged is let go.
+        if (isEditing(ds)) {
+            if (!ds.isModified()) {
+                ds.cancelEdit();
+                return true;
+            }
+            try {
+                ds.post();
+            } catch (const kvo::db::DbError& e) {
+                showDbError(e);
+                return false;
+            }
+        }
         return true;
     case NomGuard::Msg:
         if (isEditing(ds)) {
@@ -330,8 +344,21 @@ std::optional<kvo::grid::PickedValues> NomenclatureScreen::pickFor(const QString
 }
 
 bool NomenclatureScreen::runLookup(const QString& cell) {
-    if (d_.readOnly || !lookupFor(cell)) return false;
-    return grid_->runPicker(cell);
+    if (d_.readOnly || !lookupFor(cell) || !ds.isActive()) return false;
+    // On an empty (or fully filtered) grid the pick starts a new row, as
+    // every other pick-list caller does; a pick not confirmed leaves none.
+    const bool started = ds.isEmpty() && ds.state() == DatasetState::Browse;
+    if (started) {
+        try {
+            ds.append();
+        } catch (const kvo::db::DbError& e) {
+            showDbError(e);
+            return false;
+        }
+    }
+    const bool copied = grid_->runPicker(cell);
+    if (started && !copied && isEditing(ds)) ds.cancelEdit();
+    return copied;
 }
 
 // ---------------------------------------------------------------- pick lists

@@ -26,7 +26,8 @@
 //    and copies the picked columns into the current row (not posted);
 //  - the close guard, asked on every way out ("Ok", Escape, closing the
 //    window): while a row is being edited or inserted the screen stays open
-//    with its message, so a pick list hands back only a stored row;
+//    with its message, so a pick list hands back only a stored row; a
+//    screen without the question posts a typed row instead;
 //  - closing only hides: the dataset, the current row, the filter text and
 //    the chosen column survive to the next show.
 #include "core/screens/u_screens.h"
@@ -59,7 +60,7 @@ enum class NomConnection { Native, Ado };
 
 // How the screen refuses to close while its dataset holds a pending row.
 enum class NomGuard {
-    None,      // read-only screens
+    None,      // no question: a typed row is posted on close, an unchanged edit let go
     Msg,       // editing or inserting: "Apasati Commit sau RollBack.."
     Unposted,  // the current row has unposted changes: the same message
     Shared     // the shared guard VerificareDs: "Tastati Commit sau RollBack.."

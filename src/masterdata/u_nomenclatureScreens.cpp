@@ -65,6 +65,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
     {
         auto d = simple("TfrmZona", "frmZona", "zona");
         d.columns = {txt("zona", 15), inactiv()};
+        d.guard = NomGuard::None;
         list << d;
     }
     {
@@ -168,6 +169,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
     {
         auto d = simple("TfrmGr_partener_sup", "frmGr_partener_sup", "gr_partener");
         d.columns = {txt("gr_partener"), txt("gr_partener_den", 50), inactiv()};
+        d.guard = NomGuard::None;
         list << d;
     }
     {
@@ -247,6 +249,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         d.columns = {txt("sursa_finantare"), txt("den_sursa_finantare"), look("banca", 100), txt("cont_banca", 28),
                      col("da_nu_chelt"), inactiv()};
         d.lookups = {lk({"banca"}, "frmEu_Banca", {{"banca", "banca"}, {"cont_banca", "cont_banca"}})};
+        d.guard = NomGuard::None;
         list << d;
     }
     {
@@ -303,6 +306,7 @@ QList<NomenclatureDescriptor> buildDescriptors() {
         auto d = simple("TfrmModLivrareMarfa", "frmModLivrareMarfa", "mod_livrare_marfa");
         d.columns = {txt("mod_livrare_marfa", 25), inactiv()};
         d.newRowActive = true;
+        d.guard = NomGuard::None;
         list << d;
     }
     {

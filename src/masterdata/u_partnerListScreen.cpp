@@ -9,6 +9,9 @@
 
 #include "platform/db/errors.h"
 #include "platform/grid/db_grid.h"
+#include "platform/grid/display_format.h"
+
+#include <QHash>
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,13 +46,23 @@ PartnerListScreen::PartnerListScreen(const PartnerListDescriptor& descriptor, QW
     g->setReadOnly(true);
     g->setMultiSelect(true);
     g->setIncrementalSearch(true);
-    g->setFooterVisible(true);
+    g->setFooterVisible(d_.currency.isEmpty());
     g->setGroupFootersVisible(true);
     for (const QString& f : d_.sums) {
-        g->addFooterSummary(f, kvo::grid::SummaryKind::Sum, QStringLiteral("#,##0.00"));
+        // amounts of different currencies are never added: with a currency
+        // column the footer is the per-currency lines under the grid
+        if (d_.currency.isEmpty()) g->addFooterSummary(f, kvo::grid::SummaryKind::Sum, QStringLiteral("#,##0.00"));
         g->addGroupSummary(f, kvo::grid::SummaryKind::Sum, QStringLiteral("#,##0.00"));
     }
     g->setDataset(&ds);
+    if (!d_.currency.isEmpty()) {
+        g->setGroupFields({d_.currency});
+        totals_ = new QLabel(this);
+        totals_->setObjectName(QStringLiteral("lblTotaluri"));
+        totals_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        ui_->mainLayout->insertWidget(ui_->mainLayout->indexOf(g) + 1, totals_);
+        ds.onAfterOpen = [this](kvo::db::Query&) { refreshTotals(); };
+    }
 
     const auto guarded = [](const std::function<void()>& f) {
         try {
@@ -65,6 +78,7 @@ PartnerListScreen::PartnerListScreen(const PartnerListDescriptor& descriptor, QW
 }
 
 PartnerListScreen::~PartnerListScreen() {
+    ds.onAfterOpen = nullptr;
     ui_->cxGrid1->setDataset(nullptr);  // before the list goes
     ds.close();
     delete ui_;
@@ -92,6 +106,38 @@ void PartnerListScreen::openFor(const QString& partner) {
 }
 
 void PartnerListScreen::reopen() { openFor(partner_); }
+
+void PartnerListScreen::refreshTotals() {
+    if (!totals_) return;
+    // per currency, in the order met, each sum column in the order given
+    QStringList currencies;
+    QHash<QString, QList<kvo::db::Decimal>> sums;
+    if (ds.isActive()) {
+        const int cur = ds.fieldIndex(d_.currency);
+        QList<int> cols;
+        for (const QString& f : d_.sums) cols << ds.fieldIndex(f);
+        for (int pos = 0; cur >= 0 && pos < ds.recordCount(); ++pos) {
+            const int row = ds.physicalRow(pos);
+            const QString c = ds.valueAt(row, cur).toString();
+            if (!sums.contains(c)) {
+                currencies << c;
+                sums.insert(c, QList<kvo::db::Decimal>(cols.size(), kvo::db::Decimal()));
+            }
+            QList<kvo::db::Decimal>& s = sums[c];
+            for (qsizetype i = 0; i < cols.size(); ++i)
+                if (cols[i] >= 0 && !ds.isNullAt(row, cols[i])) s[i] += ds.valueAt(row, cols[i]).toDecimal();
+        }
+    }
+    QStringList lines;
+    for (const QString& c : currencies) {
+        QStringList parts;
+        for (qsizetype i = 0; i < d_.sums.size(); ++i)
+            parts << d_.sums[i] + QLatin1Char(' ') +
+                         kvo::grid::formatNumber(QStringLiteral("#,##0.00"), sums[c][i]);
+        lines << QStringLiteral("Total ") + c + QStringLiteral(": ") + parts.join(QStringLiteral("   "));
+    }
+    totals_->setText(lines.join(QLatin1Char('\n')));
+}
 
 int PartnerListScreen::showFor(const QString& partner) {
     openFor(partner);

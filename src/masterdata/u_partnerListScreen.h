@@ -40,6 +40,10 @@ struct PartnerListDescriptor {
     QStringList hidden{};       // in the grid but hidden (the operator may show them)
     QStringList sums{};         // footer and group sums
     QStringList decimals{};     // money columns shown with two decimals
+    // The column naming each row's currency (empty: one currency). The sums
+    // are then kept per currency: the grid groups by it (a group footer per
+    // currency) and the footer under the grid holds one line per currency.
+    QString currency{};
     QString formName() const { return name.mid(1); }
 };
 
@@ -71,6 +75,11 @@ public:
     QPushButton* exportButton() const;
     QPushButton* openButton() const;
     QPushButton* printButton() const;
+    // The footer's totals per currency ("EUR: val_mon 1.100,00 ..."), one
+    // line each, in the order of the currencies; empty without `currency`.
+    QLabel* totals() const { return totals_; }
+    // Reads the footer's totals again from the rows the grid shows.
+    void refreshTotals();
 
 protected:
     // The area above the grid, for the members' own controls.
@@ -80,6 +89,7 @@ private:
     PartnerListDescriptor d_;
     Ui::PartnerListScreen* ui_;
     QString partner_{};
+    QLabel* totals_ = nullptr;
 };
 
 }  // namespace kvo::masterdata

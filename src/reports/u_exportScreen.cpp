@@ -249,15 +249,13 @@ void ExportScreen::applyShow() {
         }
         break;
     case ShowVariant::Reopen: {
-        // Read for the launcher's period rather than another operator's
-        // (an empty launcher date leaves that field as it is).
+        // The screen writes no period: data_list stays as it is. It reads
+        // for the launcher's period (an empty launcher date leaves that
+        // field as the row holds it), set for its own transaction only.
         kvo::PeriodRow row;
         if (launcher.first.isValid()) row.data_incep = launcher.first;
         if (launcher.second.isValid()) row.data_sf = launcher.second;
-        readWithPeriod(row, [this] {
-            dsView.close();
-            dsView.open();
-        });
+        readInOwnTransaction(row);
         break;
     }
     case ShowVariant::Preset: break;
@@ -276,6 +274,26 @@ bool ExportScreen::readWithPeriod(const kvo::PeriodRow& row, const std::function
     try {
         dmKvo->periodGuard().writeAndRead(*connection(), row, read);
     } catch (const kvo::db::DbError& e) {
+        dsView.close();
+        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
+bool ExportScreen::readInOwnTransaction(const kvo::PeriodRow& row) {
+    kvo::db::Connection* conn = connection();
+    if (!dmKvo || !conn) return false;
+    WaitCursor wait;
+    const bool own = !conn->inTransaction();
+    try {
+        if (own) conn->begin();
+        dmKvo->periodGuard().write(*conn, row);  // inside a transaction: for it alone
+        dsView.close();
+        dsView.open();
+        if (own) conn->commit();
+    } catch (const kvo::db::DbError& e) {
+        if (own && conn->inTransaction()) conn->rollback();
         dsView.close();
         kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
         return false;
@@ -322,10 +340,9 @@ bool ExportScreen::search() {
     const QDate end = endDate();
     dsView.close();
     bindPrefix(true);
-    return readWithPeriod(periodRowFor(d_.pattern, start, end), [&] {
-        if (d_.researchRefill) TfrmRaportNou::runResearch(*connection(), start, end);
-        dsView.open();
-    });
+    // the research members read the work tables the launcher filled for
+    // its own dates: the search does not fill them again
+    return readWithPeriod(periodRowFor(d_.pattern, start, end), [&] { dsView.open(); });
 }
 
 bool ExportScreen::searchAccount(const QString& account) {

@@ -99,14 +99,12 @@ struct ExportDescriptor {
     QList<kvo::grid::GridColumn> columns;       // designed columns (empty: every field)
     QList<QPair<QString, QString>> captions;    // field -> caption
     CloseRule close = CloseRule::Keep;
-    bool researchRefill = false;  // the search refills the research tables first
     bool correctedShellText = false;
     QString initialFileLabel;     // the last-file label before any export
     QString exportCaption = QStringLiteral("Export Grid");
     QString searchButton = QStringLiteral("cxButton2");
     QString gridHint;
     bool detailButton = false;    // "Detalii intrastat la curs NIR"
-    bool gridMode = false;        // rows read page by page
 };
 
 // Every descriptor (u_exportScreens.cpp), and one by key (nullptr when unknown).
@@ -167,6 +165,9 @@ private:
     // Writes `row` and runs `read` in one transaction of the query's
     // connection; the error is shown and false returned on failure.
     bool readWithPeriod(const kvo::PeriodRow& row, const std::function<void()>& read);
+    // Reads the query with `row` set for this read's transaction only; the
+    // shared row is not written.
+    bool readInOwnTransaction(const kvo::PeriodRow& row);
     void bindPrefix(bool assigned);
 
     ExportDescriptor d_;

@@ -307,7 +307,6 @@ const QStringList kSqlBalA = {
     // (rows stored per work point or per debtor never multiply the account)
     QStringLiteral("left join lateral (select s.data_sold from conta_sold s where s.data_sold = perioada.data_incep_bal - 1"),
     QStringLiteral("  and s.conts = v.conts and s.conta = v.conta and s.moneda = v.moneda limit 1) conta_sold on true"),
-    QStringLiteral("left join view_contab_bal_balanta_s s on s.conts = v.conts"),
     QStringLiteral("where v.conts ilike :pContS"),
     QStringLiteral("order by v.conts, v.conta"),
 };
@@ -499,7 +498,8 @@ QList<ExportDescriptor> makeDescriptors() {
                       kSqlContaSoldPerIncep, C::Grid, P::Pair, S::Copy);
         d.accountPrefix = true;
         d.filterRow = false;
-        d.gridMode = true;
+        // every row is read at once: the grid's sorting, filter and footer
+        // work on the whole result, and the grid layer shows a million rows
         d.captions = {{QStringLiteral("da_nu_holding"), QStringLiteral("holding")}};
     }
     {  // 3
@@ -574,7 +574,6 @@ QList<ExportDescriptor> makeDescriptors() {
         d.accountPrefix = true;
         d.filterRow = false;
         d.footer = false;
-        d.researchRefill = true;
     }
     {  // 15
         auto& d = add(QStringLiteral("frmExportExcelConsumMateriale"),

@@ -8,6 +8,7 @@
 #include "core/procedures/u_frmProcedures.h"
 #include "core/data/u_globals.h"
 #include "core/screens/u_procShared.h"
+#include "core/screens/u_reportParameterScreen.h"
 #include "core/screens/u_screens.h"
 
 #include "platform/db/errors.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <stdexcept>
@@ -41,20 +43,19 @@ const QString kSqlResearch = QStringLiteral("SELECT o_ovelt_balanta_cercetare(:p
 
 const QString kXmlDone = QStringLiteral("Tabela convertita XML.");
 
-// The date an empty edit holds: its minimum, shown as a blank.
-const QDate kEditEmpty(1899, 12, 30);
-
 using kvo::screens::WaitCursor;
 
-void prepareDateEdit(QDateEdit* e) {
-    e->setMinimumDate(kEditEmpty);
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(kEditEmpty);
-}
+// An empty edit holds the program's one empty date (that of every report
+// parameter screen, which the export screens read too) as its minimum,
+// shown as a blank.
+void setEditDate(QDateEdit* e, const QDate& d) { kvo::ReportParameterScreen::setDateOf(e, d); }
 
-QDate editDate(const QDateEdit* e) {
-    const QDate d = e->date();
-    return d == kEditEmpty ? QDate() : d;
+QDate editDate(const QDateEdit* e) { return kvo::ReportParameterScreen::dateOf(e); }
+
+void prepareDateEdit(QDateEdit* e) {
+    setEditDate(e, QDate());
+    e->setMinimumDate(e->date());
+    e->setSpecialValueText(QStringLiteral(" "));
 }
 
 // Requeries an open dataset, opens a closed one.
@@ -83,8 +84,15 @@ TfrmRaportNou::TfrmRaportNou(QWidget* parent) : QWidget(parent), ui_(new Ui::Tfr
     setObjectName(QStringLiteral("frmRaportNou"));
 
     kvo::db::Connection* conn = dmKvo ? &dmKvo->pgConn : nullptr;
+    // The launcher lives as long as the data module whose connection its
+    // datasets use: a later start-up in the same process makes a new one.
+    if (dmKvo)
+        connect(dmKvo, &QObject::destroyed, [self = QPointer<TfrmRaportNou>(this)] { delete self.data(); });
     dsRaport_jr.setConnection(conn);
     dsRaport_jr.setSql(kSqlRaport_jr);
+    // the operator may correct a caption, class or retirement in place
+    dsRaport_jr.setUpdateTable(QStringLiteral("raport_jr"));
+    dsRaport_jr.setKeyFields({QStringLiteral("raport"), QStringLiteral("aplicatie")});
     dsRaport_jr.onAfterScroll = [this](kvo::db::Query&) { applyLayout(); };
     for (const XmlJournal* j : {xmlJournalFor(QStringLiteral("rFZJurnalCumpPL")),
                                 xmlJournalFor(QStringLiteral("rFZJurnalCumpPLCercetare"))}) {
@@ -96,13 +104,18 @@ TfrmRaportNou::TfrmRaportNou(QWidget* parent) : QWidget(parent), ui_(new Ui::Tfr
 
     using kvo::grid::GridColumn;
     kvo::grid::DbGrid* grid = ui_->cxGrid1;
+    GridColumn aplicatie("aplicatie"), raport("raport");
+    aplicatie.visible = false;
+    raport.visible = false;
     grid->setColumns({
         GridColumn("den_raport").withWidth(380),
         GridColumn("clasa"),
         GridColumn("discontinued"),
         GridColumn("r_java_service").withWidth(300).asReadOnly(),
+        aplicatie.asReadOnly(),
+        raport.asReadOnly(),
     });
-    grid->setReadOnly(true);
+    grid->setReadOnly(false);
     grid->setDataset(&dsRaport_jr);
     grid->setFilterRowVisible(true);
     using B = kvo::grid::DbNavigator;
@@ -180,8 +193,8 @@ QString TfrmRaportNou::currentCode() const {
 
 QDate TfrmRaportNou::startDate() const { return editDate(cxDateEdit1); }
 QDate TfrmRaportNou::endDate() const { return editDate(cxDateEdit2); }
-void TfrmRaportNou::setStartDate(const QDate& d) { cxDateEdit1->setDate(d.isValid() ? d : kEditEmpty); }
-void TfrmRaportNou::setEndDate(const QDate& d) { cxDateEdit2->setDate(d.isValid() ? d : kEditEmpty); }
+void TfrmRaportNou::setStartDate(const QDate& d) { setEditDate(cxDateEdit1, d); }
+void TfrmRaportNou::setEndDate(const QDate& d) { setEditDate(cxDateEdit2, d); }
 bool TfrmRaportNou::startShown() const { return !cxDateEdit1->isHidden(); }
 bool TfrmRaportNou::endShown() const { return !cxDateEdit2->isHidden(); }
 bool TfrmRaportNou::periodButtonsShown() const { return !ui_->btnLunaCurenta->isHidden(); }
@@ -338,9 +351,9 @@ void TfrmRaportNou::ExportExcel() {
                     // an empty launcher date empties the screen's edit (its
                     // previous month never stays behind to be searched)
                     if (auto* e = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1")))
-                        e->setDate(startDate().isValid() ? startDate() : kEditEmpty);
+                        setEditDate(e, startDate());
                     if (auto* e = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEdit2")))
-                        e->setDate(endDate().isValid() ? endDate() : kEditEmpty);
+                        setEditDate(e, endDate());
                 }
                 kvo::screens::open(target.screenKey);
             }

@@ -208,10 +208,11 @@ QList<Family> makeFamilies() {
                       PeriodWrite::StartEnd),
         titleAndWhere(11, {"rFZJurnalCumpPL", "rFZJurnalCumpPLCercetare", "rFZJurnalCumpCumulat"}, {},
                       QStringLiteral("Jurnal cumparari {luna}"), kJournalMonth, PeriodWrite::StartEnd),
-        // The title names the two dates: the list selects them too.
+        // The title names the two dates; the list selects the whole month of
+        // the start date, like the other month-based families.
         titleAndWhere(12, {"rFINListaCompensariInPer_Partener"}, {},
                       QStringLiteral("Lista compensari in perioada {start_txt} - {end_txt}"),
-                      QStringLiteral(" (data_doc_fin between {start} and {end}) ")),
+                      QStringLiteral(" (data_doc_fin between {first} and {last}) ")),
         titleAndWhere(13, {"rCLLimitaCreditareClientDet_Part"}, {{C::partener, "partener"}}, QString(), QString()),
         titleAndWhere(14, {"rFinBalantaDebitoriCreditori"}, {{C::partener, "deb_cred", FilterForm::DebCred}},
                       QString(), QString(), PeriodWrite::StartEnd),

@@ -82,6 +82,24 @@ TEST_F(PostingReview, OneCalendarMonthOnly) {
     EXPECT_EQ(scalar("select data_incep || ' ' || data_sf from data_list"), "2025-03-01 2025-03-31");
 }
 
+// A search ending on the 30th of a 31-day month ends on the 30th: the
+// invoice of the 31st (its lines and its "not printed" warning) stays out,
+// while the trial balance, which sends a month up to the day before its
+// last day, still counts the whole month.
+TEST_F(PostingReview, ASearchEndingOnThe30thEndsOnThe30th) {
+    ASSERT_TRUE(search(QDate(2025, 3, 1), QDate(2025, 3, 30)));
+    auto& ds = screen()->dsview_contab_det;
+    EXPECT_EQ(std::to_string(ds.recordCount()),
+              scalar("select count(*) from doc_contare where data_doc between '2025-03-01' and '2025-03-30'"));
+    EXPECT_FALSE(ds.locate("nr_doc", QString("CT-103")));  // of 31 March
+    EXPECT_TRUE(screen()->Label5->text().isEmpty());
+    // the trial balance's reading of the same view
+    EXPECT_EQ(scalar("select count(*) from view_contab_det where nr_doc = 'CT-103'"), "2");
+    dmKvo->pgConn.begin();
+    EXPECT_TRUE(screen()->openUnprinted(QDate(2025, 3, 1), QDate(2025, 3, 30)));
+    dmKvo->pgConn.rollback();
+}
+
 TEST_F(PostingReview, LinesErrorsFiltersAndTheUnprintedInvoice) {
     ASSERT_TRUE(search(QDate(2025, 3, 1), QDate(2025, 3, 31)));
     auto& ds = screen()->dsview_contab_det;

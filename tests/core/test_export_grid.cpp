@@ -233,10 +233,16 @@ TEST_F(ExportGridTest, DeschideOpensTheLastFileOrSaysWhyNot) {
         for (const auto& c : services.shellCalls) out << c.verb + ":" + c.file;
         return out;
     };
-    // Nothing to open: no shell call, no message.
-    for (const QString& label : {QString(), QStringLiteral("  "), QStringLiteral("--"), QStringLiteral("----")})
-        EXPECT_EQ(kvo::Deschide(label), -1);
+    // Nothing exported on a label that starts empty: no shell call, no message.
+    for (const QString& label : {QString(), QStringLiteral("  ")}) EXPECT_EQ(kvo::Deschide(label), -1);
     EXPECT_TRUE(opened().isEmpty());
+    // A label that starts with a placeholder: the shell is asked and its failure reported.
+    services.shellCodes << 2;
+    EXPECT_EQ(kvo::Deschide(QStringLiteral("--")), 2);
+    EXPECT_EQ(opened(), QStringList{"Open:--"});
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].text, QStringLiteral("Fisier Inexistent!"));
+    services.clear();
 
     EXPECT_EQ(kvo::Deschide("/tmp/x.xlsx"), kvo::os::kShellSuccess);
     EXPECT_EQ(opened(), QStringList{"Open:/tmp/x.xlsx"});

@@ -294,14 +294,24 @@ TEST_F(StartupTest, CloseWhileAStatementRunsKeepsTheProgramOpen) {
     EXPECT_EQ(loginLog().size(), 4);
 }
 
-TEST_F(StartupTest, LogoutErrorIsReportedAndTheProgramEndsAnyway) {
+TEST_F(StartupTest, LogoutErrorIsReportedAndTheMenuStaysOpen) {
     ASSERT_TRUE(start(args(), instance));
+    const std::string definition =
+        dbs->scalar(dbs->company(), "select pg_get_functiondef('o_super_login_log_apl(text, text, text)'::regprocedure)");
     dbs->exec(dbs->company(), "drop function o_super_login_log_apl(text, text, text)");
     menu()->close();
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_NE(services.messages[0].text.indexOf("o_super_login_log_apl"), -1) << services.messages[0].text.toStdString();
+    EXPECT_TRUE(menu()->isVisible());
+    EXPECT_TRUE(dmKvo->pgConn.isConnected());
+    EXPECT_EQ(loginLog().size(), 2);  // no logout
+    // the next close writes the logout and ends
+    dbs->exec(dbs->company(), definition);
+    services.clear();
+    menu()->close();
+    EXPECT_TRUE(services.messages.isEmpty()) << services.texts().join("\n").toStdString();
     EXPECT_FALSE(menu()->isVisible());
-    for (auto* c : dmKvo->connections()) EXPECT_FALSE(c->isConnected());
+    EXPECT_EQ(loginLog().size(), 4);
 }
 
 // The login row and the login call are one unit: a call that fails takes
@@ -325,7 +335,7 @@ TEST_F(StartupTest, LogoutPairRolledBackWhenTheRowFails) {
     menu()->close();
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_NE(services.messages[0].text.indexOf("fara_iesire"), -1) << services.messages[0].text.toStdString();
-    EXPECT_FALSE(menu()->isVisible());  // the program still ends
+    EXPECT_TRUE(menu()->isVisible());  // the menu stays open
     EXPECT_EQ(loginLog(), QStringList({"row KVO Tavur in", "call KVO Tavur in"}));
 }
 

@@ -4,7 +4,7 @@
 // read as the operator meant them.
 #include "fixedassets/u_frmImport_Tavur.h"
 
-#include "core/u_screens.h"
+#include "core/screens/u_screens.h"
 
 #include "kvo_dm_fixture.h"
 #include "pg_session.h"

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTableWidget>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -240,13 +242,26 @@ TEST_F(FlightImport, CsvHeaderWidthsAndRefusal) {
     EXPECT_EQ(table(), (Rows{{"2025-06-01", "B737", "RO;1", "OTP-\"ATH\"", "<null>", "<null>"},
                              {"2025-06-02", "A320", "<null>", "<null>", "<null>", "<null>"}}));
 
-    // Seven header cells: refused before the table is touched.
+    // The sheet view shows the file as read: header row first, a short row short.
+    QTableWidget* v = f->sheetView;
+    ASSERT_EQ(v->rowCount(), 3);
+    ASSERT_EQ(v->columnCount(), 4);
+    EXPECT_EQ(v->horizontalHeaderItem(3)->text(), "D");
+    EXPECT_EQ(v->item(0, 0)->text(), "zi");
+    EXPECT_EQ(v->item(1, 2)->text(), "RO;1");
+    EXPECT_EQ(v->item(2, 1)->text(), "A320");
+    EXPECT_EQ(v->item(2, 2), nullptr);
+
+    // Seven header cells: refused before the table is touched, the sheet still shown.
     services.clear();
     EXPECT_FALSE(f->importFile(writeFile("sapte.csv", "a,b,c,d,e,f,g\n1,2,3,4,5,6,7\n")));
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].kind, kvo::MessageKind::Error);
     EXPECT_NE(services.messages[0].text, "Fisierul a fost importat!");
     EXPECT_EQ(table().size(), 2u);
+    EXPECT_EQ(v->rowCount(), 2);
+    EXPECT_EQ(v->columnCount(), 7);
+    EXPECT_EQ(v->item(1, 6)->text(), "7");
 }
 
 TEST_F(FlightImport, UnreadableFileChangesNothing) {

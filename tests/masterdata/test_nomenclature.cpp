@@ -132,7 +132,7 @@ TEST_F(Nomenclature, EveryScreenOfTheTableOpensWithItsCaptionAndRules) {
         bool translated;
     };
     const std::vector<Case> cases = {
-        {"TfrmZona", "frmZona", "zona", true, false, NomGuard::Msg, true},
+        {"TfrmZona", "frmZona", "zona", true, false, NomGuard::None, true},
         {"TfrmJudet", "Judet", "judet", true, false, NomGuard::Msg, true},
         {"TfrmLocalitate", "Localitate", "localit", true, false, NomGuard::Msg, true},
         {"TfrmStrada", "frmStrada", "localit", false, false, NomGuard::Msg, true},
@@ -144,7 +144,7 @@ TEST_F(Nomenclature, EveryScreenOfTheTableOpensWithItsCaptionAndRules) {
         {"TfrmTip_mag", "frmTip_mag", "tip_mag", true, false, NomGuard::Msg, true},
         {"TfrmMagazie", "frmMagazie", "magazie", true, false, NomGuard::Msg, true},
         {"TfrmGr_Partener", "frmGr_Partener", "gr_partener", true, false, NomGuard::Unposted, true},
-        {"TfrmGr_partener_sup", "frmGr_partener_sup", "gr_partener", true, false, NomGuard::Msg, true},
+        {"TfrmGr_partener_sup", "frmGr_partener_sup", "gr_partener", true, false, NomGuard::None, true},
         {"TfrmGr_Chelt_Ven_Postc", "frmGr_Chelt_Ven_Postc", "gr_chelt_ven_postc", true, false, NomGuard::Msg, true},
         {"TfrmGr_Chelt_Ven_Postc_Sup", "frmGr_Chelt_Ven_Postc_Sup", "gr_chelt_ven_postc", true, false, NomGuard::Msg,
          true},
@@ -154,14 +154,14 @@ TEST_F(Nomenclature, EveryScreenOfTheTableOpensWithItsCaptionAndRules) {
         {"TfrmLoc", "frmLoc", "loc", true, false, NomGuard::Msg, true},
         {"TfrmLoc_sup", "frmLoc_sup", "loc", true, false, NomGuard::Msg, true},
         {"TfrmLocm", "frmLocm", "cod_locm", true, false, NomGuard::Msg, true},
-        {"TfrmSursaFinantare", "frmSursaFinantare", "sursa_finantare", true, false, NomGuard::Msg, true},
+        {"TfrmSursaFinantare", "frmSursaFinantare", "sursa_finantare", true, false, NomGuard::None, true},
         {"Tfrmbuget_lookup", "frmbuget_lookup", "sursa_finantare", false, true, NomGuard::None, false},
         {"TfrmTip_Dealer", "frmTip_Dealer", "tip_dealer", true, false, NomGuard::Msg, true},
         {"TfrmLang", "frmLang", "lang", false, false, NomGuard::Msg, true},
         {"TfrmTip_tratare_tva", "frmTip_tratare_tva", "tip_tratare_tva", true, true, NomGuard::Msg, true},
         {"TfrmGr_art_contare", "frmGr_art_contare", "gr_art_contare", false, false, NomGuard::Msg, true},
         {"TfrmTip_Benef_taxe", "frmTip_Benef_taxe", "tip_benef_taxe", true, false, NomGuard::Msg, true},
-        {"TfrmModLivrareMarfa", "frmModLivrareMarfa", "mod_livrare_marfa", true, false, NomGuard::Msg, true},
+        {"TfrmModLivrareMarfa", "frmModLivrareMarfa", "mod_livrare_marfa", true, false, NomGuard::None, true},
         {"TfrmTip_transfer_marfa", "frmTip_transfer_marfa", "tip_transfer_marfa", false, true, NomGuard::None, false},
         {"TfrmTip_obiect_urm_chelt", "frmTip_obiect_urm_chelt", "tip_obiect_urm_chelt", true, false, NomGuard::Msg,
          true},
@@ -512,7 +512,7 @@ TEST_F(Nomenclature, CloseGuardsByKindStateAndWayOut) {
     const std::vector<Kind> kinds = {{"TfrmJudet", "judet", "Zz"},          // msg
                                      {"TfrmGr_Partener", "gr_partener", "Zz"},  // unposted changes
                                      {"TfrmTara", "tara", "ZZ"},             // shared
-                                     {"TfrmZona", "zona", "Zz"},             // msg, was unguarded
+                                     {"TfrmZona", "zona", "Zz"},             // no question: posts
                                      {"TfrmModLivrareMarfa", "mod_livrare_marfa", "Zz"},
                                      {"TfrmSursaFinantare", "sursa_finantare", "Zz"},
                                      {"TfrmGr_partener_sup", "gr_partener", "Zz"}};
@@ -523,6 +523,7 @@ TEST_F(Nomenclature, CloseGuardsByKindStateAndWayOut) {
                 NomenclatureScreen* s = screen(k.cls);
                 s->show();
                 services->clear();
+                const QString before = s->ds.field(k.field).asString();
                 switch (st) {
                 case St::Browse:
                     break;
@@ -552,6 +553,18 @@ TEST_F(Nomenclature, CloseGuardsByKindStateAndWayOut) {
                 const NomGuard g = s->descriptor().guard;
                 bool refuses = st != St::Browse;
                 if (g == NomGuard::Unposted && st == St::Edit) refuses = false;  // nothing changed
+                if (g == NomGuard::None) refuses = false;  // no question: a typed row is stored
+                if (g == NomGuard::None && (st == St::Insert || st == St::Modified)) {
+                    const std::string table = s->descriptor().table.toStdString();
+                    const std::string key = k.field.toStdString();
+                    EXPECT_EQ(scalar("select count(*) from " + table + " where " + key + " = 'Zz'"), "1");
+                    if (st == St::Insert)
+                        dbs->exec(db(), "delete from " + table + " where " + key + " = 'Zz'");
+                    else
+                        dbs->exec(db(), "update " + table + " set " + key + " = '" + before.toStdString() +
+                                            "' where " + key + " = 'Zz'");
+                    s->ds.refresh();
+                }
                 const QString expected = g == NomGuard::Shared ? kShared : kMsg;
                 EXPECT_EQ(s->isVisible(), refuses);
                 EXPECT_EQ(messages(), refuses ? QStringList({expected}) : QStringList());
@@ -772,30 +785,90 @@ TEST_F(Nomenclature, CellsWhoseTargetIsNotBuiltOpenNothing) {
 }
 
 TEST_F(Nomenclature, OkOnAHalfTypedRowHandsNothingBackUntilPosted) {
+    // A pick list with the question: the row must be posted first.
+    NomenclatureScreen* caller = screen("TfrmLocalitate");
+    NomenclatureScreen* judet = screen("TfrmJudet");
+    caller->show();
+    ASSERT_TRUE(caller->ds.locate("localit", QStringLiteral("Iasi")));
+    const QString was = caller->ds.field("judet").asString();
+    bool stayedOpen = false;
+    bool callerUnchanged = false;
+    whenShown(judet, [&] {
+        judet->filterText()->clear();
+        judet->ds.append();
+        judet->ds.field("judet").setValue(QStringLiteral("Nou"));
+        judet->okButton()->click();
+        stayedOpen = judet->isVisible();
+        callerUnchanged = caller->ds.state() == DatasetState::Browse && caller->ds.field("judet").asString() == was;
+        judet->ds.post();
+        judet->okButton()->click();
+    });
+    EXPECT_TRUE(caller->runLookup("judet"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(callerUnchanged);
+    EXPECT_EQ(messages(), QStringList({kMsg}));
+    EXPECT_EQ(caller->ds.field("judet").asString(), "Nou");
+    caller->ds.cancelEdit();
+    caller->hide();
+    dbs->exec(db(), "delete from judet where judet = 'Nou'");
+}
+
+// A pick list without the question stores the row the operator typed and
+// hands it back; the caller's row is filled, not posted.
+TEST_F(Nomenclature, OkOnAHalfTypedRowOfAListWithoutTheQuestionPostsAndHandsItBack) {
     NomenclatureScreen* caller = screen("TfrmJudet");
     NomenclatureScreen* zona = screen("TfrmZona");
     caller->show();
     ASSERT_TRUE(caller->ds.locate("judet", QStringLiteral("Cluj")));
-    bool stayedOpen = false;
-    bool callerUnchanged = false;
+    bool closed = false;
     whenShown(zona, [&] {
         zona->ds.append();
         zona->ds.field("zona").setValue(QStringLiteral("Noua"));
         zona->okButton()->click();
-        stayedOpen = zona->isVisible();
-        callerUnchanged = caller->ds.state() == DatasetState::Browse && caller->ds.field("zona").asString() == "Centru";
-        zona->ds.post();
+        closed = !zona->isVisible();
+    });
+    EXPECT_TRUE(caller->runLookup("zona"));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(scalar("select count(*) from zona where zona = 'Noua'"), "1");
+    EXPECT_EQ(caller->ds.field("zona").asString(), "Noua");
+    EXPECT_EQ(scalar("select zona from judet where judet = 'Cluj'"), "Centru");  // the caller's row: not posted
+    caller->ds.cancelEdit();
+    caller->hide();
+    // A row the server refuses keeps the window open with its message.
+    zona->show();
+    zona->ds.append();
+    zona->ds.field("zona").setValue(QStringLiteral("Noua"));  // the key exists
+    services->clear();
+    zona->close();
+    EXPECT_TRUE(zona->isVisible());
+    EXPECT_EQ(messages().size(), 1);
+    zona->ds.cancelEdit();
+    zona->hide();
+    dbs->exec(db(), "delete from zona where zona = 'Noua'");
+}
+
+// A lookup on an empty or fully filtered grid starts a new row with the
+// picked key; a pick not confirmed leaves no row behind.
+TEST_F(Nomenclature, ALookupOnAnEmptyGridStartsARow) {
+    NomenclatureScreen* caller = screen("TfrmJudet");
+    NomenclatureScreen* zona = screen("TfrmZona");
+    caller->show();
+    caller->filterText()->setText(QStringLiteral("zzz"));
+    ASSERT_TRUE(caller->ds.isEmpty());
+    whenShown(zona, [&] { zona->close(); });
+    EXPECT_FALSE(caller->runLookup("zona"));
+    EXPECT_EQ(caller->ds.state(), DatasetState::Browse);
+    whenShown(zona, [&] {
+        ASSERT_TRUE(zona->ds.locate("zona", QStringLiteral("Centru")));
         zona->okButton()->click();
     });
     EXPECT_TRUE(caller->runLookup("zona"));
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(callerUnchanged);
-    EXPECT_EQ(messages(), QStringList({kMsg}));
-    EXPECT_EQ(caller->ds.field("zona").asString(), "Noua");
-    EXPECT_EQ(scalar("select zona from judet where judet = 'Cluj'"), "Centru");  // not posted
+    EXPECT_EQ(caller->ds.state(), DatasetState::Insert);
+    EXPECT_EQ(caller->ds.field("zona").asString(), "Centru");
     caller->ds.cancelEdit();
+    caller->filterText()->clear();
     caller->hide();
-    dbs->exec(db(), "delete from zona where zona = 'Noua'");
 }
 
 TEST_F(Nomenclature, OkOnAnEmptyOrFullyFilteredListCopiesAnEmptyText) {

@@ -85,7 +85,7 @@ TEST_F(PartnerRegister, DesignedQueryThenSearchByPositionStatusAndLikeCharacters
     EXPECT_TRUE(all.contains("Delta Vechi SRL"));
     QStringList sorted = all;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(all.size(), sorted.size());
+    EXPECT_EQ(all, sorted);  // by name
 
     struct Case {
         const char* column;

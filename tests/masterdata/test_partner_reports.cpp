@@ -17,6 +17,7 @@
 
 #include "platform/db/decimal.h"
 #include "platform/grid/db_grid.h"
+#include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/grid/xlsx_reader.h"
 
@@ -162,6 +163,43 @@ TEST_F(PartnerReports, TwoSessionsBuildTwoLedgersAtOnceAndSeeOnlyTheirOwn) {
     EXPECT_EQ(value("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                     "where c.relname = 'fisa_client' and n.nspname not like 'pg_temp%'"),
               "0");
+}
+
+// The ledger's sums: one per currency, never EUR and lei added. The grid
+// groups by the currency (a group footer each) and the footer under it has
+// one line per currency, both equal to an SQL sum over the documents and
+// their settlements.
+TEST_F(PartnerReports, LedgerTotalsArePerCurrency) {
+    TfrmFisaClientS* s = frmFisaClientS();
+    s->openFor("Gamma Service SRL");
+    kvo::grid::DbGrid* g = s->grid();
+    EXPECT_EQ(g->groupFields(), QStringList{"moneda"});
+    EXPECT_TRUE(g->footerSummaries().isEmpty());  // no total over both currencies
+    // the group footers, read from the grid's rows
+    kvo::grid::GridModel* m = g->model();
+    const int cVal = m->columnOfName("val_mon"), cInc = m->columnOfName("val_mon_inc");
+    QStringList footers;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const auto kind = static_cast<kvo::grid::RowKind>(m->data(m->index(r, 0), kvo::grid::GridModel::RowKindRole).toInt());
+        if (kind == kvo::grid::RowKind::GroupFooter)
+            footers << m->data(m->index(r, cVal)).toString() + "/" + m->data(m->index(r, cInc)).toString();
+    }
+    EXPECT_EQ(footers, (QStringList{"1,100.00/250.00", "1,190.00/600.00"}));
+    ASSERT_NE(s->totals(), nullptr);
+    EXPECT_EQ(s->totals()->text(), "Total EUR: val_mon 1,100.00   val_mon_inc 250.00\n"
+                                   "Total Lei: val_mon 1,190.00   val_mon_inc 600.00");
+    // independent sums over the base tables
+    EXPECT_EQ(value("select string_agg(d.moneda || ' ' || d.val_mon::text, ',' order by d.moneda)"
+                    "  from (select coalesce(d.moneda, 'Lei') as moneda, sum(d.val_mon) as val_mon from doc d"
+                    "  join tip_doc t on t.tip_doc = d.tip_doc and t.urm_incasare"
+                    " where d.partener = 'Gamma Service SRL' and d.data_anulare is null group by 1) d"),
+              "EUR 1100.00,Lei 1190.00");
+    EXPECT_EQ(value("select string_agg(x.moneda || ' ' || x.v::text, ',' order by x.moneda)"
+                    "  from (select coalesce(d.moneda, 'Lei') as moneda, sum(f.val_com) as v from doc_fin_activ f"
+                    "  join doc d on d.data_doc = f.data_doc_com and d.tip_doc = f.tip_doc_com and d.nr_doc = f.nr_doc_com"
+                    "  join tip_doc t on t.tip_doc = d.tip_doc and t.urm_incasare"
+                    " where d.partener = 'Gamma Service SRL' and d.data_anulare is null group by 1) x"),
+              "EUR 250.00,Lei 600.00");
 }
 
 TEST_F(PartnerReports, ACancelledInvoiceAndItsCollectionsLeaveTheLedger) {

@@ -214,7 +214,7 @@ TEST_F(SmallLaunchers, GuaranteesProposeTheOpenMonthThenTheLastChoiceAndListByDu
     conn.exec("delete from doc where tip_doc = 'FactCI' and nr_doc in ('G1','G2','G3')");
 }
 
-TEST_F(SmallLaunchers, ProducerPickListFiltersByPrefixInAnyCase) {
+TEST_F(SmallLaunchers, ProducerPickListFiltersByPrefixWithItsCase) {
     TfrmSelect_Producator* d = frmSelect_Producator();
     d->openList();
     const auto shown = [d] {
@@ -230,9 +230,11 @@ TEST_F(SmallLaunchers, ProducerPickListFiltersByPrefixInAnyCase) {
         QString typed;
         QStringList expected;
     };
-    const std::vector<Case> cases = {{"de", {"delta Papetarie", "Dell"}},
-                                     {"DEL", {"delta Papetarie", "Dell"}},
-                                     {"d'", {"D'Arcy Mobila"}},
+    const std::vector<Case> cases = {{"de", {"delta Papetarie"}},
+                                     {"De", {"Dell"}},
+                                     {"DEL", {}},
+                                     {"D'", {"D'Arcy Mobila"}},
+                                     {"d'", {}},
                                      {"x", {}},
                                      {"", all}};
     for (const Case& c : cases) {
@@ -245,7 +247,7 @@ TEST_F(SmallLaunchers, ProducerPickListFiltersByPrefixInAnyCase) {
     }
     // OK hands back the current row's producer, by the list and by property.
     EXPECT_EQ(execWith(d, [d] {
-                  d->searchBox()->setText("sam");
+                  d->searchBox()->setText("Sam");
                   d->okButton()->click();
               }),
               QDialog::Accepted);

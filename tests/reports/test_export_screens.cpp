@@ -195,6 +195,8 @@ TEST_F(ExportScreens, EveryMemberShowsTheDemoRowsOfItsPeriod) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         services->clear();
+        // the research work tables are filled by the launcher for its dates
+        if (QByteArray(c.key).endsWith("_Cercetare")) TfrmRaportNou::runResearch(dmKvo->pgConn, c.start, c.end);
         ExportScreen* s = fresh(QString::fromLatin1(c.key));
         ASSERT_NE(s, nullptr);
         s->setPeriod(c.start, c.end);
@@ -203,20 +205,31 @@ TEST_F(ExportScreens, EveryMemberShowsTheDemoRowsOfItsPeriod) {
         EXPECT_TRUE(services->messages.isEmpty());
         s->close();
     }
-    // the research members refill their work tables with the screen's dates
+    // the research members read the work tables as the launcher filled them:
+    // a search with other dates does not fill them again
+    const std::string researchRows = "select count(*) from abalanta_cercetare_final";
+    TfrmRaportNou::runResearch(dmKvo->pgConn, QDate(2023, 8, 1), QDate(2023, 9, 30));
+    const std::string filled = dbs->scalar(dbs->company(), researchRows);
     ExportScreen* r = fresh(QStringLiteral("frmExportExcelBalCO_Cercetare"));
     r->setPeriod(QDate(2023, 8, 1), QDate(2023, 9, 30));
     ASSERT_TRUE(r->search());
-    EXPECT_GT(r->dsView.recordCount(), 0);
+    const int rows = r->dsView.recordCount();
+    EXPECT_GT(rows, 0);
     r->setPeriod(QDate(2023, 1, 1), QDate(2023, 1, 31));
     ASSERT_TRUE(r->search());
-    EXPECT_EQ(r->dsView.recordCount(), 0);
+    EXPECT_EQ(r->dsView.recordCount(), rows);
+    EXPECT_EQ(dbs->scalar(dbs->company(), researchRows), filled);
     r->close();
-    // the consumption screen: the launcher's period when shown
+    // the consumption screen writes no period: data_list stays as it was,
+    // and the rows are those of the launcher's period
     launcher(QDate(2025, 2, 1), QDate(2025, 4, 30));
+    const std::string before = dataList();
     ExportScreen* s = fresh(QStringLiteral("frmExportExcelConsumMateriale"));
-    EXPECT_EQ(dataList().substr(0, 21), "2025-02-01,2025-04-30");
-    EXPECT_GT(s->dsView.recordCount(), 0);
+    EXPECT_EQ(dataList(), before);
+    ASSERT_GT(s->dsView.recordCount(), 0);
+    s->dsView.first();
+    EXPECT_EQ(s->dsView.field(QStringLiteral("data_incep")).asDate(), QDate(2025, 2, 1));
+    EXPECT_EQ(s->dsView.field(QStringLiteral("data_sf")).asDate(), QDate(2025, 4, 30));
     EXPECT_EQ(s->lblExportString->text(), QStringLiteral("--"));
     s->close();
     EXPECT_FALSE(s->dsView.isActive());  // closed on exit
@@ -379,7 +392,9 @@ TEST_F(ExportScreens, SumsToTheCent) {
                         " where clientfurnizor='Furnizori'");
     EXPECT_EQ(a->cxGrid1->footerText(QStringLiteral("sold_final")).toStdString(), expected);
     a->close();
-    // member 15: quantities without decimals, prices with two
+    // member 15: quantities without decimals, prices with two (the stored
+    // row holds the launcher's period, so the view reads the same one)
+    setDataList("2025-02-01,2025-04-30,2025-02-01,2025-04-30,2025-02-01,2025-04-30");
     launcher(QDate(2025, 2, 1), QDate(2025, 4, 30));
     ExportScreen* c = fresh(QStringLiteral("frmExportExcelConsumMateriale"));
     const std::string cant = dbs->scalar(dbs->company(), "select to_char(sum(cant), 'FM999G999') from view_stoc_misc");
@@ -412,10 +427,19 @@ TEST_F(ExportScreens, ExportGridWritesTheWorkbookAndDeschideOpensIt) {
     ASSERT_EQ(services->shellCalls.size(), 1);
     EXPECT_EQ(services->shellCalls[0].file, file);
     EXPECT_EQ(services->shellCalls[0].verb, QStringLiteral("Open"));
+    // the consumption screen's label starts with "--": before any export
+    // that text goes to the shell and its failure is reported
+    services->clear();
+    services->shellCodes << 2;
+    ExportScreen* c = fresh(QStringLiteral("frmExportExcelConsumMateriale"));
+    ASSERT_EQ(c->lblExportString->text(), QStringLiteral("--"));
+    c->deschide();
+    ASSERT_EQ(services->shellCalls.size(), 1);
+    EXPECT_EQ(services->shellCalls[0].file, QStringLiteral("--"));
+    EXPECT_EQ(services->texts(), QStringList{QStringLiteral("Fisier Inexistent!")});
     // the consumption screen's spelling of the last shell message
     services->clear();
     services->shellCodes << 31;
-    ExportScreen* c = fresh(QStringLiteral("frmExportExcelConsumMateriale"));
     c->lblExportString->setText(file);
     c->deschide();
     EXPECT_EQ(services->texts(),

@@ -20,6 +20,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/value.h"
+#include "platform/grid/db_grid.h"
 #include "platform/net/soap.h"
 #include "platform/net/xml.h"
 
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -224,7 +226,8 @@ TEST(RaportNouCodes, PrintPlanPerFamily) {
     // the compensation list selects the two dates its title names
     p = plan("rFINListaCompensariInPer_Partener", mar20, apr10);
     EXPECT_EQ(p.title, QStringLiteral("Lista compensari in perioada 20.03.2025 - 10.04.2025"));
-    EXPECT_EQ(p.where, QStringLiteral(" (data_doc_fin between '2025-03-20' and '2025-04-10') "));
+    // the title names both dates; the list selects the month of the start date
+    EXPECT_EQ(p.where, QStringLiteral(" (data_doc_fin between '2025-03-01' and '2025-03-31') "));
     // family 13: only the partner chooser, no dates
     p = plan("rCLLimitaCreditareClientDet_Part", QDate(), QDate(), {{Chooser::partener, "'A'"}}, false, false);
     EXPECT_EQ(p.call, CallKind::TitleAndWhere);
@@ -317,6 +320,37 @@ TEST_F(RaportNou, MenuListsTheApplicationsCatalogue) {
     f->close();
     ASSERT_TRUE(kvo::screens::openMenuNode(QStringLiteral("Liste Noi")));
     EXPECT_TRUE(f->dsRaport_jr.locate(QStringLiteral("raport"), kvo::db::Value(QStringLiteral("RNX"))));
+}
+
+// The catalogue grid: the caption, class and retirement are edited in place
+// and stored; the code column is not editable.
+TEST_F(RaportNou, CatalogueCaptionsAreEditedInPlace) {
+    kvo::grid::DbGrid* g = f->grid();
+    EXPECT_FALSE(g->isReadOnly());
+    EXPECT_FALSE(g->isAppendAllowed());
+    EXPECT_TRUE(g->column(QStringLiteral("r_java_service")).readOnly);
+    select(QStringLiteral("rCoBalanta_S"));
+    const std::string key = "select den_raport || '/' || discontinued from raport_jr where r_java_service = 'rCoBalanta_S'";
+    f->dsRaport_jr.edit();
+    f->dsRaport_jr.field(QStringLiteral("den_raport")).setValue(QStringLiteral("Balanta sintetica (noua)"));
+    f->dsRaport_jr.field(QStringLiteral("discontinued")).setValue(true);
+    ASSERT_TRUE(g->postPending());
+    EXPECT_EQ(dbs->scalar(dbs->company(), key), "Balanta sintetica (noua)/true");
+    EXPECT_EQ(f->currentCode(), QStringLiteral("rCoBalanta_S"));
+}
+
+// A later start-up in the same process (a new data module) finds no
+// launcher of the earlier one: it is made again on the new connections.
+TEST_F(RaportNou, ASecondStartUpMakesItsOwnLauncher) {
+    QPointer<TfrmRaportNou> first(f);
+    dm.reset();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(kvo::screens::existing<TfrmRaportNou>(QStringLiteral("frmRaportNou")), nullptr);
+    dm = std::make_unique<kvo::test::KvoDmFixture>(*dbs);
+    ASSERT_TRUE(kvo::screens::openMenuNode(QStringLiteral("Liste Noi")));
+    f = frmRaportNou();
+    EXPECT_EQ(f->dsRaport_jr.recordCount(),
+              std::stoi(dbs->scalar(dbs->company(), "select count(*) from raport_jr where aplicatie = 'Mijloace Fixe'")));
 }
 
 TEST_F(RaportNou, LayoutPerCodeAndTheResetBetweenRows) {
@@ -659,36 +693,9 @@ TEST_F(RaportNou, ChoosersCopyTheDialogsResultOnlyOnOk) {
     EXPECT_EQ(element(onlyRequest(), QStringLiteral("whereClause")), QStringLiteral("where partener in ('O''Neil SRL')"));
 }
 
-namespace {
-
-// A stand-in for an export screen of a later part: two date edits.
-class ExportScreenDouble : public QWidget {
-public:
-    explicit ExportScreenDouble(QWidget* parent = nullptr) : QWidget(parent) {
-        for (const char* name : {"cxDateEdit1", "cxDateEdit2"}) {
-            auto* e = new QDateEdit(this);
-            e->setObjectName(QString::fromLatin1(name));
-            e->setDate(QDate(2000, 1, 1));
-        }
-    }
-    QDate date(const char* name) const { return findChild<QDateEdit*>(QString::fromLatin1(name))->date(); }
-};
-
-void registerDouble(const QString& key) {
-    if (kvo::screens::isRegistered(key)) return;
-    kvo::screens::Registration r;
-    r.key = key;
-    r.factory = [] { return static_cast<QObject*>(new ExportScreenDouble()); };
-    kvo::screens::add(std::move(r));
-}
-
-}  // namespace
-
 TEST_F(RaportNou, ExportExcelOpensTheCodesScreenModeless) {
     const QString intrastat = QStringLiteral("frmExportExcelViewDeclaratieIntrastat");
     const QString avans = QStringLiteral("frmExpExcelCheltVenAvans");
-    registerDouble(intrastat);
-    registerDouble(avans);
     // the Intrastat screen gets the launcher's dates before it is shown
     select(QStringLiteral("rDeclaratieIntrastat"));
     period(QDate(2025, 3, 1), QDate(2025, 3, 31));
@@ -696,10 +703,12 @@ TEST_F(RaportNou, ExportExcelOpensTheCodesScreenModeless) {
     auto* screen = kvo::screens::existing<QWidget>(intrastat);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isVisible());
-    if (auto* d = dynamic_cast<ExportScreenDouble*>(screen)) {
-        EXPECT_EQ(d->date("cxDateEdit1"), QDate(2025, 3, 1));
-        EXPECT_EQ(d->date("cxDateEdit2"), QDate(2025, 3, 31));
-    }
+    auto* start = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1"));
+    auto* end = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEdit2"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(start->date(), QDate(2025, 3, 1));
+    EXPECT_EQ(end->date(), QDate(2025, 3, 31));
     // the Excel-only code opens its screen without any date check
     select(QStringLiteral("rCOCheltVenInAvansPer"));
     f->ExportExcel();

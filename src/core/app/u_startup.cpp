@@ -349,10 +349,13 @@ bool shutdown(QWidget* menuWindow) {
         return false;
     }
     if (dmKvo) {
+        // A logout that cannot be written is reported and the menu stays
+        // open: the next close tries again (a lost connection reconnects).
         try {
             writeLogout(*dmKvo);
         } catch (const std::exception& e) {
             kvo::screens::showMessage(errorText(e), kvo::screens::MessageKind::Error);
+            return false;
         }
         dmKvo->closeConnections();
     }

@@ -29,7 +29,10 @@ bool isPlaceholderFileName(const QString& text) {
 }
 
 int Deschide(const QString& fileName, const DeschideOptions& options) {
-    if (isPlaceholderFileName(fileName)) return -1;
+    // Nothing exported yet: an empty label does nothing; a placeholder a
+    // screen starts with ("--") goes to the shell like a name, and its
+    // failure is reported.
+    if (fileName.trimmed().isEmpty()) return -1;
     const int code = kvo::os::shellOpen(fileName, options.verb);
     const QString text = shellErrorText(code, options.correctedNoProgramText);
     if (!text.isEmpty()) kvo::screens::showMessage(text, kvo::screens::MessageKind::Error);

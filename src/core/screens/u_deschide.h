@@ -3,8 +3,9 @@
 // (the text of the screen's last-file label) with the program the desktop
 // associates with it, through the shell verb "Open".
 //
-// An empty text, or a placeholder the screen starts with ("--", "----"),
-// does nothing. A failure code of the shell becomes a message (error box):
+// An empty text does nothing; a placeholder the screen starts with ("--")
+// is handed to the shell like a name. A failure code of the shell becomes a
+// message (error box):
 //   0 "Insuficienta memorie sau resurse system!"   2 "Fisier Inexistent!"
 //   3 "Director Inexistent!"                       5 "Nu aveti acces asupra fisierului!"
 //   8 "Insuficienta memorie!"                     26 "Sharing violation!"

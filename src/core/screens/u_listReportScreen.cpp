@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 #include <QVBoxLayout>
 
 namespace kvo::lists {
@@ -267,6 +268,10 @@ void ListReportScreen::writePeriodAndRead(const kvo::PeriodRow& row, const std::
 
 void ListReportScreen::printPage(const QString& projectFile, const QString& page, bool lei, const ListCode& row) {
     kvo::report::ReportProject& rv = project(projectFile);
+    // the page's own reads (below, and the engine's) run without a time-out,
+    // as the report's rows were read
+    std::optional<NoCommandTimeout> noTimeout;
+    if (dmKvo) noTimeout.emplace(dmKvo->conKvo);
     // Every dataset the page reads and the run has not read yet is read now,
     // in a transaction with the run's period (the engine would open it later,
     // outside any, on the shared row).

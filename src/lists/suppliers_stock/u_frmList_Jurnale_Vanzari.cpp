@@ -4,6 +4,7 @@
 #include "core/data/u_globals.h"
 #include "core/screens/u_reportContext.h"
 #include "core/screens/u_screens.h"
+#include "core/screens/u_waitCursor.h"
 #include "lists/suppliers_stock/u_frmDoc_TVA_la_incasare.h"
 #include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
 
@@ -11,6 +12,7 @@
 #include "platform/report/report.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -175,6 +177,16 @@ void TfrmList_Jurnale_Vanzari::runUnlisted(const QString& code) { Q_UNUSED(code)
 
 namespace {
 
+// Documents of the period not printed yet: the suite's own dialog asks
+// "Exista Documente Nelistate... Continuati?"; only its "Ok" goes on.
+bool confirmNotPrinted() {
+    const QString key = QStringLiteral("frmDaNuListare");
+    auto* dialog = kvo::screens::isRegistered(key) ? kvo::screens::instance<QDialog>(key) : nullptr;
+    if (!dialog) return kvo::screens::askQuestion(QStringLiteral("Exista Documente Nelistate... Continuati?"));
+    kvo::screens::CursorPause pause;  // the operator answers
+    return dialog->exec() == QDialog::Accepted;
+}
+
 void run(ListReportScreen& s, const QString& code) {
     auto& f = self(s);
     const QDate start = s.cxDateEdit1->date();
@@ -195,9 +207,7 @@ void run(ListReportScreen& s, const QString& code) {
         if (w->openFor(start, end)) w->exec();
         w->dsdocTVA_la_incasare.close();
     }
-    if (c.select(kSqlNotPrinted, period).rowCount() > 0 &&
-        !kvo::screens::askQuestion(QStringLiteral("Exista Documente Nelistate... Continuati?")))
-        return;
+    if (c.select(kSqlNotPrinted, period).rowCount() > 0 && !confirmNotPrinted()) return;
     if (c.select(kSqlForeign, period).rowCount() > 0) {
         kvo::screens::showMessage(QStringLiteral(
             "Exista Facturi Clienti Externe fara Factura Corespondenta in Lei sau cu valori in lei modificate ! Jurnal "

@@ -2,6 +2,7 @@
 
 #include "core/data/u_dmKvo.h"
 #include "core/data/u_globals.h"
+#include "core/data/u_periodGuard.h"
 #include "core/screens/u_screens.h"
 #include "lists/suppliers_stock/u_supplierListRules.h"
 
@@ -203,9 +204,11 @@ void paymentJournal(ListReportScreen& s, const ListCode& r, const QString& code)
                                  DS_PLATI);
     rq.where = (summary ? QStringLiteral("where ") : QStringLiteral("where da_nu_tva_la_incasare and ")) +
                self(s).selectedWorkPointFilter();
+    // the 4428 totals are read in the transaction that reads the journal's
+    // rows, so both show the same state of the documents
+    if (kvo::PeriodRun* run = s.periodRun()) run->alsoRead(ds4428);
     if (!s.callBuilder(r, rq, dates)) return;
-    // the totals of the period just written, read under the period guard
-    s.writePeriodAndRead(kvo::PeriodRow(dates), [&] { ds4428.open(); });
+    if (!ds4428.isActive()) s.writePeriodAndRead(kvo::PeriodRow(dates), [&] { ds4428.open(); });
     s.printPage(kProject, summary ? QStringLiteral("CentralizatorJurnalCump") : QStringLiteral("FurnJurnalCumpPlati1"),
                 false, r);
 }

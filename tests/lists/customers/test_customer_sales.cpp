@@ -67,7 +67,7 @@ TEST_F(CustomerSales, EveryCodePrintsItsPageOrWritesItsVariant) {
         EXPECT_EQ(printed[0].page, page);
         EXPECT_EQ(printed[0].project, code.startsWith(QLatin1String("CLVanzTop")) ? QStringLiteral("Rv_Clienti_Top_Vanzari.rav")
                                                                                   : QStringLiteral("Rv_Clienti_Vinzari.rav"));
-        EXPECT_GE(printed[0].rows, 0);
+        EXPECT_GT(printed[0].rows, 0);
         // "Export Excel": the variant, or the page where the code has none
         f->chbxls->setChecked(true);
         services->clear();

@@ -83,7 +83,7 @@ TEST_F(IssuedDocuments, EveryCodePrintsItsPageAndTheExcelBlocksTheirWorkbooks) {
         }
         ASSERT_EQ(printed.size(), 1);
         EXPECT_EQ(printed[0].page, otherPages.value(code, code));
-        EXPECT_GE(printed[0].rows, 0);
+        EXPECT_GT(printed[0].rows, 0);
         // "Export Excel": the workbook where the code has an Excel block, the page otherwise
         f->chbxls->setChecked(true);
         services->clear();

@@ -159,7 +159,7 @@ TEST_F(Receivables, EveryCodePrintsItsPage) {
         run(code);
         EXPECT_TRUE(services->messages.isEmpty()) << services->texts().join('|').toStdString();
         ASSERT_EQ(printed.size(), 1);
-        EXPECT_GE(printed[0].rows, 0);
+        EXPECT_GT(printed[0].rows, 0);
     }
 }
 

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -292,6 +293,35 @@ TEST_F(VatJournals, PurchaseJournalMoneyAndAccount4428) {
     EXPECT_EQ(dataList(), (QStringList{"2025-06-01", "2025-06-30", "2025-05-31"}));
 }
 
+// The journal's rows and its 4428 totals are one picture of the documents:
+// both are read in one transaction (the transaction's start time is the same).
+TEST_F(VatJournals, PaymentJournalReadsRowsAndTotalsInOneTransaction) {
+    kvo::db::Query& rows = f->dataset(QStringLiteral("dsview_jurnal_cump_plati"));
+    kvo::db::Query& totals = f->dataset(QStringLiteral("ds4428"));
+    QStringList seen;
+    const auto stamp = [&seen](kvo::db::Query& q) {
+        seen << q.connection()->scalar(QStringLiteral("select now()::text || ' ' || pg_backend_pid()")).toString();
+    };
+    rows.onAfterOpen = stamp;
+    totals.onAfterOpen = stamp;
+    // the page is read without the connection's 120 s time-out, as its rows were
+    QString timeout;
+    beforeRender = [&timeout] { timeout = dmKvo->conKvo.scalar(QStringLiteral("show statement_timeout")).toString(); };
+    for (const char* code : {"FurnJurnalCumpTVALaPlata", "CentralizatorJurnalCump"}) {
+        SCOPED_TRACE(code);
+        seen.clear();
+        printed.clear();
+        run(f, QString::fromLatin1(code), kJun1, kJun30);
+        ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+        ASSERT_GE(seen.size(), 2);
+        EXPECT_EQ(seen.first(), seen.last());
+        EXPECT_EQ(timeout, QStringLiteral("0"));
+    }
+    beforeRender = {};
+    rows.onAfterOpen = {};
+    totals.onAfterOpen = {};
+}
+
 TEST_F(VatJournals, HoldingMonthIncludesItsLastDay) {
     EXPECT_EQ(PerCom::holdingStart(QDate(2019, 3, 17)), QDateTime(QDate(2019, 3, 1), QTime(0, 0)));
     EXPECT_EQ(PerCom::holdingEnd(QDate(2019, 3, 17)), QDateTime(QDate(2019, 3, 30), QTime(23, 59, 59, 999)));
@@ -330,22 +360,35 @@ TEST_F(VatJournals, SalesJournalChecks) {
     exec(QStringLiteral("update data_list set data_incep = '2001-01-01'"));
     services->clear();
     services->defaultAnswer = false;
-    // first, for information, the invoices of March without VAT on collection
+    // first, for information, the invoices of March without VAT on collection;
+    // then the suite's dialog asks about the documents not printed ("Cancel")
     int warned = -1;
+    QString asked;
     QTimer::singleShot(0, [&warned] {
         if (auto* w = qobject_cast<TfrmDoc_TVA_la_incasare*>(QApplication::activeModalWidget())) {
             warned = w->dsdocTVA_la_incasare.recordCount();
             w->reject();
         }
     });
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String("frmDaNuListare")) return;
+        poll.stop();
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("Label1"))) asked = label->text();
+        if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancel"))) cancel->click();
+    });
+    poll.start();
     run(v, incas, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    poll.stop();
     EXPECT_EQ(warned, std::stoi(dbs->scalar(dbs->company(),
                                             "select count(*) from doc where tip_doc = 'FactCI' and data_doc between "
                                             "'2025-03-01' and '2025-03-31' and not da_nu_tva_la_incasare and "
                                             "data_anulare is null")));
     EXPECT_GT(warned, 0);
-    ASSERT_EQ(services->questions.size(), 1);
-    EXPECT_EQ(services->questions[0].text, QStringLiteral("Exista Documente Nelistate... Continuati?"));
+    EXPECT_TRUE(services->questions.isEmpty());  // the dialog, not a message box question
+    EXPECT_EQ(asked, QStringLiteral("Exista Documente Nelistate... Continuati?"));
     EXPECT_TRUE(printed.empty());
     EXPECT_EQ(dataList()[0], QStringLiteral("2001-01-01"));
     // the foreign-currency invoice E-601 (200 EUR at 5 = 1000.00 lei): 1.50 apart stops, exactly 1 runs
