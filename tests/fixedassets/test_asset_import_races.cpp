@@ -3,8 +3,8 @@
 // exit committed while the run is open, the exit import open while the run
 // commits, and a timed race), two exit imports of one asset, two entry
 // imports of one new asset, two transfer imports of one note number, a
-// depreciation row typed while the run waits, and a note writer and an exit
-// import taking the same assets in opposite orders.
+// depreciation row typed while the run waits, and a transfer and an exit
+// import meeting the same assets in opposite orders.
 #include "db_suite_test.h"
 #include "pg_session.h"
 
@@ -207,24 +207,36 @@ TEST_F(AssetImportRaces, ARowTypedWhileTheRunWaitsIsNamedByTheRun) {
     EXPECT_EQ(db->value("SELECT max(data_amo) FROM data_amo"), "2025-12-01");
 }
 
-TEST_F(AssetImportRaces, ANoteWriterAndAnExitImportTakeTheAssetsInOneOrder) {
-    // The note writer moves asset 2, then asset 3, in one transaction; the
-    // exit file names 3 before 2. Neither is rolled back as a deadlock.
-    auto writer = session();
+TEST_F(AssetImportRaces, ATransferAndAnExitImportOfTheSameAssetsNeverDeadlock) {
+    // 2,001 assets written in falling order of their numbers, so that the
+    // register's pages and its key give them in opposite orders. Each round
+    // a transfer file and an exit file of all of them are imported at the
+    // same moment, then rolled back: one waits for the other, neither is
+    // rolled back as a deadlock.
+    db->exec("INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"
+             " tip_amo, tip_amo_fiscala, data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala, data_doc_intr,"
+             " stare_tav, sursa_tav, tara, cod_locm)"
+             " SELECT g, 'Mijloc fix ' || g, '2.2.9', '3', '2024-01-15', 36, 36, 'Liniara', 'Liniara', '2027-01-15',"
+             " '2027-01-15', 2400.00, '2024-01-15', 'Activ', 'Achizitie', 'RO', 'B1'"
+             " FROM generate_series(22000, 20000, -1) g");
+    db->exec("ANALYZE tavur");
+    auto mover = session();
     auto exiter = session();
-    const std::string line = "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
-                             " VALUES ('2025-03-20', 'BT_Tav', 'BT-R', $1::numeric, 'B1', 'C1')";
-    writer->exec("BEGIN");
-    writer->exec("INSERT INTO doc (data_doc, tip_doc, nr_doc) VALUES ('2025-03-20', 'BT_Tav', 'BT-R')");
-    writer->exec(line, {std::string("2")});
-    load(*exiter, "tmpimporttavies", {"3\t25.03.2025\tPVC\tC-3\tCasare", "2\t25.03.2025\tPVC\tC-2\tCasare"});
-    exiter->sendAsync("SELECT o_import_tavur_iesiri('KVOEN')");
-    EXPECT_TRUE(db->seesWaitingOnLock(*exiter));
-    EXPECT_EQ(writer->error(line, {std::string("3")}), "");
-    writer->exec("COMMIT");
-    EXPECT_EQ(outcome(*exiter), "");
-    exiter->exec("COMMIT");
-    EXPECT_EQ(db->value("SELECT string_agg(nr_inv || ' ' || cod_locm || ' ' || data_doc_ies, ', ' ORDER BY nr_inv)"
-                        " FROM tavur WHERE nr_inv IN (2, 3)"),
-              "2 C1 2025-03-25, 3 C1 2025-03-25");
+    // Each import whole in one statement, undone at its end (a transaction
+    // left open would keep the other one waiting).
+    const std::string kMove = "DO $$ BEGIN CREATE TEMP TABLE tmpimporttransfer ON COMMIT DROP AS"
+                              " SELECT '20.03.2025' || E'\\tBT-R\\t' || g || E'\\tC1' AS rand FROM generate_series(20000, 22000) g;"
+                              " PERFORM o_import_transfer_tavur('KVO'); RAISE EXCEPTION 'importat'; END $$";
+    const std::string kExitAll = "DO $$ BEGIN CREATE TEMP TABLE tmpimporttavies ON COMMIT DROP AS"
+                                 " SELECT g || E'\\t25.03.2025\\tPVC\\tC-R\\tCasare' AS rand FROM generate_series(20000, 22000) g;"
+                                 " PERFORM o_import_tavur_iesiri('KVOEN'); RAISE EXCEPTION 'importat'; END $$";
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        mover->sendAsync(kMove);
+        exiter->sendAsync(kExitAll);
+        EXPECT_EQ(outcome(*mover), "importat");
+        EXPECT_EQ(outcome(*exiter), "importat");
+    }
+    EXPECT_EQ(db->value("SELECT count(*) FROM tavur WHERE nr_inv BETWEEN 20000 AND 22000 AND (cod_locm <> 'B1' OR data_doc_ies IS NOT NULL)"),
+              "0");
 }
