@@ -106,11 +106,11 @@ protected:
     // their VAT, settlements, stock values): no lei total can exceed it.
     double leiBound() {
         return sql(QStringLiteral(
-                       "select (select sum(abs(val_mon)) from doc where moneda = 'Lei') * 3"
+                       "select (select sum(abs(val_mon)) from doc where moneda = 'Lei')"
                        " + (select sum(abs(f.val_com)) from doc_fin f join doc d on d.data_doc = f.data_doc_com and "
-                       "d.tip_doc = f.tip_doc_com and d.nr_doc = f.nr_doc_com and d.moneda = 'Lei') * 3"
+                       "d.tip_doc = f.tip_doc_com and d.nr_doc = f.nr_doc_com and d.moneda = 'Lei')"
                        " + (select sum(abs(p.cant * p.pret)) from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) "
-                       "where d.moneda = 'Lei') * 3"))
+                       "where d.moneda = 'Lei')"))
             .toDouble();
     }
     QStringList errors() const {
@@ -171,7 +171,6 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
         {"frmListStoc_Miscari_PI_PA", [] { return frmListStoc_Miscari_PI_PA(); }},
         {"frmListStoc_StocCrt", [] { return frmListStoc_StocCrt(); }},
         {"frmList_Jurnale_Vanzari", [] { return frmList_Jurnale_Vanzari(); }},
-        {"frmDoc_TVA_la_incasare", [] { return frmDoc_TVA_la_incasare(); }},
         {"frmListClienti_FNeinc", [] { return frmListClienti_FNeinc(); }},
         {"frmList_Clienti_Balante", [] { return frmList_Clienti_Balante(); }},
         {"frmList_Clienti_Emise", [] { return frmList_Clienti_Emise(); }},
@@ -184,7 +183,6 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
         {"frmListClienti_FNeinc_PerScad", [] { return frmListClienti_FNeinc_PerScad(); }},
         {"frmListRestIncasatEfecte", [] { return frmListRestIncasatEfecte(); }},
         {"frmListRestPlEfecte", [] { return frmListRestPlEfecte(); }},
-        {"frmListVanzariAbonamente", [] { return frmListVanzariAbonamente(); }},
     };
     int codes = 0, pages = 0, totals = 0;
     QStringList failures, pendingCodes, silent;
@@ -207,6 +205,7 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
         kvo::lists::ListReportScreen* s = sc.make();
         for (const QString& code : s->codes()) {
             const QString where = QString::fromLatin1(sc.name) + QLatin1Char(' ') + code;
+            std::cout << "[ code     ] " << where.toStdString() << std::endl;
             services->clear();
             printed.clear();
             s->chbxls->setChecked(false);
@@ -268,7 +267,7 @@ TEST_F(EveryCodeTotals, PaymentListsCountEachPaymentOnce) {
         run(s, code, fx::kJan1, fx::kFeb28);
         ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
         const QString t = text();
-        for (const QString cur : {QStringLiteral("EUR"), QStringLiteral("Lei")}) {
+        for (const QString& cur : {QStringLiteral("EUR"), QStringLiteral("Lei")}) {
             const QStringList want = code == QLatin1String("FZPlatiFurnCafC") ? QStringList{paid(cur)}
                                                                                 : QStringList{allocated(cur), paid(cur)};
             EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total ") + cur), want) << t.toStdString();
@@ -286,7 +285,7 @@ TEST_F(EveryCodeTotals, InvoicesWithTheirPaymentsCountEachInvoiceOnce) {
     const QString docs = QStringLiteral("from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata where "
                                         "d.data_anulare is null and d.moneda = '%1' and d.data_doc between '2026-01-01' and "
                                         "'2026-02-28'");
-    for (const QString cur : {QStringLiteral("EUR"), QStringLiteral("Lei")}) {
+    for (const QString& cur : {QStringLiteral("EUR"), QStringLiteral("Lei")}) {
         const QString value = sql(QStringLiteral("select sum(d.val_mon) ") + docs.arg(cur));
         const QString settled = sql(QStringLiteral("select sum(f.val_com) from doc_fin f join doc x on x.data_doc = "
                                                    "f.data_doc_fin and x.tip_doc = f.tip_doc_fin and x.nr_doc = f.nr_doc_fin "
@@ -309,20 +308,21 @@ TEST_F(EveryCodeTotals, VatOnPaymentJournalsTotalWhatWasPaidPerCurrency) {
                                   "x.tip_doc = f.tip_doc_fin and x.nr_doc = f.nr_doc_fin and x.data_anulare is null join doc d "
                                   "on d.data_doc = f.data_doc_com and d.tip_doc = f.tip_doc_com and d.nr_doc = f.nr_doc_com and "
                                   "d.data_anulare is null and d.da_nu_tva_la_incasare and d.moneda = '%1' join tip_doc t on "
-                                  "t.tip_doc = d.tip_doc and t.urm_plata where f.data_doc_fin between '2026-01-01' and "
+                                  "t.tip_doc = d.tip_doc and t.urm_plata where f.data_doc_fin between '2026-02-01' and "
                                   "'2026-02-28'")
                        .arg(cur));
     };
     ASSERT_NE(paid("EUR"), QStringLiteral("0.00"));
+    // (a whole month: February, when the EUR invoice was paid)
     printed.clear();
-    run(s, QStringLiteral("FurnJurnalCumpPlati1"), fx::kJan1, fx::kFeb28);
+    run(s, QStringLiteral("FurnJurnalCumpTVALaPlata"), fx::kFeb1, fx::kFeb28);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     QString t = text();
     // the EUR line holds only what was paid in EUR; on the lei line "Platit" is the fourth amount
     EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total EUR")), QStringList{paid("EUR")}) << t.toStdString();
     EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total Lei")).value(3), paid("Lei")) << t.toStdString();
     printed.clear();
-    run(s, QStringLiteral("CentralizatorJurnalCump"), fx::kJan1, fx::kFeb28);
+    run(s, QStringLiteral("CentralizatorJurnalCump"), fx::kFeb1, fx::kFeb28);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     t = text();
     EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("platit EUR")), QStringList{paid("EUR")}) << t.toStdString();

@@ -189,7 +189,7 @@ TEST_F(ReportCurrencies, ColumnsOfOneTableInDifferentCurrencies) {
     // the document's currency beside lei: each totals row shows, for its
     // currency, each column's own rows; nothing in lei on the EUR row
     const QString two = QStringLiteral(R"x(<group field="partener"/><table>
-      <column field="nr_doc" width="30"/>
+      <column field="nr_doc" width="60"/>
       <column field="val_mon" width="40" format="#,##0.00" sum="true" currency="moneda"/>
       <column field="val_lei" width="40" format="#,##0.00" sum="true" currency="'Lei'"/></table>)x");
     const QString text = render(project(two));
@@ -204,7 +204,7 @@ TEST_F(ReportCurrencies, ColumnsOfOneTableInDifferentCurrencies) {
                                "('Lei', 'Lei', 'P2', 20.00, 20.00), ('EUR', 'EUR', 'P3', 7.77, 7.77)) "
                                "as t(moneda_fin, moneda, nr_doc, val_com, val_fin)"));
     const QString pay = render(project(QStringLiteral(R"x(<group field="moneda_fin"/><table currency="moneda_fin">
-      <column field="nr_doc" width="30"/>
+      <column field="nr_doc" width="60"/>
       <column field="val_com" width="40" format="#,##0.00" sum="true" currency="moneda"/>
       <column field="val_fin" width="40" format="#,##0.00" sum="true"/></table>)x")));
     EXPECT_EQ(amountsOnLine(pay, QStringLiteral("Total Lei EUR")), QStringList{"100.11"}) << pay.toStdString();
