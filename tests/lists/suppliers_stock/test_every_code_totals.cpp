@@ -210,7 +210,9 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
             printed.clear();
             s->chbxls->setChecked(false);
             s->chbLei->setChecked(false);
-            run(s, code, fx::kJan1, fx::kFeb28);
+            // February: the EUR payment and collection over two invoices, the
+            // last odd part of the lei invoice; what is open or held at its end
+            run(s, code, fx::kFeb1, fx::kFeb28);
             ++codes;
             if (printed.empty() && errors().isEmpty()) silent << where;
             check(where);
@@ -225,7 +227,7 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
         chooser.code = code;
         if (!per->formShow()) continue;
         per->chbxls->setChecked(false);
-        per->setPeriod(fx::kJan1, fx::kFeb28);
+        per->setPeriod(fx::kFeb1, fx::kFeb28);
         per->runOk();
         QApplication::processEvents();
         ++codes;
