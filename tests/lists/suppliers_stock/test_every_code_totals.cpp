@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTimer>
@@ -62,13 +63,22 @@ QStringList mixedTotals(const QString& text, double leiBound) {
     QStringList out;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (!line.contains(QStringLiteral("total"), Qt::CaseInsensitive)) continue;
-        const QStringList amounts = amountsIn(line);
-        if (amounts.isEmpty()) continue;
-        const auto m = firstAmount.match(line);
-        const QString head = m.hasMatch() ? line.left(m.capturedStart()) : line;
+        // the currency a line names, and its amounts after it (an account
+        // such as "4111.01" before it is no amount)
         QString currency;
-        auto it = currencyWord.globalMatch(head);
-        while (it.hasNext()) currency = it.next().captured(1);
+        qsizetype after = 0;
+        auto it = currencyWord.globalMatch(line);
+        while (it.hasNext()) {
+            const auto w = it.next();
+            const auto m = firstAmount.match(line);
+            if (m.hasMatch() && m.capturedStart() < w.capturedStart() && !amountsIn(line.mid(after, w.capturedStart() - after)).isEmpty() &&
+                !currency.isEmpty())
+                break;  // a currency word after the amounts
+            currency = w.captured(1);
+            after = w.capturedEnd();
+        }
+        const QStringList amounts = amountsIn(line.mid(after));
+        if (amounts.isEmpty()) continue;
         if (!currency.isEmpty() && currency != QLatin1String("EUR")) currency = QStringLiteral("Lei");
         for (const QString& a : amounts) {
             if (!fx::oneCurrency(a, currency, leiBound)) {
@@ -184,10 +194,26 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
         {"frmListRestIncasatEfecte", [] { return frmListRestIncasatEfecte(); }},
         {"frmListRestPlEfecte", [] { return frmListRestPlEfecte(); }},
     };
+    // a code that asks for more than the chooser (dates of its own, a
+    // choice) is answered: the chooser accepted, anything else cancelled
+    QTimer answer;
+    answer.setInterval(200);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (qobject_cast<TfrmAlegeTipizat*>(d)) d->accept();
+            else d->reject();
+        }
+    });
+    answer.start();
     int codes = 0, pages = 0, totals = 0;
     QStringList failures, pendingCodes, silent;
     const auto check = [&](const QString& where) {
         for (const QString& e : errors()) {
+            // the codes printed by the report service: no page here
+            if (e.contains(QStringLiteral("JavaReportService"))) {
+                silent << where + QStringLiteral(" (serviciul de rapoarte)");
+                continue;
+            }
             bool pendingPage = false;
             for (const QString& p : kCustomerPagesDeclaredElsewhere)
                 pendingPage = pendingPage || e.contains(QStringLiteral("\"%1\"").arg(p.section(QLatin1Char('@'), 0, 0)));
@@ -205,7 +231,6 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
         kvo::lists::ListReportScreen* s = sc.make();
         for (const QString& code : s->codes()) {
             const QString where = QString::fromLatin1(sc.name) + QLatin1Char(' ') + code;
-            std::cout << "[ code     ] " << where.toStdString() << std::endl;
             services->clear();
             printed.clear();
             s->chbxls->setChecked(false);
