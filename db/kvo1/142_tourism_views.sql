@@ -108,7 +108,8 @@ SELECT v.conts, v.conta, v.com_int, v.com_int AS com_int_bilet, v.loc, o.com_int
 
 -- Goods received (408) or delivered (418) and not invoiced at data_sf: the
 -- lines of the documents issued by then that no invoice issued by then
--- names as its base document.
+-- names as its base document. valoare408 / valoare418 are in the
+-- document's currency (moneda), the ..._lei columns in lei.
 CREATE OR REPLACE VIEW view_sold_408_418 AS
 SELECT v.conts, v.conta, v.com_int AS com_int_bilet, v.loc, o.com_int_sup, v.data_doc, v.tip_doc, v.nr_doc,
        v.partener, v.data_incep_comanda, v.data_sf_comanda,
@@ -116,7 +117,7 @@ SELECT v.conts, v.conta, v.com_int AS com_int_bilet, v.loc, o.com_int_sup, v.dat
        sum(CASE WHEN v.conts = '408' THEN v.valoare_lei END)::numeric(18, 2) AS valoare408_lei,
        sum(CASE WHEN v.conts = '418' THEN v.valoare_mon END)::numeric(18, 2) AS valoare418,
        sum(CASE WHEN v.conts = '418' THEN v.valoare_lei END)::numeric(18, 2) AS valoare418_lei,
-       l.data_sf
+       l.data_sf, v.moneda
   FROM view_decont_turism1 v
   JOIN data_list_curent l ON v.data_doc <= l.data_sf
   LEFT JOIN com_int o ON o.com_int = v.com_int
@@ -125,7 +126,7 @@ SELECT v.conts, v.conta, v.com_int AS com_int_bilet, v.loc, o.com_int_sup, v.dat
                     WHERE f.data_doc_baza = v.data_doc AND f.nr_doc_baza = v.nr_doc AND f.data_doc <= l.data_sf
                       AND f.data_anulare IS NULL)
  GROUP BY v.conts, v.conta, v.com_int, v.loc, o.com_int_sup, v.data_doc, v.tip_doc, v.nr_doc, v.partener,
-          v.data_incep_comanda, v.data_sf_comanda, l.data_sf;
+          v.data_incep_comanda, v.data_sf_comanda, l.data_sf, v.moneda;
 
 -- The deferred costs and revenues over the balance period (data_incep_bal ..
 -- data_sf_bal) per account, partner and document: the balance at data_sf

@@ -2,7 +2,11 @@
 -- data_incep_f .. data_sf_f of data_list: one row per financial document and
 -- the commercial document it settled, with that document's partner, group,
 -- account, warehouse, internal order, cost place and agent; and the same with
--- the agent's commission on the goods part of the amount.
+-- the agent's commission on the goods part of the amount. A payment that
+-- settles several documents has one row per document, each with the whole
+-- payment in val_fin: totals of payments sum val_fin_unic. val_com is in
+-- the commercial document's currency (moneda), val_fin in the payment's
+-- (moneda_fin).
 
 CREATE OR REPLACE VIEW view_inc_pl_per AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
@@ -14,7 +18,14 @@ SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, fd.moneda AS moneda_fin, fd.
        (f.data_doc_fin - d.data_scadenta) AS nr_zile_intarziere, t.urm_incasare, t.urm_plata,
        l.data_incep_f, l.data_sf_f,
        d.conts_doc AS conts_doc_com, d.conta_doc AS conta_doc_com, fd.conts_doc AS conts_doc_fin,
-       fd.conta_doc AS conta_doc_fin, l.data_incep, l.data_sf
+       fd.conta_doc AS conta_doc_fin, l.data_incep, l.data_sf,
+       -- the payment's value once: on its settlement of the first commercial
+       -- document it settles, 0 on the others (a sum counts each payment once)
+       (CASE WHEN NOT EXISTS (SELECT 1 FROM doc_fin_activ g
+                               WHERE g.data_doc_fin = f.data_doc_fin AND g.tip_doc_fin = f.tip_doc_fin
+                                 AND g.nr_doc_fin = f.nr_doc_fin
+                                 AND (g.data_doc_com, g.tip_doc_com, g.nr_doc_com) < (f.data_doc_com, f.tip_doc_com, f.nr_doc_com))
+             THEN fd.val_mon ELSE 0 END)::numeric(18, 2) AS val_fin_unic
   FROM doc_fin_activ f
   JOIN l ON f.data_doc_fin BETWEEN l.data_incep_f AND l.data_sf_f
   JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com

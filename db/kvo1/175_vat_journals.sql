@@ -435,8 +435,10 @@ SELECT v.*, (v.val_poz_lei + v.val_poz_tva_lei)::numeric(18, 2) AS val_poz_cu_tv
   FROM view_doc_poz v;
 
 -- Supplier documents of the period with each payment made on them up to the
--- end of the period (one row per payment; a document without one has a row
--- with no payment).
+-- end of the period (one row per payment, none of a cancelled payment; a
+-- document without one has a row with no payment). val_mon repeats on each
+-- payment row: totals of documents sum val_mon_unic (the value on the
+-- document's first row only).
 CREATE OR REPLACE VIEW view_fact_plati AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda AS moneda_com, d.val_mon, d.data_scadenta,
@@ -444,11 +446,14 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda AS moneda_com, d.va
        coalesce(f.val_com, 0)::numeric(18, 2) AS val_platit,
        (d.val_mon - coalesce(sum(f.val_com) OVER (PARTITION BY d.data_doc, d.tip_doc, d.nr_doc), 0))::numeric(18, 2)
            AS rest_plata,
-       t.urm_plata, l.data_incep AS data_incep_list, l.data_sf AS data_sf_list
+       t.urm_plata, l.data_incep AS data_incep_list, l.data_sf AS data_sf_list,
+       (CASE WHEN row_number() OVER (PARTITION BY d.data_doc, d.tip_doc, d.nr_doc
+                                     ORDER BY f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin) = 1
+             THEN d.val_mon ELSE 0 END)::numeric(18, 2) AS val_mon_unic
   FROM doc d
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.urm_plata
-  LEFT JOIN doc_fin f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
+  LEFT JOIN doc_fin_activ f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
                      AND f.data_doc_fin <= l.data_sf
  WHERE d.data_anulare IS NULL;
 

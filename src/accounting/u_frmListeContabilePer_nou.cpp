@@ -79,8 +79,8 @@ const QString kChAnticipate = QStringLiteral(
 const QString kSoldChVen =
     QStringLiteral("select * from view_sold_471_472 order by com_int, data_doc, tip_doc, nr_doc ");
 const QString kSoldChVenC = QStringLiteral(
-    "select com_int,data_sf,sum(valoare471) as valoare471,sum(valoare472) as valoare472, sum(profit) as profit"
-    " from view_sold_471_472 group by com_int,data_sf order by com_int");
+    "select com_int,mon_furn,data_sf,sum(valoare471) as valoare471,sum(valoare472) as valoare472, sum(profit) as profit"
+    " from view_sold_471_472 group by com_int,mon_furn,data_sf order by com_int,mon_furn");
 const QString kSoldChVenCont = QStringLiteral(
     "select conts, conta, com_int_bilet, view_sold_471_472.com_int, view_sold_471_472.loc, com_int.com_int_sup,"
     " com_int.gr_com_int, data_doc, tip_doc, nr_doc, data_incep_comanda, data_sf_comanda, view_sold_471_472.partener,"
@@ -96,10 +96,12 @@ const QString kSoldDocAnticipateCont = QStringLiteral(
     "select conts, conta, com_int_bilet, view_sold_408_418.loc, com_int.com_int_sup, data_doc, tip_doc, nr_doc,"
     " data_incep_comanda, data_sf_comanda, view_sold_408_418.partener,"
     " sum(coalesce(valoare408,0)+coalesce(valoare418,0)) as valoare471,"
-    " sum(coalesce(valoare408_lei,0)+coalesce(valoare418_lei,0)) as valoare471_lei, view_sold_408_418.data_sf"
+    " sum(coalesce(valoare408_lei,0)+coalesce(valoare418_lei,0)) as valoare471_lei, view_sold_408_418.data_sf,"
+    " view_sold_408_418.moneda as mon_furn"
     " from view_sold_408_418 left join com_int on view_sold_408_418.com_int_bilet = com_int.com_int {W}"
     " group by conts, conta, com_int_bilet, view_sold_408_418.loc, com_int.com_int_sup, data_doc, tip_doc, nr_doc,"
-    " data_incep_comanda, data_sf_comanda, view_sold_408_418.partener, view_sold_408_418.data_sf"
+    " data_incep_comanda, data_sf_comanda, view_sold_408_418.partener, view_sold_408_418.data_sf,"
+    " view_sold_408_418.moneda"
     " order by conts,conta,com_int_bilet, data_doc, tip_doc, nr_doc ");
 // The account tick list of the two balances by account, over the rows the
 // balance lists (the 408/418 list offers its own accounts).
@@ -146,11 +148,11 @@ const QString kDecontTurismRegulaSpec = QStringLiteral(
     "select * from (select * from view_decont_turism_TVA_inclus ) as a  where {P}"
     " order by tip_decont, com_int,tip_doc,data_doc,nr_doc ");
 const QString kDecontTurismC = QStringLiteral(
-    "select grup_tip_tva, grup_detaliu, data_incep, data_sf, sum(cheltuieli_doc) as cheltuieli_doc,"
+    "select grup_tip_tva, grup_detaliu, moneda, data_incep, data_sf, sum(cheltuieli_doc) as cheltuieli_doc,"
     " sum(venituri_doc) as venituri_doc, sum(cheltuieli_doc_mon) as cheltuieli_doc_mon,"
     " sum(venituri_doc_mon) as venituri_doc_mon, sum(profit_doc) as profit_doc"
-    " from view_decont_turism group by grup_tip_tva, grup_detaliu, data_incep, data_sf"
-    " order by grup_tip_tva, grup_detaliu");
+    " from view_decont_turism group by grup_tip_tva, grup_detaliu, moneda, data_incep, data_sf"
+    " order by grup_tip_tva, grup_detaliu, moneda");
 const QString kChVenTurism = QStringLiteral(
     "select v.com_int, v.conts, v.conta, v.data_doc, v.tip_doc, v.nr_doc, v.partener, cont_fix.functionalitate_conts,"
     " sum(v.cheltuieli_doc) as cheltuieli_doc, sum(v.venituri_doc) as venituri_doc, d.data_incep, d.data_sf"

@@ -270,7 +270,7 @@ TEST_F(LedgerLists, EveryPeriodCodePrintsTheDemoFigures) {
         {"DecontTurismVC", a1, a30, "DecontTurismVC", 4, "12,922.00"},
         {"DecontTurismTK", a1, a30, "DecontTurismTK", 1, "TK-0001"},
         {"DecontTurismRegulaSpec", a1, a30, "DecontTurismRegulaSpec", 3, "23,555.00"},
-        {"DecontTurismC", a1, a30, "DecontTurismC", 6, "Grecia"},
+        {"DecontTurismC", a1, a30, "DecontTurismC", 9, "Grecia"},  // a row per group and currency
         {"ChVenTurismPer", a1, a30, "ChVenTurismPer", 6, "Venituri in Avans"},
         {"ReportingVCCcAct", QDate(2025, 1, 1), QDate(2025, 12, 31), "ReportingVCCcAct", 6, "Anul 2025"},
         {"ComisionEmitenti", a1, a30, "ComisionEmitenti", 5, "168.00"},

@@ -64,11 +64,19 @@ const QString kSelOld = QStringLiteral("select * from view_jurnal_cump");
 const QString kSelPlati = QStringLiteral(
     "select * ,(coalesce(val_baza_intracomunitara, 0) + coalesce(val_baza_intracomunitara_servicii, 0)) as "
     "val_baza_intracom_total, (coalesce(val_tva_intracomunitara, 0) +  coalesce(val_tva_intracomunitara_servicii,0)) as "
-    "val_tva_intracom_total from view_jurnal_cump_plati");
+    "val_tva_intracom_total, "
+    // the currency of what was paid (the document's)
+    "(select d.moneda from doc d where d.data_doc = view_jurnal_cump_plati.data_doc and d.tip_doc = "
+    "view_jurnal_cump_plati.tip_doc and d.nr_doc = view_jurnal_cump_plati.nr_doc) as moneda_plata "
+    "from view_jurnal_cump_plati");
 const QString kSelCentralizator = QStringLiteral(
     "select *,(coalesce(val_baza_intracomunitara, 0) + coalesce(val_baza_intracomunitara_servicii, 0)) as "
     "val_baza_intracom_total, (coalesce(val_tva_intracomunitara, 0) +  coalesce(val_tva_intracomunitara_servicii,0)) as "
-    "val_tva_intracom_total from view_jurnal_cump_plati");
+    "val_tva_intracom_total, "
+    // the currency of what was paid (the document's)
+    "(select d.moneda from doc d where d.data_doc = view_jurnal_cump_plati.data_doc and d.tip_doc = "
+    "view_jurnal_cump_plati.tip_doc and d.nr_doc = view_jurnal_cump_plati.nr_doc) as moneda_plata "
+    "from view_jurnal_cump_plati");
 const QString kSql4428 = QStringLiteral(
     "select sum(sold_initial_4428) as sold_initial_4428, sum(rulaj_db_4428) as rulaj_db_4428, sum(rulaj_cr_4428) as "
     "rulaj_cr_4428, sum(sold_final_4428) as sold_final_4428 from view_jurnal_cump_plati where case when "
@@ -241,7 +249,7 @@ QList<ListCode> purchaseCodes() {
     QList<ListCode> t;
     t << guarded(row("FurnIntrCPD10R1", q(kSelPoz, kWhPoz, " order by conts,conta,articol,data_doc,tip_doc,nr_doc", DS_POZ)));
     t << guarded(row("FurnFactPlati", q("select * from view_fact_plati", "where  true  ",
-                                        " order by moneda_com,partener,data_doc,tip_doc,nr_doc", "dsfactplati")));
+                                        " order by moneda_com,partener,data_doc,tip_doc,nr_doc,data_doc_fin,tip_doc_fin,nr_doc_fin", "dsfactplati")));
     t << guarded(row("FurnIntrFPD10R2",
                      q(kSelPoz, kWhPoz, " order by partener,conts_doc,conta_doc,articol,data_doc,tip_doc,nr_doc", DS_POZ)));
     t << guarded(row("FurnIntrCD10R3", q(kSelPoz, kWhPoz, " order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc", DS_POZ)));

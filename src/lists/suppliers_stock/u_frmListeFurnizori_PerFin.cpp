@@ -20,9 +20,9 @@ const QString kWhere = QStringLiteral("where case when urm_plata then true end "
 // The totals per currency and supplier, largest first (read with the edits'
 // period; the pages read the builder's query).
 const QString kSqlSum = QStringLiteral(
-    "select  moneda_fin,partener,sum(val_fin) ,data_incep, data_sf from view_inc_pl_per where urm_plata  and  ( "
+    "select  moneda_fin,partener,sum(val_fin_unic) ,data_incep, data_sf from view_inc_pl_per where urm_plata  and  ( "
     "data_doc_fin between :data_incep and :data_sf) group by moneda_fin,partener,data_incep,data_sf order by  "
-    "sum(val_fin) DESC");
+    "sum(val_fin_unic) DESC");
 
 ListCode row(const QString& code, const QString& select, const QString& where, const QString& order) {
     ListCode r;
@@ -48,8 +48,8 @@ QList<ListCode> paymentCodes() {
     t << row("FZPlatiContModPlC", kSelect, kWhere,
              "order by moneda_fin,conts_doc_com,conta_doc_com,conts_doc,conta_doc,tip_doc_fin,nr_doc_fin");
     {
-        ListCode r = row("FZPlatiFurnCafC", "select moneda_fin,partener,sum(val_fin) from view_inc_pl_per", kWhere,
-                         "group by moneda_fin,partener order by  sum(val_fin) DESC ");
+        ListCode r = row("FZPlatiFurnCafC", "select moneda_fin,partener,sum(val_fin_unic) from view_inc_pl_per", kWhere,
+                         "group by moneda_fin,partener order by  sum(val_fin_unic) DESC ");
         r.hook = [](ListReportScreen& s, const ListCode& r, const QString& code) {
             kvo::db::Query& sum = s.dataset(QStringLiteral("dsSum_inc_pl_per"));
             sum.close();

@@ -137,6 +137,8 @@ private:
             if (isOp("(") && name.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0) {
                 e->kind = Expr::Kind::CurrencyKey;
                 advance();
+                // currency(x): the line's currency unless it is x's (then empty)
+                if (!isOp(")")) e->args.push_back(parseSum());
                 expectOp(")");
                 return e;
             }
@@ -252,7 +254,11 @@ Value evaluate(const Expr& e, const EvalContext& ctx) {
     case Expr::Kind::Field: return ctx.fieldValue(e);
     case Expr::Kind::Param: return Value(ctx.param(e.name));
     case Expr::Kind::Aggregate: return ctx.aggregate(e.aggIndex);
-    case Expr::Kind::CurrencyKey: return ctx.currentKey();
+    case Expr::Kind::CurrencyKey: {
+        const Value key = ctx.currentKey();
+        if (!e.args.empty() && sameKey(key, evaluate(*e.args[0], ctx))) return Value(QString());
+        return key;
+    }
     case Expr::Kind::Iif: return evaluate(*e.args[isTrue(evaluate(*e.args[0], ctx)) ? 1 : 2], ctx);
     case Expr::Kind::Negate: {
         const Value v = evaluate(*e.args[0], ctx);
@@ -289,9 +295,20 @@ bool isTrue(const Value& v) {
     }
 }
 
+namespace {
+// The national currency is stored as "Lei", "lei", "RON" or empty: one currency.
+QString keyText(const Value& v) {
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("lei"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("RON"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Lei");
+    return t;
+}
+}  // namespace
+
 bool sameKey(const Value& a, const Value& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    return a.toString().trimmed() == b.toString().trimmed();
+    return keyText(a) == keyText(b);
 }
 
 void AggState::add(AggFunc func, const Value& v, const Value& key) {

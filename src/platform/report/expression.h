@@ -7,7 +7,7 @@
 //   unary   := '-' unary | primary
 //   primary := number | 'text' (quote doubled inside) | field | '@'param
 //            | agg '(' [expr] ')' | 'iif' '(' expr ',' expr ',' expr ')'
-//            | 'currency' '(' ')' | '(' expr ')'
+//            | 'currency' '(' [expr] ')' | '(' expr ')'
 //   field   := name | connection '.' name
 //   agg     := sum | count | avg | min | max
 // A bare field name belongs to the page's data connection; "RDSCEu.den_eu"
@@ -16,7 +16,8 @@
 // division by zero gives null). iif(c, a, b) is a when c holds something
 // (a number other than 0, a non-blank text, true, a date), else b.
 // currency() is the currency of the line a per-currency band prints (see
-// below), null elsewhere.
+// below), null elsewhere; currency(x) is that currency unless it is x's
+// (then an empty text): 'Total ' + moneda + iif(currency(moneda), ...).
 //
 // Aggregates are running values over the rows of the page's data connection
 // printed so far, within their scope: the group of the band they stand in
@@ -54,6 +55,7 @@ struct Expr {
     int scope = -1;      // -1 report, else group level
     int aggIndex = -1;   // slot in the page's aggregate list
     std::shared_ptr<Expr> currency;  // the row's currency (null: one running value)
+    QString label;       // the table column a total sums (its caption), for messages
     // Resolved for a run (Field): connection slot and column.
     mutable int slot = -1;
     mutable int column = -1;
@@ -108,7 +110,8 @@ struct AggState : AggValue {
 
 // Whether a value "holds something" (iif's condition).
 bool isTrue(const kvo::db::Value& v);
-// Keys compare as texts, trimmed (" EUR" and "EUR" are one currency).
+// Keys compare as texts, trimmed (" EUR" and "EUR" are one currency); the
+// national currency's spellings ("Lei", "lei", "RON", empty) are one.
 bool sameKey(const kvo::db::Value& a, const kvo::db::Value& b);
 
 // Numeric view of a value (null and unparsable text give zero).

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -145,7 +146,8 @@ private:
     }
 
     std::shared_ptr<Page> readPage(const Node* n) {
-        allow(n, {"name", "size", "orientation", "margins", "connection", "font", "fontSize", "bold", "italic", "underline"});
+        allow(n, {"name", "size", "orientation", "margins", "connection", "font", "fontSize", "bold", "italic", "underline",
+                  "currency", "quantities"});
         auto p = std::make_shared<Page>();
         page_ = p.get();
         p->name = n->attr("name").trimmed();
@@ -198,6 +200,15 @@ private:
         if (p->contentWidth() <= 0 || p->sizeMm.height() - p->marginTop - p->marginBottom <= 0)
             fail(n, QStringLiteral("marginile nu lasa loc continutului"));
         p->connection = n->attr("connection").trimmed();
+        if (n->has("currency")) {
+            // the page's own currency is a declaration: a fixed text
+            p->currency = expression(n, n->attr("currency"));
+            if (p->currency->kind != Expr::Kind::Literal || p->currency->literal.toString().trimmed().isEmpty())
+                fail(n, QStringLiteral("moneda paginii (atributul \"currency\") este un text fix, de exemplu \"'Lei'\"; "
+                                       "sumele in moneda documentului numesc coloana monedei pe tabel, coloana sau banda"));
+        }
+        for (const QString& f : n->attr("quantities").split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts))
+            p->quantities << f;
 
         // Groups first: the scopes of the other bands refer to them by name.
         for (auto& c : n->children) {
@@ -284,9 +295,9 @@ private:
             if (!b->currency) continue;
             keys.push_back(b->currency.get());
             for (const Element& el : b->elements) {
-                if (!el.value || el.rect.top() >= b->repeatHeight - 1e-9) continue;
+                if (!el.value || !b->inStrip(el)) continue;
                 walkExpression(*el.value, [b](Expr& e) {
-                    if (e.kind == Expr::Kind::Aggregate && e.currency && b->keyAggregate < 0) b->keyAggregate = e.aggIndex;
+                    if (e.kind == Expr::Kind::Aggregate && e.currency) b->keyAggregates.push_back(e.aggIndex);
                 });
             }
         }
@@ -334,7 +345,7 @@ private:
         if (band.present) fail(n, QStringLiteral("banda <%1> apare de doua ori").arg(n->tag));
         if (kind == BandKind::Detail) allow(n, {"height", "connection", "font", "fontSize", "bold", "italic", "underline"});
         else if (kind == BandKind::GroupFooter || kind == BandKind::Summary)
-            allow(n, {"height", "font", "fontSize", "bold", "italic", "underline", "currency", "currencyRows"});
+            allow(n, {"height", "font", "fontSize", "bold", "italic", "underline", "currency", "currencyRows", "currencyFrom"});
         else allow(n, {"height", "font", "fontSize", "bold", "italic", "underline"});
         band.kind = kind;
         band.present = true;
@@ -355,21 +366,24 @@ private:
         band.height = number(n, "height", bottom);
         if (n->has("currency")) {
             band.currency = expression(n, n->attr("currency"));
-            band.repeatHeight = number(n, "currencyRows", band.height);
-            if (band.repeatHeight <= 0 || band.repeatHeight > band.height + 1e-9)
-                fail(n, QStringLiteral("atributul \"currencyRows\" trebuie sa fie intre 0 si inaltimea benzii"));
+            band.repeatTop = number(n, "currencyFrom", 0);
+            band.repeatHeight = number(n, "currencyRows", band.height - band.repeatTop);
+            if (band.repeatHeight <= 0 || band.repeatTop + band.repeatHeight > band.height + 1e-9)
+                fail(n, QStringLiteral("atributele \"currencyFrom\" si \"currencyRows\" trebuie sa ramana in inaltimea benzii"));
             for (Element& e : band.elements) {
-                if (!e.value || e.rect.top() >= band.repeatHeight - 1e-9) continue;
-                setCurrency(*e.value, band.currency);
+                if (!e.value || !band.inStrip(e)) continue;
+                setCurrency(*e.value, band.currency, false);
             }
-        } else if (n->has("currencyRows")) {
-            fail(n, QStringLiteral("atributul \"currencyRows\" cere atributul \"currency\""));
+        } else if (n->has("currencyRows") || n->has("currencyFrom")) {
+            fail(n, QStringLiteral("atributele \"currencyRows\" si \"currencyFrom\" cer atributul \"currency\""));
         }
     }
 
-    static void setCurrency(Expr& e, const ExprPtr& key) {
-        walkExpression(e, [&key](Expr& x) {
-            if (x.kind == Expr::Kind::Aggregate) x.currency = key;
+    // Names the currency of the sums in `e` (`replace` false: of those that
+    // name none yet).
+    static void setCurrency(Expr& e, const ExprPtr& key, bool replace = true) {
+        walkExpression(e, [&key, replace](Expr& x) {
+            if (x.kind == Expr::Kind::Aggregate && (replace || !x.currency)) x.currency = key;
         });
     }
 
@@ -407,12 +421,15 @@ private:
             e.value->kind = Expr::Kind::Param;
             e.value->name = name;
         } else if (t == QLatin1String("expr")) {
-            allowWith({"value", "format", "scope"});
+            allowWith({"value", "format", "scope", "currency"});
             const QString text = n->has("value") ? n->attr("value") : n->text.trimmed();
             if (text.trimmed().isEmpty()) fail(n, QStringLiteral("<expr> fara expresie (atributul \"value\")"));
             e.kind = Element::Kind::Value;
             e.value = expression(n, text);
             setScope(*e.value, scopeLevel(n, n->attr("scope"), bandLevel));
+            // the currency of this element's sums (beside the band's, which
+            // names the currency of the others)
+            if (n->has("currency")) setCurrency(*e.value, expression(n, n->attr("currency")));
         } else if (t == QLatin1String("pageNumber")) {
             allowWith({"format"});
             e.kind = Element::Kind::PageNumber;
@@ -505,17 +522,11 @@ private:
         const bool groupTotals = boolean(n, "groupTotals", true);
         // a document group (letters) has its own totals: none for the whole report
         const bool totals = boolean(n, "totals", true) && !(!p.groups.empty() && p.groups[0].document);
-        // the column that holds the currency of the summed amounts (one
-        // name for the whole table)
-        QString currencyText = n->attr("currency").trimmed();
-        for (auto& c : n->children) {
-            const QString cc = c->attr("currency").trimmed();
-            if (cc.isEmpty()) continue;
-            if (!currencyText.isEmpty() && currencyText.compare(cc, Qt::CaseInsensitive) != 0)
-                fail(c.get(), QStringLiteral("coloanele unui tabel numesc monede diferite (\"%1\" si \"%2\")").arg(currencyText, cc));
-            currencyText = cc;
-        }
-        const ExprPtr currency = currencyText.isEmpty() ? nullptr : expression(n, currencyText);
+        // the currency of the summed amounts: the table's for every column,
+        // a column's own where it differs (an amount in the document's
+        // currency beside amounts in lei)
+        const QString tableCurrencyText = n->attr("currency").trimmed();
+        const ExprPtr tableCurrency = tableCurrencyText.isEmpty() ? nullptr : expression(n, tableCurrencyText);
 
         struct Col {
             double x, w;
@@ -525,6 +536,8 @@ private:
             HAlign align;
             bool sum;
             bool wrap;
+            QString currencyText;
+            ExprPtr currency;
         };
         std::vector<Col> cols;
         double x = x0;
@@ -549,6 +562,13 @@ private:
             col.align = align(c.get(), HAlign::Auto);
             col.sum = boolean(c.get(), "sum", false);
             col.wrap = boolean(c.get(), "wrap", false);
+            col.currencyText = c->attr("currency").trimmed();
+            if (col.currencyText.isEmpty() || col.currencyText.compare(tableCurrencyText, Qt::CaseInsensitive) == 0) {
+                col.currencyText = tableCurrencyText;
+                col.currency = tableCurrency;
+            } else {
+                col.currency = expression(c.get(), col.currencyText);
+            }
             cols.push_back(col);
             x += col.w;
         }
@@ -601,8 +621,14 @@ private:
         if (!anySum) return;
 
         // a totals row: the caption in the cells before the first sum column;
-        // with a currency, one row per currency met in the scope
-        auto totalRow = [&](Band& band, int level, const ExprPtr& caption, const ExprPtr& key) {
+        // with a currency, one row per currency met in the scope by any of
+        // its columns (each column's sum is that of its own rows of that
+        // currency); `split` false: one row (a group of one currency)
+        auto totalRow = [&](Band& band, int level, const ExprPtr& caption, bool split) {
+            ExprPtr key;
+            for (const Col& c : cols)
+                if (c.sum && c.currency && !key) key = c.currency;
+            if (!split) key = nullptr;
             if (key && band.currency)
                 fail(n, QStringLiteral("banda de totaluri are deja atributul \"currency\"; numiti moneda o singura data"));
             std::vector<Element> row;
@@ -625,7 +651,10 @@ private:
                     e.value->func = AggFunc::Sum;
                     e.value->scope = level;
                     e.value->args.push_back(cloneExpr(*cols[i].value));
-                    e.value->currency = key;
+                    // (in a group of one currency the sum keeps its currency
+                    // and prints one row: the group's)
+                    e.value->currency = cols[i].currency ? cols[i].currency : (split ? p.currency : nullptr);
+                    e.value->label = cols[i].caption;
                 } else {
                     e.kind = Element::Kind::Text;
                 }
@@ -642,24 +671,35 @@ private:
             }
         };
         const QString quotedCaption = QString(totalCaption).replace(QLatin1Char('\''), QStringLiteral("''"));
+        bool anyCurrency = false;
+        for (const Col& c : cols) anyCurrency = anyCurrency || (c.sum && c.currency);
         if (groupTotals) {
             for (size_t g = 0; g < p.groups.size(); ++g) {
-                // a group of one currency (grouped by the currency itself) needs no split
-                const bool byCurrency = currency && p.groups[g].name.compare(currencyText, Qt::CaseInsensitive) == 0;
-                const ExprPtr key = byCurrency ? nullptr : currency;
+                // a group of one currency (grouped by the currency of every
+                // summed column) needs no split
+                bool byCurrency = anyCurrency;
+                for (const Col& c : cols)
+                    if (c.sum && (!c.currency || p.groups[g].name.compare(c.currencyText, Qt::CaseInsensitive) != 0))
+                        byCurrency = false;
+                const bool split = anyCurrency && !byCurrency;
                 QString err;
-                ExprPtr cap = parseExpression(QStringLiteral("'%1 ' + (%2)%3").arg(quotedCaption, p.groups[g].name,
-                                                                                 key ? QStringLiteral(" + ' ' + currency()") : QString()), &err);
+                // "Total Lei", "Total Lei EUR" (EUR amounts in a group of lei payments), "Total Ion EUR"
+                const QString gv = QStringLiteral("(%1)").arg(p.groups[g].name);
+                ExprPtr cap = parseExpression(
+                    QStringLiteral("'%1 ' + %2%3").arg(quotedCaption, gv,
+                                                       split ? QStringLiteral(" + iif(currency(%1), ' ' + currency(), '')").arg(gv)
+                                                             : QString()),
+                    &err);
                 if (!cap) fail(n, err);
                 Band& f = p.groups[g].footer;
                 f.kind = BandKind::GroupFooter;
                 f.level = static_cast<int>(g);
-                totalRow(f, static_cast<int>(g), cap, key);
+                totalRow(f, static_cast<int>(g), cap, split);
             }
         }
         if (totals) {
             ExprPtr cap;
-            if (currency) {
+            if (anyCurrency) {
                 QString err;
                 cap = parseExpression(QStringLiteral("'%1 ' + currency()").arg(quotedCaption), &err);
                 if (!cap) fail(n, err);
@@ -668,7 +708,7 @@ private:
                 cap->literal = kvo::db::Value(totalCaption);
             }
             p.summary.kind = BandKind::Summary;
-            totalRow(p.summary, -1, cap, currency);
+            totalRow(p.summary, -1, cap, anyCurrency);
         }
     }
 
@@ -682,6 +722,7 @@ private:
         c->func = e.func;
         c->scope = e.scope;
         c->currency = e.currency;
+        c->label = e.label;
         for (const auto& a : e.args) c->args.push_back(cloneExpr(*a));
         return c;
     }
@@ -693,6 +734,51 @@ private:
 };
 
 }  // namespace
+
+QStringList amountsWithoutCurrency(const Page& page) {
+    QStringList out;
+    if (page.currency) return out;  // every other amount of the page is in the declared currency
+    // the fields that hold a currency on this page: those the page names as
+    // one, and those named moneda...
+    QStringList currencyFields;
+    const auto note = [&](const Expr* k) {
+        if (k && k->kind == Expr::Kind::Field && !currencyFields.contains(k->name, Qt::CaseInsensitive))
+            currencyFields << k->name;
+    };
+    for (const Expr* a : page.aggregates) note(a->currency.get());
+    const auto groupOfOneCurrency = [&](int level) {
+        for (int g = 0; g <= level && g < static_cast<int>(page.groups.size()); ++g) {
+            const Expr& k = *page.groups[g].key;
+            if (k.kind != Expr::Kind::Field || !k.connection.isEmpty()) continue;
+            if (k.name.startsWith(QLatin1String("moneda"), Qt::CaseInsensitive) ||
+                currencyFields.contains(k.name, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
+    for (const Expr* a : page.aggregates) {
+        if (a->func != AggFunc::Sum && a->func != AggFunc::Avg) continue;
+        if (a->currency || groupOfOneCurrency(a->scope)) continue;
+        // quantities, days and counts are no amounts
+        QStringList fields;
+        bool amount = false;
+        if (!a->args.empty()) {
+            walkExpression(*a->args[0], [&](Expr& e) {
+                if (e.kind != Expr::Kind::Field) return;
+                fields << e.name;
+                if (!e.name.startsWith(QLatin1String("cant"), Qt::CaseInsensitive) &&
+                    !e.name.startsWith(QLatin1String("nr_"), Qt::CaseInsensitive) &&
+                    !page.quantities.contains(e.name, Qt::CaseInsensitive))
+                    amount = true;
+            });
+        }
+        if (!amount) continue;
+        const QString what = a->label.isEmpty() ? QStringLiteral("sum(%1)").arg(fields.join(QStringLiteral(", ")))
+                                                : QStringLiteral("\"%1\" (%2)").arg(a->label, fields.join(QStringLiteral(", ")));
+        if (!out.contains(what)) out << what;
+    }
+    return out;
+}
 
 std::shared_ptr<Page> ProjectDef::page(const QString& name) const {
     for (const auto& p : pages)

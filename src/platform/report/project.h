@@ -58,12 +58,18 @@ struct Band {
     int level = -1;        // group level for group bands
     std::vector<Element> elements;
     // Per currency (group footers, summary): the elements standing in the
-    // top strip of `repeatHeight` print once per currency met in their
+    // strip of `repeatHeight` from `repeatTop` print once per currency met in their
     // aggregates' scope, one strip below the other; the elements below the
     // strip move down by the extra strips.
     ExprPtr currency;
     double repeatHeight = 0;
-    int keyAggregate = -1;  // the aggregate whose keys the strips follow (-1: one strip)
+    double repeatTop = 0;  // where the strip starts ("currencyFrom"); elements above print once, first
+    bool inStrip(const Element& e) const {
+        return e.rect.top() >= repeatTop - 1e-9 && e.rect.top() < repeatTop + repeatHeight - 1e-9;
+    }
+    // The aggregates whose currencies the strips follow: one strip per
+    // currency met by any of them, in the order met (empty: one strip).
+    std::vector<int> keyAggregates;
 };
 
 struct Group {
@@ -90,6 +96,12 @@ struct Page {
     // Every connection the page names.
     QStringList connections;
     bool usesPageCount = false;
+    // The currency of every amount the page sums without naming one (a
+    // fixed text such as 'Lei', attribute "currency"); null: none declared.
+    ExprPtr currency;
+    // Fields summed that are no amounts (quantities, days, rates), besides
+    // those named cant... and nr_... (attribute "quantities").
+    QStringList quantities;
 
     double contentWidth() const { return sizeMm.width() - marginLeft - marginRight; }
 };
@@ -102,6 +114,14 @@ struct ProjectDef {
     std::shared_ptr<Page> page(const QString& name) const;  // case-insensitive, null when absent
     QStringList pageNames() const;
 };
+
+// The sums and averages of a page whose currency cannot be told: an amount
+// that names no currency (column, table, band), is not summed inside a
+// group of one currency and is not declared by the page's "currency"; one
+// description per such total ("Valoare" (val_mon), sum(val_fin)...), empty
+// when every total says its currency. Quantities (fields cant..., nr_... and
+// the page's "quantities") are no amounts.
+QStringList amountsWithoutCurrency(const Page& page);
 
 // Loads and checks a project file. Throws ReportError (Romanian message
 // naming the file, the line and the fault).

@@ -138,8 +138,19 @@ struct Renderer::Impl : public EvalContext {
     Value aggregate(int index) const override {
         if (!aggSource || index < 0 || index >= static_cast<int>(aggSource->aggs.size())) return Value();
         const Expr* a = page->aggregates[index];
-        if (lineKey && a->currency) return aggSource->aggs[index].resultFor(a->func, *lineKey);
-        return aggSource->aggs[index].result(a->func);
+        const AggState& st = aggSource->aggs[index];
+        if (lineKey && a->currency) return st.resultFor(a->func, *lineKey);
+        // a sum of amounts of several currencies printed on one line: never
+        if (a->currency && st.byKey.size() > 1 && (a->func == AggFunc::Sum || a->func == AggFunc::Avg)) {
+            QStringList met;
+            for (const auto& kv : st.byKey) met << kv.first.toString().trimmed();
+            QString what = a->label;
+            if (what.isEmpty() && !a->args.empty() && a->args[0]->kind == Expr::Kind::Field) what = a->args[0]->name;
+            throw ReportError(QStringLiteral("Pagina \"%1\" a proiectului de raport \"%2\" ar aduna pe un rand sume in monede "
+                                             "diferite (%3): %4; tipariti totalul pe monede (atributul \"currency\" al benzii).")
+                                  .arg(page->name, projectName, what, met.join(QStringLiteral(", "))));
+        }
+        return st.result(a->func);
     }
     Value currentKey() const override { return lineKey ? *lineKey : Value(); }
 
@@ -198,44 +209,30 @@ struct Renderer::Impl : public EvalContext {
         checkCurrencies();
     }
 
-    // A page never adds amounts of different currencies: when the rows
-    // carry a currency (a column moneda...), every sum names the currency
-    // of its amounts, or adds up within a group of one currency.
+    // A page never adds amounts of different currencies: every total of an
+    // amount says its currency (the column, table or band names the
+    // currency column of the rows, or a fixed 'Lei'; the page declares the
+    // currency of the rest), or adds up within a group of one currency.
     void checkCurrencies() const {
-        if (mainSlot < 0) return;
-        QStringList currencyFields;
-        for (const QString& f : bound[mainSlot].query->fieldNames())
-            if (f.startsWith(QLatin1String("moneda"), Qt::CaseInsensitive)) currencyFields << f;
-        if (currencyFields.isEmpty()) return;
-        const auto groupOfOneCurrency = [&](int level) {
-            for (int g = 0; g <= level && g < static_cast<int>(page->groups.size()); ++g) {
-                const Expr& k = *page->groups[g].key;
-                if (k.kind == Expr::Kind::Field && k.slot == mainSlot && currencyFields.contains(k.name, Qt::CaseInsensitive))
-                    return true;
-            }
-            return false;
-        };
-        for (const Expr* a : page->aggregates) {
-            if (a->func != AggFunc::Sum && a->func != AggFunc::Avg) continue;
-            if (a->currency || groupOfOneCurrency(a->scope)) continue;
-            QString what;
-            if (!a->args.empty() && a->args[0]->kind == Expr::Kind::Field) what = a->args[0]->name;
-            // quantities and counts are no amounts
-            if (what.startsWith(QLatin1String("cant"), Qt::CaseInsensitive) ||
-                what.startsWith(QLatin1String("nr_"), Qt::CaseInsensitive))
-                continue;
-            throw ReportError(QStringLiteral("Pagina \"%1\" a proiectului de raport \"%2\" aduna sume%3 ale unor randuri in monede diferite (%4): "
-                                             "numiti moneda sumei (atributul \"currency\").")
-                                  .arg(page->name, projectName, what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what),
-                                       currencyFields.join(QStringLiteral(", "))));
-        }
+        const QStringList unknown = amountsWithoutCurrency(*page);
+        if (unknown.isEmpty()) return;
+        throw ReportError(QStringLiteral("Pagina \"%1\" a proiectului de raport \"%2\" totalizeaza coloana %3 fara sa spuna in ce "
+                                         "moneda este: numiti coloana monedei randurilor (atributul \"currency\" al coloanei, "
+                                         "tabelului sau benzii) sau declarati sumele in lei (currency=\"'Lei'\").")
+                              .arg(page->name, projectName, unknown.join(QStringLiteral(", "))));
     }
 
     // The currencies a per-currency band prints, in the order they were met.
     std::vector<Value> bandKeys(const Band& b, const StreamState& s) const {
         std::vector<Value> out;
-        if (b.keyAggregate < 0 || b.keyAggregate >= static_cast<int>(s.aggs.size())) return out;
-        for (const auto& kv : s.aggs[b.keyAggregate].byKey) out.push_back(kv.first);
+        for (int k : b.keyAggregates) {
+            if (k < 0 || k >= static_cast<int>(s.aggs.size())) continue;
+            for (const auto& kv : s.aggs[k].byKey) {
+                bool met = false;
+                for (const Value& v : out) met = met || sameKey(v, kv.first);
+                if (!met) out.push_back(kv.first);
+            }
+        }
         return out;
     }
 
@@ -438,19 +435,22 @@ struct Renderer::Impl : public EvalContext {
         if (!b.currency) {
             for (const Element& e : b.elements) drawElement(e, e.rect.translated(origin));
         } else {
-            // the strip once per currency, the rest below the last strip
+            // what stands above the strip once, the strip once per currency,
+            // the rest below the last strip
             const std::vector<Value> keys = bandKeys(b, s);
             const size_t n = std::max<size_t>(1, keys.size());
+            for (const Element& e : b.elements)
+                if (e.rect.top() < b.repeatTop - 1e-9) drawElement(e, e.rect.translated(origin));
             for (size_t i = 0; i < n; ++i) {
                 lineKey = i < keys.size() ? &keys[i] : nullptr;
                 const QPointF at = origin + QPointF(0, static_cast<double>(i) * b.repeatHeight);
                 for (const Element& e : b.elements)
-                    if (e.rect.top() < b.repeatHeight - 1e-9) drawElement(e, e.rect.translated(at));
+                    if (b.inStrip(e)) drawElement(e, e.rect.translated(at));
             }
             lineKey = nullptr;
             const QPointF below = origin + QPointF(0, static_cast<double>(n - 1) * b.repeatHeight);
             for (const Element& e : b.elements)
-                if (e.rect.top() >= b.repeatHeight - 1e-9) drawElement(e, e.rect.translated(below));
+                if (e.rect.top() >= b.repeatTop + b.repeatHeight - 1e-9) drawElement(e, e.rect.translated(below));
         }
         flushGlyphs();
         aggSource = nullptr;

@@ -127,16 +127,36 @@ TEST_F(ReportCurrencies, GroupTotalsSplitByCurrencyUnlessTheGroupIsTheCurrency) 
     EXPECT_EQ(amountsOnLine(byCurrency, QStringLiteral("Total Lei"), 1), (QStringList{"12330.30", "12330.30"}));
 }
 
-TEST_F(ReportCurrencies, APageThatWouldAddCurrenciesIsRefused) {
+TEST_F(ReportCurrencies, AnAmountWhoseCurrencyCannotBeToldIsRefused) {
     const QString plain = QStringLiteral(R"x(<table>
-      <column field="nr_doc" width="30"/><column field="val_mon" width="40" sum="true"/></table>)x");
+      <column field="nr_doc" width="30"/><column field="val_mon" caption="Valoare" width="40" sum="true"/></table>)x");
     const QString err = errorOf(project(plain));
-    EXPECT_TRUE(err.contains(QStringLiteral("aduna sume (val_mon) ale unor randuri in monede diferite (moneda)"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Pagina \"P\"")) && err.contains(QStringLiteral("totalizeaza coloana \"Valoare\" (val_mon) "
+                                                                                           "fara sa spuna in ce moneda este")))
+        << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("atributul \"currency\"")));
-    // a free sum in the summary likewise; a group by currency makes its own footer sums safe
-    EXPECT_FALSE(errorOf(project(QStringLiteral("<detail height=\"5\"/><summary><expr value=\"sum(val_lei)\"/></summary>"))).isEmpty());
+    // the rows need no column named moneda... for the refusal: a view with no
+    // currency column at all is refused the same (the field name is not trusted)
+    rows.close();
+    rows.setSql(QStringLiteral("select nr_doc, val_mon as valoare from (") + QString::fromLatin1(kRows) + QStringLiteral(") x"));
+    EXPECT_TRUE(errorOf(project(QStringLiteral("<detail height=\"5\"/><summary><expr value=\"sum(valoare)\"/></summary>")))
+                    .contains(QStringLiteral("totalizeaza coloana sum(valoare)")));
+    // quantities are no amounts; the page's own declaration of lei is enough
+    EXPECT_EQ(errorOf(project(QStringLiteral("<detail height=\"5\"/><summary><expr value=\"sum(valoare)\"/></summary>"),
+                              QStringLiteral("quantities=\"valoare\""))),
+              QString());
+    EXPECT_EQ(errorOf(project(QStringLiteral("<detail height=\"5\"/><summary><expr value=\"sum(valoare)\"/></summary>"),
+                              QStringLiteral("currency=\"'Lei'\""))),
+              QString());
+    // a currency column the page names must be one the dataset selects
+    EXPECT_TRUE(errorOf(project(QStringLiteral(R"x(<table currency="moneda"><column field="valoare" width="40" sum="true"/></table>)x")))
+                    .contains(QStringLiteral("Campul \"moneda\" nu exista")));
+    // the page's currency is a declaration: a fixed text
+    EXPECT_TRUE(errorOf(project(QStringLiteral("<detail height=\"5\"/>"), QStringLiteral("currency=\"moneda\"")))
+                    .contains(QStringLiteral("text fix")));
     rows.close();
     rows.setSql(QString::fromLatin1(kRows).replace(QStringLiteral("order by partener, moneda"), QStringLiteral("order by moneda, partener")));
+    // a group by currency makes its own footer sums safe
     EXPECT_EQ(errorOf(project(QStringLiteral(
                   "<group field=\"moneda\"><footer><expr value=\"'Total ' + moneda + ' ' + sum(val_mon)\"/></footer></group>"
                   "<detail height=\"5\"/>"))),
@@ -145,10 +165,52 @@ TEST_F(ReportCurrencies, APageThatWouldAddCurrenciesIsRefused) {
     const QString lei = render(project(QStringLiteral(R"x(<table currency="'Lei'">
       <column field="nr_doc" width="30"/><column field="val_lei" width="40" format="#,##0.00" sum="true"/></table>)x")));
     EXPECT_EQ(amountsOnLine(lei, QStringLiteral("Total Lei")), QStringList{"21330.30"});
-    // two currency columns in one table
-    const QString two = QStringLiteral(R"x(<table><column field="val_mon" width="40" sum="true" currency="moneda"/>
-      <column field="val_lei" width="40" sum="true" currency="'Lei'"/></table>)x");
-    EXPECT_TRUE(errorOf(project(two)).contains(QStringLiteral("monede diferite (\"moneda\" si \"'Lei'\")")));
+}
+
+TEST_F(ReportCurrencies, AMixedTotalNeverPrints) {
+    // a sum that names its currency but stands on a band printing one line:
+    // with two currencies met the run stops instead of printing 14,130.30
+    const QString planted = QStringLiteral(R"x(<detail height="5"/>
+      <summary><expr value="sum(val_mon)" currency="moneda" format="#,##0.00"/></summary>)x");
+    const QString err = errorOf(project(planted));
+    EXPECT_TRUE(err.contains(QStringLiteral("ar aduna pe un rand sume in monede diferite"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("EUR")) && err.contains(QStringLiteral("Lei")));
+    // the national currency's spellings are one currency
+    rows.close();
+    rows.setSql(QStringLiteral("select * from (values ('A', 'Lei', 1.10::numeric), ('B', 'RON', 2.20), ('C', ' lei', 3.30), ('D', '', 4.40)) "
+                               "as t(nr_doc, moneda, val_mon)"));
+    const QString one = render(project(QStringLiteral(R"x(<table currency="moneda">
+      <column field="nr_doc" width="30"/><column field="val_mon" width="40" format="#,##0.00" sum="true"/></table>)x")));
+    EXPECT_EQ(linesWith(one, QStringLiteral("Total")).size(), 1) << one.toStdString();
+    EXPECT_EQ(amountsOnLine(one, QStringLiteral("Total Lei")), QStringList{"11.00"});
+}
+
+TEST_F(ReportCurrencies, ColumnsOfOneTableInDifferentCurrencies) {
+    // the document's currency beside lei: each totals row shows, for its
+    // currency, each column's own rows; nothing in lei on the EUR row
+    const QString two = QStringLiteral(R"x(<group field="partener"/><table>
+      <column field="nr_doc" width="60"/>
+      <column field="val_mon" width="40" format="#,##0.00" sum="true" currency="moneda"/>
+      <column field="val_lei" width="40" format="#,##0.00" sum="true" currency="'Lei'"/></table>)x");
+    const QString text = render(project(two));
+    EXPECT_EQ(amountsOnLine(text, QStringLiteral("Total EUR")), QStringList{"1800.00"}) << text.toStdString();
+    EXPECT_EQ(amountsOnLine(text, QStringLiteral("Total Lei")), (QStringList{"12330.30", "21330.30"}));
+    EXPECT_EQ(amountsOnLine(text, QStringLiteral("Total ACME SRL EUR")), QStringList{"1800.00"});
+    EXPECT_EQ(amountsOnLine(text, QStringLiteral("Total ACME SRL Lei")), (QStringList{"2330.30", "11330.30"}));
+    // grouped by one of the currencies: "Total Lei" for that group's own
+    // currency, "Total Lei EUR" for the other column's (never "Total EUR EUR")
+    rows.close();
+    rows.setSql(QStringLiteral("select * from (values ('Lei', 'EUR', 'P1', 100.11::numeric, 500.00::numeric), "
+                               "('Lei', 'Lei', 'P2', 20.00, 20.00), ('EUR', 'EUR', 'P3', 7.77, 7.77)) "
+                               "as t(moneda_fin, moneda, nr_doc, val_com, val_fin)"));
+    const QString pay = render(project(QStringLiteral(R"x(<group field="moneda_fin"/><table currency="moneda_fin">
+      <column field="nr_doc" width="60"/>
+      <column field="val_com" width="40" format="#,##0.00" sum="true" currency="moneda"/>
+      <column field="val_fin" width="40" format="#,##0.00" sum="true"/></table>)x")));
+    EXPECT_EQ(amountsOnLine(pay, QStringLiteral("Total Lei EUR")), QStringList{"100.11"}) << pay.toStdString();
+    // (the group's lines: "Total Lei EUR", then "Total Lei")
+    EXPECT_EQ(amountsOnLine(pay, QStringLiteral("Total Lei"), 1), (QStringList{"20.00", "520.00"}));
+    EXPECT_FALSE(pay.contains(QStringLiteral("Total EUR EUR")));
 }
 
 TEST_F(ReportCurrencies, ABandPerCurrencyAndARunConvertedToLei) {

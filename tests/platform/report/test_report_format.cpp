@@ -147,7 +147,7 @@ TEST(ReportExpression, AggregatesRun) {
 
 TEST(ReportProjectFile, LoadsTheTableShorthand) {
     const QByteArray xml = R"(<report-project>
-      <page name="L" connection="C" orientation="landscape" margins="10 5 10 5">
+      <page name="L" connection="C" orientation="landscape" margins="10 5 10 5" currency="'Lei'">
         <group field="g"><header height="6"><expr value="'G ' + g"/></header></group>
         <table rowHeight="4" headerHeight="6">
           <column field="a" caption="A" width="30"/>

@@ -259,7 +259,7 @@ TEST_F(ReportRender, GroupsOnNewPagesRunningTotalsAndScopes) {
     QFile f(project);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(R"xml(<report-project decimalPoint="," thousands=".">
-      <page name="Grupe" size="A5" connection="L">
+      <page name="Grupe" size="A5" connection="L" currency="'Lei'">
         <group field="grupa" newPage="true">
           <header height="6"><expr value="'Grupa ' + grupa + ' incepe'" w="100"/></header>
           <footer height="6"><expr value="'Grupa ' + grupa + ': ' + count() + ' randuri, max ' + max(nr_inv) + ', din total ' + sum(valoare)" scope="report" w="128"/></footer>
@@ -321,7 +321,7 @@ TEST_F(ReportRender, LettersOfBothPathsReadBackAndNumbersAlign) {
     QFile f(project);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(R"xml(<report-project fontSize="8">
-      <page name="Litere" size="A4" connection="L">
+      <page name="Litere" size="A4" connection="L" currency="'Lei'">
         <detail height="6"><field name="text" w="120"/><field name="suma" format="#,##0.00" x="150" w="40"/></detail>
         <summary height="12">
           <text w="120" underline="true">Subliniat: ăâîșț ĂÂÎȘȚ</text>
@@ -381,7 +381,7 @@ TEST_F(ReportRender, DirectPdfPlacesWordsAsQtsEngineWithEmbeddedFonts) {
     QFile f(project);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(R"xml(<report-project fontSize="8">
-      <page name="Tabel" size="A4" margins="10" connection="RDSCLista">
+      <page name="Tabel" size="A4" margins="10" connection="RDSCLista" currency="'Lei'">
         <title height="22">
           <text w="60" h="20" wrap="true" frame="true">Un text lung, pe mai multe rânduri: despărțit la spații</text>
           <text x="70" w="60" h="20" wrap="true" align="center" bold="true">Centrat pe rânduri în caseta sa</text>
