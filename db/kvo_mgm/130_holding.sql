@@ -101,93 +101,82 @@ SET check_function_bodies = off;
 \ir ../shared/contab_bal.sql
 RESET check_function_bodies;
 
--- Analytic balance of the group: one row per member company and account,
--- each member's rows computed by the company's own definition over its
--- tables. gl_schema is the calling company's database: its group is
--- consolidated. data_sf may be the last moment of the month or that moment
--- minus one day: either way the whole month counts.
-CREATE OR REPLACE FUNCTION o_holding_view_contab_bal_balanta_a_prez_sold(gl_schema text, data_incep timestamptz,
-                                                                         data_sf timestamptz)
-RETURNS TABLE (
-    firma                  varchar(100),
-    cod_cci                varchar(20),
-    data_incep_bal         date,
-    data_sf_bal            date,
-    conts                  varchar(7),
-    conta                  varchar(25),
-    den_conta              varchar(100),
-    moneda                 varchar(3),
-    sold_db_init_lei       numeric(18, 2),
-    sold_cr_init_lei       numeric(18, 2),
-    total_rulaj_db_ant_lei numeric(18, 2),
-    total_rulaj_cr_ant_lei numeric(18, 2),
-    rulaj_db_lei           numeric(18, 2),
-    rulaj_cr_lei           numeric(18, 2),
-    total_rulaj_db_lei     numeric(18, 2),
-    total_rulaj_cr_lei     numeric(18, 2),
-    total_sume_db_lei      numeric(18, 2),
-    total_sume_cr_lei      numeric(18, 2),
-    sold_db_lei            numeric(18, 2),
-    sold_cr_lei            numeric(18, 2),
-    sold_db_lei_recalc     numeric(18, 2),
-    sold_cr_lei_recalc     numeric(18, 2),
-    den_conts              varchar(100))
+-- Runs `pselect` once for every active member of the group of gl_schema (the
+-- calling company's database), in the group's order, with the member's
+-- schema of foreign tables first on the search path: the company's own
+-- definitions (o_contab_bal_a ...) read its tables, and %1$I in `pselect`
+-- names that schema. The member's rows are the function's: $1 the member's
+-- name, $2 its fiscal code, $3 the first day of the month of data_incep, $4
+-- the last day of the month of data_sf (the screens send the month's end as
+-- its last moment, or that minus one day: the whole month counts). `prand`,
+-- a null of the rows' type, names the type. Every consolidated report of the
+-- group runs through here; `perioada` names it in the message for a missing
+-- period ("Perioada <perioada> holding nu este completa."). No member's
+-- data_list is read or written.
+CREATE OR REPLACE FUNCTION o_holding_pe_firme(gl_schema text, data_incep timestamptz, data_sf timestamptz,
+                                              perioada text, pselect text, prand anyelement)
+RETURNS SETOF anyelement
 LANGUAGE plpgsql AS $$
 DECLARE
     f record;
     cale text := current_setting('search_path');
+    d0 date;
+    d1 date;
 BEGIN
     IF data_incep IS NULL OR data_sf IS NULL THEN
-        RAISE EXCEPTION 'Perioada balantei holding nu este completa.';
+        RAISE EXCEPTION 'Perioada % holding nu este completa.', perioada;
     END IF;
+    d0 := date_trunc('month', data_incep::date)::date;
+    d1 := (date_trunc('month', data_sf::date) + interval '1 month - 1 day')::date;
     FOR f IN SELECT * FROM o_holding_firme(gl_schema) LOOP
         PERFORM set_config('search_path', format('%I, public', f.schema_bd), true);
-        RETURN QUERY EXECUTE
-        'SELECT $1, $2, b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
-                b.sold_db_init_lei, b.sold_cr_init_lei, b.total_rulaj_db_ant_lei, b.total_rulaj_cr_ant_lei,
-                b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
-                b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
-                b.sold_db_lei_recalc, b.sold_cr_lei_recalc, k.den_conts
-           FROM o_contab_bal_a($3, $4, false, true) b LEFT JOIN conts k ON k.conts = b.conts'
-        USING f.firma, f.cod_cci, data_incep::date, data_sf::date;
+        RETURN QUERY EXECUTE format(pselect, f.schema_bd) USING f.firma, f.cod_cci, d0, d1;
         PERFORM set_config('search_path', cale, true);
     END LOOP;
 END
 $$;
 
+-- The group's balance rows: a member company's own rows with the company
+-- first (row shapes only, see contab_bal_lei_rand).
+CREATE TABLE holding_bal_a_rand (
+    firma varchar, cod_cci varchar, data_incep_bal date, data_sf_bal date, conts varchar,
+    conta varchar, den_conta varchar, moneda varchar, LIKE contab_bal_lei_rand, den_conts varchar);
+CREATE TABLE holding_bal_s_rand (
+    firma varchar, cod_cci varchar, data_incep_bal date, data_sf_bal date, conts varchar,
+    den_conts varchar, LIKE contab_bal_lei_rand);
+
+-- Analytic balance of the group: one row per member company and account,
+-- each member's rows computed by the company's own definition over its
+-- tables. gl_schema is the calling company's database: its group is
+-- consolidated.
+CREATE OR REPLACE FUNCTION o_holding_view_contab_bal_balanta_a_prez_sold(gl_schema text, data_incep timestamptz,
+                                                                         data_sf timestamptz)
+RETURNS SETOF holding_bal_a_rand
+LANGUAGE sql AS $$
+SELECT * FROM o_holding_pe_firme(gl_schema, data_incep, data_sf, 'balantei', '
+    SELECT $1, $2, b.data_incep_bal, b.data_sf_bal, b.conts, b.conta, b.den_conta, b.moneda,
+           b.sold_db_init_lei, b.sold_cr_init_lei, b.total_rulaj_db_ant_lei, b.total_rulaj_cr_ant_lei,
+           b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei,
+           b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
+           b.sold_db_lei_recalc, b.sold_cr_lei_recalc, k.den_conts
+      FROM o_contab_bal_a($3, $4, false, true) b LEFT JOIN conts k ON k.conts = b.conts',
+    NULL::holding_bal_a_rand)
+$$;
+
 -- Synthetic balance of the group: one row per member company and synthetic
--- account, the sums of its analytic rows.
+-- account, the company's own synthetic balance (the sums of its analytic rows).
 CREATE OR REPLACE FUNCTION o_holding_view_contab_bal_balanta_s(gl_schema text, data_incep timestamptz,
                                                                data_sf timestamptz)
-RETURNS TABLE (
-    firma                  varchar(100),
-    cod_cci                varchar(20),
-    data_incep_bal         date,
-    data_sf_bal            date,
-    conts                  varchar(7),
-    den_conts              varchar(100),
-    sold_db_init_lei       numeric(18, 2),
-    sold_cr_init_lei       numeric(18, 2),
-    total_rulaj_db_ant_lei numeric(18, 2),
-    total_rulaj_cr_ant_lei numeric(18, 2),
-    rulaj_db_lei           numeric(18, 2),
-    rulaj_cr_lei           numeric(18, 2),
-    total_rulaj_db_lei     numeric(18, 2),
-    total_rulaj_cr_lei     numeric(18, 2),
-    total_sume_db_lei      numeric(18, 2),
-    total_sume_cr_lei      numeric(18, 2),
-    sold_db_lei            numeric(18, 2),
-    sold_cr_lei            numeric(18, 2),
-    sold_db_lei_recalc     numeric(18, 2),
-    sold_cr_lei_recalc     numeric(18, 2))
-LANGUAGE sql VOLATILE AS $$
-SELECT a.firma, a.cod_cci, a.data_incep_bal, a.data_sf_bal, a.conts, max(a.den_conts)::varchar(100),
-       sum(a.sold_db_init_lei), sum(a.sold_cr_init_lei), sum(a.total_rulaj_db_ant_lei), sum(a.total_rulaj_cr_ant_lei),
-       sum(a.rulaj_db_lei), sum(a.rulaj_cr_lei), sum(a.total_rulaj_db_lei), sum(a.total_rulaj_cr_lei),
-       sum(a.total_sume_db_lei), sum(a.total_sume_cr_lei), sum(a.sold_db_lei), sum(a.sold_cr_lei),
-       sum(a.sold_db_lei_recalc), sum(a.sold_cr_lei_recalc)
-  FROM o_holding_view_contab_bal_balanta_a_prez_sold(gl_schema, data_incep, data_sf) a
- GROUP BY a.firma, a.cod_cci, a.data_incep_bal, a.data_sf_bal, a.conts
+RETURNS SETOF holding_bal_s_rand
+LANGUAGE sql AS $$
+SELECT * FROM o_holding_pe_firme(gl_schema, data_incep, data_sf, 'balantei', '
+    SELECT $1, $2, s.data_incep_bal, s.data_sf_bal, s.conts, s.den_conts,
+           s.sold_db_init_lei, s.sold_cr_init_lei, s.total_rulaj_db_ant_lei, s.total_rulaj_cr_ant_lei,
+           s.rulaj_db_lei, s.rulaj_cr_lei, s.total_rulaj_db_lei, s.total_rulaj_cr_lei,
+           s.total_sume_db_lei, s.total_sume_cr_lei, s.sold_db_lei, s.sold_cr_lei,
+           s.sold_db_lei_recalc, s.sold_cr_lei_recalc
+      FROM o_contab_bal_s($3, $4) s',
+    NULL::holding_bal_s_rand)
 $$;
 
 -- The second company of the demo group.

@@ -13,6 +13,43 @@ LANGUAGE sql IMMUTABLE AS $$
     SELECT (date_trunc('month', pdata) + interval '1 month - 1 day')::date
 $$;
 
+-- The columns of a balance row, each list written once: the functions below
+-- and the holding's (db/kvo_mgm/130_holding.sql) return these row types. They
+-- are tables only for their row shape (a table takes another's columns with
+-- LIKE, a composite type cannot): they never hold a row. Their types carry no
+-- length or scale, as a function's own column list never did: the amounts
+-- come as the sums compute them, the texts as the tables hold them.
+CREATE TABLE IF NOT EXISTS contab_bal_lei_rand (
+    sold_db_init_lei       numeric,
+    sold_cr_init_lei       numeric,
+    total_rulaj_db_ant_lei numeric,
+    total_rulaj_cr_ant_lei numeric,
+    rulaj_db_lei           numeric,
+    rulaj_cr_lei           numeric,
+    total_rulaj_db_lei     numeric,
+    total_rulaj_cr_lei     numeric,
+    total_sume_db_lei      numeric,
+    total_sume_cr_lei      numeric,
+    sold_db_lei            numeric,
+    sold_cr_lei            numeric,
+    sold_db_lei_recalc     numeric,
+    sold_cr_lei_recalc     numeric);
+
+-- An analytic row: the account, its sums in the account's currency, then in lei.
+CREATE TABLE IF NOT EXISTS contab_bal_a_rand (
+    data_incep_bal date, data_sf_bal date, eu_punct_lucru varchar, conts varchar, conta varchar,
+    den_conta varchar, moneda varchar,
+    sold_db_init numeric, sold_cr_init numeric, total_rulaj_db_ant numeric,
+    total_rulaj_cr_ant numeric, rulaj_db numeric, rulaj_cr numeric, total_rulaj_db numeric,
+    total_rulaj_cr numeric, total_sume_db numeric, total_sume_cr numeric, sold_db numeric,
+    sold_cr numeric, sold_db_recalc numeric, sold_cr_recalc numeric,
+    LIKE contab_bal_lei_rand);
+
+-- A synthetic row: the synthetic account and its sums in lei.
+CREATE TABLE IF NOT EXISTS contab_bal_s_rand (
+    data_incep_bal date, data_sf_bal date, eu_punct_lucru varchar, conts varchar, den_conts varchar,
+    LIKE contab_bal_lei_rand);
+
 -- Final balance of a netted amount (debit minus credit) as shown by the
 -- account's kind: 'D' always on the debit side, 'C' always on the credit
 -- side, otherwise on the side of its sign. Returns the debit side; the
@@ -30,42 +67,7 @@ $$;
 -- holding, which shows lei only, spares its members that work.
 CREATE OR REPLACE FUNCTION o_contab_bal_a(pdata_incep date, pdata_sf date, ppe_punct_lucru boolean DEFAULT false,
                                           plei boolean DEFAULT false)
-RETURNS TABLE (
-    data_incep_bal         date,
-    data_sf_bal            date,
-    eu_punct_lucru         varchar(50),
-    conts                  varchar(7),
-    conta                  varchar(25),
-    den_conta              varchar(100),
-    moneda                 varchar(3),
-    sold_db_init           numeric(18, 2),
-    sold_cr_init           numeric(18, 2),
-    total_rulaj_db_ant     numeric(18, 2),
-    total_rulaj_cr_ant     numeric(18, 2),
-    rulaj_db               numeric(18, 2),
-    rulaj_cr               numeric(18, 2),
-    total_rulaj_db         numeric(18, 2),
-    total_rulaj_cr         numeric(18, 2),
-    total_sume_db          numeric(18, 2),
-    total_sume_cr          numeric(18, 2),
-    sold_db                numeric(18, 2),
-    sold_cr                numeric(18, 2),
-    sold_db_recalc         numeric(18, 2),
-    sold_cr_recalc         numeric(18, 2),
-    sold_db_init_lei       numeric(18, 2),
-    sold_cr_init_lei       numeric(18, 2),
-    total_rulaj_db_ant_lei numeric(18, 2),
-    total_rulaj_cr_ant_lei numeric(18, 2),
-    rulaj_db_lei           numeric(18, 2),
-    rulaj_cr_lei           numeric(18, 2),
-    total_rulaj_db_lei     numeric(18, 2),
-    total_rulaj_cr_lei     numeric(18, 2),
-    total_sume_db_lei      numeric(18, 2),
-    total_sume_cr_lei      numeric(18, 2),
-    sold_db_lei            numeric(18, 2),
-    sold_cr_lei            numeric(18, 2),
-    sold_db_lei_recalc     numeric(18, 2),
-    sold_cr_lei_recalc     numeric(18, 2))
+RETURNS SETOF contab_bal_a_rand
 LANGUAGE sql STABLE AS $$
 WITH p AS (
     SELECT date_trunc('month', pdata_incep::timestamp)::date AS d0,
@@ -134,35 +136,17 @@ SELECT p.d0, p.d1, t.pl::varchar(50), t.conts, t.conta, a.den_conta, coalesce(a.
 $$;
 
 -- Synthetic balance: the sums of the account's analytic rows (the final
--- balances too, each side summed, so a synthetic equals its analytics).
+-- balances too, each side summed, so a synthetic equals its analytics), in
+-- lei only (the analytic rows spare their currency turnovers).
 CREATE OR REPLACE FUNCTION o_contab_bal_s(pdata_incep date, pdata_sf date, ppe_punct_lucru boolean DEFAULT false)
-RETURNS TABLE (
-    data_incep_bal         date,
-    data_sf_bal            date,
-    eu_punct_lucru         varchar(50),
-    conts                  varchar(7),
-    den_conts              varchar(100),
-    sold_db_init_lei       numeric(18, 2),
-    sold_cr_init_lei       numeric(18, 2),
-    total_rulaj_db_ant_lei numeric(18, 2),
-    total_rulaj_cr_ant_lei numeric(18, 2),
-    rulaj_db_lei           numeric(18, 2),
-    rulaj_cr_lei           numeric(18, 2),
-    total_rulaj_db_lei     numeric(18, 2),
-    total_rulaj_cr_lei     numeric(18, 2),
-    total_sume_db_lei      numeric(18, 2),
-    total_sume_cr_lei      numeric(18, 2),
-    sold_db_lei            numeric(18, 2),
-    sold_cr_lei            numeric(18, 2),
-    sold_db_lei_recalc     numeric(18, 2),
-    sold_cr_lei_recalc     numeric(18, 2))
+RETURNS SETOF contab_bal_s_rand
 LANGUAGE sql STABLE AS $$
 SELECT a.data_incep_bal, a.data_sf_bal, a.eu_punct_lucru, a.conts, k.den_conts,
        sum(a.sold_db_init_lei), sum(a.sold_cr_init_lei), sum(a.total_rulaj_db_ant_lei), sum(a.total_rulaj_cr_ant_lei),
        sum(a.rulaj_db_lei), sum(a.rulaj_cr_lei), sum(a.total_rulaj_db_lei), sum(a.total_rulaj_cr_lei),
        sum(a.total_sume_db_lei), sum(a.total_sume_cr_lei), sum(a.sold_db_lei), sum(a.sold_cr_lei),
        sum(a.sold_db_lei_recalc), sum(a.sold_cr_lei_recalc)
-  FROM o_contab_bal_a(pdata_incep, pdata_sf, ppe_punct_lucru) a
+  FROM o_contab_bal_a(pdata_incep, pdata_sf, ppe_punct_lucru, true) a
   LEFT JOIN conts k ON k.conts = a.conts
  GROUP BY a.data_incep_bal, a.data_sf_bal, a.eu_punct_lucru, a.conts, k.den_conts
 $$;

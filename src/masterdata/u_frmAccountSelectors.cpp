@@ -80,14 +80,23 @@ void applySearch(kvo::db::Query& ds, const QString& text) {
 
 // --- the four descriptors
 
-MultiSelectDescriptor contaDescriptor() {
+// What every selector names: its window, its rows and the fields of a term.
+MultiSelectDescriptor selector(const QString& name, const QString& caption, const QString& memo, const QString& sql,
+                               const QList<GridColumn>& columns, const QStringList& termFields) {
     MultiSelectDescriptor d;
-    d.name = QStringLiteral("frmConta_select");
-    d.caption = QStringLiteral("Selectie conturi analitice");
-    d.memo = kMemoConturi;
-    d.sql = kContaSql;
-    d.columns = kContaColumns;
-    d.termFields = {QStringLiteral("conts"), QStringLiteral("conta")};
+    d.name = name;
+    d.caption = caption;
+    d.memo = memo;
+    d.sql = sql;
+    d.columns = columns;
+    d.termFields = termFields;
+    return d;
+}
+
+MultiSelectDescriptor contaDescriptor() {
+    MultiSelectDescriptor d = selector(QStringLiteral("frmConta_select"), QStringLiteral("Selectie conturi analitice"),
+                                       kMemoConturi, kContaSql, kContaColumns,
+                                       {QStringLiteral("conts"), QStringLiteral("conta")});
     d.ok = [](TfrmMultiSelect& dlg, const QString& condition) {
         const QString code = kvo::currentReportCode();
         if (code == QLatin1String("TaVurContInvD")) dlg.filterAndOutput(condition, code, false);
@@ -109,15 +118,11 @@ MultiSelectDescriptor contaDescriptor() {
 }
 
 MultiSelectDescriptor contsDescriptor() {
-    MultiSelectDescriptor d;
-    d.name = QStringLiteral("frmConts_select");
-    d.caption = QStringLiteral("Selectie conturi sintetice");
-    d.memo = kMemoConturi;
-    d.sql = kContsSql;
-    d.columns = {col("conts", 7),          col("den_conts", 100),         col("tip_conts", 12),
-                 col("prez_sold_bal", 2, false), col("clasa_conts", 10, false), col("da_nu_disponibilitati", 0, false),
-                 col("discontinued", 0, false)};
-    d.termFields = {QStringLiteral("conts")};
+    MultiSelectDescriptor d = selector(
+        QStringLiteral("frmConts_select"), QStringLiteral("Selectie conturi sintetice"), kMemoConturi, kContsSql,
+        {col("conts", 7), col("den_conts", 100), col("tip_conts", 12), col("prez_sold_bal", 2, false),
+         col("clasa_conts", 10, false), col("da_nu_disponibilitati", 0, false), col("discontinued", 0, false)},
+        {QStringLiteral("conts")});
     d.ok = [](TfrmMultiSelect& dlg, const QString& condition) {
         const QString code = kvo::currentReportCode();
         if (code == QLatin1String("ListaBal") || code == QLatin1String("ListaBalGr") ||
@@ -135,28 +140,21 @@ MultiSelectDescriptor contsDescriptor() {
 }
 
 MultiSelectDescriptor punctLucruDescriptor() {
-    MultiSelectDescriptor d;
-    d.name = QStringLiteral("frmEu_punct_lucru_select");
-    d.caption = QStringLiteral("Selectie puncte de lucru");
-    d.memo = kMemoPuncte;
-    d.sql = kPunctLucruSql;
+    MultiSelectDescriptor d = selector(QStringLiteral("frmEu_punct_lucru_select"), QStringLiteral("Selectie puncte de lucru"),
+                                       kMemoPuncte, kPunctLucruSql,
+                                       {col("eu_punct_lucru", 50), col("tip_punct_lucru", 15), col("localit", 30)},
+                                       {QStringLiteral("eu_punct_lucru")});
     d.connection = MultiSelectDescriptor::Conn::PgConn;
     d.search = false;
     d.refreshOnShow = true;
-    d.columns = {col("eu_punct_lucru", 50), col("tip_punct_lucru", 15), col("localit", 30)};
-    d.termFields = {QStringLiteral("eu_punct_lucru")};
     d.ok = [](TfrmMultiSelect& dlg, const QString& condition) { dlg.storeAndClose(condition); };
     return d;
 }
 
 MultiSelectDescriptor contaSpecDescriptor() {
-    MultiSelectDescriptor d;
-    d.name = QStringLiteral("frmConta_spec_select");
-    d.caption = QStringLiteral("Selectie conturi speciale");
-    d.memo = kMemoConturi;
-    d.sql = kContaSpecSql;
-    d.columns = kContaColumns;
-    d.termFields = {QStringLiteral("conts"), QStringLiteral("conta")};
+    MultiSelectDescriptor d = selector(QStringLiteral("frmConta_spec_select"), QStringLiteral("Selectie conturi speciale"),
+                                       kMemoConturi, kContaSpecSql, kContaColumns,
+                                       {QStringLiteral("conts"), QStringLiteral("conta")});
     d.ok = [](TfrmMultiSelect& dlg, const QString& condition) {
         dlg.filterAndOutput(condition, QStringLiteral("Fisa_cont"), true);
     };
@@ -167,6 +165,75 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
+}
+
+// --- what the selector dialogs share
+
+// Runs one step of a dialog; a database error becomes an error message.
+void guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const kvo::db::DbError& e) {
+        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
+    }
+}
+
+// The search box ("edCautare").
+QLineEdit* searchEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("edCautare"));
+    return e;
+}
+
+// The grid ("DBGrid1") of a selector over `ds`, without a navigator.
+enum class GridMode { Editable, ReadOnly, ReadOnlyMultiSelect };
+kvo::grid::DbGrid* selectorGrid(QWidget* parent, const QList<GridColumn>& columns, kvo::db::Query* ds, GridMode mode) {
+    auto* g = new kvo::grid::DbGrid(parent);
+    g->setObjectName(QStringLiteral("DBGrid1"));
+    g->setColumns(columns);
+    if (mode != GridMode::Editable) g->setReadOnly(true);
+    if (mode == GridMode::ReadOnlyMultiSelect) g->setMultiSelect(true);
+    g->setNavigatorVisible(false);
+    g->setDataset(ds);
+    return g;
+}
+
+// The default button of a dialog.
+QPushButton* defaultButton(QWidget* parent, const QString& text, const char* name) {
+    QPushButton* b = button(parent, text, name);
+    b->setDefault(true);
+    return b;
+}
+
+// Opens the rows a selector offers when it is shown (with `refresh`, reads
+// them again when they are open already).
+void showRows(kvo::db::Query& ds, bool refresh) {
+    guarded([&ds, refresh] {
+        if (!ds.isActive()) ds.open();
+        else if (refresh) ds.refresh();
+    });
+}
+
+// Typing in `search` runs `onSearch`; `ok` runs `onOk`.
+void connectSearchAndOk(QDialog* dialog, QLineEdit* search, QPushButton* ok,
+                        const std::function<void(const QString&)>& onSearch, const std::function<void()>& onOk) {
+    QObject::connect(search, &QLineEdit::textChanged, dialog, onSearch);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [onOk] { guarded(onOk); });
+}
+
+// A selector's layout: `memo` (when given), the row `top`, the grid, and
+// `ok` at the bottom right.
+void layOut(QDialog* dialog, QWidget* memo, const QList<QWidget*>& top, QWidget* grid, QPushButton* ok) {
+    auto* topRow = new QHBoxLayout;
+    for (QWidget* w : top) topRow->addWidget(w);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    auto* main = new QVBoxLayout(dialog);
+    if (memo) main->addWidget(memo);
+    main->addLayout(topRow);
+    main->addWidget(grid);
+    main->addLayout(buttons);
 }
 
 }  // namespace
@@ -186,41 +253,15 @@ TfrmMultiSelect::TfrmMultiSelect(const MultiSelectDescriptor& descriptor, QWidge
     memo->setReadOnly(true);
     memo->setMaximumHeight(70);
     lblSearch = new QLabel(QStringLiteral("Cautare Cont: "), this);
-    edSearch = new QLineEdit(this);
-    edSearch->setObjectName(QStringLiteral("edCautare"));
-    grid = new kvo::grid::DbGrid(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->setColumns(d_.columns);
-    grid->setReadOnly(true);
-    grid->setMultiSelect(true);
-    grid->setNavigatorVisible(false);
-    grid->setDataset(&dsSelect);
-    btnOk = button(this, QStringLiteral("Ok"), "btnOk");
-    btnOk->setDefault(true);
-
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(lblSearch);
-    searchRow->addWidget(edSearch);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(memo);
-    main->addLayout(searchRow);
-    main->addWidget(grid);
-    main->addLayout(buttons);
+    edSearch = searchEdit(this);
+    grid = selectorGrid(this, d_.columns, &dsSelect, GridMode::ReadOnlyMultiSelect);
+    btnOk = defaultButton(this, QStringLiteral("Ok"), "btnOk");
+    layOut(this, memo, {lblSearch, edSearch}, grid, btnOk);
     lblSearch->setVisible(d_.search);
     edSearch->setVisible(d_.search);
     resize(640, 480);
 
-    connect(edSearch, &QLineEdit::textChanged, this, [this](const QString& t) { search(t); });
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        try {
-            okClick();
-        } catch (const kvo::db::DbError& e) {
-            kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-        }
-    });
+    connectSearchAndOk(this, edSearch, btnOk, [this](const QString& t) { search(t); }, [this] { okClick(); });
 }
 
 TfrmMultiSelect::~TfrmMultiSelect() {
@@ -229,12 +270,7 @@ TfrmMultiSelect::~TfrmMultiSelect() {
 
 void TfrmMultiSelect::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    try {
-        if (!dsSelect.isActive()) dsSelect.open();
-        else if (d_.refreshOnShow) dsSelect.refresh();
-    } catch (const kvo::db::DbError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    }
+    showRows(dsSelect, d_.refreshOnShow);
     if (d_.search) edSearch->setFocus();
 }
 
@@ -328,39 +364,17 @@ TfrmContsConta_Select::TfrmContsConta_Select(QWidget* parent) : QDialog(parent) 
     auto* lbl = new QLabel(QStringLiteral("Conts"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    grid = new kvo::grid::DbGrid(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
     GridColumn tick{QStringLiteral("da_nu_listare"), QString(), ColumnKind::Boolean};
-    grid->setColumns({col("conts", 7), col("conta", 25), col("moneda", 3), tick});
-    grid->setNavigatorVisible(false);
-    grid->setDataset(&dsTemp_cont_list);
+    grid = selectorGrid(this, {col("conts", 7), col("conta", 25), col("moneda", 3), tick}, &dsTemp_cont_list,
+                        GridMode::Editable);
     btnSelectie = button(this, QStringLiteral("Selectie multipla"), "btnSelectie");
-    btnAccepta = button(this, QStringLiteral("Accepta"), "btnAccepta");
-    btnAccepta->setDefault(true);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(lbl);
-    top->addWidget(Edit1);
-    top->addWidget(btnSelectie);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnAccepta);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addWidget(grid);
-    main->addLayout(buttons);
+    btnAccepta = defaultButton(this, QStringLiteral("Accepta"), "btnAccepta");
+    layOut(this, nullptr, {lbl, Edit1, btnSelectie}, grid, btnAccepta);
     resize(520, 480);
 
-    const auto guarded = [this](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const kvo::db::DbError& e) {
-            kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-        }
-    };
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { editChanged(t); });
-    connect(btnSelectie, &QPushButton::clicked, this, [this, guarded] { guarded([this] { selectieMultiplaClick(); }); });
-    connect(btnAccepta, &QPushButton::clicked, this, [this, guarded] { guarded([this] { acceptaClick(); }); });
+    connect(btnSelectie, &QPushButton::clicked, this, [this] { guarded([this] { selectieMultiplaClick(); }); });
+    connect(btnAccepta, &QPushButton::clicked, this, [this] { guarded([this] { acceptaClick(); }); });
 }
 
 TfrmContsConta_Select::~TfrmContsConta_Select() {
@@ -377,13 +391,11 @@ void TfrmContsConta_Select::prepare(const QString& createSql) {
 
 void TfrmContsConta_Select::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    try {
+    guarded([this] {
         dsTemp_cont_list.close();
         temp_cont_da_nu_listare.exec();
         dsTemp_cont_list.open();
-    } catch (const kvo::db::DbError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    }
+    });
     Edit1->setFocus();
 }
 
@@ -444,38 +456,14 @@ TfrmSelect_Conta::TfrmSelect_Conta(QWidget* parent) : QDialog(parent) {
     dsconta_select.setReadOnly(true);
 
     auto* lbl = new QLabel(QStringLiteral("Cautare Cont: "), this);
-    edSearch = new QLineEdit(this);
-    edSearch->setObjectName(QStringLiteral("edCautare"));
-    grid = new kvo::grid::DbGrid(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->setColumns(kContaColumns);
-    grid->setReadOnly(true);
-    grid->setNavigatorVisible(false);
-    grid->setDataset(&dsconta_select);
-    btnOk = button(this, QStringLiteral("Ok"), "btnOk");
-    btnOk->setDefault(true);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(lbl);
-    top->addWidget(edSearch);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addWidget(grid);
-    main->addLayout(buttons);
+    edSearch = searchEdit(this);
+    grid = selectorGrid(this, kContaColumns, &dsconta_select, GridMode::ReadOnly);
+    btnOk = defaultButton(this, QStringLiteral("Ok"), "btnOk");
+    layOut(this, nullptr, {lbl, edSearch}, grid, btnOk);
     resize(600, 440);
     kvo::screens::translateOnActivate(this);
 
-    connect(edSearch, &QLineEdit::textChanged, this, [this](const QString& t) { search(t); });
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        try {
-            okClick();
-        } catch (const kvo::db::DbError& e) {
-            kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-        }
-    });
+    connectSearchAndOk(this, edSearch, btnOk, [this](const QString& t) { search(t); }, [this] { okClick(); });
 }
 
 TfrmSelect_Conta::~TfrmSelect_Conta() {
@@ -484,11 +472,7 @@ TfrmSelect_Conta::~TfrmSelect_Conta() {
 
 void TfrmSelect_Conta::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    try {
-        if (!dsconta_select.isActive()) dsconta_select.open();
-    } catch (const kvo::db::DbError& e) {
-        kvo::screens::showMessage(e.message(), kvo::screens::MessageKind::Error);
-    }
+    showRows(dsconta_select, false);
     edSearch->setFocus();
 }
 

@@ -1,12 +1,13 @@
 #include "webservices/u_awbMemexApi.h"
 
 #include "platform/net/errors.h"
+#include "webservices/u_awbSoapFields.h"
 
 namespace api {
 
-namespace {
+using namespace kvo::awb::soapfields;
 
-const QString kNullDateTime = QStringLiteral("0001-01-01T00:00:00");
+namespace {
 
 template <class E>
 void enumValue(SoapWriter& w, const QString& name, E e) {
@@ -22,27 +23,11 @@ E readEnum(const SoapReader& r, const QString& name, E fallback) {
     return E(i);
 }
 
-void dateTime(SoapWriter& w, const QString& name, const QDateTime& v) {
-    w.startElement(name);
-    w.text(v.isValid() ? kvo::net::SoapTraits<QDateTime>::toText(v) : kNullDateTime);
-    w.endElement();
-}
-
-QDateTime readDateTime(const SoapReader& r, const QString& name) {
-    const QString t = r.value<QString>(name).trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1String("0001-01-01"))) return {};
-    return kvo::net::SoapTraits<QDateTime>::fromText(t);
-}
-
-template <class T>
-void optArray(SoapWriter& w, const QString& name, const SoapField<QList<T>>& f, const QString& item) {
-    if (f.isAssigned()) w.array(name, f.value(), item);
-}
-
-template <class T>
-void readOptArray(const SoapReader& r, const QString& name, SoapField<QList<T>>& f) {
-    if (r.has(name)) f = r.array<T>(name);
-}
+// A field of an enumeration type: its name in the service's list (enumNames).
+struct AsEnum {
+    template <class I> static void write(SoapWriter& w, const I& i) { enumValue(w, i.name, i.member); }
+    template <class I> static void read(const SoapReader& r, const I& i) { i.member = readEnum(r, i.name, i.member); }
+};
 
 }  // namespace
 
@@ -64,466 +49,94 @@ QStringList enumNames(ParcelType) {
             QStringLiteral("Palette")};
 }
 
-kvo::net::SoapBinding binding() {
-    kvo::net::SoapBinding b;
-    b.namespaceUri = kNamespace;
-    b.version = kvo::net::SoapVersion::Soap12;
-    b.style = kvo::net::SoapStyle::DocumentLiteral;
-    b.qualifiedElements = true;
-    b.soapAction = kNamespace + QStringLiteral("%operationName%");
-    return b;
-}
+kvo::net::SoapBinding binding() { return soap12Binding(kNamespace, kNamespace + QStringLiteral("%operationName%")); }
 
 #define F(name) QStringLiteral(name)
 
-void AuthToken::writeSoapFields(SoapWriter& w) const {
-    w.field(F("UserName"), UserName);
-    w.field(F("Password"), Password);
-}
-void AuthToken::readSoapFields(const SoapReader& r) {
-    r.field(F("UserName"), UserName);
-    r.field(F("Password"), Password);
-}
+SOAP_FIELDS(AuthToken, fld(FM(UserName)), fld(FM(Password)))
 
-void Location::writeSoapFields(SoapWriter& w) const {
-    w.field(F("PointId"), PointId);
-    w.field(F("Name"), Name_);
-    w.field(F("Address"), Address);
-    w.field(F("City"), City);
-    w.field(F("PostCode"), PostCode);
-    w.field(F("CountryCode"), CountryCode);
-    w.field(F("Person"), Person);
-    w.field(F("Contact"), Contact);
-    w.field(F("Email"), Email);
-    w.field(F("IsPrivatePerson"), IsPrivatePerson);
-}
-void Location::readSoapFields(const SoapReader& r) {
-    r.field(F("PointId"), PointId);
-    r.field(F("Name"), Name_);
-    r.field(F("Address"), Address);
-    r.field(F("City"), City);
-    r.field(F("PostCode"), PostCode);
-    r.field(F("CountryCode"), CountryCode);
-    r.field(F("Person"), Person);
-    r.field(F("Contact"), Contact);
-    r.field(F("Email"), Email);
-    r.field(F("IsPrivatePerson"), IsPrivatePerson);
-}
+SOAP_FIELDS(Location, fld(FM(PointId)), fld(F("Name"), m.Name_), fld(FM(Address)), fld(FM(City)), fld(FM(PostCode)),
+    fld(FM(CountryCode)), fld(FM(Person)), fld(FM(Contact)), fld(FM(Email)), fld(FM(IsPrivatePerson)))
 
-void COD::writeSoapFields(SoapWriter& w) const {
-    w.field(F("Amount"), Amount);
-    w.field(F("RetAccountNo"), RetAccountNo);
-}
-void COD::readSoapFields(const SoapReader& r) {
-    r.field(F("Amount"), Amount);
-    r.field(F("RetAccountNo"), RetAccountNo);
-}
+SOAP_FIELDS(COD, fld(FM(Amount)), fld(FM(RetAccountNo)))
 
-void USorCA::writeSoapFields(SoapWriter& w) const { w.field(F("StateCode"), StateCode); }
-void USorCA::readSoapFields(const SoapReader& r) { r.field(F("StateCode"), StateCode); }
+SOAP_FIELDS(USorCA, fld(FM(StateCode)))
 
-void NoEu::writeSoapFields(SoapWriter& w) const {
-    w.field(F("CustomsValue"), CustomsValue);
-    enumValue(w, F("CurrencyCode"), CurrencyCode_);
-    w.field(F("CountryCode"), CountryCode);
-    enumValue(w, F("PurposeOfShipment"), PurposeOfShipment);
-    w.field(F("ItemsCount"), ItemsCount);
-}
-void NoEu::readSoapFields(const SoapReader& r) {
-    r.field(F("CustomsValue"), CustomsValue);
-    CurrencyCode_ = readEnum(r, F("CurrencyCode"), CurrencyCode_);
-    r.field(F("CountryCode"), CountryCode);
-    PurposeOfShipment = readEnum(r, F("PurposeOfShipment"), PurposeOfShipment);
-    r.field(F("ItemsCount"), ItemsCount);
-}
+SOAP_FIELDS(NoEu, fld(FM(CustomsValue)), as<AsEnum>(F("CurrencyCode"), m.CurrencyCode_), fld(FM(CountryCode)),
+    as<AsEnum>(FM(PurposeOfShipment)), fld(FM(ItemsCount)))
 
-void Parcel::writeSoapFields(SoapWriter& w) const {
-    enumValue(w, F("Type"), Type_);
-    w.field(F("Weight"), Weight);
-    w.field(F("D"), D);
-    w.field(F("W"), W);
-    w.field(F("S"), S);
-    w.field(F("IsNST"), IsNST);
-}
-void Parcel::readSoapFields(const SoapReader& r) {
-    Type_ = readEnum(r, F("Type"), Type_);
-    r.field(F("Weight"), Weight);
-    r.field(F("D"), D);
-    r.field(F("W"), W);
-    r.field(F("S"), S);
-    r.field(F("IsNST"), IsNST);
-}
+SOAP_FIELDS(Parcel, as<AsEnum>(F("Type"), m.Type_), fld(FM(Weight)), fld(FM(D)), fld(FM(W)), fld(FM(S)), fld(FM(IsNST)))
 
-void AdditionalService::writeSoapFields(SoapWriter& w) const { w.field(F("Code"), Code); }
-void AdditionalService::readSoapFields(const SoapReader& r) { r.field(F("Code"), Code); }
+SOAP_FIELDS(AdditionalService, fld(FM(Code)))
 
-void ShipmentRequest::writeSoapFields(SoapWriter& w) const {
-    w.value(F("ServiceId"), ServiceId);
-    w.field(F("ShipFrom"), ShipFrom);
-    w.field(F("ShipTo"), ShipTo);
-    optArray(w, F("Parcels"), Parcels, F("Parcel"));
-    w.field(F("COD"), COD_);
-    w.field(F("InsuranceAmount"), InsuranceAmount);
-    w.field(F("NoEu"), NoEu_);
-    w.field(F("USorCA"), USorCA_);
-    optArray(w, F("AdditionalServices"), AdditionalServices, F("AdditionalService"));
-    enumValue(w, F("LabelFormat"), LabelFormat);
-    w.field(F("LoyaltyCardNo"), LoyaltyCardNo);
-    w.field(F("RebateCoupon"), RebateCoupon);
-    w.field(F("ContentDescription"), ContentDescription);
-    w.field(F("MPK"), MPK);
-    w.field(F("ReferenceNumber"), ReferenceNumber);
-}
-void ShipmentRequest::readSoapFields(const SoapReader& r) {
-    ServiceId = r.value<int>(F("ServiceId"));
-    r.field(F("ShipFrom"), ShipFrom);
-    r.field(F("ShipTo"), ShipTo);
-    readOptArray(r, F("Parcels"), Parcels);
-    r.field(F("COD"), COD_);
-    r.field(F("InsuranceAmount"), InsuranceAmount);
-    r.field(F("NoEu"), NoEu_);
-    r.field(F("USorCA"), USorCA_);
-    readOptArray(r, F("AdditionalServices"), AdditionalServices);
-    LabelFormat = readEnum(r, F("LabelFormat"), LabelFormat);
-    r.field(F("LoyaltyCardNo"), LoyaltyCardNo);
-    r.field(F("RebateCoupon"), RebateCoupon);
-    r.field(F("ContentDescription"), ContentDescription);
-    r.field(F("MPK"), MPK);
-    r.field(F("ReferenceNumber"), ReferenceNumber);
-}
+SOAP_FIELDS(ShipmentRequest, val<int>(FM(ServiceId)), fld(FM(ShipFrom)), fld(FM(ShipTo)), arr(FM(Parcels), F("Parcel")),
+    fld(F("COD"), m.COD_), fld(FM(InsuranceAmount)), fld(F("NoEu"), m.NoEu_), fld(F("USorCA"), m.USorCA_),
+    arr(FM(AdditionalServices), F("AdditionalService")), as<AsEnum>(FM(LabelFormat)), fld(FM(LoyaltyCardNo)),
+    fld(FM(RebateCoupon)), fld(FM(ContentDescription)), fld(FM(MPK)), fld(FM(ReferenceNumber)))
 
-void GetLabelRequest::writeSoapFields(SoapWriter& w) const {
-    optArray(w, F("PackageNo"), PackageNo, F("string"));
-    enumValue(w, F("LabelFormat"), LabelFormat);
-}
-void GetLabelRequest::readSoapFields(const SoapReader& r) {
-    readOptArray(r, F("PackageNo"), PackageNo);
-    LabelFormat = readEnum(r, F("LabelFormat"), LabelFormat);
-}
+SOAP_FIELDS(GetLabelRequest, arr(FM(PackageNo), F("string")), as<AsEnum>(FM(LabelFormat)))
 
-void GetReturnLabelRequest::writeSoapFields(SoapWriter& w) const {
-    optArray(w, F("PackageNo"), PackageNo, F("string"));
-    w.value(F("ConsolidateLabels"), ConsolidateLabels);
-    enumValue(w, F("Format"), Format);
-}
-void GetReturnLabelRequest::readSoapFields(const SoapReader& r) {
-    readOptArray(r, F("PackageNo"), PackageNo);
-    ConsolidateLabels = r.value<bool>(F("ConsolidateLabels"));
-    Format = readEnum(r, F("Format"), Format);
-}
+SOAP_FIELDS(GetReturnLabelRequest, arr(FM(PackageNo), F("string")), val<bool>(FM(ConsolidateLabels)), as<AsEnum>(FM(Format)))
 
-void CancelShipmentRequest::writeSoapFields(SoapWriter& w) const { optArray(w, F("PackageNo"), PackageNo, F("string")); }
-void CancelShipmentRequest::readSoapFields(const SoapReader& r) { readOptArray(r, F("PackageNo"), PackageNo); }
+SOAP_FIELDS(CancelShipmentRequest, arr(FM(PackageNo), F("string")))
 
-void GetManifestRequest::writeSoapFields(SoapWriter& w) const { optArray(w, F("PackageNo"), PackageNo, F("string")); }
-void GetManifestRequest::readSoapFields(const SoapReader& r) { readOptArray(r, F("PackageNo"), PackageNo); }
+SOAP_FIELDS(GetManifestRequest, arr(FM(PackageNo), F("string")))
 
-void GetAvailableServicesRequest::writeSoapFields(SoapWriter& w) const {
-    w.field(F("ReadyDate"), ReadyDate);
-    w.field(F("ShipFrom"), ShipFrom);
-    w.field(F("ShipTo"), ShipTo);
-    optArray(w, F("Parcels"), Parcels, F("Parcel"));
-    w.field(F("COD"), COD_);
-    w.field(F("InsuranceAmount"), InsuranceAmount);
-    optArray(w, F("AdditionalServices"), AdditionalServices, F("AdditionalService"));
-}
-void GetAvailableServicesRequest::readSoapFields(const SoapReader& r) {
-    r.field(F("ReadyDate"), ReadyDate);
-    r.field(F("ShipFrom"), ShipFrom);
-    r.field(F("ShipTo"), ShipTo);
-    readOptArray(r, F("Parcels"), Parcels);
-    r.field(F("COD"), COD_);
-    r.field(F("InsuranceAmount"), InsuranceAmount);
-    readOptArray(r, F("AdditionalServices"), AdditionalServices);
-}
+SOAP_FIELDS(GetAvailableServicesRequest, fld(FM(ReadyDate)), fld(FM(ShipFrom)), fld(FM(ShipTo)),
+    arr(FM(Parcels), F("Parcel")), fld(F("COD"), m.COD_), fld(FM(InsuranceAmount)),
+    arr(FM(AdditionalServices), F("AdditionalService")))
 
-void GetAvailablePickupsRequest::writeSoapFields(SoapWriter& w) const {
-    w.field(F("PickupLocation"), PickupLocation);
-    optArray(w, F("PackageNo"), PackageNo, F("string"));
-    optArray(w, F("Parcels"), Parcels, F("Parcel"));
-}
-void GetAvailablePickupsRequest::readSoapFields(const SoapReader& r) {
-    r.field(F("PickupLocation"), PickupLocation);
-    readOptArray(r, F("PackageNo"), PackageNo);
-    readOptArray(r, F("Parcels"), Parcels);
-}
+SOAP_FIELDS(GetAvailablePickupsRequest, fld(FM(PickupLocation)), arr(FM(PackageNo), F("string")),
+    arr(FM(Parcels), F("Parcel")))
 
-void CallPickupRequest::writeSoapFields(SoapWriter& w) const {
-    w.field(F("PickupLocation"), PickupLocation);
-    w.field(F("ReadyDate"), ReadyDate);
-    w.field(F("MaxPickupDate"), MaxPickupDate);
-    optArray(w, F("PackageNo"), PackageNo, F("string"));
-    optArray(w, F("Parcels"), Parcels, F("Parcel"));
-    w.field(F("TotalWeight"), TotalWeight);
-    w.field(F("TotalQuantity"), TotalQuantity);
-}
-void CallPickupRequest::readSoapFields(const SoapReader& r) {
-    r.field(F("PickupLocation"), PickupLocation);
-    r.field(F("ReadyDate"), ReadyDate);
-    r.field(F("MaxPickupDate"), MaxPickupDate);
-    readOptArray(r, F("PackageNo"), PackageNo);
-    readOptArray(r, F("Parcels"), Parcels);
-    r.field(F("TotalWeight"), TotalWeight);
-    r.field(F("TotalQuantity"), TotalQuantity);
-}
+SOAP_FIELDS(CallPickupRequest, fld(FM(PickupLocation)), fld(FM(ReadyDate)), fld(FM(MaxPickupDate)),
+    arr(FM(PackageNo), F("string")), arr(FM(Parcels), F("Parcel")), fld(FM(TotalWeight)), fld(FM(TotalQuantity)))
 
-void GetCodReportRequest::writeSoapFields(SoapWriter& w) const {
-    enumValue(w, F("Format"), Format);
-    dateTime(w, F("StartDate"), StartDate);
-    dateTime(w, F("EndDate"), EndDate);
-}
-void GetCodReportRequest::readSoapFields(const SoapReader& r) {
-    Format = readEnum(r, F("Format"), Format);
-    StartDate = readDateTime(r, F("StartDate"));
-    EndDate = readDateTime(r, F("EndDate"));
-}
+SOAP_FIELDS(GetCodReportRequest, as<AsEnum>(FM(Format)), dt(FM(StartDate)), dt(FM(EndDate)))
 
-void Response::writeSoapFields(SoapWriter& w) const {
-    w.field(F("responseCode"), responseCode);
-    w.field(F("responseDescription"), responseDescription);
-}
-void Response::readSoapFields(const SoapReader& r) {
-    r.field(F("responseCode"), responseCode);
-    r.field(F("responseDescription"), responseDescription);
-}
+SOAP_FIELDS(Response, fld(FM(responseCode)), fld(FM(responseDescription)))
 
-void Label_::writeSoapFields(SoapWriter& w) const {
-    w.field(F("ParcelID"), ParcelID);
-    enumValue(w, F("MimeFormat"), MimeFormat);
-    w.field(F("MimeData"), MimeData);
-}
-void Label_::readSoapFields(const SoapReader& r) {
-    r.field(F("ParcelID"), ParcelID);
-    MimeFormat = readEnum(r, F("MimeFormat"), MimeFormat);
-    r.field(F("MimeData"), MimeData);
-}
+SOAP_FIELDS(Label_, fld(FM(ParcelID)), as<AsEnum>(FM(MimeFormat)), fld(FM(MimeData)))
 
-void CreateShipmentResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    w.field(F("PackageNo"), PackageNo);
-    optArray(w, F("ParcelData"), ParcelData, F("Label"));
-}
-void CreateShipmentResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    r.field(F("PackageNo"), PackageNo);
-    readOptArray(r, F("ParcelData"), ParcelData);
-}
+SOAP_FIELDS_AFTER(CreateShipmentResponse, Response, fld(FM(PackageNo)), arr(FM(ParcelData), F("Label")))
 
-void GetLabelResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    optArray(w, F("LabelData"), LabelData, F("Label"));
-}
-void GetLabelResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    readOptArray(r, F("LabelData"), LabelData);
-}
+SOAP_FIELDS_AFTER(GetLabelResponse, Response, arr(FM(LabelData), F("Label")))
 
-void GetReturnLabelResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    optArray(w, F("LabelData"), LabelData, F("Label"));
-}
-void GetReturnLabelResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    readOptArray(r, F("LabelData"), LabelData);
-}
+SOAP_FIELDS_AFTER(GetReturnLabelResponse, Response, arr(FM(LabelData), F("Label")))
 
-void OrderStatus::writeSoapFields(SoapWriter& w) const {
-    w.field(F("PackageNo"), PackageNo);
-    w.field(F("Code"), Code);
-    w.field(F("Description"), Description);
-    w.field(F("DescriptionEN"), DescriptionEN);
-    dateTime(w, F("EventTimestamp"), EventTimestamp);
-    w.field(F("EventParam"), EventParam);
-}
-void OrderStatus::readSoapFields(const SoapReader& r) {
-    r.field(F("PackageNo"), PackageNo);
-    r.field(F("Code"), Code);
-    r.field(F("Description"), Description);
-    r.field(F("DescriptionEN"), DescriptionEN);
-    EventTimestamp = readDateTime(r, F("EventTimestamp"));
-    r.field(F("EventParam"), EventParam);
-}
+SOAP_FIELDS(OrderStatus, fld(FM(PackageNo)), fld(FM(Code)), fld(FM(Description)), fld(FM(DescriptionEN)),
+    dt(FM(EventTimestamp)), fld(FM(EventParam)))
 
-void Carrier::writeSoapFields(SoapWriter& w) const {
-    w.field(F("CarrierName"), CarrierName);
-    w.field(F("CarrierNumber"), CarrierNumber);
-}
-void Carrier::readSoapFields(const SoapReader& r) {
-    r.field(F("CarrierName"), CarrierName);
-    r.field(F("CarrierNumber"), CarrierNumber);
-}
+SOAP_FIELDS(Carrier, fld(FM(CarrierName)), fld(FM(CarrierNumber)))
 
-void GetTrackingResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    optArray(w, F("Status"), Status, F("OrderStatus"));
-    dateTime(w, F("DatePicked"), DatePicked);
-    dateTime(w, F("DateDelivered"), DateDelivered);
-    w.field(F("CurrentStatus"), CurrentStatus);
-    w.field(F("Recipient"), Recipient);
-    w.field(F("Carrier"), Carrier_);
-}
-void GetTrackingResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    readOptArray(r, F("Status"), Status);
-    DatePicked = readDateTime(r, F("DatePicked"));
-    DateDelivered = readDateTime(r, F("DateDelivered"));
-    r.field(F("CurrentStatus"), CurrentStatus);
-    r.field(F("Recipient"), Recipient);
-    r.field(F("Carrier"), Carrier_);
-}
+SOAP_FIELDS_AFTER(GetTrackingResponse, Response, arr(FM(Status), F("OrderStatus")), dt(FM(DatePicked)),
+    dt(FM(DateDelivered)), fld(FM(CurrentStatus)), fld(FM(Recipient)), fld(F("Carrier"), m.Carrier_))
 
-void Service::writeSoapFields(SoapWriter& w) const {
-    w.field(F("ID"), ID);
-    w.field(F("Name"), Name_);
-    w.field(F("Price"), Price);
-}
-void Service::readSoapFields(const SoapReader& r) {
-    r.field(F("ID"), ID);
-    r.field(F("Name"), Name_);
-    r.field(F("Price"), Price);
-}
+SOAP_FIELDS(Service, fld(FM(ID)), fld(F("Name"), m.Name_), fld(FM(Price)))
 
-void GetAvailableServicesResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    optArray(w, F("AvailableServices"), AvailableServices, F("Service"));
-}
-void GetAvailableServicesResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    readOptArray(r, F("AvailableServices"), AvailableServices);
-}
+SOAP_FIELDS_AFTER(GetAvailableServicesResponse, Response, arr(FM(AvailableServices), F("Service")))
 
-void AvailablePickupDay::writeSoapFields(SoapWriter& w) const {
-    dateTime(w, F("Date"), Date);
-    dateTime(w, F("MinReadyDate"), MinReadyDate);
-    dateTime(w, F("MaxPickupDate"), MaxPickupDate);
-    w.value(F("MinimumInterval"), MinimumInterval);
-}
-void AvailablePickupDay::readSoapFields(const SoapReader& r) {
-    Date = readDateTime(r, F("Date"));
-    MinReadyDate = readDateTime(r, F("MinReadyDate"));
-    MaxPickupDate = readDateTime(r, F("MaxPickupDate"));
-    MinimumInterval = r.value<int>(F("MinimumInterval"));
-}
+SOAP_FIELDS(AvailablePickupDay, dt(FM(Date)), dt(FM(MinReadyDate)), dt(FM(MaxPickupDate)),
+    val<int>(FM(MinimumInterval)))
 
-void GetAvailablePickupsResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    optArray(w, F("AvailablePickupDays"), AvailablePickupDays, F("AvailablePickupDay"));
-}
-void GetAvailablePickupsResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    readOptArray(r, F("AvailablePickupDays"), AvailablePickupDays);
-}
+SOAP_FIELDS_AFTER(GetAvailablePickupsResponse, Response, arr(FM(AvailablePickupDays), F("AvailablePickupDay")))
 
-void CallPickupResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    w.field(F("PickupNo"), PickupNo);
-}
-void CallPickupResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    r.field(F("PickupNo"), PickupNo);
-}
+SOAP_FIELDS_AFTER(CallPickupResponse, Response, fld(FM(PickupNo)))
 
-void GetManifestResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    w.field(F("MimeFormat"), MimeFormat);
-    w.field(F("MimeData"), MimeData);
-}
-void GetManifestResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    r.field(F("MimeFormat"), MimeFormat);
-    r.field(F("MimeData"), MimeData);
-}
+SOAP_FIELDS_AFTER(GetManifestResponse, Response, fld(FM(MimeFormat)), fld(FM(MimeData)))
 
-void GetCodReportResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    enumValue(w, F("MimeFormat"), MimeFormat);
-    w.field(F("MimeData"), MimeData);
-}
-void GetCodReportResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    MimeFormat = readEnum(r, F("MimeFormat"), MimeFormat);
-    r.field(F("MimeData"), MimeData);
-}
+SOAP_FIELDS_AFTER(GetCodReportResponse, Response, as<AsEnum>(FM(MimeFormat)), fld(FM(MimeData)))
 
-void Point::writeSoapFields(SoapWriter& w) const {
-    w.value(F("Id"), Id);
-    w.field(F("ExternalId"), ExternalId);
-    w.field(F("PostalCode"), PostalCode);
-    w.field(F("AddressLine"), AddressLine);
-    w.field(F("Name"), Name_);
-    w.field(F("Province"), Province);
-    w.field(F("District"), District);
-    w.field(F("City"), City);
-    w.value(F("Longitude"), Longitude);
-    w.value(F("Latitude"), Latitude);
-    enumValue(w, F("PointType"), PointType_);
-    w.field(F("OpenHoursMoStart"), OpenHoursMoStart);
-    w.field(F("OpenHoursMoEnd"), OpenHoursMoEnd);
-    w.field(F("OpenHoursTuStart"), OpenHoursTuStart);
-    w.field(F("OpenHoursTuEnd"), OpenHoursTuEnd);
-    w.field(F("OpenHoursWeStart"), OpenHoursWeStart);
-    w.field(F("OpenHoursWeEnd"), OpenHoursWeEnd);
-    w.field(F("OpenHoursThStart"), OpenHoursThStart);
-    w.field(F("OpenHoursThEnd"), OpenHoursThEnd);
-    w.field(F("OpenHoursFrStart"), OpenHoursFrStart);
-    w.field(F("OpenHoursFrEnd"), OpenHoursFrEnd);
-    w.field(F("OpenHoursSaStart"), OpenHoursSaStart);
-    w.field(F("OpenHoursSaEnd"), OpenHoursSaEnd);
-    w.field(F("OpenHoursSuStart"), OpenHoursSuStart);
-    w.field(F("OpenHoursSuEnd"), OpenHoursSuEnd);
-    w.value(F("IsDeleted"), IsDeleted);
-    w.field(F("DestinationCode"), DestinationCode);
-    w.field(F("PSD"), PSD);
-    w.value(F("Available"), Available);
-    w.value(F("CashOnDelivery"), CashOnDelivery);
-    w.field(F("Location"), Location_);
-    w.value(F("Overloaded"), Overloaded);
-}
-void Point::readSoapFields(const SoapReader& r) {
-    Id = r.value<int>(F("Id"));
-    r.field(F("ExternalId"), ExternalId);
-    r.field(F("PostalCode"), PostalCode);
-    r.field(F("AddressLine"), AddressLine);
-    r.field(F("Name"), Name_);
-    r.field(F("Province"), Province);
-    r.field(F("District"), District);
-    r.field(F("City"), City);
-    if (r.has(F("Longitude"))) Longitude = r.value<XsDecimal>(F("Longitude"));
-    if (r.has(F("Latitude"))) Latitude = r.value<XsDecimal>(F("Latitude"));
-    PointType_ = readEnum(r, F("PointType"), PointType_);
-    r.field(F("OpenHoursMoStart"), OpenHoursMoStart);
-    r.field(F("OpenHoursMoEnd"), OpenHoursMoEnd);
-    r.field(F("OpenHoursTuStart"), OpenHoursTuStart);
-    r.field(F("OpenHoursTuEnd"), OpenHoursTuEnd);
-    r.field(F("OpenHoursWeStart"), OpenHoursWeStart);
-    r.field(F("OpenHoursWeEnd"), OpenHoursWeEnd);
-    r.field(F("OpenHoursThStart"), OpenHoursThStart);
-    r.field(F("OpenHoursThEnd"), OpenHoursThEnd);
-    r.field(F("OpenHoursFrStart"), OpenHoursFrStart);
-    r.field(F("OpenHoursFrEnd"), OpenHoursFrEnd);
-    r.field(F("OpenHoursSaStart"), OpenHoursSaStart);
-    r.field(F("OpenHoursSaEnd"), OpenHoursSaEnd);
-    r.field(F("OpenHoursSuStart"), OpenHoursSuStart);
-    r.field(F("OpenHoursSuEnd"), OpenHoursSuEnd);
-    IsDeleted = r.value<bool>(F("IsDeleted"));
-    r.field(F("DestinationCode"), DestinationCode);
-    r.field(F("PSD"), PSD);
-    Available = r.value<bool>(F("Available"));
-    CashOnDelivery = r.value<bool>(F("CashOnDelivery"));
-    r.field(F("Location"), Location_);
-    Overloaded = r.value<bool>(F("Overloaded"));
-}
+SOAP_FIELDS(Point, val<int>(FM(Id)), fld(FM(ExternalId)), fld(FM(PostalCode)), fld(FM(AddressLine)),
+    fld(F("Name"), m.Name_), fld(FM(Province)), fld(FM(District)), fld(FM(City)), opt<XsDecimal>(FM(Longitude)),
+    opt<XsDecimal>(FM(Latitude)), as<AsEnum>(F("PointType"), m.PointType_), fld(FM(OpenHoursMoStart)), fld(FM(OpenHoursMoEnd)),
+    fld(FM(OpenHoursTuStart)), fld(FM(OpenHoursTuEnd)), fld(FM(OpenHoursWeStart)), fld(FM(OpenHoursWeEnd)),
+    fld(FM(OpenHoursThStart)), fld(FM(OpenHoursThEnd)), fld(FM(OpenHoursFrStart)), fld(FM(OpenHoursFrEnd)),
+    fld(FM(OpenHoursSaStart)), fld(FM(OpenHoursSaEnd)), fld(FM(OpenHoursSuStart)), fld(FM(OpenHoursSuEnd)),
+    val<bool>(FM(IsDeleted)), fld(FM(DestinationCode)), fld(FM(PSD)), val<bool>(FM(Available)),
+    val<bool>(FM(CashOnDelivery)), fld(F("Location"), m.Location_), val<bool>(FM(Overloaded)))
 
-void GetPointsListResponse::writeSoapFields(SoapWriter& w) const {
-    Response::writeSoapFields(w);
-    optArray(w, F("Points"), Points, F("Point"));
-    dateTime(w, F("LastSynchronization"), LastSynchronization);
-}
-void GetPointsListResponse::readSoapFields(const SoapReader& r) {
-    Response::readSoapFields(r);
-    readOptArray(r, F("Points"), Points);
-    LastSynchronization = readDateTime(r, F("LastSynchronization"));
-}
+SOAP_FIELDS_AFTER(GetPointsListResponse, Response, arr(FM(Points), F("Point")), dt(FM(LastSynchronization)))
 
 // ---- operations ------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "webservices/u_awbUrgentIntegrationService.h"
 
 #include "webservices/u_awb.h"
+#include "webservices/u_awbSoapFields.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -42,15 +43,9 @@ XsDecimal XsDecimal::parse(const QString& text) {
 
 namespace IntegrationService {
 
+using namespace kvo::awb::soapfields;
+
 namespace {
-
-const QString kNullDateTime = QStringLiteral("0001-01-01T00:00:00");
-
-void text(SoapWriter& w, const QString& name, const QString& value) {
-    w.startElement(name);
-    w.text(value);
-    w.endElement();
-}
 
 template <class T>
 void nilField(SoapWriter& w, const QString& name, const SoapField<T>& f) {
@@ -60,26 +55,11 @@ void nilField(SoapWriter& w, const QString& name, const SoapField<T>& f) {
         w.nil(name);
 }
 
-void dateTime(SoapWriter& w, const QString& name, const QDateTime& v) {
-    text(w, name, v.isValid() ? kvo::net::SoapTraits<QDateTime>::toText(v) : kNullDateTime);
-}
-
 void nilDateTime(SoapWriter& w, const QString& name, const SoapField<QDateTime>& f) {
     if (f.isAssigned() && !f.isNil())
         dateTime(w, name, f.value());
     else
         w.nil(name);
-}
-
-template <class T>
-void optArray(SoapWriter& w, const QString& name, const SoapField<QList<T>>& f, const QString& item) {
-    if (f.isAssigned()) w.array(name, f.value(), item);
-}
-
-QDateTime readDateTime(const SoapReader& r, const QString& name) {
-    const QString t = r.value<QString>(name).trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1String("0001-01-01"))) return {};
-    return kvo::net::SoapTraits<QDateTime>::fromText(t);
 }
 
 void readNilDateTime(const SoapReader& r, const QString& name, SoapField<QDateTime>& f) {
@@ -90,168 +70,47 @@ void readNilDateTime(const SoapReader& r, const QString& name, SoapField<QDateTi
         f = readDateTime(r, name);
 }
 
-template <class T>
-void readOptArray(const SoapReader& r, const QString& name, SoapField<QList<T>>& f) {
-    if (r.has(name)) f = r.array<T>(name);
-}
+// A nillable integer or date-time: written as its value once set, else as a
+// nil element; read as the reader's field (nil kept as nil).
+struct AsNil {
+    template <class I> static void write(SoapWriter& w, const I& i) { nilField(w, i.name, i.member); }
+    template <class I> static void read(const SoapReader& r, const I& i) { r.field(i.name, i.member); }
+};
+struct AsNilDateTime {
+    template <class I> static void write(SoapWriter& w, const I& i) { nilDateTime(w, i.name, i.member); }
+    template <class I> static void read(const SoapReader& r, const I& i) { readNilDateTime(r, i.name, i.member); }
+};
 
 }  // namespace
 
-kvo::net::SoapBinding binding() {
-    kvo::net::SoapBinding b;
-    b.namespaceUri = kNamespace;
-    b.version = kvo::net::SoapVersion::Soap12;
-    b.style = kvo::net::SoapStyle::DocumentLiteral;
-    b.qualifiedElements = true;
-    b.soapAction = QStringLiteral("UrgentCurier/%operationName%");
-    return b;
-}
+kvo::net::SoapBinding binding() { return soap12Binding(kNamespace, QStringLiteral("UrgentCurier/%operationName%")); }
 
 // ---- message types -------------------------------------------------------------
 
-void ShippingCost::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("ExtraKmCost"), ExtraKmCost);
-    w.value(QStringLiteral("WeightCost"), WeightCost);
-    w.value(QStringLiteral("InsuranceCost"), InsuranceCost);
-    w.value(QStringLiteral("SpecialCost"), SpecialCost);
-    w.value(QStringLiteral("Subtotal"), Subtotal);
-    w.value(QStringLiteral("Tax"), Tax);
-    w.value(QStringLiteral("GrandTotal"), GrandTotal);
-}
-void ShippingCost::readSoapFields(const SoapReader& r) {
-    ExtraKmCost = r.value<double>(QStringLiteral("ExtraKmCost"));
-    WeightCost = r.value<double>(QStringLiteral("WeightCost"));
-    InsuranceCost = r.value<double>(QStringLiteral("InsuranceCost"));
-    SpecialCost = r.value<double>(QStringLiteral("SpecialCost"));
-    Subtotal = r.value<double>(QStringLiteral("Subtotal"));
-    Tax = r.value<double>(QStringLiteral("Tax"));
-    GrandTotal = r.value<double>(QStringLiteral("GrandTotal"));
-}
+SOAP_FIELDS(ShippingCost, val<double>(FM(ExtraKmCost)), val<double>(FM(WeightCost)), val<double>(FM(InsuranceCost)),
+    val<double>(FM(SpecialCost)), val<double>(FM(Subtotal)), val<double>(FM(Tax)), val<double>(FM(GrandTotal)))
 
-void Location::writeSoapFields(SoapWriter& w) const {
-    nilField(w, QStringLiteral("LocationId"), LocationId);
-    w.field(QStringLiteral("Name"), Name_);
-    nilField(w, QStringLiteral("CountyId"), CountyId);
-    w.field(QStringLiteral("CountyName"), CountyName);
-    nilField(w, QStringLiteral("LocalityId"), LocalityId);
-    w.field(QStringLiteral("LocalityName"), LocalityName);
-    nilField(w, QStringLiteral("StreetId"), StreetId);
-    w.field(QStringLiteral("StreetName"), StreetName);
-    w.field(QStringLiteral("BuildingNumber"), BuildingNumber);
-    w.field(QStringLiteral("Address"), Address);
-    w.field(QStringLiteral("ContactPerson"), ContactPerson);
-    w.field(QStringLiteral("PhoneNumber"), PhoneNumber);
-    w.field(QStringLiteral("Email"), Email);
-}
-void Location::readSoapFields(const SoapReader& r) {
-    r.field(QStringLiteral("LocationId"), LocationId);
-    r.field(QStringLiteral("Name"), Name_);
-    r.field(QStringLiteral("CountyId"), CountyId);
-    r.field(QStringLiteral("CountyName"), CountyName);
-    r.field(QStringLiteral("LocalityId"), LocalityId);
-    r.field(QStringLiteral("LocalityName"), LocalityName);
-    r.field(QStringLiteral("StreetId"), StreetId);
-    r.field(QStringLiteral("StreetName"), StreetName);
-    r.field(QStringLiteral("BuildingNumber"), BuildingNumber);
-    r.field(QStringLiteral("Address"), Address);
-    r.field(QStringLiteral("ContactPerson"), ContactPerson);
-    r.field(QStringLiteral("PhoneNumber"), PhoneNumber);
-    r.field(QStringLiteral("Email"), Email);
-}
+SOAP_FIELDS(Location, as<AsNil>(FM(LocationId)), fld(QStringLiteral("Name"), m.Name_), as<AsNil>(FM(CountyId)), fld(FM(CountyName)),
+    as<AsNil>(FM(LocalityId)), fld(FM(LocalityName)), as<AsNil>(FM(StreetId)), fld(FM(StreetName)), fld(FM(BuildingNumber)),
+    fld(FM(Address)), fld(FM(ContactPerson)), fld(FM(PhoneNumber)), fld(FM(Email)))
 
-void Street::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("StreetId"), StreetId);
-    w.field(QStringLiteral("Name"), Name_);
-}
-void Street::readSoapFields(const SoapReader& r) {
-    StreetId = r.value<int>(QStringLiteral("StreetId"));
-    r.field(QStringLiteral("Name"), Name_);
-}
+SOAP_FIELDS(Street, val<int>(FM(StreetId)), fld(QStringLiteral("Name"), m.Name_))
 
-void Country::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("CountryId"), CountryId);
-    w.field(QStringLiteral("Name"), Name_);
-    w.field(QStringLiteral("Abbreviation"), Abbreviation);
-}
-void Country::readSoapFields(const SoapReader& r) {
-    CountryId = r.value<int>(QStringLiteral("CountryId"));
-    r.field(QStringLiteral("Name"), Name_);
-    r.field(QStringLiteral("Abbreviation"), Abbreviation);
-}
+SOAP_FIELDS(Country, val<int>(FM(CountryId)), fld(QStringLiteral("Name"), m.Name_), fld(FM(Abbreviation)))
 
-void Locality::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("LocalityId"), LocalityId);
-    w.field(QStringLiteral("Name"), Name_);
-    w.value(QStringLiteral("ParentId"), ParentId);
-    w.field(QStringLiteral("ParentName"), ParentName);
-    w.value(QStringLiteral("ExtraKm"), ExtraKm);
-    w.value(QStringLiteral("InNetwork"), InNetwork);
-    w.value(QStringLiteral("CountyId"), CountyId);
-    w.value(QStringLiteral("CountryId"), CountryId);
-    w.field(QStringLiteral("PostalCode"), PostalCode);
-    w.field(QStringLiteral("MaxHour"), MaxHour);
-}
-void Locality::readSoapFields(const SoapReader& r) {
-    LocalityId = r.value<int>(QStringLiteral("LocalityId"));
-    r.field(QStringLiteral("Name"), Name_);
-    ParentId = r.value<int>(QStringLiteral("ParentId"));
-    r.field(QStringLiteral("ParentName"), ParentName);
-    ExtraKm = r.value<int>(QStringLiteral("ExtraKm"));
-    InNetwork = r.value<bool>(QStringLiteral("InNetwork"));
-    CountyId = r.value<int>(QStringLiteral("CountyId"));
-    CountryId = r.value<int>(QStringLiteral("CountryId"));
-    r.field(QStringLiteral("PostalCode"), PostalCode);
-    r.field(QStringLiteral("MaxHour"), MaxHour);
-}
+SOAP_FIELDS(Locality, val<int>(FM(LocalityId)), fld(QStringLiteral("Name"), m.Name_), val<int>(FM(ParentId)),
+    fld(FM(ParentName)), val<int>(FM(ExtraKm)), val<bool>(FM(InNetwork)), val<int>(FM(CountyId)),
+    val<int>(FM(CountryId)), fld(FM(PostalCode)), fld(FM(MaxHour)))
 
-void County::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("CountyId"), CountyId);
-    w.field(QStringLiteral("Name"), Name_);
-    w.field(QStringLiteral("Abbreviation"), Abbreviation);
-    w.value(QStringLiteral("CountryId"), CountryId);
-}
-void County::readSoapFields(const SoapReader& r) {
-    CountyId = r.value<int>(QStringLiteral("CountyId"));
-    r.field(QStringLiteral("Name"), Name_);
-    r.field(QStringLiteral("Abbreviation"), Abbreviation);
-    CountryId = r.value<int>(QStringLiteral("CountryId"));
-}
+SOAP_FIELDS(County, val<int>(FM(CountyId)), fld(QStringLiteral("Name"), m.Name_), fld(FM(Abbreviation)),
+    val<int>(FM(CountryId)))
 
-void Event::writeSoapFields(SoapWriter& w) const {
-    dateTime(w, QStringLiteral("Date"), Date);
-    w.field(QStringLiteral("Description"), Description);
-    w.field(QStringLiteral("LocalityName"), LocalityName);
-}
-void Event::readSoapFields(const SoapReader& r) {
-    Date = readDateTime(r, QStringLiteral("Date"));
-    r.field(QStringLiteral("Description"), Description);
-    r.field(QStringLiteral("LocalityName"), LocalityName);
-}
+SOAP_FIELDS(Event, dt(FM(Date)), fld(FM(Description)), fld(FM(LocalityName)))
 
-void Package_::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("Code"), Code);
-    w.field(QStringLiteral("Type"), Type_);
-    w.value(QStringLiteral("MeasuredWeight"), MeasuredWeight);
-    w.value(QStringLiteral("VolumetricWeight"), VolumetricWeight);
-    optArray(w, QStringLiteral("Events"), Events, QStringLiteral("Event"));
-}
-void Package_::readSoapFields(const SoapReader& r) {
-    Code = r.value<int>(QStringLiteral("Code"));
-    r.field(QStringLiteral("Type"), Type_);
-    if (r.has(QStringLiteral("MeasuredWeight"))) MeasuredWeight = r.value<XsDecimal>(QStringLiteral("MeasuredWeight"));
-    if (r.has(QStringLiteral("VolumetricWeight")))
-        VolumetricWeight = r.value<XsDecimal>(QStringLiteral("VolumetricWeight"));
-    readOptArray(r, QStringLiteral("Events"), Events);
-}
+SOAP_FIELDS(Package_, val<int>(FM(Code)), fld(QStringLiteral("Type"), m.Type_), opt<XsDecimal>(FM(MeasuredWeight)),
+    opt<XsDecimal>(FM(VolumetricWeight)), arr(FM(Events), QStringLiteral("Event")))
 
-void PriceTable::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("PriceTableId"), PriceTableId);
-    w.field(QStringLiteral("Name"), Name_);
-}
-void PriceTable::readSoapFields(const SoapReader& r) {
-    PriceTableId = r.value<int>(QStringLiteral("PriceTableId"));
-    r.field(QStringLiteral("Name"), Name_);
-}
+SOAP_FIELDS(PriceTable, val<int>(FM(PriceTableId)), fld(QStringLiteral("Name"), m.Name_))
 
 void ParcelCode::writeSoapFields(SoapWriter& w) const {
     w.field(QStringLiteral("Code"), Code);
@@ -262,83 +121,18 @@ void ParcelCode::readSoapFields(const SoapReader& r) {
     Type_ = quint8(r.value<int>(QStringLiteral("Type")));
 }
 
-void Awb::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("Sender"), Sender);
-    w.value(QStringLiteral("Recipient"), Recipient);
-    w.value(QStringLiteral("Parcels"), Parcels);
-    w.value(QStringLiteral("Envelopes"), Envelopes);
-    w.value(QStringLiteral("TotalWeight"), TotalWeight);
-    w.value(QStringLiteral("DeclaredValue"), DeclaredValue);
-    w.value(QStringLiteral("CashRepayment"), CashRepayment);
-    w.value(QStringLiteral("BankRepayment"), BankRepayment);
-    w.field(QStringLiteral("OtherRepayment"), OtherRepayment);
-    w.value(QStringLiteral("OpenPackage"), OpenPackage);
-    nilField(w, QStringLiteral("PriceTableId"), PriceTableId);
-    w.value(QStringLiteral("ShipmentPayer"), ShipmentPayer);
-    w.value(QStringLiteral("SaturdayDelivery"), SaturdayDelivery);
-    w.field(QStringLiteral("Observations"), Observations);
-    w.field(QStringLiteral("PackageContent"), PackageContent);
-    w.field(QStringLiteral("CustomString"), CustomString);
-    w.field(QStringLiteral("BarCode"), BarCode);
-    optArray(w, QStringLiteral("ParcelCodes"), ParcelCodes, QStringLiteral("ParcelCode"));
-    dateTime(w, QStringLiteral("ValidationDate"), ValidationDate);
-    w.value(QStringLiteral("ShippingCost"), ShippingCost_);
-    w.field(QStringLiteral("Status"), Status);
-}
-void Awb::readSoapFields(const SoapReader& r) {
-    Sender = r.value<Location>(QStringLiteral("Sender"));
-    Recipient = r.value<Location>(QStringLiteral("Recipient"));
-    Parcels = r.value<int>(QStringLiteral("Parcels"));
-    Envelopes = r.value<int>(QStringLiteral("Envelopes"));
-    TotalWeight = r.value<int>(QStringLiteral("TotalWeight"));
-    if (r.has(QStringLiteral("DeclaredValue"))) DeclaredValue = r.value<XsDecimal>(QStringLiteral("DeclaredValue"));
-    if (r.has(QStringLiteral("CashRepayment"))) CashRepayment = r.value<XsDecimal>(QStringLiteral("CashRepayment"));
-    if (r.has(QStringLiteral("BankRepayment"))) BankRepayment = r.value<XsDecimal>(QStringLiteral("BankRepayment"));
-    r.field(QStringLiteral("OtherRepayment"), OtherRepayment);
-    OpenPackage = r.value<bool>(QStringLiteral("OpenPackage"));
-    r.field(QStringLiteral("PriceTableId"), PriceTableId);
-    ShipmentPayer = r.value<int>(QStringLiteral("ShipmentPayer"));
-    SaturdayDelivery = r.value<bool>(QStringLiteral("SaturdayDelivery"));
-    r.field(QStringLiteral("Observations"), Observations);
-    r.field(QStringLiteral("PackageContent"), PackageContent);
-    r.field(QStringLiteral("CustomString"), CustomString);
-    r.field(QStringLiteral("BarCode"), BarCode);
-    readOptArray(r, QStringLiteral("ParcelCodes"), ParcelCodes);
-    ValidationDate = readDateTime(r, QStringLiteral("ValidationDate"));
-    ShippingCost_ = r.value<ShippingCost>(QStringLiteral("ShippingCost"));
-    r.field(QStringLiteral("Status"), Status);
-}
+SOAP_FIELDS(Awb, val<Location>(FM(Sender)), val<Location>(FM(Recipient)), val<int>(FM(Parcels)),
+    val<int>(FM(Envelopes)), val<int>(FM(TotalWeight)), opt<XsDecimal>(FM(DeclaredValue)),
+    opt<XsDecimal>(FM(CashRepayment)), opt<XsDecimal>(FM(BankRepayment)), fld(FM(OtherRepayment)),
+    val<bool>(FM(OpenPackage)), as<AsNil>(FM(PriceTableId)), val<int>(FM(ShipmentPayer)), val<bool>(FM(SaturdayDelivery)),
+    fld(FM(Observations)), fld(FM(PackageContent)), fld(FM(CustomString)), fld(FM(BarCode)),
+    arr(FM(ParcelCodes), QStringLiteral("ParcelCode")), dt(FM(ValidationDate)),
+    val<ShippingCost>(QStringLiteral("ShippingCost"), m.ShippingCost_), fld(FM(Status)))
 
-void AwbOrder::writeSoapFields(SoapWriter& w) const {
-    w.value(QStringLiteral("OrderId"), OrderId);
-    nilDateTime(w, QStringLiteral("DateCreated"), DateCreated);
-    nilDateTime(w, QStringLiteral("DateValidated"), DateValidated);
-    nilDateTime(w, QStringLiteral("DateProcessed"), DateProcessed);
-    w.field(QStringLiteral("OrderStatus"), OrderStatus);
-    nilField(w, QStringLiteral("PickupLocationId"), PickupLocationId);
-    w.field(QStringLiteral("PickupLocationName"), PickupLocationName);
-    nilDateTime(w, QStringLiteral("PickupStartDate"), PickupStartDate);
-    nilDateTime(w, QStringLiteral("PickupEndDate"), PickupEndDate);
-    w.value(QStringLiteral("AwbCount"), AwbCount);
-    w.value(QStringLiteral("ParcelCount"), ParcelCount);
-    w.value(QStringLiteral("EnvelopeCount"), EnvelopeCount);
-    w.value(QStringLiteral("TotalWeight"), TotalWeight);
-}
-void AwbOrder::readSoapFields(const SoapReader& r) {
-    OrderId = r.value<int>(QStringLiteral("OrderId"));
-    readNilDateTime(r, QStringLiteral("DateCreated"), DateCreated);
-    readNilDateTime(r, QStringLiteral("DateValidated"), DateValidated);
-    readNilDateTime(r, QStringLiteral("DateProcessed"), DateProcessed);
-    r.field(QStringLiteral("OrderStatus"), OrderStatus);
-    r.field(QStringLiteral("PickupLocationId"), PickupLocationId);
-    r.field(QStringLiteral("PickupLocationName"), PickupLocationName);
-    readNilDateTime(r, QStringLiteral("PickupStartDate"), PickupStartDate);
-    readNilDateTime(r, QStringLiteral("PickupEndDate"), PickupEndDate);
-    AwbCount = r.value<int>(QStringLiteral("AwbCount"));
-    ParcelCount = r.value<int>(QStringLiteral("ParcelCount"));
-    EnvelopeCount = r.value<int>(QStringLiteral("EnvelopeCount"));
-    TotalWeight = r.value<int>(QStringLiteral("TotalWeight"));
-}
+SOAP_FIELDS(AwbOrder, val<int>(FM(OrderId)), as<AsNilDateTime>(FM(DateCreated)), as<AsNilDateTime>(FM(DateValidated)), as<AsNilDateTime>(FM(DateProcessed)),
+    fld(FM(OrderStatus)), as<AsNil>(FM(PickupLocationId)), fld(FM(PickupLocationName)), as<AsNilDateTime>(FM(PickupStartDate)),
+    as<AsNilDateTime>(FM(PickupEndDate)), val<int>(FM(AwbCount)), val<int>(FM(ParcelCount)), val<int>(FM(EnvelopeCount)),
+    val<int>(FM(TotalWeight)))
 
 // ---- operations ------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include "core/data/u_globals.h"
 #include "core/data/u_services.h"
 
+#include <utility>
+
 namespace KvoWebReportService {
 
 using kvo::net::SoapCall;
@@ -23,46 +25,42 @@ kvo::net::SoapBinding binding() {
 
 // Each message type lists its fields once, in the published order; writing
 // (const message, SoapWriter) and reading (message, const SoapReader) walk
-// the same list.
+// the same list. A field's element is named as its member: FIELD(dataBase).
 namespace {
+
+template <class V>
+void walk(V&) {}
+
+template <class V, class F, class... Rest>
+void walk(V& v, const QString& name, F& field, Rest&&... rest) {
+    v.field(name, field);
+    walk(v, std::forward<Rest>(rest)...);
+}
+
+#define FIELD(member) QStringLiteral(#member), m.member
 
 template <class V, class M>
 void accessClassFields(V& v, M& m) {
-    v.field(QStringLiteral("dataBase"), m.dataBase);
-    v.field(QStringLiteral("fileType"), m.fileType);
-    v.field(QStringLiteral("password"), m.password);
-    v.field(QStringLiteral("reportName"), m.reportName);
-    v.field(QStringLiteral("user"), m.user);
+    walk(v, FIELD(dataBase), FIELD(fileType), FIELD(password), FIELD(reportName), FIELD(user));
 }
 
 template <class V, class M>
 void parametersClassFields(V& v, M& m) {
-    v.field(QStringLiteral("dataDoc"), m.dataDoc);
-    v.field(QStringLiteral("marcheazaListare"), m.marcheazaListare);
-    v.field(QStringLiteral("nrDoc"), m.nrDoc);
-    v.field(QStringLiteral("tipDoc"), m.tipDoc);
+    walk(v, FIELD(dataDoc), FIELD(marcheazaListare), FIELD(nrDoc), FIELD(tipDoc));
 }
 
 template <class V, class M>
 void listaDocCuDataFields(V& v, M& m) {
-    v.field(QStringLiteral("dataList"), m.dataList);
-    v.field(QStringLiteral("numeLista"), m.numeLista);
-    v.field(QStringLiteral("partener"), m.partener);
+    walk(v, FIELD(dataList), FIELD(numeLista), FIELD(partener));
 }
 
 template <class V, class M>
 void paramDataListFields(V& v, M& m) {
-    v.field(QStringLiteral("cursRaportare"), m.cursRaportare);
-    v.field(QStringLiteral("dataIncep"), m.dataIncep);
-    v.field(QStringLiteral("dataIncepBal"), m.dataIncepBal);
-    v.field(QStringLiteral("dataIncepFin"), m.dataIncepFin);
-    v.field(QStringLiteral("dataSf"), m.dataSf);
-    v.field(QStringLiteral("dataSfBal"), m.dataSfBal);
-    v.field(QStringLiteral("dataSfFin"), m.dataSfFin);
-    v.field(QStringLiteral("monedaRaportare"), m.monedaRaportare);
-    v.field(QStringLiteral("titluRaport"), m.titluRaport);
-    v.field(QStringLiteral("whereClause"), m.whereClause);
+    walk(v, FIELD(cursRaportare), FIELD(dataIncep), FIELD(dataIncepBal), FIELD(dataIncepFin), FIELD(dataSf),
+         FIELD(dataSfBal), FIELD(dataSfFin), FIELD(monedaRaportare), FIELD(titluRaport), FIELD(whereClause));
 }
+
+#undef FIELD
 
 }  // namespace
 
@@ -84,19 +82,6 @@ void Exception2::readSoapFields(const SoapReader& r) { r.field(QStringLiteral("m
 
 // ---- KvoWebReport --------------------------------------------------------------
 
-namespace {
-
-// A call whose arguments are the access point and one message.
-template <class M>
-SoapCall accessAndMessage(const QString& operation, const accessClass& accessPoint, const QString& argName,
-                          const M& message) {
-    SoapCall c(operation);
-    c.arg(QStringLiteral("accessPoint"), accessPoint).arg(argName, message);
-    return c;
-}
-
-}  // namespace
-
 KvoWebReport::KvoWebReport(kvo::net::SoapClient& proxy) : proxy_(proxy) { proxy_.setBinding(binding()); }
 
 kvo::net::SoapResponse KvoWebReport::call(const SoapCall& c) {
@@ -115,30 +100,22 @@ QByteArray KvoWebReport::callBytes(const SoapCall& c) {
     return r.value<QByteArray>(QStringLiteral("return"));
 }
 
-QByteArray KvoWebReport::printDocFaraTip(const accessClass& accessPoint, const parametersClass& parametersClass) {
-    return callBytes(
-        accessAndMessage(QStringLiteral("printDocFaraTip"), accessPoint, QStringLiteral("parametersClass"), parametersClass));
-}
-
-QByteArray KvoWebReport::printConfInstPlata(const accessClass& accessPoint, const parametersClassListaDocCuData& paramsCall) {
-    return callBytes(
-        accessAndMessage(QStringLiteral("printConfInstPlata"), accessPoint, QStringLiteral("paramsCall"), paramsCall));
-}
-
-QByteArray KvoWebReport::printDoc(const accessClass& accessPoint, const parametersClass& paramsCall) {
-    return callBytes(
-        accessAndMessage(QStringLiteral("printDoc"), accessPoint, QStringLiteral("paramsCall"), paramsCall));
-}
-
-QByteArray KvoWebReport::printFoaieParcurs(const accessClass& accessPoint, const parametersClass& parametersClass) {
-    return callBytes(
-        accessAndMessage(QStringLiteral("printFoaieParcurs"), accessPoint, QStringLiteral("parametersClass"), parametersClass));
-}
-
-QByteArray KvoWebReport::printRaportUnParam(const accessClass& accessPoint, const parametersClass& parametersClass) {
-    return callBytes(
-        accessAndMessage(QStringLiteral("printRaportUnParam"), accessPoint, QStringLiteral("parametersClass"), parametersClass));
-}
+// The operations whose arguments are the access point and one message, each
+// named once: the operation, the message's type and the argument's name.
+#define PRINT_WITH_MESSAGE(operation, Message, argument)                                                  \
+    QByteArray KvoWebReport::operation(const accessClass& accessPoint, const Message& argument) {         \
+        SoapCall c(QStringLiteral(#operation));                                                          \
+        c.arg(QStringLiteral("accessPoint"), accessPoint).arg(QStringLiteral(#argument), argument);      \
+        return callBytes(c);                                                                             \
+    }
+PRINT_WITH_MESSAGE(printDocFaraTip, parametersClass, parametersClass)
+PRINT_WITH_MESSAGE(printConfInstPlata, parametersClassListaDocCuData, paramsCall)
+PRINT_WITH_MESSAGE(printDoc, parametersClass, paramsCall)
+PRINT_WITH_MESSAGE(printFoaieParcurs, parametersClass, parametersClass)
+PRINT_WITH_MESSAGE(printRaportUnParam, parametersClass, parametersClass)
+PRINT_WITH_MESSAGE(printRaportDataList, paramDataList, paramDataList)
+PRINT_WITH_MESSAGE(printRaportDataListOLD, paramDataList, paramDataList)
+#undef PRINT_WITH_MESSAGE
 
 QByteArray KvoWebReport::printRaportDoiParam(const accessClass& accessPoint, const QString& pTitluRaport, const QString& pWhere) {
     SoapCall c(QStringLiteral("printRaportDoiParam"));
@@ -146,16 +123,6 @@ QByteArray KvoWebReport::printRaportDoiParam(const accessClass& accessPoint, con
         .arg(QStringLiteral("pTitluRaport"), pTitluRaport)
         .arg(QStringLiteral("pWhere"), pWhere);
     return callBytes(c);
-}
-
-QByteArray KvoWebReport::printRaportDataList(const accessClass& accessPoint, const paramDataList& paramDataList) {
-    return callBytes(
-        accessAndMessage(QStringLiteral("printRaportDataList"), accessPoint, QStringLiteral("paramDataList"), paramDataList));
-}
-
-QByteArray KvoWebReport::printRaportDataListOLD(const accessClass& accessPoint, const paramDataList& paramDataList) {
-    return callBytes(
-        accessAndMessage(QStringLiteral("printRaportDataListOLD"), accessPoint, QStringLiteral("paramDataList"), paramDataList));
 }
 
 QByteArray KvoWebReport::printSalRaportFaraParam(const accessClass& accessPoint) {

@@ -1,5 +1,7 @@
 #include "core/procedures/u_tinaImport.h"
 
+#include <utility>
+
 namespace Dcs3 {
 
 using kvo::net::SoapCall;
@@ -27,76 +29,55 @@ void fld(const SoapReader& r, const QString& name, T& v) {
     v = r.value<T>(name);
 }
 
+// Walks a message's fields in their order: name, member, name, member ...
+template <class V>
+void walk(V&) {}
+
+template <class V, class F, class... Rest>
+void walk(V& v, const QString& name, F& field, Rest&&... rest) {
+    fld(v, name, field);
+    walk(v, std::forward<Rest>(rest)...);
+}
+
+// A field whose element is named as its member.
+#define FIELD(member) QStringLiteral(#member), m.member
+
 template <class V, class M>
 void authFields(V& v, M& m) {
-    fld(v, QStringLiteral("username"), m.username);
-    fld(v, QStringLiteral("password"), m.password);
+    walk(v, FIELD(username), FIELD(password));
 }
 
 template <class V, class M>
 void responseFields(V& v, M& m) {
-    fld(v, QStringLiteral("errorCode"), m.errorCode);
-    fld(v, QStringLiteral("message"), m.message_);
+    walk(v, FIELD(errorCode), QStringLiteral("message"), m.message_);
+}
+
+// A document's fields, with the collection's series after the number.
+template <class V, class M>
+void docInfoFields(V& v, M& m, decltype(&m.docType) series) {
+    walk(v, FIELD(documentId), FIELD(docType), FIELD(docNumber));
+    if (series) fld(v, QStringLiteral("docSeries"), *series);
+    walk(v, FIELD(docDate), FIELD(currency), FIELD(value), FIELD(bankAccount), FIELD(explanations), FIELD(comments));
 }
 
 template <class V, class M>
-void incDocInfoFields(V& v, M& m) {
-    fld(v, QStringLiteral("documentId"), m.documentId);
-    fld(v, QStringLiteral("docType"), m.docType);
-    fld(v, QStringLiteral("docNumber"), m.docNumber);
-    fld(v, QStringLiteral("docSeries"), m.docSeries);
-    fld(v, QStringLiteral("docDate"), m.docDate);
-    fld(v, QStringLiteral("currency"), m.currency);
-    fld(v, QStringLiteral("value"), m.value);
-    fld(v, QStringLiteral("bankAccount"), m.bankAccount);
-    fld(v, QStringLiteral("explanations"), m.explanations);
-    fld(v, QStringLiteral("comments"), m.comments);
-}
-
-template <class V, class M>
-void plDocInfoFields(V& v, M& m) {
-    fld(v, QStringLiteral("documentId"), m.documentId);
-    fld(v, QStringLiteral("docType"), m.docType);
-    fld(v, QStringLiteral("docNumber"), m.docNumber);
-    fld(v, QStringLiteral("docDate"), m.docDate);
-    fld(v, QStringLiteral("currency"), m.currency);
-    fld(v, QStringLiteral("value"), m.value);
-    fld(v, QStringLiteral("bankAccount"), m.bankAccount);
-    fld(v, QStringLiteral("explanations"), m.explanations);
-    fld(v, QStringLiteral("comments"), m.comments);
-}
-
-template <class V, class M>
-void partnerTail(V& v, M& m) {
-    fld(v, QStringLiteral("alias"), m.alias);
-    fld(v, QStringLiteral("company"), m.company);
-    fld(v, QStringLiteral("prefix"), m.prefix);
-    fld(v, QStringLiteral("suffix"), m.suffix);
-    fld(v, QStringLiteral("address"), m.address);
-    fld(v, QStringLiteral("zipCode"), m.zipCode);
-    fld(v, QStringLiteral("fiscalCode"), m.fiscalCode);
-    fld(v, QStringLiteral("regNo"), m.regNo);
-    fld(v, QStringLiteral("bankAccount"), m.bankAccount);
+void partnerFields(V& v, M& m) {
+    walk(v, FIELD(alias), FIELD(company), FIELD(prefix), FIELD(suffix), FIELD(address), FIELD(zipCode),
+         FIELD(fiscalCode), FIELD(regNo), FIELD(bankAccount));
 }
 
 template <class V, class M>
 void clientInfoFields(V& v, M& m) {
-    fld(v, QStringLiteral("clientType"), m.clientType);
-    fld(v, QStringLiteral("firstName"), m.firstName);
-    fld(v, QStringLiteral("lastName"), m.lastName);
-    fld(v, QStringLiteral("PNC"), m.PNC);
-    partnerTail(v, m);
+    walk(v, FIELD(clientType), FIELD(firstName), FIELD(lastName), FIELD(PNC));
+    partnerFields(v, m);
 }
 
 template <class V, class M>
 void invoiceFields(V& v, M& m) {
-    fld(v, QStringLiteral("tinaId"), m.tinaId);
-    fld(v, QStringLiteral("number"), m.number);
-    fld(v, QStringLiteral("date"), m.date);
-    fld(v, QStringLiteral("dueDate"), m.dueDate);
-    fld(v, QStringLiteral("totalValue"), m.totalValue);
-    fld(v, QStringLiteral("currency"), m.currency);
+    walk(v, FIELD(tinaId), FIELD(number), FIELD(date), FIELD(dueDate), FIELD(totalValue), FIELD(currency));
 }
+
+#undef FIELD
 
 }  // namespace
 
@@ -104,33 +85,42 @@ void auth::writeSoapFields(SoapWriter& w) const { authFields(w, *this); }
 void auth::readSoapFields(const SoapReader& r) { authFields(r, *this); }
 void response::writeSoapFields(SoapWriter& w) const { responseFields(w, *this); }
 void response::readSoapFields(const SoapReader& r) { responseFields(r, *this); }
-void incDocInfo::writeSoapFields(SoapWriter& w) const { incDocInfoFields(w, *this); }
-void incDocInfo::readSoapFields(const SoapReader& r) { incDocInfoFields(r, *this); }
-void plDocInfo::writeSoapFields(SoapWriter& w) const { plDocInfoFields(w, *this); }
-void plDocInfo::readSoapFields(const SoapReader& r) { plDocInfoFields(r, *this); }
+void incDocInfo::writeSoapFields(SoapWriter& w) const { docInfoFields(w, *this, &docSeries); }
+void incDocInfo::readSoapFields(const SoapReader& r) { docInfoFields(r, *this, &docSeries); }
+void plDocInfo::writeSoapFields(SoapWriter& w) const { docInfoFields(w, *this, nullptr); }
+void plDocInfo::readSoapFields(const SoapReader& r) { docInfoFields(r, *this, nullptr); }
+void partnerInfo::writeSoapFields(SoapWriter& w) const { partnerFields(w, *this); }
+void partnerInfo::readSoapFields(const SoapReader& r) { partnerFields(r, *this); }
 void clientInfo::writeSoapFields(SoapWriter& w) const { clientInfoFields(w, *this); }
 void clientInfo::readSoapFields(const SoapReader& r) { clientInfoFields(r, *this); }
-void supplierInfo::writeSoapFields(SoapWriter& w) const { partnerTail(w, *this); }
-void supplierInfo::readSoapFields(const SoapReader& r) { partnerTail(r, *this); }
 void invoiceBase::writeSoapFields(SoapWriter& w) const { invoiceFields(w, *this); }
 void invoiceBase::readSoapFields(const SoapReader& r) { invoiceFields(r, *this); }
 
 // ---- the port --------------------------------------------------------------------
 
+namespace {
+
+// An insert: the credentials, the document and its partner (each argument
+// named as its type), then the document's invoices.
+template <class Doc, class Partner, class Invoices>
+SoapCall insertCall(const QString& operation, const auth& a, const Doc& d, const Partner& p, const QString& invoicesName,
+                    const Invoices& inv) {
+    SoapCall call(operation);
+    call.arg(QStringLiteral("auth"), a).arg(d.soapTypeName(), d).arg(p.soapTypeName(), p);
+    call.arrayArg(invoicesName, inv);
+    return call;
+}
+
+}  // namespace
+
 SoapCall KVO_TINA_ImportPortType::docIncasareInsertCall(const auth& a, const incDocInfo& d, const clientInfo& c,
                                                         const clInvoices& inv) {
-    SoapCall call(QStringLiteral("docIncasareInsert"));
-    call.arg(QStringLiteral("auth"), a).arg(QStringLiteral("incDocInfo"), d).arg(QStringLiteral("clientInfo"), c);
-    call.arrayArg(QStringLiteral("clInvoices"), inv);
-    return call;
+    return insertCall(QStringLiteral("docIncasareInsert"), a, d, c, QStringLiteral("clInvoices"), inv);
 }
 
 SoapCall KVO_TINA_ImportPortType::docPlataInsertCall(const auth& a, const plDocInfo& d, const supplierInfo& s,
                                                      const fnInvoices& inv) {
-    SoapCall call(QStringLiteral("docPlataInsert"));
-    call.arg(QStringLiteral("auth"), a).arg(QStringLiteral("plDocInfo"), d).arg(QStringLiteral("supplierInfo"), s);
-    call.arrayArg(QStringLiteral("fnInvoices"), inv);
-    return call;
+    return insertCall(QStringLiteral("docPlataInsert"), a, d, s, QStringLiteral("fnInvoices"), inv);
 }
 
 SoapCall KVO_TINA_ImportPortType::cancelCall(const QString& operation, const auth& a, const QString& documentId) {

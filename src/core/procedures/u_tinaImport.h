@@ -46,48 +46,43 @@ public:
     void readSoapFields(const kvo::net::SoapReader& r) override;
 };
 
-// A collection document.
-class incDocInfo : public kvo::net::SoapStruct {
+// What a collection document (incDocInfo) and a payment document (plDocInfo)
+// both carry; the number is a long on a collection, text on a payment.
+template <class Number>
+class docInfo : public kvo::net::SoapStruct {
 public:
     QString documentId;
     QString docType;
-    qint64 docNumber = 0;
-    QString docSeries;
+    Number docNumber{};
     QDate docDate;
     QString currency;
     double value = 0;
     QString bankAccount;
     QString explanations;
     QString comments;
+};
+
+// A collection document.
+class incDocInfo : public docInfo<qint64> {
+public:
+    QString docSeries;
     QString soapTypeName() const override { return QStringLiteral("incDocInfo"); }
     void writeSoapFields(kvo::net::SoapWriter& w) const override;
     void readSoapFields(const kvo::net::SoapReader& r) override;
 };
 
 // A payment document (no series; the number as text).
-class plDocInfo : public kvo::net::SoapStruct {
+class plDocInfo : public docInfo<QString> {
 public:
-    QString documentId;
-    QString docType;
-    QString docNumber;
-    QDate docDate;
-    QString currency;
-    double value = 0;
-    QString bankAccount;
-    QString explanations;
-    QString comments;
     QString soapTypeName() const override { return QStringLiteral("plDocInfo"); }
     void writeSoapFields(kvo::net::SoapWriter& w) const override;
     void readSoapFields(const kvo::net::SoapReader& r) override;
 };
 
-// The customer of a collection.
-class clientInfo : public kvo::net::SoapStruct {
+// The partner of a document: the supplier of a payment as it stands, the
+// customer of a collection with its person fields first.
+class partnerInfo : public kvo::net::SoapStruct {
 public:
-    QString clientType;
-    QString firstName;
-    QString lastName;
-    QString PNC;
     QString alias;
     QString company;
     QString prefix;
@@ -97,26 +92,26 @@ public:
     QString fiscalCode;
     QString regNo;
     QString bankAccount;
+    void writeSoapFields(kvo::net::SoapWriter& w) const override;
+    void readSoapFields(const kvo::net::SoapReader& r) override;
+};
+
+// The customer of a collection.
+class clientInfo : public partnerInfo {
+public:
+    QString clientType;
+    QString firstName;
+    QString lastName;
+    QString PNC;
     QString soapTypeName() const override { return QStringLiteral("clientInfo"); }
     void writeSoapFields(kvo::net::SoapWriter& w) const override;
     void readSoapFields(const kvo::net::SoapReader& r) override;
 };
 
 // The supplier of a payment.
-class supplierInfo : public kvo::net::SoapStruct {
+class supplierInfo : public partnerInfo {
 public:
-    QString alias;
-    QString company;
-    QString prefix;
-    QString suffix;
-    QString address;
-    QString zipCode;
-    QString fiscalCode;
-    QString regNo;
-    QString bankAccount;
     QString soapTypeName() const override { return QStringLiteral("supplierInfo"); }
-    void writeSoapFields(kvo::net::SoapWriter& w) const override;
-    void readSoapFields(const kvo::net::SoapReader& r) override;
 };
 
 // An invoice settled by a collection (clInvoice) or a payment (fnInvoice).
