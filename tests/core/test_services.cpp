@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -241,7 +242,8 @@ TEST(Services, ProductionBoxCutsALongMessageAndLogsTheWhole) {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = box->text();
             ++boxes;
-            box->done(QMessageBox::Yes);
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+            else box->done(QMessageBox::Ok);
             return;
         }
         QTimer::singleShot(10, answer);
