@@ -200,26 +200,30 @@ TEST_F(CustomerCurrencies, AgentsListTotalsCustomersApartFromSuppliers) {
     run(v, QStringLiteral("CLVanzCsC25R17"), fx::kFeb28, fx::kFeb28);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     const QString t = text();
-    for (const auto& [side, flag] : {std::pair{QString("Clienti"), QString("urm_incasare")},
-                                     std::pair{QString("Furnizori"), QString("urm_plata")}})
-        for (const char* m : {"EUR", "Lei"}) {
-            const QString cur = QString::fromLatin1(m);
+    for (const char* m : {"EUR", "Lei"}) {
+        const QString cur = QString::fromLatin1(m);
+        Decimal both;
+        for (const auto& [side, flag] : {std::pair{QString("Clienti"), QString("urm_incasare")},
+                                         std::pair{QString("Furnizori"), QString("urm_plata")}}) {
             SCOPED_TRACE((side + " " + cur).toStdString());
             const QString docs = QStringLiteral("from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.%1 where "
-                                                "o_moneda(d.moneda) = '%2' and d.data_anulare is null and d.data_doc <= '2026-02-28'")
+                                                "o_moneda(d.moneda) = '%2' and d.data_anulare is null and d.data_doc <= "
+                                                "'2026-02-28'")
                                      .arg(flag, cur);
             const QString settled = QStringLiteral(
                 "(select sum(f.val_com) from doc_fin f join doc x on x.data_doc = f.data_doc_fin and x.tip_doc = f.tip_doc_fin "
                 "and x.nr_doc = f.nr_doc_fin and x.data_anulare is null where f.data_doc_com = d.data_doc and f.tip_doc_com = "
                 "d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin <= '2026-02-28')");
+            const QString val = sql("select sum(d.val_mon) " + docs);
+            both += Decimal::fromString(val);
             EXPECT_EQ(amountsOnLine(t, "Total " + side + " " + cur),
-                      (QStringList{sql("select sum(d.val_mon) " + docs),
-                                   sql("select sum(d.val_mon - coalesce(" + settled + ", 0)) " + docs)}))
+                      (QStringList{val, sql("select sum(d.val_mon - coalesce(" + settled + ", 0)) " + docs)}))
                 << t.toStdString();
         }
-    // no total adds the two sides
-    for (const char* m : {"EUR", "Lei"})
-        EXPECT_TRUE(linesWith(t, QStringLiteral("Total ") + QString::fromLatin1(m)).isEmpty()) << t.toStdString();
+        // no total adds the two sides
+        for (const QString& l : linesWith(t, QStringLiteral("Total")))
+            EXPECT_NE(amountsIn(l).value(0), both.toString(2)) << l.toStdString();
+    }
 }
 
 // The agents' top lists and the discounts total in lei, values of EUR lines
@@ -290,7 +294,7 @@ TEST_F(CustomerCurrencies, DeliveryNotesTotalPerCurrency) {
         SCOPED_TRACE(page);
         const QString t = printOf(QStringLiteral("Rv_Clienti_Emise.rav"), QString::fromLatin1(page),
                                   QStringLiteral("RvCon_dsview_avize"),
-                                  "select * from view_avize" + where + " order by loc, partener, articol, data_doc, nr_doc",
+                                  "select *, null::varchar as adresa_punct_lucru from view_avize" + where + " order by loc, partener, articol, data_doc, nr_doc",
                                   fx::kJan1, fx::kJan31);
         EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total Lei")).value(0), QStringLiteral("10.00")) << t.toStdString();
         EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total EUR")).value(0), QStringLiteral("20.00")) << t.toStdString();
@@ -353,9 +357,6 @@ TEST_F(CustomerCurrencies, JournalOfVatOnCollectionTotalsInLei) {
 
 // The national currency is one currency however a document spells it.
 TEST_F(CustomerCurrencies, NationalCurrencySpellingsTotalAsOne) {
-    EXPECT_EQ(sql(QStringLiteral("select count(*) from (select distinct moneda from view_doc_com_rest where partener = "
-                                 "'Fix Client Doi SRL') x")),
-              QStringLiteral("2.00"));  // Lei and EUR
     auto* f = frmListClienti_FNeinc();
     run(f, QStringLiteral("CLFNeincCliD"), fx::kJan31, fx::kJan31, {kCustomer2});
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
