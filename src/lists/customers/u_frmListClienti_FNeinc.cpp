@@ -62,13 +62,10 @@ const QString kUnionCont = QStringLiteral(
     "data_scadenta_gar ,urm_incasare from view_doc_com_rest ) as view_doc_com_rest");
 const QString kOrdCont = QStringLiteral("order by moneda,conts_doc,conta_doc,partener,data_doc,nr_doc");
 // A run in lei: every amount the page sums brought to lei at the month-end
-// rate, each column named once.
-const QString kLeiCols = QStringLiteral(
-    "moneda,curs,curs_sf_luna,gr_doc,gr_partener,partener,tip_doc,nr_doc,data_doc,data_scadenta,"
-    "nr_zile_scadenta_intirz,data_sf,data_sf_f,");
-const QString kSelFactLei = QStringLiteral("select ") + kLeiCols + QStringLiteral(
-    "val_mon*curs_sf_luna as val_mon,coalesce(val_mon_gar,0)*curs_sf_luna as val_mon_gar,"
-    "rest_mon_com*curs_sf_luna as rest_mon_com from view_doc_com_rest");
+// rate (a column named twice is read as the first).
+const QString kSelFactLei = QStringLiteral(
+    "select (val_mon*curs_sf_luna) as val_mon, (val_mon_gar*curs_sf_luna) as val_mon_gar, (rest_mon_com*curs_sf_luna) "
+    "as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest");
 const QString kSelCliD = QStringLiteral(
     "select moneda,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,"
     "data_scadenta,com_int from view_doc_com_rest");
@@ -344,9 +341,10 @@ QList<ListCode> receivableCodes() {
         ListCode r = row({"CLFNeincNrZileScD"}, vr(kSelAll, T05, "order by moneda,nr_zile_scadenta_intirz desc,partener,data_doc,nr_doc"),
                          "Rv_FNeincNrZileScD.rav", "FNeincNrZileScD");
         r.excel = vr(kSelAll, T05, "order by moneda,nr_zile_scadenta_intirz desc,partener,data_doc");
-        r.reportLei = vr(kSelFactLei, T05,
+        r.reportLei = vr("select (val_mon*curs_sf_luna) as val_mon, (rest_mon_com*curs_sf_luna) as rest_mon_com, "
+                         "view_doc_com_rest.* from view_doc_com_rest", T05,
                          "order by moneda,nr_zile_scadenta_intirz desc,partener,data_doc,nr_doc");
-        r.excelLei = vr("select " + kLeiCols + "val_mon*curs as val_mon,rest_mon_com*curs as rest_mon_com from "
+        r.excelLei = vr("select (val_mon*curs) as val_mon, (rest_mon_com*curs) as rest_mon_com, view_doc_com_rest.* from "
                         "view_doc_com_rest", T05, "order by moneda,nr_zile_scadenta_intirz desc,partener,data_doc,nr_doc");
         r.leiParam = true;
         t << r;
