@@ -364,6 +364,15 @@ TEST_F(CustomerCurrencies, NationalCurrencySpellingsTotalAsOne) {
     // 100.00 of FXD-1 and the three invoices of 10.00, 20.00 and 30.00
     EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total Lei")), (QStringList{"181.00", "160.00"})) << t.toStdString();
     for (const char* other : {"Total RON", "Total lei"}) EXPECT_TRUE(linesWith(t, QString::fromLatin1(other)).isEmpty()) << t.toStdString();
+    // the report engine keys the sums the same way: rows that carry the stored spellings
+    const QString raw = printOf(QStringLiteral("Rv_FNeincCliD.rav"), QStringLiteral("FNeincCliD"),
+                                QStringLiteral("RvCon_dsview_doc_com_rest"),
+                                QStringLiteral("select d.moneda, v.* from view_doc_com_rest v join doc d on d.data_doc = v.data_doc "
+                                               "and d.tip_doc = v.tip_doc and d.nr_doc = v.nr_doc where v.partener = "
+                                               "'Fix Client Doi SRL' and v.rest_mon_com <> 0 order by d.moneda, v.data_doc"),
+                                fx::kJan31, fx::kJan31);
+    EXPECT_EQ(kvo::test::lastAmountsOnLine(raw, QStringLiteral("Total Lei")), (QStringList{"181.00", "160.00"}))
+        << raw.toStdString();
     // the demo data spells it one way
     EXPECT_EQ(sql(QStringLiteral("select count(*) from doc where moneda is distinct from 'Lei' and o_moneda(moneda) = 'Lei' "
                                  "and nr_doc not like 'FXN-%'")),
