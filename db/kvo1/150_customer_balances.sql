@@ -39,7 +39,7 @@ rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, l.data_sf_bal) AS curs_sf_bal
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN l),
 b AS (
-    SELECT d.partener, d.moneda, coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs, d.tip_doc, d.nr_doc, d.data_doc,
+    SELECT d.partener, o_moneda(d.moneda)::varchar(3) AS moneda, coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs, d.tip_doc, d.nr_doc, d.data_doc,
            d.data_doc AS data_sortare, d.nr_doc AS nr_sortare,
            CASE WHEN d.data_doc <= l.data_sf THEN d.val_mon - coalesce(a.inc_initial, 0) ELSE 0 END AS sold_initial,
            CASE WHEN d.data_doc BETWEEN l.data_incep_bal AND l.data_sf_bal THEN d.val_mon ELSE 0 END AS val_mon,
@@ -50,7 +50,7 @@ b AS (
            t.urm_incasare, t.urm_plata, l.data_sf, l.data_incep_bal, l.data_sf_bal,
            d.gr_doc, coalesce(pc.partener_nou, d.partener) AS partener_nou,
            d.conts_doc, d.conta_doc, d.partener_punct_lucru, d.eu_punct_lucru,
-           CASE WHEN coalesce(d.moneda, 'Lei') = 'Lei' THEN 1::numeric ELSE coalesce(r.curs_sf_bal, 1::numeric) END
+           CASE WHEN o_moneda(d.moneda) = 'Lei' THEN 1::numeric ELSE coalesce(r.curs_sf_bal, 1::numeric) END
                AS curs_sf_bal
       FROM doc d
       JOIN l ON d.data_doc <= l.data_sf_bal
@@ -115,7 +115,7 @@ alloc AS (
       JOIN l ON f.data_doc_fin <= l.data_sf_bal
      GROUP BY f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin),
 a AS (
-    SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.conts_avans, d.conta_avans, d.moneda,
+    SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.conts_avans, d.conta_avans, o_moneda(d.moneda)::varchar(3) AS moneda,
            coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
            d.val_mon - coalesce(x.settled_at_once, 0) AS avans,
            coalesce(x.used_initial, 0) AS used_initial, coalesce(x.used_perioada, 0) AS used_perioada,

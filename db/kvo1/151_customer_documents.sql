@@ -48,15 +48,21 @@ CREATE TABLE IF NOT EXISTS pulmet_preturi_filatelice (
 -- Collectable documents of the period with each financial document that
 -- collected them (one row per invoice and collection; an invoice without a
 -- collection once, with empty financial columns). rest_mon_com: what is
--- still open after every collection recorded.
+-- still open after every collection recorded. val_fact: the invoice's value
+-- on its first row only, so that a sum counts each invoice once however many
+-- collections settled it.
 CREATE OR REPLACE VIEW view_doc_com_doc_fin AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 tot AS (SELECT data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) AS val_inc
           FROM doc_fin_net GROUP BY data_doc_com, tip_doc_com, nr_doc_com)
-SELECT d.partener, d.moneda, d.data_doc, d.tip_doc, d.nr_doc, t.urm_incasare, d.val_mon,
+SELECT d.partener, o_moneda(d.moneda)::varchar(3) AS moneda, d.data_doc, d.tip_doc, d.nr_doc, t.urm_incasare, d.val_mon,
        d.val_mon - coalesce(tot.val_inc, 0) AS rest_mon_com,
-       f.tip_doc_fin, f.nr_doc_fin, f.data_doc_fin, f.val_com, fd.val_mon AS val_fin, fd.moneda AS moneda_fin,
-       l.data_incep, l.data_sf, d.conts_doc, d.conta_doc
+       f.tip_doc_fin, f.nr_doc_fin, f.data_doc_fin, f.val_com, fd.val_mon AS val_fin,
+       CASE WHEN fd.tip_doc IS NOT NULL THEN o_moneda(fd.moneda) END::varchar(3) AS moneda_fin,
+       l.data_incep, l.data_sf, d.conts_doc, d.conta_doc,
+       CASE WHEN row_number() OVER (PARTITION BY d.data_doc, d.tip_doc, d.nr_doc
+                                    ORDER BY f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin) = 1
+            THEN d.val_mon ELSE 0 END AS val_fact
   FROM doc d
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
@@ -70,7 +76,7 @@ SELECT d.partener, d.moneda, d.data_doc, d.tip_doc, d.nr_doc, t.urm_incasare, d.
 CREATE OR REPLACE VIEW view_subcontractari_emise AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 poz AS (SELECT data_doc, tip_doc, nr_doc, sum(cant * pret) AS val_marfa FROM doc_poz GROUP BY data_doc, tip_doc, nr_doc)
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.gr_doc, d.conts_doc, d.conta_doc, d.moneda,
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.gr_doc, d.conts_doc, d.conta_doc, o_moneda(d.moneda)::varchar(3) AS moneda,
        round(coalesce(p.val_marfa, d.val_mon), 2) AS val_marfa,
        d.val_mon - round(coalesce(p.val_marfa, d.val_mon), 2) AS val_mon_tva,
        d.val_mon, round(coalesce(p.val_marfa, d.val_mon), 2) AS val_subc, l.data_incep, l.data_sf
@@ -89,7 +95,7 @@ SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, f.data_doc_fin, f.tip_doc_fi
        f.val_com::numeric(18, 2) AS val, f.val_com_gar::numeric(18, 2) AS val_gar,
        d.conts_doc, d.conta_doc, d.partener,
        greatest(f.data_doc_fin, f.data_doc_com) AS data_repartizare, l.data_incep_f AS data_incep, l.data_sf_f AS data_sf,
-       d.moneda
+       o_moneda(d.moneda)::varchar(3) AS moneda
   FROM doc_fin_activ f
   JOIN l ON f.data_doc_fin BETWEEN l.data_incep_f AND l.data_sf_f
   JOIN doc d ON d.data_doc = f.data_doc_com AND d.tip_doc = f.tip_doc_com AND d.nr_doc = f.nr_doc_com
@@ -107,7 +113,7 @@ tot AS (SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, sum(f.val_com) AS pl
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.conts_doc, d.conta_doc, d.partener,
        (d.val_mon - coalesce(tot.platit, 0))::double precision AS rest_plata,
        fd.val_mon::double precision AS val_fin, f.val_com::numeric(12, 6) AS val, f.val_com_gar::numeric(10, 5) AS val_gar,
-       f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, d.moneda
+       f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, o_moneda(d.moneda)::varchar(3) AS moneda
   FROM doc d
   JOIN l ON d.data_doc <= l.data_sf_f
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND t.da_nu_subcontractare
@@ -124,7 +130,8 @@ WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, d.partener_punct_lucru, d.loc,
        d.magazie_sursa, d.magazie_dest, d.eu_punct_lucru, dp.scv, dp.articol, a.um, dp.cant, dp.pret,
        round(dp.cant * dp.pret, 2) AS valoare, round(dp.cant * dp.pret * (1 + dp.proc_tva / 100), 2) AS valoarecutva,
-       d.data_doc_factura, d.tip_doc_factura, d.nr_doc_factura, l.data_incep, l.data_sf
+       d.data_doc_factura, d.tip_doc_factura, d.nr_doc_factura, l.data_incep, l.data_sf,
+       o_moneda(d.moneda) AS moneda
   FROM doc d
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
   JOIN doc_poz dp ON dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc

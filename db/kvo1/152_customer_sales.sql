@@ -59,14 +59,17 @@ SELECT data_doc, tip_doc, nr_doc, scv, articol, cod_art, cod_bare, grupa_articol
   FROM s;
 
 -- Discounted lines of the period: the value charged, the value at the
--- correct price and the discount between them.
+-- correct price and the discount between them, all three in lei (the
+-- document's rate, as val_poz_lei).
 CREATE OR REPLACE VIEW view_doc_poz_rabat AS
 SELECT v.data_doc, v.tip_doc, v.nr_doc, v.scv, v.articol, v.partener, v.loc, v.tip_doc_factura, v.cant, v.pret,
        v.proc_discount_aplicat, v.val_poz_lei AS valoare,
-       round(v.cant * coalesce(v.pret_corect, v.pret), 2) AS valoarefararabat,
-       round(v.cant * coalesce(v.pret_corect, v.pret), 2) - v.val_poz_lei AS rabat,
+       round(v.cant * coalesce(v.pret_corect, v.pret) * r.curs, 2) AS valoarefararabat,
+       round(v.cant * coalesce(v.pret_corect, v.pret) * r.curs, 2) - v.val_poz_lei AS rabat,
        v.data_incep_list AS data_incep, v.data_sf_list AS data_sf
   FROM view_doc_poz v
+  JOIN doc d ON d.data_doc = v.data_doc AND d.tip_doc = v.tip_doc AND d.nr_doc = v.nr_doc
+ CROSS JOIN LATERAL (SELECT coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs) r
  WHERE v.urm_incasare AND coalesce(v.proc_discount_aplicat, 0) <> 0;
 
 -- Every sales line of the period with its discount and correct price (the

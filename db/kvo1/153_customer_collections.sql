@@ -10,10 +10,10 @@
 
 CREATE OR REPLACE VIEW view_inc_pl_per AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
-SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, fd.moneda AS moneda_fin, fd.val_mon AS val_fin,
+SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, o_moneda(fd.moneda)::varchar(3) AS moneda_fin, fd.val_mon AS val_fin,
        f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
        extract(year FROM f.data_doc_com)::integer AS an_doc_com, extract(month FROM f.data_doc_com)::integer AS luna_doc_com,
-       d.partener, p.gr_partener, d.moneda, d.val_mon, f.val_com, f.val_com_gar, (f.val_com_gar <> 0) AS da_nu_garantie,
+       d.partener, p.gr_partener, o_moneda(d.moneda)::varchar(3) AS moneda, d.val_mon, f.val_com, f.val_com_gar, (f.val_com_gar <> 0) AS da_nu_garantie,
        d.conts_doc, d.conta_doc, d.magazie_sursa, d.com_int, d.loc, d.comisionar, d.data_scadenta,
        (f.data_doc_fin - d.data_scadenta) AS nr_zile_intarziere, t.urm_incasare, t.urm_plata,
        l.data_incep_f, l.data_sf_f,

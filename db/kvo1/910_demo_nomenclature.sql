@@ -81,15 +81,15 @@ INSERT INTO gr_chelt_ven_postc (gr_chelt_ven_postc, gr_chelt_ven_postc_sup, da_n
 
 INSERT INTO conta (conts, conta, moneda, den_conta, gr_chelt_ven_postc, proc_deductibilitate, discontinued,
                    conts_profit, conta_profit) VALUES
-    ('2131', '2131',      'RON', 'Echipamente tehnologice',    NULL,           NULL, false, NULL,   NULL),
-    ('2131', '2131.01',   'RON', 'Echipamente - sediu',        NULL,           NULL, false, NULL,   NULL),
-    ('2813', '2813',      'RON', 'Amortizarea instalatiilor',  NULL,           NULL, false, NULL,   NULL),
-    ('401',  '401',       'RON', 'Furnizori',                  NULL,           NULL, false, NULL,   NULL),
+    ('2131', '2131',      'Lei', 'Echipamente tehnologice',    NULL,           NULL, false, NULL,   NULL),
+    ('2131', '2131.01',   'Lei', 'Echipamente - sediu',        NULL,           NULL, false, NULL,   NULL),
+    ('2813', '2813',      'Lei', 'Amortizarea instalatiilor',  NULL,           NULL, false, NULL,   NULL),
+    ('401',  '401',       'Lei', 'Furnizori',                  NULL,           NULL, false, NULL,   NULL),
     ('5121', '5121.EUR',  'EUR', 'Conturi la banci in valuta', NULL,           NULL, false, NULL,   NULL),
-    ('6023', '6023',      'RON', 'Cheltuieli cu materialele',  'CHELT_ADMIN',  100,  false, '121',  '121'),
-    ('6811', '6811',      'RON', 'Cheltuieli cu amortizarea',  'CHELT_ADMIN',  100,  false, '121',  '121'),
-    ('623',  '623.PROT',  'RON', 'Protocol',                   'CHELT_PROTOCOL', 50, false, '121',  '121'),
-    ('6588', '6588.VECHI', 'RON', 'Cont inchis',               NULL,           NULL, true,  NULL,   NULL);
+    ('6023', '6023',      'Lei', 'Cheltuieli cu materialele',  'CHELT_ADMIN',  100,  false, '121',  '121'),
+    ('6811', '6811',      'Lei', 'Cheltuieli cu amortizarea',  'CHELT_ADMIN',  100,  false, '121',  '121'),
+    ('623',  '623.PROT',  'Lei', 'Protocol',                   'CHELT_PROTOCOL', 50, false, '121',  '121'),
+    ('6588', '6588.VECHI', 'Lei', 'Cont inchis',               NULL,           NULL, true,  NULL,   NULL);
 
 INSERT INTO activitate (activitate, discontinued, activitate_superioara) VALUES
     ('Productie',          false, NULL),

@@ -18,20 +18,20 @@ UPDATE tip_doc SET tip_jurnal_cump = 'Import' WHERE tip_doc = 'FactIM';
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, com_int, da_nu_tva_la_incasare,
                  reprezentind) VALUES
     -- May 2025
-    ('2025-05-06', 'FactFI', 'JC-101', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  NULL,          false, 'Materiale'),
-    ('2025-05-12', 'FactFI', 'JC-102', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  NULL,          false, 'Lucrari'),
-    ('2025-05-14', 'FactFI', 'JC-103', 'O''Neil SRL',       'RON', 1,      'Sediu Bucuresti',  NULL,          true,  'TVA la incasare'),
+    ('2025-05-06', 'FactFI', 'JC-101', 'Beta Construct SA', 'Lei', 1,      'Sediu Bucuresti',  NULL,          false, 'Materiale'),
+    ('2025-05-12', 'FactFI', 'JC-102', 'Beta Construct SA', 'Lei', 1,      'Sediu Bucuresti',  NULL,          false, 'Lucrari'),
+    ('2025-05-14', 'FactFI', 'JC-103', 'O''Neil SRL',       'Lei', 1,      'Sediu Bucuresti',  NULL,          true,  'TVA la incasare'),
     ('2025-05-20', 'FactFE', 'JC-104', 'Beta Construct SA', 'EUR', 4.9763, 'Punct lucru Cluj', NULL,          false, 'Marfa UE'),
     ('2025-05-21', 'FactFS', 'JC-105', 'Beta Construct SA', 'EUR', 4.9763, 'Punct lucru Cluj', NULL,          false, 'Servicii UE'),
-    ('2025-05-22', 'FactIM', 'JC-106', 'Beta Construct SA', 'RON', 1,      'Punct lucru Cluj', NULL,          false, 'Import'),
-    ('2025-05-26', 'FactFI', 'JC-107', 'Beta Construct SA', 'RON', 1,      'Punct lucru Cluj', 'CERC-001', false, 'Cercetare'),
+    ('2025-05-22', 'FactIM', 'JC-106', 'Beta Construct SA', 'Lei', 1,      'Punct lucru Cluj', NULL,          false, 'Import'),
+    ('2025-05-26', 'FactFI', 'JC-107', 'Beta Construct SA', 'Lei', 1,      'Punct lucru Cluj', 'CERC-001', false, 'Cercetare'),
     -- after the rates of August 2025
-    ('2025-08-05', 'FactFI', 'JC-201', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  NULL,          false, 'Cote noi'),
+    ('2025-08-05', 'FactFI', 'JC-201', 'Beta Construct SA', 'Lei', 1,      'Sediu Bucuresti',  NULL,          false, 'Cote noi'),
     -- research postings
-    ('2023-08-12', 'FactFI', 'CR-001', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Analize laborator'),
-    ('2023-09-05', 'FactFI', 'CR-002', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Materiale cercetare'),
-    ('2023-09-20', 'P_Banca', 'CR-003', 'Beta Construct SA', 'RON', 1,     'Sediu Bucuresti',  'CERC-002', false, 'Plata furnizor'),
-    ('2023-09-25', 'FactFI', 'CR-004', 'Beta Construct SA', 'RON', 1,      'Sediu Bucuresti',  'CMD-2025-001', false, 'Alta comanda')
+    ('2023-08-12', 'FactFI', 'CR-001', 'Beta Construct SA', 'Lei', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Analize laborator'),
+    ('2023-09-05', 'FactFI', 'CR-002', 'Beta Construct SA', 'Lei', 1,      'Sediu Bucuresti',  'CERC-001', false, 'Materiale cercetare'),
+    ('2023-09-20', 'P_Banca', 'CR-003', 'Beta Construct SA', 'Lei', 1,     'Sediu Bucuresti',  'CERC-002', false, 'Plata furnizor'),
+    ('2023-09-25', 'FactFI', 'CR-004', 'Beta Construct SA', 'Lei', 1,      'Sediu Bucuresti',  'CMD-2025-001', false, 'Alta comanda')
 ON CONFLICT DO NOTHING;
 
 INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, tip_tratare_tva, detaliu_articol) VALUES
@@ -55,7 +55,7 @@ ON CONFLICT DO NOTHING;
 
 -- A payment of part of the research purchase.
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) VALUES
-    ('2025-05-28', 'P_Banca', 'JC-P01', 'Beta Construct SA', 'RON', 1)
+    ('2025-05-28', 'P_Banca', 'JC-P01', 'Beta Construct SA', 'Lei', 1)
 ON CONFLICT DO NOTHING;
 INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) VALUES
     ('2025-05-28', 'P_Banca', 'JC-P01', '2025-05-26', 'FactFI', 'JC-107', 50.00)

@@ -4,7 +4,7 @@
 -- Invoices: Tina's (operator 'Tina', Tina's identifier in doc_id_ext) and one of ours.
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, data_scadenta, operator, doc_id_ext) VALUES
     ('2025-02-10', 'FactCI', 'T101', 'O''Neil SRL',             'Lei', 1000.00, '2025-03-10', 'Tina', 9001),
-    ('2025-02-12', 'FactCI', 'T102', 'O''Neil SRL',             'lei',  300.00, NULL,         'Tina', 9002),
+    ('2025-02-12', 'FactCI', 'T102', 'O''Neil SRL',             'Lei',  300.00, NULL,         'Tina', 9002),
     ('2025-02-14', 'FactCI', 'T103', 'O''Neil SRL',             'EUR', -200.00, '2025-03-14', 'Tina', 9003),
     ('2025-02-18', 'FactFI', 'T201', 'Beta Construct SA',        'EUR',  500.00, '2025-03-18', 'Tina', 9101),
     ('2025-02-20', 'FactCI', 'K301', 'Alfa Distributie SRL',     'Lei',  700.00, '2025-03-20', 'KVO',  NULL);
@@ -16,7 +16,7 @@ INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, cont_banc
     ('2025-03-05', 'OP_INC',  '17', 'O''Neil SRL',             'Lei', 1300.00, 'RO49AAAA1B31007593840000',
      'RO66BACX0000001234567890', 'Incasare facturi', 'KVO', NULL),
     -- positive and negative settlements: two collection messages
-    ('2025-11-25', 'OP_INC',  '17', 'O''Neil SRL',             'lei',  100.00, 'RO49AAAA1B31007593840000',
+    ('2025-11-25', 'OP_INC',  '17', 'O''Neil SRL',             'Lei',  100.00, 'RO49AAAA1B31007593840000',
      NULL, 'Incasare cu storno', 'KVO', NULL),
     -- settles nothing: two payment cancels
     ('2025-03-06', 'Ch_INC',  '18', 'O''Neil SRL',             'Lei',    0.00, NULL, NULL, NULL, 'KVO', NULL),

@@ -288,8 +288,8 @@ TEST_F(TinaExportTest, CollectionMessageFields) {
     struct Inv {
         const char *tinaId, *number, *date, *dueDate, *total, *currency;
     } inv[] = {{"9001", "T101", "2025-02-10", "2025-03-10", "1000", "RON"},
-               // no due date: the zero date; "lei" is not "Lei"
-               {"9002", "T102", "2025-02-12", "1899-12-30", "300", "LEI"}};
+               // no due date: the zero date
+               {"9002", "T102", "2025-02-12", "1899-12-30", "300", "RON"}};
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(items[i].findElement(QStringLiteral("tinaId")).text(), QString::fromLatin1(inv[i].tinaId));
         EXPECT_EQ(items[i].findElement(QStringLiteral("number")).text(), QString::fromLatin1(inv[i].number));
@@ -403,7 +403,7 @@ TEST_F(TinaExportTest, ApostropheAndEmptyRegistration) {
     for (const Recorded& r : got) {
         EXPECT_EQ(r.text(QStringLiteral("company")), QStringLiteral("O&apos;Neil SRL"));
         EXPECT_EQ(r.text(QStringLiteral("regNo")), QString());  // no registration data
-        EXPECT_EQ(r.text(QStringLiteral("currency")), QStringLiteral("LEI"));
+        EXPECT_EQ(r.text(QStringLiteral("currency")), QStringLiteral("RON"));
     }
     EXPECT_EQ(got[1].invoices(QStringLiteral("clInvoices")).value(0).findElement(QStringLiteral("totalValue")).text(),
               QStringLiteral("-200"));

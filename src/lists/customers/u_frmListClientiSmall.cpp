@@ -2,6 +2,7 @@
 #include "lists/customers/u_customerLists.h"
 
 #include "core/data/u_dmKvo.h"
+#include "core/data/u_periodGuard.h"
 #include "core/screens/u_reportContext.h"
 #include "core/screens/u_screens.h"
 
@@ -11,33 +12,43 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <array>
+
 using namespace kvo::lists;
 
 namespace {
 
 // The chooser's print of a screen's current state, without showing it: no
-// period is written; the company row and the screen's dataset are read for
-// the page and closed again on every way out.
+// period is written. The screen's dataset, the company row and the period
+// row the heading prints are read together in one transaction of a period
+// run of their own (so a later print shows its own period, never an
+// earlier one's) and closed again on every way out.
 void printCurrentState(ListReportScreen& s, const QString& datasetName, const QString& sql,
                        const QString& project, const QString& page) {
     kvo::db::Query& ds = s.dataset(datasetName);
+    kvo::db::Query& period = s.dataListDataset();
     struct Close {
-        kvo::db::Query& a;
-        kvo::db::Query& b;
+        std::array<kvo::db::Query*, 3> all;
         ~Close() {
-            a.close();
-            b.close();
+            for (kvo::db::Query* q : all) q->close();
         }
-    } close{ds, s.dseu_};
-    s.dseu_.open();
+    } close{{&ds, &s.dseu_, &period}};
+    for (kvo::db::Query* q : close.all) q->close();
+    kvo::PeriodRun run(dmKvo->periodGuard());
+    run.alsoRead(period);
+    run.alsoRead(s.dseu_);
     ds.setSql(sql);
-    ds.open();
+    s.writePeriodAndRead(kvo::PeriodRow(), [&] { ds.open(); });
     ListCode r;
     r.rptFiltrat = false;
     s.printPage(project, page, false, r);
 }
-// Every document of the receivables view, by commission agent.
-const QString kFNeincVSql = QStringLiteral("select * from view_doc_com_rest order by comisionar");
+// Every document of the receivables view, by commission agent, what
+// customers owe apart from what is owed to suppliers (each side its own
+// totals).
+const QString kFNeincVSql = QStringLiteral(
+    "select *, case when urm_incasare then 'Clienti' else 'Furnizori' end::varchar(10) as parte "
+    "from view_doc_com_rest order by parte, comisionar");
 // The open customer documents falling due in the period of the two
 // parameters.
 const QString kPerScadSql = QStringLiteral(

@@ -7,6 +7,7 @@
 #include "core/screens/u_reportContext.h"
 #include "core/screens/u_reportParameterScreen.h"
 #include "core/screens/u_screens.h"
+#include "core/screens/u_yearLetter.h"
 
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -60,9 +61,11 @@ const QString kUnionCont = QStringLiteral(
     "val_mon,coalesce(rest_mon_com_gar,0) as rest_mon_com,  nr_zile_scadenta_gar_intirz,data_sf,data_sf_f,"
     "data_scadenta_gar ,urm_incasare from view_doc_com_rest ) as view_doc_com_rest");
 const QString kOrdCont = QStringLiteral("order by moneda,conts_doc,conta_doc,partener,data_doc,nr_doc");
+// A run in lei: every amount the page sums brought to lei at the month-end
+// rate (a column named twice is read as the first).
 const QString kSelFactLei = QStringLiteral(
-    "select (val_mon_gar*curs_sf_luna) as val_mon_gar, (rest_mon_com*curs_sf_luna) as rest_mon_com, "
-    "view_doc_com_rest.* from view_doc_com_rest");
+    "select (val_mon*curs_sf_luna) as val_mon, (val_mon_gar*curs_sf_luna) as val_mon_gar, (rest_mon_com*curs_sf_luna) "
+    "as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest");
 const QString kSelCliD = QStringLiteral(
     "select moneda,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,"
     "data_scadenta,com_int from view_doc_com_rest");
@@ -84,17 +87,6 @@ const QString kSelExtrCExcel = QStringLiteral(
     "select moneda,nr_doc,data_doc,partener,val_mon,rest_mon_com,rest_mon_com_fara_previz,nr_zile_scadenta_intirz,"
     "data_sf,data_sf_f,data_scadenta,coalesce(rest_mon_com_gar,0) as rest_mon_com_gar,coalesce(rest_mon_com,0)-"
     "coalesce(rest_mon_com_gar,0) as rest_mon_com_fara_gar from view_doc_com_rest_cu_avans");
-const QString kSelBalLei = QStringLiteral(
-    "select (view_partener_bal.curs*view_partener_bal.sold_initial) as sold_initial,(view_partener_bal.curs*"
-    "view_partener_bal.sold_final) as sold_final,(view_partener_bal.curs*view_partener_bal.val_mon) as val_mon,"
-    "(view_partener_bal.curs*view_partener_bal.incasare) as incasare,(view_partener_bal.curs*view_partener_bal.plata)"
-    " as plata,(view_partener_bal.curs*view_partener_bal.val_fin_initial) as val_fin_initial,view_partener_bal.* "
-    "from view_partener_bal");
-const QString kWhBal = QStringLiteral("where case when urm_incasare then true else false end ");
-const QString kSelBalExcel = QStringLiteral(
-    "select moneda,partener, sum(sold_initial) as sold_initial,sum(val_mon) as val_mon,sum(incasare) as incasare,"
-    "sum(sold_final) as sold_final from view_partener_bal where case when urm_incasare then true else false end "
-    "group by moneda,partener order by moneda,partener");
 const QString kSqlCreanteBanci = QStringLiteral(
     "select partener.cod_eu_la_partener, v.partener, partener.cod_cci, v.nr_doc, v.data_doc, v.data_scadenta, "
     "v.nr_zile_scadenta_intirz, cast(v.val_mon*v.curs_reevaluare as numeric(18,2)) as val_fact_reev, "
@@ -117,7 +109,7 @@ const QString kProdBase = QStringLiteral(
     "val_art_producatori from view_doc_com_rest v join doc_poz p on p.data_doc=v.data_doc and p.tip_doc=v.tip_doc "
     "and p.nr_doc=v.nr_doc join articol a on a.articol=p.articol where a.producator is not null group by "
     "v.data_doc,v.tip_doc,v.nr_doc), u as ("
-    "select v.eu_punct_lucru,v.comisionar,v.gr_partener,v.conts_doc,:pproducator::varchar as producator,v.data_doc,"
+    "select v.moneda,v.eu_punct_lucru,v.comisionar,v.gr_partener,v.conts_doc,:pproducator::varchar as producator,v.data_doc,"
     "v.tip_doc,v.nr_doc,v.partener,v.data_scadenta,v.nr_zile_scadenta_intirz,v.val_mon,v.rest_mon_com,"
     "v.val_mon-v.rest_mon_com as incasari,fp.val_art_producatori-(v.val_mon-v.rest_mon_com) as "
     "rest_val_art_producatori,fp.val_art_producatori,0 as scv,null::varchar as articol,0::numeric as pret,"
@@ -127,7 +119,7 @@ const QString kProdBase = QStringLiteral(
     "and exists (select 1 from doc_poz p join articol a on a.articol=p.articol where p.data_doc=v.data_doc and "
     "p.tip_doc=v.tip_doc and p.nr_doc=v.nr_doc and a.producator=:pproducator) "
     "union all "
-    "select v.eu_punct_lucru,v.comisionar,v.gr_partener,v.conts_doc,a.producator,v.data_doc,v.tip_doc,v.nr_doc,"
+    "select v.moneda,v.eu_punct_lucru,v.comisionar,v.gr_partener,v.conts_doc,a.producator,v.data_doc,v.tip_doc,v.nr_doc,"
     "v.partener,v.data_scadenta,v.nr_zile_scadenta_intirz,0,0,0,0,0,p.scv,p.articol,p.pret,p.cant,"
     "round(p.pret*p.cant*(1+p.proc_tva/100),5),p.proc_tva,data_list_curent.data_sf,data_list_curent.data_sf_f "
     "from view_doc_com_rest v join fp using (data_doc,tip_doc,nr_doc) join doc_poz p on p.data_doc=v.data_doc and "
@@ -137,10 +129,10 @@ const QString kProdBase = QStringLiteral(
 const QString kProdD = kProdBase + QStringLiteral(
     "select * from u order by eu_punct_lucru,comisionar,partener,data_doc,nr_doc,scv");
 const QString kProdC = kProdBase + QStringLiteral(
-    "select eu_punct_lucru,comisionar,gr_partener,data_scadenta,producator,data_doc,tip_doc,nr_doc,partener,"
+    "select moneda,eu_punct_lucru,comisionar,gr_partener,data_scadenta,producator,data_doc,tip_doc,nr_doc,partener,"
     "conts_doc,data_sf,data_sf_f,sum(val_mon) as val_mon,sum(rest_mon_com) as rest_mon_com,sum(incasari) as "
     "incasari,sum(val_art_producatori) as val_art_producatori,sum(rest_val_art_producatori) as "
-    "rest_val_art_producatori,sum(val_poz) as val_poz from u group by eu_punct_lucru,comisionar,gr_partener,"
+    "rest_val_art_producatori,sum(val_poz) as val_poz from u group by moneda,eu_punct_lucru,comisionar,gr_partener,"
     "data_scadenta,producator,data_doc,tip_doc,nr_doc,partener,conts_doc,data_sf,data_sf_f order by conts_doc,"
     "eu_punct_lucru,comisionar,producator,data_doc,tip_doc,nr_doc");
 
@@ -607,28 +599,13 @@ QList<ListCode> receivableCodes() {
                         DS_VR));
         };
         t << c;
-        ListCode b = row({"CLExtrConfirmSoldC_R"},
-                         q("view_partener_bal", "select * from view_partener_bal", kWhBal,
-                           "order by partener,moneda,data_sortare,nr_sortare", "dsview_partener_bal"),
-                         "Rv_FNeincCliD.rav", "ExtrConfSoldC_Rulaje");
-        // one letter per customer: by customer first
-        b.reportLei = q("view_partener_bal", kSelBalLei, kWhBal,
-                        "order by partener,moneda,data_sortare,nr_sortare,data_doc,tip_doc,nr_doc", "dsview_partener_bal");
-        b.hook = [](ListReportScreen& s, const ListCode& r, const QString&) {
-            if (!lettersDateCheck(s)) return;
-            const kvo::PeriodDates p = TfrmListClienti_FNeinc::rulajeDates(s.cxDateEdit1->date(), QDate::currentDate());
-            kvo::db::Query& ds = s.dataset(r.report.dataset);
-            if (s.chbxls->isChecked()) {
-                // no builder and no partner options: the query at the written dates
-                ReportQuery ex = s.chbLei->isChecked() ? *r.reportLei : q({}, kSelBalExcel, {}, {}, r.report.dataset);
-                exportAtPeriod(s, ds, ex.select + QStringLiteral(" ") + ex.where + QStringLiteral(" ") + ex.order, kvo::PeriodRow(p));
-                return;
-            }
-            CloseOnExit close{ds};
-            const ReportQuery& qq = s.chbLei->isChecked() ? *r.reportLei : r.report;
-            if (!s.callBuilder(r, qq, p)) return;
-            printVariant(s, QStringLiteral("ExtrasCLC_R"), r.page, r, ds, true);
-        };
+        // the year's movements: one letter per customer, in lei on "Conversie Lei"
+        static const YearLetter year{QStringLiteral("urm_incasare"), QStringLiteral("Rv_FNeincCliD.rav"),
+                                     QStringLiteral("ExtrasCLC_R"), QStringLiteral("ExtrConfSoldC_Rulaje"),
+                                     QStringLiteral("ExtrConfSoldC_Rulaje")};
+        ListCode b = row({"CLExtrConfirmSoldC_R"}, yearLetterQuery(year, false), year.project, year.page);
+        b.reportLei = yearLetterQuery(year, true);
+        b.hook = [](ListReportScreen& s, const ListCode& r, const QString&) { yearLetterRun(s, r, year); };
         t << b;
     }
     // ---- receivables for banks
@@ -693,10 +670,10 @@ QString TfrmListClienti_FNeinc::notificareSelect(bool excel) {
     return s;
 }
 
+QString TfrmListClienti_FNeinc::producerSelect(bool detailed) { return detailed ? kProdD : kProdC; }
+
 kvo::PeriodDates TfrmListClienti_FNeinc::rulajeDates(const QDate& chosen, const QDate& today) {
-    const QDate start(chosen.year(), 1, 1);
-    const QDate end(chosen.year(), chosen.month(), chosen.daysInMonth());
-    return kvo::PeriodDates{today, start.addDays(-1), today, start.addDays(-1), start, end};
+    return yearLetterDates(chosen, today);
 }
 
 TfrmListClienti_FNeinc::TfrmListClienti_FNeinc(QWidget* parent) : ListReportScreen(parent) {

@@ -13,6 +13,9 @@ public:
 
     // The SQL the notification letter runs (report or Excel).
     static QString notificareSelect(bool excel);
+    // The producers' lists (parameters :pproducator, :pproducator1), one row
+    // per invoice and article line or one per invoice, with its currency.
+    static QString producerSelect(bool detailed);
     // CLExtrConfirmSoldC_R: the period of a chosen date (start of its year,
     // end of its month).
     static kvo::PeriodDates rulajeDates(const QDate& chosen, const QDate& today);

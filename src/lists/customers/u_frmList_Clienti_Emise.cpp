@@ -289,8 +289,9 @@ QString TfrmList_Clienti_Emise::avizePretCostSql(const QString& warehouses) {
     return QStringLiteral(
                "select coalesce(doc.magazie_sursa,'fara') as magazie_sursa, coalesce(doc.magazie_dest,'fara') as "
                "magazie_dest, doc.partener, doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, "
-               "doc_poz.articol, doc_poz.cant, articol.um, doc_poz.pret as pret_avz, doc_poz.cant*doc_poz.pret as "
-               "val_avz, ") +
+               "doc_poz.articol, doc_poz.cant, articol.um, doc_poz.pret*coalesce(doc.curs,o_curs_la_data(doc.moneda,"
+               "doc.data_doc)) as pret_avz, round(doc_poz.cant*doc_poz.pret*coalesce(doc.curs,o_curs_la_data(doc.moneda,"
+               "doc.data_doc)),2) as val_avz, o_moneda(doc.moneda) as moneda, ") +
            choice.arg(QString()) + QStringLiteral(" as pret_filatelic, ") +
            choice.arg(QStringLiteral("doc_poz.cant *")) +
            QStringLiteral(
@@ -312,11 +313,11 @@ QString TfrmList_Clienti_Emise::avizePretCostSql(const QString& warehouses) {
 
 QString TfrmList_Clienti_Emise::incasariSelect() {
     return QStringLiteral(
-        "select * from (select partener,moneda,data_doc,tip_doc,nr_doc,val_mon as val_fact,urm_incasare,case  when "
+        "select * from (select partener,moneda,data_doc,tip_doc,nr_doc,val_fact,urm_incasare,case  when "
         "coalesce(val_com,0)  =0  then val_mon else val_com end as val_mon,case when coalesce(val_com,0) =0 then "
         "rest_mon_com else null end as rest_mon_com,tip_doc_fin,nr_doc_fin,data_doc_fin,val_com,val_fin,moneda_fin,"
         "data_incep,data_sf from view_doc_com_doc_fin union all select distinct partener,moneda,data_doc,tip_doc,nr_doc,"
-        "val_mon as val_fact,urm_incasare,rest_mon_com as val_mon,rest_mon_com,null::varchar(7) as tip_doc_fin,"
+        "0::numeric as val_fact,urm_incasare,rest_mon_com as val_mon,rest_mon_com,null::varchar(7) as tip_doc_fin,"
         "null::varchar(15) as nr_doc_fin,null::date as data_doc_fin,null::numeric(18,2) as val_com,null::numeric(18,2) "
         "as val_fin,moneda_fin,data_incep,data_sf from view_doc_com_doc_fin where  abs(val_mon - "
         "coalesce(rest_mon_com,0))>0.01 and coalesce(rest_mon_com,0)<>0) as view_doc_com_doc_fin");

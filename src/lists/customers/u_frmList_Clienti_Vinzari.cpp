@@ -172,11 +172,12 @@ QList<ListCode> vinzariCodes() {
              kProject, "CLVanzRabatC",
              x(kSelRabatC + " group by articol,partener,data_incep,data_sf order by articol, partener ", DS_RABAT));
     // ---- top lists
-    const QString csProCl = topSelect({"partener", "articol", "comisionar"}, "val_poz");
+    // the agents' top lists in lei, like every top list (their pages total in lei)
+    const QString csProCl = topSelect({"partener", "articol", "comisionar"}, "val_poz_lei");
     const QString csProClGroup =
         "  group by comisionar, articol, partener, data_incep_list,data_sf_list   order by comisionar, val_sum desc";
     t << row("CLVanzTopCsProC30R10", S,
-             q(vp, topSelect({"comisionar", "articol"}, "val_poz"), "where view_doc_poz.urm_incasare",
+             q(vp, topSelect({"comisionar", "articol"}, "val_poz_lei"), "where view_doc_poz.urm_incasare",
                "  group by comisionar, articol,data_incep_list,data_sf_list   order by comisionar, val_sum desc",
                "dsTop_Vanzari_Comis"),
              kProjectTop, "CLVanzTopCsProC30R10");

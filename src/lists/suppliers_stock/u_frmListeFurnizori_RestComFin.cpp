@@ -5,6 +5,7 @@
 #include "core/data/u_globals.h"
 #include "core/screens/u_reportContext.h"
 #include "core/screens/u_screens.h"
+#include "core/screens/u_yearLetter.h"
 
 #include "platform/db/query.h"
 #include "platform/db/quoting.h"
@@ -100,25 +101,10 @@ const QString kSqlPartenerContact = QStringLiteral(
     "order by partener.partener, partener_contact.persoana_contact");
 const QString kSqlSemnaturi = QStringLiteral("select * from raport_semnatura where den_raport = :denumire_raport");
 
-// The confirmation with the year's movements.
-const QString kSelBalLei = QStringLiteral(
-    "select (view_partener_bal.curs*view_partener_bal.sold_initial) as sold_initial,(view_partener_bal.curs*"
-    "view_partener_bal.sold_final) as sold_final,(view_partener_bal.curs*view_partener_bal.val_mon) as val_mon,"
-    "(view_partener_bal.curs*view_partener_bal.incasare) as incasare,(view_partener_bal.curs*view_partener_bal.plata)"
-    " as plata,(view_partener_bal.curs*view_partener_bal.val_fin_initial) as val_fin_initial, * from "
-    "view_partener_bal");
-const QString kWhBal = QStringLiteral("where case when urm_plata then true else false end ");
-const QString kOrdBalLei = QStringLiteral(" order by moneda, partener, data_sortare, nr_sortare, data_doc, tip_doc, nr_doc");
 // The letters print one letter per supplier: their rows come by supplier
 // first (by currency first, a supplier with two currencies would get two
 // letters, each with part of its balance).
-const QString kOrdLettersLei =
-    QStringLiteral(" order by partener, moneda, data_sortare, nr_sortare, data_doc, tip_doc, nr_doc");
 const QString kOrdLetters = QStringLiteral(" order by partener, moneda, data_doc, tip_doc, nr_doc");
-const QString kSelBalExcel = QStringLiteral(
-    "select moneda,partener, sum(sold_initial) as sold_initial,sum(val_mon) as val_mon,sum(incasare) as incasare,"
-    "sum(sold_final) as sold_final from view_partener_bal");
-const QString kOrdBalExcel = QStringLiteral("group by moneda,partener order by moneda,partener");
 
 const QStringList kLeiCodes{"FZFNeplFurnGarD", "FZFNeplContFurnC", "FZFNepl30FurnC",
                             "FZFNepl30FurnCS", "FZFNepl30FurnD",   "FZFNepl30DataEmD"};
@@ -168,37 +154,10 @@ void letterRun(ListReportScreen& s, const ListCode& r, const QString& tipizat) {
     printVariant(s, r, tipizat, r.page, ds);
 }
 
-void yearLetterRun(ListReportScreen& s, const ListCode& r) {
-    if (s.cxDateEdit1->date() != s.cxDateEdit2->date()) {
-        kvo::screens::showMessage(
-            QStringLiteral("Data Sfarsit Document trebuie sa fie egala cu Data Sfarsit Document Financiar "));
-        return;
-    }
-    const kvo::PeriodDates p =
-        TfrmListeFurnizori_RestComFin::yearToMonthDates(s.cxDateEdit1->date(), QDate::currentDate());
-    const bool lei = s.chbLei->isChecked();
-    kvo::db::Query& ds = s.dataset(r.report.dataset);
-    if (s.chbxls->isChecked()) {
-        // no tick list here: the query at the written dates
-        const ReportQuery ex = lei ? q(kSelBalLei, kWhBal, kOrdBalLei, r.report.dataset)
-                                   : q(kSelBalExcel, kWhBal, kOrdBalExcel, r.report.dataset);
-        s.exportExcel(ds, [&] {
-            ds.close();
-            ds.setSql(ex.select + QStringLiteral(" ") + ex.where + QStringLiteral(" ") + ex.order);
-            s.writePeriodAndRead(kvo::PeriodRow(p), [&] { ds.open(); });
-            return true;
-        });
-        return;
-    }
-    struct Close {
-        kvo::db::Query& ds;
-        ~Close() { ds.close(); }
-    } close{ds};
-    const ReportQuery& qq = lei ? *r.reportLei : r.report;
-    if (!s.callBuilder(r, qq, p)) return;
-    printVariant(s, r, QStringLiteral("Extr_CSC_F_R"),
-                 lei ? QStringLiteral("ExtrConfSoldC_Rulaje") : QStringLiteral("FZExtrConfSoldC_Rulaje"), ds, lei);
-}
+// "FZExtrConfirmSoldC_R": the letter with the year's movements, shared with
+// the customers' (core/screens/u_yearLetter.h).
+const kvo::lists::YearLetter kYearLetter{QStringLiteral("urm_plata"), kProject, QStringLiteral("Extr_CSC_F_R"),
+                                         QStringLiteral("FZExtrConfSoldC_Rulaje"), QStringLiteral("ExtrConfSoldC_Rulaje")};
 
 // "FurnKvo": the supplier contacts, no builder and no period.
 void contactsRun(ListReportScreen& s, const ListCode& r) {
@@ -423,13 +382,9 @@ QList<ListCode> payableCodes() {
         t << r;
     }
     {
-        const QString v = QStringLiteral("view_partener_bal");
-        ListCode r = row("FZExtrConfirmSoldC_R",
-                         q("select * from view_partener_bal", kWhBal, " order by partener, moneda, data_sortare , nr_sortare",
-                           "dsview_partener_bal", v),
-                         "FZExtrConfSoldC_Rulaje");
-        r.reportLei = q(kSelBalLei, kWhBal, kOrdLettersLei, "dsview_partener_bal", v);
-        r.hook = [](ListReportScreen& s, const ListCode& r, const QString&) { yearLetterRun(s, r); };
+        ListCode r = row("FZExtrConfirmSoldC_R", kvo::lists::yearLetterQuery(kYearLetter, false), "FZExtrConfSoldC_Rulaje");
+        r.reportLei = kvo::lists::yearLetterQuery(kYearLetter, true);
+        r.hook = [](ListReportScreen& s, const ListCode& r, const QString&) { kvo::lists::yearLetterRun(s, r, kYearLetter); };
         t << r;
     }
     // ---- supplier lists
@@ -480,9 +435,7 @@ QString TfrmListeFurnizori_RestComFin::selectedAccountFilter() const {
 }
 
 kvo::PeriodDates TfrmListeFurnizori_RestComFin::yearToMonthDates(const QDate& chosen, const QDate& today) {
-    const QDate start(chosen.year(), 1, 1);
-    const QDate end(chosen.year(), chosen.month(), chosen.daysInMonth());
-    return kvo::PeriodDates{today, start.addDays(-1), today, start.addDays(-1), start, end};
+    return kvo::lists::yearLetterDates(chosen, today);
 }
 
 void TfrmListeFurnizori_RestComFin::refillAccountLists() {

@@ -22,6 +22,19 @@ using kvo::db::Value;
 
 namespace {
 
+// The currency a sum is kept under: the national currency is one currency
+// however a row spells it ("Lei", "lei", "RON", "LEU", empty or null), as the
+// views' o_moneda reads it, and its line is named "Lei".
+Value currencyKey(Value key) {
+    if (key.isNull()) return Value(QStringLiteral("Lei"));
+    if (key.type() != kvo::db::Type::String) return key;
+    const QString t = key.toString().trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("lei"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("ron"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("leu"), Qt::CaseInsensitive) == 0)
+        return Value(QStringLiteral("Lei"));
+    return key;
+}
+
 // One step of the band stream.
 struct Event {
     enum Type { PrintBand, Reset, Accumulate } type = PrintBand;
@@ -315,7 +328,7 @@ struct Renderer::Impl : public EvalContext {
             for (size_t i = 0; i < s.aggs.size(); ++i) {
                 const Expr* a = page->aggregates[i];
                 const Value v = a->args.empty() ? Value(1) : evaluate(*a->args[0], *this);
-                if (a->currency) s.aggs[i].add(a->func, v, evaluate(*a->currency, *this));
+                if (a->currency) s.aggs[i].add(a->func, v, currencyKey(evaluate(*a->currency, *this)));
                 else s.aggs[i].add(a->func, v);
             }
         }

@@ -138,17 +138,16 @@ TEST_F(CustomerFigures, EveryReceivableByAgentOnePagePerRunAndItsTotalsPerCurren
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     EXPECT_EQ(QString::number(printed[0].rows),
               QString::fromStdString(dbs->scalar(dbs->company(), "select count(*) from view_doc_com_rest")));
-    for (const char* m : {"EUR", "Lei"}) {
-        const QString cur = QString::fromLatin1(m);
-        // the report's line is the last one of the currency (the agents' lines come first)
-        const QStringList lines = linesWith(text(), " " + cur);
-        QStringList a;
-        for (const QString& l : lines)
-            if (l.trimmed().startsWith(QStringLiteral("Total ")) && l.trimmed().section(' ', 1, 1) == cur) a = kvo::test::amountsIn(l);
-        ASSERT_EQ(a.size(), 2) << text().toStdString();
-        EXPECT_EQ(a[0], sql("select sum(d.val_mon) from doc d join tip_doc t on t.tip_doc = d.tip_doc and (t.urm_incasare or "
-                            "t.urm_plata) where d.moneda = '" + cur + "' and d.data_anulare is null and d.data_doc <= '2026-02-28'"));
-    }
+    // each side's own total per currency: what customers owe, what is owed to suppliers
+    for (const auto& [side, flag] : {std::pair{QString("Clienti"), QString("urm_incasare")},
+                                     std::pair{QString("Furnizori"), QString("urm_plata")}})
+        for (const char* m : {"EUR", "Lei"}) {
+            const QString cur = QString::fromLatin1(m);
+            const QStringList a = amountsOnLine(text(), "Total " + side + " " + cur);
+            ASSERT_EQ(a.size(), 2) << text().toStdString();
+            EXPECT_EQ(a[0], sql("select sum(d.val_mon) from doc d join tip_doc t on t.tip_doc = d.tip_doc and t." + flag +
+                                " where d.moneda = '" + cur + "' and d.data_anulare is null and d.data_doc <= '2026-02-28'"));
+        }
 }
 
 TEST_F(CustomerFigures, CollectionsPerCurrency) {

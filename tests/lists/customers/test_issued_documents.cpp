@@ -121,8 +121,9 @@ TEST_F(IssuedDocuments, InvoicesWithTheirCollectionsAndRest) {
         if (v.startsWith(QLatin1String("E001|")) || v.startsWith(QLatin1String("E002|"))) e << v;
     e.sort();
     // 100 collected 60: the collection without a rest, then the rest of 40;
-    // 119 not collected: one line with its rest, no rest line
-    EXPECT_EQ(e, (QStringList{"E001|100.00|40.00|40.00|", "E001|100.00|60.00||RB5", "E002|119.00|119.00|119.00|"}));
+    // 119 not collected: one line with its rest, no rest line; each invoice's
+    // value on one line only (its first), so that it is added once
+    EXPECT_EQ(e, (QStringList{"E001|0.00|40.00|40.00|", "E001|100.00|60.00||RB5", "E002|119.00|119.00|119.00|"}));
 }
 
 TEST_F(IssuedDocuments, PhilatelicPricesAroundTheApplicationDate) {
