@@ -90,20 +90,6 @@ QStringList mixedTotals(const QString& text, double leiBound) {
     return out;
 }
 
-// The customer pages whose currencies another change declares (delivery
-// notes, producer lists, the sales-journal collections, the discount
-// deviations): listed when they do not print yet, not failed.
-const QStringList kCustomerPagesDeclaredElsewhere{
-    "CLAvExp", "CLAvExpMagCost", "CLAvExpClientProdusD", "CLAvExpClientProdusC", "CLAvExpClientPctLucruC",
-    "CLAvExpClientPctLucruD", "CLAvExpProdusClientD", "CLAvExpProdusClientC", "CLAvExpCritProdusC",
-    "AvFaraFacturare", "FNeincCliDProd", "FNeincCliCProd", "CLJurnVIncas", "Report1@Rv_AbateriAdaosDiscount"};
-
-bool declaredElsewhere(const QString& project, const QString& page) {
-    const QString base = QFileInfo(QString(project).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
-    return kCustomerPagesDeclaredElsewhere.contains(page) ||
-           kCustomerPagesDeclaredElsewhere.contains(page + QLatin1Char('@') + base);
-}
-
 }  // namespace
 
 class EveryCodeTotals : public kvo::test::FiguresTest {
@@ -149,7 +135,7 @@ TEST_F(EveryCodeTotals, APlantedMixedTotalFails) {
 TEST_F(EveryCodeTotals, EveryPageSaysTheCurrencyOfItsTotals) {
     const QDir dir(QString::fromStdString(kvo::test::sourceDir()) + QStringLiteral("/rpt_kvo"));
     int pages = 0;
-    QStringList unknown, pending;
+    QStringList unknown;
     for (const QString& file : dir.entryList({QStringLiteral("*.rav")}, QDir::Files, QDir::Name)) {
         const auto def = kvo::report::loadProject(dir.filePath(file));
         for (const auto& p : def->pages) {
@@ -157,11 +143,10 @@ TEST_F(EveryCodeTotals, EveryPageSaysTheCurrencyOfItsTotals) {
             const QStringList u = kvo::report::amountsWithoutCurrency(*p);
             if (u.isEmpty()) continue;
             const QString what = file + QStringLiteral(" / ") + p->name + QStringLiteral(": ") + u.join(QStringLiteral(", "));
-            (declaredElsewhere(file, p->name) ? pending : unknown) << what;
+            unknown << what;
         }
     }
-    std::cout << "[ pages    ] " << pages << " pages of rpt_kvo; customer pages to declare: " << pending.size() << "\n";
-    for (const QString& p : pending) std::cout << "[ pending  ] " << p.toStdString() << "\n";
+    std::cout << "[ pages    ] " << pages << " pages of rpt_kvo\n";
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join('\n').toStdString();
 }
 
@@ -206,7 +191,7 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
     });
     answer.start();
     int codes = 0, pages = 0, totals = 0;
-    QStringList failures, pendingCodes, silent;
+    QStringList failures, silent;
     const auto check = [&](const QString& where) {
         for (const QString& e : errors()) {
             // the codes printed by the report service: no page here
@@ -214,10 +199,7 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
                 silent << where + QStringLiteral(" (serviciul de rapoarte)");
                 continue;
             }
-            bool pendingPage = false;
-            for (const QString& p : kCustomerPagesDeclaredElsewhere)
-                pendingPage = pendingPage || e.contains(QStringLiteral("\"%1\"").arg(p.section(QLatin1Char('@'), 0, 0)));
-            (pendingPage ? pendingCodes : failures) << where + QStringLiteral(": ") + e;
+            failures << where + QStringLiteral(": ") + e;
         }
         for (const auto& p : printed) {
             ++pages;
@@ -260,7 +242,6 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
         check(where);
     }
     std::cout << "[ printed  ] " << codes << " codes, " << pages << " pages, " << totals << " total lines read back\n";
-    for (const QString& p : pendingCodes) std::cout << "[ pending  ] " << p.toStdString() << "\n";
     for (const QString& p : silent) std::cout << "[ no page  ] " << p.toStdString() << "\n";
     EXPECT_GT(pages, 100);
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
