@@ -170,7 +170,7 @@ alloc_spec AS (
                  JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
                 WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda,
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, o_moneda(d.moneda)::varchar(3) AS moneda,
        coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
        d.eu_punct_lucru, d.partener_punct_lucru,
        d.val_mon, d.val_mon_gar,
