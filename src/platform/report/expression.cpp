@@ -295,20 +295,22 @@ bool isTrue(const Value& v) {
     }
 }
 
-namespace {
-// The national currency is stored as "Lei", "lei", "RON" or empty: one currency.
-QString keyText(const Value& v) {
-    const QString t = v.toString().trimmed();
+// The national currency is one currency however a row spells it ("Lei",
+// "lei", "RON", "LEU", empty or null), as the views' o_moneda reads it, and
+// its line is named "Lei".
+Value currencyKey(const Value& key) {
+    if (key.isNull()) return Value(QStringLiteral("Lei"));
+    if (key.type() != Type::String) return key;
+    const QString t = key.toString().trimmed();
     if (t.isEmpty() || t.compare(QLatin1String("lei"), Qt::CaseInsensitive) == 0 ||
-        t.compare(QLatin1String("RON"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Lei");
-    return t;
+        t.compare(QLatin1String("ron"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("leu"), Qt::CaseInsensitive) == 0)
+        return Value(QStringLiteral("Lei"));
+    return Value(t);
 }
-}  // namespace
 
 bool sameKey(const Value& a, const Value& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    return keyText(a) == keyText(b);
+    return currencyKey(a).toString() == currencyKey(b).toString();
 }
 
 void AggState::add(AggFunc func, const Value& v, const Value& key) {

@@ -110,8 +110,11 @@ struct AggState : AggValue {
 
 // Whether a value "holds something" (iif's condition).
 bool isTrue(const kvo::db::Value& v);
-// Keys compare as texts, trimmed (" EUR" and "EUR" are one currency); the
-// national currency's spellings ("Lei", "lei", "RON", empty) are one.
+// The key a currency's sums are kept under, trimmed (" EUR" and "EUR" are
+// one currency); the national currency's spellings ("Lei", "lei", "RON",
+// "LEU", empty or null) are one, named "Lei".
+kvo::db::Value currencyKey(const kvo::db::Value& key);
+// Whether two keys name one currency (two nulls are one).
 bool sameKey(const kvo::db::Value& a, const kvo::db::Value& b);
 
 // Numeric view of a value (null and unparsable text give zero).

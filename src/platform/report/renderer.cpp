@@ -22,19 +22,6 @@ using kvo::db::Value;
 
 namespace {
 
-// The currency a sum is kept under: the national currency is one currency
-// however a row spells it ("Lei", "lei", "RON", "LEU", empty or null), as the
-// views' o_moneda reads it, and its line is named "Lei".
-Value currencyKey(Value key) {
-    if (key.isNull()) return Value(QStringLiteral("Lei"));
-    if (key.type() != kvo::db::Type::String) return key;
-    const QString t = key.toString().trimmed();
-    if (t.isEmpty() || t.compare(QLatin1String("lei"), Qt::CaseInsensitive) == 0 ||
-        t.compare(QLatin1String("ron"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("leu"), Qt::CaseInsensitive) == 0)
-        return Value(QStringLiteral("Lei"));
-    return key;
-}
-
 // One step of the band stream.
 struct Event {
     enum Type { PrintBand, Reset, Accumulate } type = PrintBand;
