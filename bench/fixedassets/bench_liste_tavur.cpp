@@ -15,7 +15,11 @@
 //     against one connection reading it alone; target: at most 2 times, none
 //     refused. For comparison, the same eight when every report held the
 //     period lock for its read (as this program did before): they queue, and
-//     those past the 5 s wait are refused.
+//     those past the 5 s wait are refused;
+//  5. one asset's row as the asset sheet reads it (o_tavur_amo of that
+//     asset) against a direct sum of that asset's depreciation and
+//     additions; target: at most 3 times (median of many reads each, the
+//     two taken in turn); the view filtered on the asset shown beside it.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_dm.h"
@@ -293,6 +297,35 @@ int main(int argc, char** argv) {
         refusedTogether = std::max(refusedTogether, together.refused);
         refusedLocked = std::max(refusedLocked, locked.refused);
     }
+    // 5. one asset: the sheet's read against a direct sum, taken in turn
+    run(c, ("UPDATE data_list SET " + kPeriod).c_str());
+    constexpr int kOneReads = 41;
+    std::vector<double> oneTimes, directTimes;
+    double viewOne = 1e30;
+    for (int i = 0; i < kOneReads; ++i) {
+        const std::string asset = std::to_string(1 + (i * 2459) % kAssets);
+        int n = 0;
+        oneTimes.push_back(timedRows(c, "SELECT * FROM o_tavur_amo(ARRAY[" + asset + "]::numeric[])", &n));
+        if (n != 1) {
+            std::fprintf(stderr, "one asset read %d rows\n", n);
+            return 1;
+        }
+        directTimes.push_back(timedRows(
+            c, "SELECT t.nr_inv, t.val_initiala, a.inc, a.per, v.adaug FROM tavur t"
+               " LEFT JOIN (SELECT nr_inv, sum(val_amortiz) FILTER (WHERE data_incep < '2024-01-01') AS inc,"
+               "                   sum(val_amortiz) FILTER (WHERE data_incep >= '2024-01-01') AS per FROM tav_amo"
+               "             WHERE nr_inv = " + asset + " AND data_incep <= '2024-12-01' GROUP BY nr_inv) a"
+               "   ON a.nr_inv = t.nr_inv"
+               " LEFT JOIN (SELECT nr_inv, sum(val_adaug) AS adaug FROM valad"
+               "             WHERE nr_inv = " + asset + " AND data_adaug <= '2024-12-31' GROUP BY nr_inv) v"
+               "   ON v.nr_inv = t.nr_inv"
+               " WHERE t.nr_inv = " + asset));
+        if (i < 3) viewOne = std::min(viewOne, timedRows(c, "SELECT * FROM view_tavur_amo WHERE nr_inv = " + asset));
+    }
+    std::sort(oneTimes.begin(), oneTimes.end());
+    std::sort(directTimes.begin(), directTimes.end());
+    const double oneMedian = oneTimes[kOneReads / 2], directMedian = directTimes[kOneReads / 2];
+
     std::printf("\n\"TaVurAmoGD\", %d rows, %d pages, best of %d:\n", rows, pages, kRounds);
     std::printf("  OK to PDF                   : %8.1f ms\n", bestOk);
     std::printf("  bare read + render          : %8.1f ms (%.1f + %.1f)\n", bestBare + bestRender, bestBare, bestRender);
@@ -309,6 +342,11 @@ int main(int argc, char** argv) {
     std::printf("  ratio                       : %.2f (target <= 2, none refused)\n", bestTogether / bestAlone);
     std::printf("  eight with the lock held for each read (before): %8.1f ms, refused at most %d of %d; ratio %.2f\n",
                 bestLocked, refusedLocked, kOperators, bestLocked / bestAlone);
+    std::printf("One asset of %d (\"TaVurFisaMF\"), median of %d reads:\n", kAssets, kOneReads);
+    std::printf("  o_tavur_amo(that asset)     : %8.3f ms\n", oneMedian);
+    std::printf("  direct sum of its rows      : %8.3f ms\n", directMedian);
+    std::printf("  ratio                       : %.2f (target <= 3)\n", oneMedian / directMedian);
+    std::printf("  view filtered on the asset  : %8.1f ms (best of 3; the whole register summed)\n", viewOne);
     operators.clear();
 
     kvo::screens::destroy(QStringLiteral("frmListe_Intr_TaVur"));

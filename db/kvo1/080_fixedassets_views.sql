@@ -36,7 +36,10 @@
 -- less than a numeric sum and gives the same value, to the cent, with two
 -- decimals. The sums of a single grouped pass stay in memory; the plan is
 -- made with the period's own dates.
-CREATE FUNCTION o_tavur_amo_sume(pluna_incep date, pluna_sf date)
+-- Given pnr_inv (some assets' numbers; NULL: every asset), only those assets'
+-- rows are summed, through the key of tav_amo: a sheet of one asset costs
+-- what a direct sum of its rows costs.
+CREATE FUNCTION o_tavur_amo_sume(pluna_incep date, pluna_sf date, pnr_inv numeric[] DEFAULT NULL)
 RETURNS TABLE (nr_inv numeric(19,0), amo_inc numeric, amo_per numeric, amo_f_inc numeric, amo_f_per numeric,
                amo_l_inc numeric, amo_l_per numeric)
 LANGUAGE plpgsql STABLE
@@ -52,6 +55,20 @@ DECLARE
     vi      text;
     vm      text;
 BEGIN
+    IF pnr_inv IS NOT NULL THEN
+        RETURN QUERY
+        SELECT a.nr_inv,
+               sum((a.val_amortiz * 100)::bigint)         FILTER (WHERE a.data_incep <  pluna_incep) * 0.01,
+               sum((a.val_amortiz * 100)::bigint)         FILTER (WHERE a.data_incep >= pluna_incep) * 0.01,
+               sum((a.val_amortiz_fiscala * 100)::bigint) FILTER (WHERE a.data_incep <  pluna_incep) * 0.01,
+               sum((a.val_amortiz_fiscala * 100)::bigint) FILTER (WHERE a.data_incep >= pluna_incep) * 0.01,
+               sum((a.val_amortiz_liniara * 100)::bigint) FILTER (WHERE a.data_incep <  pluna_incep) * 0.01,
+               sum((a.val_amortiz_liniara * 100)::bigint) FILTER (WHERE a.data_incep >= pluna_incep) * 0.01
+          FROM tav_amo a
+         WHERE a.nr_inv = ANY (pnr_inv) AND a.data_incep <= pluna_sf
+         GROUP BY a.nr_inv;
+        RETURN;
+    END IF;
     SELECT min(a.data_incep), max(a.data_incep) INTO vprima, vultima FROM tav_amo a;
     IF vprima IS NULL THEN
         RETURN;
@@ -186,7 +203,96 @@ $$;
 -- view_tavur_amo_bal). *_inc_per = before the period, *_per = within it,
 -- *_sold = at its end; three depreciation bases: accounting (val_amortiz),
 -- fiscal and straight line.
-CREATE VIEW view_tavur_amo AS
+--
+-- The rows are those of o_tavur_amo(NULL); o_tavur_amo(pnr_inv) gives the
+-- same rows of the assets numbered in pnr_inv only (the asset sheet), their
+-- sums read from those assets' rows alone. The function is plain SQL, so
+-- the planner takes its body into the query: with NULL every test on the
+-- asset falls away and the register is read in one grouped pass as before.
+CREATE TYPE tavur_amo_rand AS (
+    nr_inv numeric(19,0),
+    den_tav character varying(140),
+    den_gr_tav character varying(80),
+    data_doc_intr date,
+    val_initiala numeric(18,2),
+    val_inventar_sold numeric,
+    dn_in_luni integer,
+    sum_val_amortiz_per numeric,
+    val_amortizare_sold numeric,
+    rest_amortiz_sold numeric,
+    proc_uzura numeric,
+    cod_locm character varying(10),
+    sursa_tav character varying(20),
+    respons_tav character varying(100),
+    gr_tav character varying(2),
+    cod_clas character varying(40),
+    tip_doc_intr character varying(7),
+    nr_doc_intr character varying(15),
+    data_pvr date,
+    nr_doc_pvr character varying(15),
+    emitent_pvr character varying(100),
+    data_punere_funct date,
+    dn_fiscala_in_luni integer,
+    data_sf_amortizare date,
+    data_sf_amortizare_fiscala date,
+    moneda character varying(3),
+    val_initiala_mon numeric(18,2),
+    stare_tav character varying(15),
+    tara character varying(3),
+    da_nu_investitie boolean,
+    tip_amo character varying(10),
+    operator character varying(100),
+    cod_actbaza character varying(10),
+    cod_catalog character varying(40),
+    data_ob_inv date,
+    data_doc_ies date,
+    tip_doc_ies character varying(7),
+    nr_doc_ies character varying(15),
+    tip_ies_tav character varying(30),
+    loc_chelt_postcalc character varying(25),
+    gr_chelt_ven_postc character varying(25),
+    com_int character varying(25),
+    conts_db_amo character varying(7),
+    conta_db_amo character varying(25),
+    conts_cr_amo character varying(7),
+    conta_cr_amo character varying(25),
+    conts_db_tav character varying(7),
+    conta_db_tav character varying(25),
+    obs character varying(200),
+    producator character varying(100),
+    eu_punct_lucru character varying(50),
+    val_initiala_inc_per numeric,
+    val_initiala_per numeric,
+    sum_val_amortiz_inc_per numeric,
+    sum_val_adaug_inc_per numeric,
+    sum_val_adaug_per numeric,
+    den_locm character varying(80),
+    an_intr integer,
+    luna_intr integer,
+    an_ies integer,
+    luna_ies integer,
+    data_incep date,
+    data_sf date,
+    val_adaug_sold numeric,
+    sum_val_amortiz_fiscala_inc_per numeric,
+    sum_val_amortiz_liniara_inc_per numeric,
+    sum_val_amortiz_fiscala_per numeric,
+    sum_val_amortiz_liniara_per numeric,
+    val_amortizare_fiscala_sold numeric,
+    val_amortizare_liniara_sold numeric,
+    rest_amortiz_fiscala_sold numeric,
+    rest_amortiz_liniara_sold numeric,
+    tip_tavur character varying(100),
+    sursa_finantare character varying(20),
+    tip_obiect_urm_chelt text,
+    nr_obiect text,
+    da_nu_ob_inv boolean
+);
+
+CREATE FUNCTION o_tavur_amo(pnr_inv numeric[])
+RETURNS SETOF tavur_amo_rand
+LANGUAGE sql STABLE
+AS $f$
 WITH per AS (
     SELECT data_incep, data_sf,
            date_trunc('month', data_incep)::date AS luna_incep,
@@ -194,7 +300,7 @@ WITH per AS (
       FROM data_list_curent
 ),
 amo AS (
-    SELECT s.* FROM per p CROSS JOIN LATERAL o_tavur_amo_sume(p.luna_incep, p.luna_sf) s
+    SELECT s.* FROM per p CROSS JOIN LATERAL o_tavur_amo_sume(p.luna_incep, p.luna_sf, pnr_inv) s
 ),
 ad AS (
     SELECT v.nr_inv,
@@ -202,12 +308,13 @@ ad AS (
            sum(v.val_adaug) FILTER (WHERE v.data_adaug >= p.data_incep) AS adaug_per
       FROM valad v
       JOIN per p ON v.data_adaug <= p.data_sf
+     WHERE pnr_inv IS NULL OR v.nr_inv = ANY (pnr_inv)
      GROUP BY v.nr_inv
 ),
 ob AS (
     SELECT DISTINCT ON (o.nr_inv) o.nr_inv, o.tip_obiect_urm_chelt, o.nr_obiect
       FROM obiect_urm_chelt o
-     WHERE o.nr_inv IS NOT NULL
+     WHERE o.nr_inv IS NOT NULL AND (pnr_inv IS NULL OR o.nr_inv = ANY (pnr_inv))
      ORDER BY o.nr_inv, o.discontinued, o.nr_obiect
 ),
 b AS (
@@ -241,6 +348,7 @@ b AS (
       LEFT JOIN ob ON ob.nr_inv = t.nr_inv
      WHERE coalesce(t.data_doc_intr, t.data_punere_funct) <= p.data_sf
        AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= p.data_incep)
+       AND (pnr_inv IS NULL OR t.nr_inv = ANY (pnr_inv))
     OFFSET 0  -- the sums above once per asset, not once per column that uses them
 )
 SELECT b.nr_inv,
@@ -320,7 +428,11 @@ SELECT b.nr_inv,
        b.tip_obiect_urm_chelt,
        b.nr_obiect,
        (b.data_ob_inv IS NOT NULL AND b.data_ob_inv <= b.p_data_sf)       AS da_nu_ob_inv
-  FROM b;
+  FROM b
+$f$;
+
+CREATE VIEW view_tavur_amo AS
+SELECT * FROM o_tavur_amo(NULL);
 
 -- The register balance: every column of view_tavur_amo plus, for the
 -- inventory value and each depreciation base, the value at the start of the

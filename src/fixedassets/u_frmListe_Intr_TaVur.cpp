@@ -5,6 +5,7 @@
 #include "core/data/u_periodGuard.h"
 #include "core/screens/u_reportContext.h"
 #include "core/screens/u_screens.h"
+#include "platform/db/quoting.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -27,9 +28,10 @@ const QString kEuSql = QStringLiteral("select * from eu");
 // The asset sheet's lines: per asset listed, its own line (its entry and
 // its figures at the end of the period) and one line per value addition up
 // to the end of the period ("Valoare intrare": the initial value, then each
-// addition; together the inventory value).
+// addition; together the inventory value). {A1}: the assets chosen, whose
+// rows alone the register function reads (NULL: every asset).
 const QString kValadSql = QStringLiteral(
-    "with a as (select * from view_tavur_amo as a where {W1})"
+    "with a as (select * from o_tavur_amo({A1}) as a where {W1})"
     " select * from (select a.nr_inv, 0 as ordine, cast('Mijloc fix' as varchar(20)) as tip_rand,"
     " a.data_doc_intr as data_rand, cast(a.den_tav as varchar(200)) as explicatie, a.den_tav, a.gr_tav, a.cod_clas,"
     " a.data_punere_funct, a.dn_in_luni, a.val_initiala as val_intrare, a.val_inventar_sold,"
@@ -127,7 +129,7 @@ const QList<CodeRow>& codeTable() {
             {"TaVurIesLD", Ds::Curent, kIes + " order by cod_locm, gr_tav,nr_inv", Proj::Iesiri, {}, false},
             {"TaVurIesAniLuniGC", Ds::Curent, kIes + " order by an_ies, luna_ies, gr_tav,nr_inv", Proj::Iesiri, {}, true},
             {"TaVurIesAniLuniGD", Ds::Curent, kIes + " order by an_ies, luna_ies, gr_tav,nr_inv ", Proj::Iesiri, {}, true},
-            {"TaVurFisaMF", Ds::Amo, "select * from view_tavur_amo as a where {W1} order by nr_inv ", Proj::TaVur, {}, true},
+            {"TaVurFisaMF", Ds::Amo, "select * from o_tavur_amo({A1}) as a where {W1} order by nr_inv ", Proj::TaVur, {}, true},
             {"TaVurDNrInvD", Ds::Amo, "select * from view_tavur_amo as a where {W1} order by da_nu_ob_inv,den_tav, nr_inv", Proj::TaVur, "TaVurGNrInvD", true},
             {"TaVurGNrInvD", Ds::Amo, "select * from view_tavur_amo  as a where {W1} order by da_nu_ob_inv,gr_tav, nr_inv", Proj::TaVur, {}, true},
             {"TaVurGNrInv1D", Ds::Amo, "select * from view_tavur_amo  as a where {W1} order by gr_tav, nr_inv", Proj::TaVur, {}, true},
@@ -199,14 +201,26 @@ const ListConfig* list2Of(const QString& code) {
     return nullptr;
 }
 
-// The template with {W1} and {W2} replaced, in one pass over the template
-// (a list value never becomes part of the template).
-QString substitute(const QString& tpl, const QString& w1, const QString& w2) {
+// The assets' numbers chosen in a list as an SQL array of escaped literals,
+// or NULL when none is chosen (every asset).
+QString assetArray(const QStringList& selected) {
+    if (selected.isEmpty()) return QStringLiteral("NULL");
+    QStringList items;
+    for (const QString& s : selected) items << kvo::db::quoteLiteral(s);
+    return QStringLiteral("ARRAY[") + items.join(QLatin1Char(',')) + QStringLiteral("]::numeric[]");
+}
+
+// The template with {W1}, {W2} and {A1} replaced, in one pass over the
+// template (a list value never becomes part of the template).
+QString substitute(const QString& tpl, const QString& w1, const QString& w2, const QString& a1 = QStringLiteral("NULL")) {
     QString out;
     int i = 0;
     while (i < tpl.size()) {
         if (tpl.mid(i, 4) == QLatin1String("{W1}")) {
             out += w1;
+            i += 4;
+        } else if (tpl.mid(i, 4) == QLatin1String("{A1}")) {
+            out += a1;
             i += 4;
         } else if (tpl.mid(i, 4) == QLatin1String("{W2}")) {
             out += w2;
@@ -395,8 +409,11 @@ void TfrmListe_Intr_TaVur::okAction() {
         if (!row) return;  // an unknown code writes the period only
         const QString w1 = list1Of(code) ? this->w1() : QStringLiteral(" true ");
         const QString w2 = list2Of(code) ? this->w2() : QStringLiteral(" true ");
+        const ListConfig* l1 = list1Of(code);
+        const QString a1 = l1 && l1->column == QLatin1String("nr_inv") ? assetArray(selectedItems(lstFiltru))
+                                                                       : QStringLiteral("NULL");
         ds->close();
-        if (row->ds != Ds::Bal) ds->setSql(substitute(row->sql, w1, w2));
+        if (row->ds != Ds::Bal) ds->setSql(substitute(row->sql, w1, w2, a1));
         if (row->ds == Ds::Curent) {
             const QDateTime from = start.isValid() ? start.startOfDay() : QDateTime();
             const QDateTime to = end.isValid() ? end.startOfDay() : QDateTime();
@@ -410,7 +427,7 @@ void TfrmListe_Intr_TaVur::okAction() {
         ds->open();
         if (code == QLatin1String("TaVurFisaMF")) {
             dsValad.close();
-            dsValad.setSql(substitute(kValadSql, w1, w2));
+            dsValad.setSql(substitute(kValadSql, w1, w2, a1));
             dsValad.open();
         }
     });
