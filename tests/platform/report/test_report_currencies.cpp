@@ -125,6 +125,17 @@ TEST_F(ReportCurrencies, GroupTotalsSplitByCurrencyUnlessTheGroupIsTheCurrency) 
     EXPECT_EQ(linesWith(byCurrency, QStringLiteral("Total EUR")).size(), 2);  // the group's line and the report's
     EXPECT_FALSE(byCurrency.contains(QStringLiteral("Total EUR EUR")));
     EXPECT_EQ(amountsOnLine(byCurrency, QStringLiteral("Total Lei"), 1), (QStringList{"12330.30", "12330.30"}));
+    // the currency of a run that may be converted to lei, grouped by the
+    // document's currency: the group's line names it once ("Total EUR"),
+    // and in a run converted to lei it says the lei ("Total EUR Lei")
+    const QString iifPath = project(QStringLiteral("<group field=\"moneda\"/>") +
+                                    QString::fromLatin1(kTable).arg(QStringLiteral("iif(@ConversieLei, 'Lei', moneda)")));
+    const QString byCurrencyIif = render(iifPath);
+    EXPECT_FALSE(byCurrencyIif.contains(QStringLiteral("Total EUR EUR"))) << byCurrencyIif.toStdString();
+    EXPECT_EQ(linesWith(byCurrencyIif, QStringLiteral("Total EUR")).size(), 2);
+    const QString inLei = render(iifPath, {{QStringLiteral("ConversieLei"), QStringLiteral("-Conversie Lei-")}});
+    EXPECT_EQ(linesWith(inLei, QStringLiteral("Total EUR Lei")).size(), 1) << inLei.toStdString();
+    EXPECT_FALSE(inLei.contains(QStringLiteral("Total EUR EUR")));
 }
 
 TEST_F(ReportCurrencies, AnAmountWhoseCurrencyCannotBeToldIsRefused) {
