@@ -351,8 +351,9 @@ TEST_F(CustomerCurrencies, JournalOfVatOnCollectionTotalsInLei) {
                               QStringLiteral("select * from view_jurnal_vinz_incas order by eu_punct_lucru, data_doc, nr_doc"),
                               fx::kJan1, fx::kJan31);
     const QStringList total = kvo::test::lastAmountsOnLine(t, QStringLiteral("Total Lei"));
-    ASSERT_EQ(total.size(), 4) << t.toStdString();
-    EXPECT_EQ(total[3], sql(QStringLiteral("select sum(val_tva_exigibila) from view_jurnal_vinz_incas")));
+    // the VAT of every rate, then the VAT due, last
+    ASSERT_EQ(total.size(), 8) << t.toStdString();
+    EXPECT_EQ(total.last(), sql(QStringLiteral("select sum(val_tva_exigibila) from view_jurnal_vinz_incas")));
 }
 
 // The national currency is one currency however a document spells it.

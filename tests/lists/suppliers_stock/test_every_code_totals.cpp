@@ -326,9 +326,10 @@ TEST_F(EveryCodeTotals, VatOnPaymentJournalsTotalWhatWasPaidPerCurrency) {
     run(s, QStringLiteral("FurnJurnalCumpTVALaPlata"), fx::kFeb1, fx::kFeb28);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
     QString t = text();
-    // the EUR line holds only what was paid in EUR; on the lei line "Platit" is the fourth amount
+    // the EUR line holds only what was paid in EUR; on the lei line "Platit" follows the total and the
+    // base and VAT of the three rates
     EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total EUR")), QStringList{paid("EUR")}) << t.toStdString();
-    EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total Lei")).value(3), paid("Lei")) << t.toStdString();
+    EXPECT_EQ(kvo::test::lastAmountsOnLine(t, QStringLiteral("Total Lei")).value(7), paid("Lei")) << t.toStdString();
     printed.clear();
     run(s, QStringLiteral("CentralizatorJurnalCump"), fx::kFeb1, fx::kFeb28);
     ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
