@@ -198,4 +198,24 @@ inline void compareQueries(PGconn* c, const QueryPair& p, int rounds, const char
                 best / bestBase);
 }
 
+// One result row of a benchmark, in the one format the README table is made
+// from: what the program takes, the fair baseline (the least work giving the
+// user the same result: the same rows and columns read, the same rows
+// written with their keys, the same grids repainted), the limit (the bare
+// primitive: a COPY, a sequential read of the same bytes, the rows written
+// without indexes) and the target, which applies to the fair baseline. A
+// limit of 0 or less is not printed. `unit` is "ms", "s", "us" and so on.
+// Returns whether the target is met, for the program's final verdict.
+//   RESULT <name> | program 12.3 ms | fair 10.1 ms (1.22) | limit 4.0 ms (3.08) | target <= 1.3 | met
+inline bool printResult(const char* name, double program, double fair, double limit, double target,
+                        const char* unit = "ms") {
+    const double ratio = fair > 0 ? program / fair : 0;
+    const bool met = ratio <= target;
+    std::printf("RESULT %s | program %.1f %s | fair %.1f %s (%.2f)", name, program, unit, fair, unit, ratio);
+    if (limit > 0) std::printf(" | limit %.1f %s (%.2f)", limit, unit, program / limit);
+    std::printf(" | target <= %.2g | %s\n", target, met ? "met" : "NOT MET");
+    std::fflush(stdout);
+    return met;
+}
+
 }  // namespace kvo::bench
