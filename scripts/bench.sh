@@ -21,7 +21,13 @@ progs=("$@")
 if [ ${#progs[@]} -eq 0 ]; then
   for p in "$BUILD"/bench/bench_*; do [ -x "$p" ] && progs+=("$(basename "$p")"); done
 fi
+# A program that fails is named at the end; the others still run.
+failed=()
 for p in "${progs[@]}"; do
   echo "=== $p"
-  "$BUILD/bench/$p"
+  "$BUILD/bench/$p" || failed+=("$p")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "=== failed: ${failed[*]}"
+  exit 1
+fi
