@@ -282,7 +282,8 @@ alloc_spec AS (
                  JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
                 WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, o_moneda(d.moneda)::varchar(3) AS moneda,
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
+       (CASE WHEN d.moneda = 'Lei' THEN 'Lei' ELSE o_moneda(d.moneda) END)::varchar(3) AS moneda,
        coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
        d.eu_punct_lucru, d.partener_punct_lucru,
        d.val_mon, d.val_mon_gar,
@@ -302,7 +303,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, o_moneda(d.moneda)::varchar(
        t.urm_incasare, t.urm_plata,
        p.cod_cci, p.tara, p.localit, p.adr_judet AS judet, p.judet_ro AS zona, p.gr_partener, p.tip_dealer,
        p.comisionar_default,
-       extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
+       date_part('year', d.data_doc)::integer AS an_doc, date_part('month', d.data_doc)::integer AS luna_doc,
        'Lei'::varchar(3) AS moneda_reevaluare,
        coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
        coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
