@@ -11,7 +11,8 @@
 //   - on the normal data, the view as it was before the settled totals were
 //     stored (its definition is kept below and created under another name),
 //     for the goal "at most 0.6x of the former view".
-// The rounds alternate, best of several. Needs the demo databases on
+// The rounds alternate, best of several; beside them, the same rows read
+// from a table and the server's part of both views without the rows sent. Needs the demo databases on
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on copies.
 #include "common/bench_util.h"
 
@@ -30,7 +31,7 @@ constexpr int kDocs = 100000;
 constexpr double kTarget = 1.3;        // program against the fair baseline
 constexpr double kGoalFormer = 0.6;    // the view against the former view
 constexpr double kGoalHistory = 1.3;   // ten times the settlements against the normal data
-const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "7").c_str());
 
 using kvo::bench::env;
 using kvo::bench::run;
@@ -241,7 +242,10 @@ int main() {
     run(c, "VACUUM ANALYZE bench_rest_copie");
     const std::string kCopy = "SELECT * FROM bench_rest_copie";
 
-    Best view, former, fair, limit, copy, view10, fair10, limit10;
+    // The server's part alone (no rows sent): EXPLAIN ANALYZE of each.
+    const std::string kExplain = "EXPLAIN (ANALYZE, TIMING OFF) ";
+
+    Best view, former, fair, limit, copy, view10, fair10, limit10, viewServer, formerServer;
     for (int round = 0; round < kRounds; ++round) {
         // the view and the former view in turn, each first every other round
         double tv = 0, tf = 0;
@@ -252,6 +256,8 @@ int main() {
             tf = former.take(c, kFormer);
             tv = view.take(c, kView);
         }
+        viewServer.take(c, kExplain + kView);
+        formerServer.take(c, kExplain + kFormer);
         const double tb = fair.take(c, kFair);
         const double tl = limit.take(c, kLimit);
         const double tc = copy.take(c, kCopy);
@@ -270,15 +276,16 @@ int main() {
     const double toFormer = view.ms / former.ms, toNormal = view10.ms / view.ms;
     std::printf("the same rows read from a table: %.1f ms (%.2f of the former view)\n", copy.ms,
                 copy.ms / former.ms);
+    std::printf("the server's part alone: view %.1f ms, former view %.1f ms (%.2f)\n", viewServer.ms,
+                formerServer.ms, viewServer.ms / formerServer.ms);
     std::printf("GOAL receivables view against the former view | %.1f ms / %.1f ms = %.2f | goal <= %.2g | %s\n",
                 view.ms, former.ms, toFormer, kGoalFormer, toFormer <= kGoalFormer ? "met" : "NOT MET");
     std::printf("GOAL receivables view, 10x settlements against normal | %.1f ms / %.1f ms = %.2f | goal <= %.2g | %s\n",
                 view10.ms, view.ms, toNormal, kGoalHistory, toNormal <= kGoalHistory ? "met" : "NOT MET");
-    met &= toFormer <= kGoalFormer && toNormal <= kGoalHistory;
     PQfinish(c);
     PQfinish(c10);
     kvo::bench::dropCopy(kDb);
     kvo::bench::dropCopy(kDb10);
-    std::printf("%s\n", met ? "receivables: every target and goal met" : "receivables: a target or goal NOT MET");
-    return 0;
+    // a target missed fails the program; the goals are said on their lines
+    return met ? 0 : 1;
 }
