@@ -2,7 +2,7 @@
 // data_list, overdue days, month-end rate, due-period band: the ~50 columns
 // the receivables screens read) read whole over 100,000 customer invoices
 // (lei and EUR) with 300,000 settlements, and once more over the same open
-// invoices with ten times the settlements (3,000,000, the same remainders).
+// invoices with ten times the settlements (3,000,000, the same sums settled).
 // Each figure is read to the client beside, in the same rounds:
 //   - the fair baseline: the least work giving the same rows and columns,
 //     the documents joined to their partner and rate and left-joined to a
@@ -12,8 +12,9 @@
 //     stored (its definition is kept below and created under another name),
 //     for the goal "at most 0.6x of the former view".
 // The rounds alternate, best of several; beside them, the same rows read
-// from a table and the server's part of both views without the rows sent. Needs the demo databases on
-// KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on copies.
+// from a table and the server's part of both views without the rows sent.
+// Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
+// (scripts/bench.sh); works on copies.
 #include "common/bench_util.h"
 
 #include <algorithm>
