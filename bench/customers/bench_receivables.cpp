@@ -247,6 +247,10 @@ int main() {
     const std::string kExplain = "EXPLAIN (ANALYZE, TIMING OFF) ";
 
     Best view, former, fair, limit, copy, view10, fair10, limit10, viewServer, formerServer;
+    // one reading of each first, not counted (the first reading of a copy
+    // after its build pays for setting the rows' hint bits)
+    for (const std::string* q : {&kView, &kFormer, &kFair, &kLimit, &kCopy}) timedRows(c, *q);
+    for (const std::string* q : {&kView, &kFair, &kLimit}) timedRows(c10, *q);
     for (int round = 0; round < kRounds; ++round) {
         // the view and the former view in turn, each first every other round
         double tv = 0, tf = 0;
