@@ -25,8 +25,10 @@ CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
 -- move that field: F_zi, F_doc_id and F_dest, the note day, the note
 -- (doc.doc_id) and the destination of the asset's latest line that moves it,
 -- and F_intrare, its entry place (the asset's field when the first line that
--- moves it was written). All null: no line moves the field, which is its own
--- entry place (the card corrects it there). A row only for an asset some
+-- moves it was written). F_zi null: no line moves the field, which is its
+-- own entry place (the card corrects it there); F_intrare then keeps its last
+-- value, unused, so that a field moved, taken back and moved again does not
+-- rewrite it (nor check its person against respons_tav again). A row only for an asset some
 -- line moves. Its own narrow table with room left in each page, so that the
 -- rule rewrites it in place (heap-only updates, no index touched) and the
 -- asset row stays as narrow as the lists read it.
@@ -96,7 +98,7 @@ $$;
 -- row is written only when one of its fields really changes. (Compiling
 -- the statement to machine code would cost more than running it.)
 CREATE FUNCTION o_doc_bt_tav_loc() RETURNS trigger
-LANGUAGE plpgsql SET jit = off AS $$
+LANGUAGE plpgsql SET jit = off SET enable_nestloop = on AS $$
 DECLARE
     vvechi text := CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_vechi' END;
     vnou   text := CASE WHEN TG_OP = 'DELETE' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_nou' END;
@@ -105,6 +107,7 @@ DECLARE
     vlinii text := CASE WHEN TG_OP = 'INSERT' THEN 'rand_nou'
                         ELSE '(SELECT * FROM doc_bt_tav WHERE nr_inv IN (SELECT nr_inv FROM atinse))' END;
     vgrupa integer;
+    vuna   boolean := false;
 BEGIN
     -- Two operators writing lines of one asset at once take turns: the
     -- assets' groups (inventory number modulo 1024) are locked for the
@@ -117,69 +120,35 @@ BEGIN
     $q$, vvechi, vnou) LOOP
         PERFORM pg_advisory_xact_lock(x'4B564254'::integer, vgrupa);  -- 'KVBT'
     END LOOP;
+    -- Lines written, one per asset (an import, a note typed on the screen):
+    -- each asset's line is its own latest, nothing to group or sort.
+    IF TG_OP = 'INSERT' THEN
+        SELECT NOT EXISTS (SELECT FROM rand_nou GROUP BY nr_inv HAVING count(*) > 1) INTO vuna;
+        -- Many lines at once (an import): the assets are read in one pass
+        -- each, not looked up line by line (the server cannot tell how many
+        -- assets the lines name; restored when the rule ends).
+        IF vuna AND (SELECT count(*) FROM rand_nou) > 5000 THEN
+            PERFORM set_config('enable_nestloop', 'off', true);
+        END IF;
+    END IF;
     EXECUTE format($q$
     WITH
-    -- Which fields the changed lines move, old and new versions, per asset.
-    atinse AS MATERIALIZED (
-        SELECT nr_inv,
-               bool_or(cod_locm_dest IS NOT NULL AND cod_locm_dest IS DISTINCT FROM cod_locm_sursa) AS m1,
-               bool_or(respons_tav_dest IS NOT NULL AND respons_tav_dest IS DISTINCT FROM respons_tav_sursa) AS m2,
-               bool_or(com_int_dest IS NOT NULL AND com_int_dest IS DISTINCT FROM com_int_sursa) AS m3,
-               bool_or(loc_chelt_postcalc_dest IS NOT NULL
-                       AND loc_chelt_postcalc_dest IS DISTINCT FROM loc_chelt_postcalc_sursa) AS m4,
-               bool_or(eu_punct_lucru_dest IS NOT NULL AND eu_punct_lucru_dest IS DISTINCT FROM eu_punct_lucru_sursa) AS m5
-          FROM (SELECT * FROM %1$s UNION ALL SELECT * FROM %2$s) r
-         GROUP BY nr_inv
-        HAVING bool_or(cod_locm_dest IS NOT NULL AND cod_locm_dest IS DISTINCT FROM cod_locm_sursa)
-            OR bool_or(respons_tav_dest IS NOT NULL AND respons_tav_dest IS DISTINCT FROM respons_tav_sursa)
-            OR bool_or(com_int_dest IS NOT NULL AND com_int_dest IS DISTINCT FROM com_int_sursa)
-            OR bool_or(loc_chelt_postcalc_dest IS NOT NULL
-                       AND loc_chelt_postcalc_dest IS DISTINCT FROM loc_chelt_postcalc_sursa)
-            OR bool_or(eu_punct_lucru_dest IS NOT NULL AND eu_punct_lucru_dest IS DISTINCT FROM eu_punct_lucru_sursa)
-    ),
-    -- The lines read, with the note's order of entry: each line's note is
+%5$s    -- The lines read, with the note's order of entry: each line's note is
     -- looked up once per note, not once per line.
     citite AS (
         SELECT c.*, n.doc_id
           FROM %3$s c
-          JOIN (SELECT d.data_doc, d.tip_doc, d.nr_doc, d.doc_id
-                  FROM doc d
-                 WHERE (d.data_doc, d.tip_doc, d.nr_doc) IN (SELECT data_doc, tip_doc, nr_doc FROM %3$s l)) n
+          JOIN (SELECT k.data_doc, k.tip_doc, k.nr_doc, d.doc_id
+                  FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM %3$s l) k
+                 CROSS JOIN LATERAL (SELECT d.doc_id FROM doc d
+                                      WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc
+                                        AND d.nr_doc = k.nr_doc) d) n
             ON n.data_doc = c.data_doc AND n.tip_doc = c.tip_doc AND n.nr_doc = c.nr_doc
     ),
-    -- Per asset and field, the latest line read that moves it: the day,
-    -- the note and the destination (null: none). The lines come sorted by
-    -- asset, then latest first, and are grouped by asset alone, so each
-    -- aggregate keeps that order and takes the first of its own.
-    u AS (
-        SELECT b.nr_inv,
-               (array_agg(b.data_doc) FILTER (WHERE b.v1))[1] AS z1, (array_agg(b.doc_id) FILTER (WHERE b.v1))[1] AS n1,
-               (array_agg(b.cod_locm_dest) FILTER (WHERE b.v1))[1] AS d1,
-               (array_agg(b.data_doc) FILTER (WHERE b.v2))[1] AS z2, (array_agg(b.doc_id) FILTER (WHERE b.v2))[1] AS n2,
-               (array_agg(b.respons_tav_dest) FILTER (WHERE b.v2))[1] AS d2,
-               (array_agg(b.data_doc) FILTER (WHERE b.v3))[1] AS z3, (array_agg(b.doc_id) FILTER (WHERE b.v3))[1] AS n3,
-               (array_agg(b.com_int_dest) FILTER (WHERE b.v3))[1] AS d3,
-               (array_agg(b.data_doc) FILTER (WHERE b.v4))[1] AS z4, (array_agg(b.doc_id) FILTER (WHERE b.v4))[1] AS n4,
-               (array_agg(b.loc_chelt_postcalc_dest) FILTER (WHERE b.v4))[1] AS d4,
-               (array_agg(b.data_doc) FILTER (WHERE b.v5))[1] AS z5, (array_agg(b.doc_id) FILTER (WHERE b.v5))[1] AS n5,
-               (array_agg(b.eu_punct_lucru_dest) FILTER (WHERE b.v5))[1] AS d5
-          FROM (SELECT l.nr_inv, l.data_doc, l.doc_id, l.cod_locm_dest, l.respons_tav_dest, l.com_int_dest,
-                       l.loc_chelt_postcalc_dest, l.eu_punct_lucru_dest,
-                       l.cod_locm_dest IS NOT NULL AND l.cod_locm_dest IS DISTINCT FROM l.cod_locm_sursa AS v1,
-                       l.respons_tav_dest IS NOT NULL AND l.respons_tav_dest IS DISTINCT FROM l.respons_tav_sursa AS v2,
-                       l.com_int_dest IS NOT NULL AND l.com_int_dest IS DISTINCT FROM l.com_int_sursa AS v3,
-                       l.loc_chelt_postcalc_dest IS NOT NULL
-                       AND l.loc_chelt_postcalc_dest IS DISTINCT FROM l.loc_chelt_postcalc_sursa AS v4,
-                       l.eu_punct_lucru_dest IS NOT NULL
-                       AND l.eu_punct_lucru_dest IS DISTINCT FROM l.eu_punct_lucru_sursa AS v5
-                  FROM citite l
-                 ORDER BY l.nr_inv, l.data_doc DESC, l.doc_id DESC) b
-         GROUP BY b.nr_inv
-    ),
-    -- Per asset and field moved, whether the line kept is replaced: on an
+%6$s    -- Per asset and field moved, whether the line kept is replaced: on an
     -- insert by a later new line, else by what was read (all its lines).
     v AS (
-        SELECT a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5,
+        SELECT u.nr_inv, u.m1, u.m2, u.m3, u.m4, u.m5,
                u.z1, u.n1, u.d1, u.z2, u.n2, u.d2, u.z3, u.n3, u.d3, u.z4, u.n4, u.d4, u.z5, u.n5, u.d5,
                s.cod_locm_zi, s.cod_locm_doc_id, s.cod_locm_dest, s.cod_locm_intrare,
                s.respons_tav_zi, s.respons_tav_doc_id, s.respons_tav_dest, s.respons_tav_intrare,
@@ -189,20 +158,19 @@ BEGIN
                s.eu_punct_lucru_zi, s.eu_punct_lucru_doc_id, s.eu_punct_lucru_dest, s.eu_punct_lucru_intrare,
                t.cod_locm AS c1, t.respons_tav AS c2, t.com_int AS c3, t.loc_chelt_postcalc AS c4,
                t.eu_punct_lucru AS c5, s.nr_inv IS NOT NULL AS pastrat,
-               a.m1 AND (%4$s OR s.cod_locm_zi IS NULL
+               u.m1 AND (%4$s OR s.cod_locm_zi IS NULL
                          OR (u.z1, u.n1) > (s.cod_locm_zi, s.cod_locm_doc_id)) AS w1,
-               a.m2 AND (%4$s OR s.respons_tav_zi IS NULL
+               u.m2 AND (%4$s OR s.respons_tav_zi IS NULL
                          OR (u.z2, u.n2) > (s.respons_tav_zi, s.respons_tav_doc_id)) AS w2,
-               a.m3 AND (%4$s OR s.com_int_zi IS NULL
+               u.m3 AND (%4$s OR s.com_int_zi IS NULL
                          OR (u.z3, u.n3) > (s.com_int_zi, s.com_int_doc_id)) AS w3,
-               a.m4 AND (%4$s OR s.loc_chelt_postcalc_zi IS NULL
+               u.m4 AND (%4$s OR s.loc_chelt_postcalc_zi IS NULL
                          OR (u.z4, u.n4) > (s.loc_chelt_postcalc_zi, s.loc_chelt_postcalc_doc_id)) AS w4,
-               a.m5 AND (%4$s OR s.eu_punct_lucru_zi IS NULL
+               u.m5 AND (%4$s OR s.eu_punct_lucru_zi IS NULL
                          OR (u.z5, u.n5) > (s.eu_punct_lucru_zi, s.eu_punct_lucru_doc_id)) AS w5
-          FROM atinse a
-          JOIN tavur t ON t.nr_inv = a.nr_inv
-          LEFT JOIN u ON u.nr_inv = a.nr_inv
-          LEFT JOIN tavur_loc s ON s.nr_inv = a.nr_inv
+          FROM u
+          JOIN tavur t ON t.nr_inv = u.nr_inv
+          LEFT JOIN tavur_loc s ON s.nr_inv = u.nr_inv
     ),
     -- The latest line left per field, and the entry place: taken (the field
     -- as it is) with the first line that moves the field, let go with the
@@ -214,12 +182,12 @@ BEGIN
                v.cod_locm_intrare AS ki1, v.respons_tav_intrare AS ki2, v.com_int_intrare AS ki3,
                v.loc_chelt_postcalc_intrare AS ki4, v.eu_punct_lucru_intrare AS ki5,
                x.*,
-               CASE WHEN x.z1 IS NULL THEN NULL WHEN v.cod_locm_zi IS NULL THEN v.c1 ELSE v.cod_locm_intrare END AS i1,
-               CASE WHEN x.z2 IS NULL THEN NULL WHEN v.respons_tav_zi IS NULL THEN v.c2 ELSE v.respons_tav_intrare END AS i2,
-               CASE WHEN x.z3 IS NULL THEN NULL WHEN v.com_int_zi IS NULL THEN v.c3 ELSE v.com_int_intrare END AS i3,
-               CASE WHEN x.z4 IS NULL THEN NULL WHEN v.loc_chelt_postcalc_zi IS NULL THEN v.c4
+               CASE WHEN x.z1 IS NOT NULL AND v.cod_locm_zi IS NULL THEN v.c1 ELSE v.cod_locm_intrare END AS i1,
+               CASE WHEN x.z2 IS NOT NULL AND v.respons_tav_zi IS NULL THEN v.c2 ELSE v.respons_tav_intrare END AS i2,
+               CASE WHEN x.z3 IS NOT NULL AND v.com_int_zi IS NULL THEN v.c3 ELSE v.com_int_intrare END AS i3,
+               CASE WHEN x.z4 IS NOT NULL AND v.loc_chelt_postcalc_zi IS NULL THEN v.c4
                     ELSE v.loc_chelt_postcalc_intrare END AS i4,
-               CASE WHEN x.z5 IS NULL THEN NULL WHEN v.eu_punct_lucru_zi IS NULL THEN v.c5
+               CASE WHEN x.z5 IS NOT NULL AND v.eu_punct_lucru_zi IS NULL THEN v.c5
                     ELSE v.eu_punct_lucru_intrare END AS i5
           FROM v
          CROSS JOIN LATERAL (
@@ -290,7 +258,88 @@ BEGIN
     DELETE FROM tavur_loc s
      USING p
      WHERE s.nr_inv = p.nr_inv AND p.pastrat AND coalesce(p.z1, p.z2, p.z3, p.z4, p.z5) IS NULL
-    $q$, vvechi, vnou, vlinii, (TG_OP <> 'INSERT')::text);
+    $q$, vvechi, vnou, vlinii, (TG_OP <> 'INSERT')::text,
+         CASE WHEN vuna THEN '' ELSE format($a$
+    -- Which fields the changed lines move, old and new versions, per asset.
+    atinse AS MATERIALIZED (
+        SELECT nr_inv,
+               bool_or(cod_locm_dest IS NOT NULL AND cod_locm_dest IS DISTINCT FROM cod_locm_sursa) AS m1,
+               bool_or(respons_tav_dest IS NOT NULL AND respons_tav_dest IS DISTINCT FROM respons_tav_sursa) AS m2,
+               bool_or(com_int_dest IS NOT NULL AND com_int_dest IS DISTINCT FROM com_int_sursa) AS m3,
+               bool_or(loc_chelt_postcalc_dest IS NOT NULL
+                       AND loc_chelt_postcalc_dest IS DISTINCT FROM loc_chelt_postcalc_sursa) AS m4,
+               bool_or(eu_punct_lucru_dest IS NOT NULL AND eu_punct_lucru_dest IS DISTINCT FROM eu_punct_lucru_sursa) AS m5
+          FROM (SELECT * FROM %1$s UNION ALL SELECT * FROM %2$s) r
+         GROUP BY nr_inv
+        HAVING bool_or(cod_locm_dest IS NOT NULL AND cod_locm_dest IS DISTINCT FROM cod_locm_sursa)
+            OR bool_or(respons_tav_dest IS NOT NULL AND respons_tav_dest IS DISTINCT FROM respons_tav_sursa)
+            OR bool_or(com_int_dest IS NOT NULL AND com_int_dest IS DISTINCT FROM com_int_sursa)
+            OR bool_or(loc_chelt_postcalc_dest IS NOT NULL
+                       AND loc_chelt_postcalc_dest IS DISTINCT FROM loc_chelt_postcalc_sursa)
+            OR bool_or(eu_punct_lucru_dest IS NOT NULL AND eu_punct_lucru_dest IS DISTINCT FROM eu_punct_lucru_sursa)
+    ),
+    $a$, vvechi, vnou) END,
+         CASE WHEN vuna THEN $u$
+    -- Each asset written by one line: the fields it moves and its
+    -- destinations, as they are.
+    u AS MATERIALIZED (
+        SELECT l.nr_inv, l.v1 AS m1, l.v2 AS m2, l.v3 AS m3, l.v4 AS m4, l.v5 AS m5,
+               CASE WHEN l.v1 THEN l.data_doc END AS z1, CASE WHEN l.v1 THEN l.doc_id END AS n1,
+               CASE WHEN l.v1 THEN l.cod_locm_dest END AS d1,
+               CASE WHEN l.v2 THEN l.data_doc END AS z2, CASE WHEN l.v2 THEN l.doc_id END AS n2,
+               CASE WHEN l.v2 THEN l.respons_tav_dest END AS d2,
+               CASE WHEN l.v3 THEN l.data_doc END AS z3, CASE WHEN l.v3 THEN l.doc_id END AS n3,
+               CASE WHEN l.v3 THEN l.com_int_dest END AS d3,
+               CASE WHEN l.v4 THEN l.data_doc END AS z4, CASE WHEN l.v4 THEN l.doc_id END AS n4,
+               CASE WHEN l.v4 THEN l.loc_chelt_postcalc_dest END AS d4,
+               CASE WHEN l.v5 THEN l.data_doc END AS z5, CASE WHEN l.v5 THEN l.doc_id END AS n5,
+               CASE WHEN l.v5 THEN l.eu_punct_lucru_dest END AS d5
+          FROM (SELECT c.*,
+                       c.cod_locm_dest IS NOT NULL AND c.cod_locm_dest IS DISTINCT FROM c.cod_locm_sursa AS v1,
+                       c.respons_tav_dest IS NOT NULL AND c.respons_tav_dest IS DISTINCT FROM c.respons_tav_sursa AS v2,
+                       c.com_int_dest IS NOT NULL AND c.com_int_dest IS DISTINCT FROM c.com_int_sursa AS v3,
+                       c.loc_chelt_postcalc_dest IS NOT NULL
+                       AND c.loc_chelt_postcalc_dest IS DISTINCT FROM c.loc_chelt_postcalc_sursa AS v4,
+                       c.eu_punct_lucru_dest IS NOT NULL
+                       AND c.eu_punct_lucru_dest IS DISTINCT FROM c.eu_punct_lucru_sursa AS v5
+                  FROM citite c) l
+         WHERE l.v1 OR l.v2 OR l.v3 OR l.v4 OR l.v5
+    ),
+    $u$ ELSE $u$
+    -- Per asset, the fields moved, and per field the latest line read that
+    -- moves it: the day, the note and the destination (null: none). The
+    -- lines come sorted by
+    -- asset, then latest first, and are grouped by asset alone, so each
+    -- aggregate keeps that order and takes the first of its own.
+    u AS MATERIALIZED (
+        SELECT b.nr_inv, bool_and(b.m1) AS m1, bool_and(b.m2) AS m2, bool_and(b.m3) AS m3, bool_and(b.m4) AS m4,
+               bool_and(b.m5) AS m5,
+               (array_agg(b.data_doc) FILTER (WHERE b.v1))[1] AS z1, (array_agg(b.doc_id) FILTER (WHERE b.v1))[1] AS n1,
+               (array_agg(b.cod_locm_dest) FILTER (WHERE b.v1))[1] AS d1,
+               (array_agg(b.data_doc) FILTER (WHERE b.v2))[1] AS z2, (array_agg(b.doc_id) FILTER (WHERE b.v2))[1] AS n2,
+               (array_agg(b.respons_tav_dest) FILTER (WHERE b.v2))[1] AS d2,
+               (array_agg(b.data_doc) FILTER (WHERE b.v3))[1] AS z3, (array_agg(b.doc_id) FILTER (WHERE b.v3))[1] AS n3,
+               (array_agg(b.com_int_dest) FILTER (WHERE b.v3))[1] AS d3,
+               (array_agg(b.data_doc) FILTER (WHERE b.v4))[1] AS z4, (array_agg(b.doc_id) FILTER (WHERE b.v4))[1] AS n4,
+               (array_agg(b.loc_chelt_postcalc_dest) FILTER (WHERE b.v4))[1] AS d4,
+               (array_agg(b.data_doc) FILTER (WHERE b.v5))[1] AS z5, (array_agg(b.doc_id) FILTER (WHERE b.v5))[1] AS n5,
+               (array_agg(b.eu_punct_lucru_dest) FILTER (WHERE b.v5))[1] AS d5
+          FROM (SELECT a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5,
+                       l.data_doc, l.doc_id, l.cod_locm_dest, l.respons_tav_dest, l.com_int_dest,
+                       l.loc_chelt_postcalc_dest, l.eu_punct_lucru_dest,
+                       l.cod_locm_dest IS NOT NULL AND l.cod_locm_dest IS DISTINCT FROM l.cod_locm_sursa AS v1,
+                       l.respons_tav_dest IS NOT NULL AND l.respons_tav_dest IS DISTINCT FROM l.respons_tav_sursa AS v2,
+                       l.com_int_dest IS NOT NULL AND l.com_int_dest IS DISTINCT FROM l.com_int_sursa AS v3,
+                       l.loc_chelt_postcalc_dest IS NOT NULL
+                       AND l.loc_chelt_postcalc_dest IS DISTINCT FROM l.loc_chelt_postcalc_sursa AS v4,
+                       l.eu_punct_lucru_dest IS NOT NULL
+                       AND l.eu_punct_lucru_dest IS DISTINCT FROM l.eu_punct_lucru_sursa AS v5
+                  FROM atinse a
+                  LEFT JOIN citite l ON l.nr_inv = a.nr_inv
+                 ORDER BY a.nr_inv, l.data_doc DESC, l.doc_id DESC) b
+         GROUP BY b.nr_inv
+    ),
+    $u$ END);
     RETURN NULL;
 END;
 $$;
