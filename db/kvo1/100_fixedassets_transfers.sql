@@ -308,9 +308,9 @@ BEGIN
     $u$ ELSE $u$
     -- Per asset, the fields moved, and per field the latest line read that
     -- moves it: the day, the note and the destination (null: none). The
-    -- lines come sorted by
-    -- asset, then latest first, and are grouped by asset alone, so each
-    -- aggregate keeps that order and takes the first of its own.
+    -- lines come sorted by asset, then latest first, and are grouped by
+    -- asset alone, so each aggregate keeps that order and takes the first of
+    -- its own.
     u AS MATERIALIZED (
         SELECT b.nr_inv, bool_and(b.m1) AS m1, bool_and(b.m2) AS m2, bool_and(b.m3) AS m3, bool_and(b.m4) AS m4,
                bool_and(b.m5) AS m5,
