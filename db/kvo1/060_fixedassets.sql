@@ -86,6 +86,11 @@ CREATE TABLE tip_ies_tav (
 -- ------------------------------------------------------------ the asset
 
 -- The asset record. An asset with data_doc_ies set has exited.
+-- Each page keeps more than half its room free, and no index covers the
+-- place fields (cod_locm, respons_tav, com_int, loc_chelt_postcalc,
+-- eu_punct_lucru): a transfer that moves every asset of a page writes their
+-- new versions in that page, heap-only, without touching an index
+-- (docs/transfers.md).
 CREATE TABLE tavur (
     nr_inv                            numeric(19,0) PRIMARY KEY,
     den_tav                           varchar(140)  NOT NULL,
@@ -141,7 +146,7 @@ CREATE TABLE tavur (
     cod_actbaza                       varchar(10),
     id_auto                           varchar(25),
     data_crono                        timestamp     DEFAULT now()
-);
+) WITH (fillfactor = 45);
 CREATE INDEX tavur_gr_tav_idx ON tavur (gr_tav);
 CREATE INDEX tavur_data_doc_ies_idx ON tavur (data_doc_ies);
 

@@ -20,18 +20,54 @@ CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
 
 -- ---------------------------------------------------------------- the asset's place
 
--- The place an asset had before its first note, field by field: the
--- asset's fields when the first line that moves that field was written,
--- kept while such lines exist (loc_intrare: one bit per field, 1 cod_locm,
--- 2 respons_tav, 4 com_int, 8 loc_chelt_postcalc, 16 eu_punct_lucru). A
--- field no line moves is its own entry place: the card corrects it there.
-ALTER TABLE tavur ADD COLUMN IF NOT EXISTS loc_intrare smallint NOT NULL DEFAULT 0;
-ALTER TABLE tavur ADD COLUMN IF NOT EXISTS cod_locm_intrare varchar(10);
-ALTER TABLE tavur ADD COLUMN IF NOT EXISTS respons_tav_intrare varchar(100)
-    REFERENCES respons_tav (respons_tav) ON UPDATE CASCADE ON DELETE SET NULL;
-ALTER TABLE tavur ADD COLUMN IF NOT EXISTS com_int_intrare varchar(25);
-ALTER TABLE tavur ADD COLUMN IF NOT EXISTS loc_chelt_postcalc_intrare varchar(25);
-ALTER TABLE tavur ADD COLUMN IF NOT EXISTS eu_punct_lucru_intrare varchar(50);
+-- What the rule keeps of an asset's place, per place field F (cod_locm,
+-- respons_tav, com_int, loc_chelt_postcalc, eu_punct_lucru) while lines
+-- move that field: F_zi, F_doc_id and F_dest, the note day, the note
+-- (doc.doc_id) and the destination of the asset's latest line that moves it,
+-- and F_intrare, its entry place (the asset's field when the first line that
+-- moves it was written). F_zi null: no line moves the field, which is its
+-- own entry place (the card corrects it there); F_intrare then keeps its last
+-- value, unused, so that a field moved, taken back and moved again does not
+-- rewrite it (nor check its person against respons_tav again). A row only for an asset some
+-- line moves. Its own narrow table with room left in each page, so that the
+-- rule rewrites it in place (heap-only updates, no index touched) and the
+-- asset row stays as narrow as the lists read it.
+CREATE TABLE tavur_loc (
+    nr_inv                     numeric(19,0) PRIMARY KEY,
+    cod_locm_zi                date,
+    cod_locm_doc_id            bigint,
+    cod_locm_dest              varchar(10),
+    cod_locm_intrare           varchar(10),
+    respons_tav_zi             date,
+    respons_tav_doc_id         bigint,
+    respons_tav_dest           varchar(100),
+    respons_tav_intrare        varchar(100) REFERENCES respons_tav (respons_tav) ON UPDATE CASCADE ON DELETE SET NULL,
+    com_int_zi                 date,
+    com_int_doc_id             bigint,
+    com_int_dest               varchar(25),
+    com_int_intrare            varchar(25),
+    loc_chelt_postcalc_zi      date,
+    loc_chelt_postcalc_doc_id  bigint,
+    loc_chelt_postcalc_dest    varchar(25),
+    loc_chelt_postcalc_intrare varchar(25),
+    eu_punct_lucru_zi          date,
+    eu_punct_lucru_doc_id      bigint,
+    eu_punct_lucru_dest        varchar(50),
+    eu_punct_lucru_intrare     varchar(50)
+) WITH (fillfactor = 50);
+
+-- A renumbered asset takes its row along, before its lines follow it (their
+-- key cascades after the asset's row is written). An asset some line moves
+-- cannot be deleted (the lines' key), so no row outlives its asset.
+CREATE FUNCTION o_tavur_loc_renumar() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE tavur_loc SET nr_inv = NEW.nr_inv WHERE nr_inv = OLD.nr_inv;
+    RETURN NEW;
+END;
+$$;
+CREATE TRIGGER tavur_loc_renumar BEFORE UPDATE OF nr_inv ON tavur
+    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_loc_renumar();
 
 -- A place field after a change of lines that move it: pmuta whether the
 -- changed lines move it at all (no: the field stays as it is), pramas
@@ -55,15 +91,23 @@ $$;
 --    then the note entered later, doc.doc_id), or, when none is left, the
 --    asset's entry place (the place it had before its first such line);
 --  * the other fields are not touched (the card may change them).
+-- Lines written (an insert) are set against the latest line kept in
+-- tavur_loc, so the asset's other lines are not read again; lines changed
+-- or deleted make the rule read all the lines of their assets.
 -- One statement per writing statement (transition tables), and an asset
 -- row is written only when one of its fields really changes. (Compiling
 -- the statement to machine code would cost more than running it.)
 CREATE FUNCTION o_doc_bt_tav_loc() RETURNS trigger
-LANGUAGE plpgsql SET jit = off AS $$
+LANGUAGE plpgsql SET jit = off SET enable_nestloop = on AS $$
 DECLARE
     vvechi text := CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_vechi' END;
     vnou   text := CASE WHEN TG_OP = 'DELETE' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_nou' END;
+    -- The lines to read: the new ones on an insert, else all the lines of
+    -- the assets touched.
+    vlinii text := CASE WHEN TG_OP = 'INSERT' THEN 'rand_nou'
+                        ELSE '(SELECT * FROM doc_bt_tav WHERE nr_inv IN (SELECT nr_inv FROM atinse))' END;
     vgrupa integer;
+    vuna   boolean := false;
 BEGIN
     -- Two operators writing lines of one asset at once take turns: the
     -- assets' groups (inventory number modulo 1024) are locked for the
@@ -76,10 +120,148 @@ BEGIN
     $q$, vvechi, vnou) LOOP
         PERFORM pg_advisory_xact_lock(x'4B564254'::integer, vgrupa);  -- 'KVBT'
     END LOOP;
+    -- Lines written, one per asset (an import, a note typed on the screen):
+    -- each asset's line is its own latest, nothing to group or sort.
+    IF TG_OP = 'INSERT' THEN
+        SELECT NOT EXISTS (SELECT FROM rand_nou GROUP BY nr_inv HAVING count(*) > 1) INTO vuna;
+        -- Many lines at once (an import): the assets are read in one pass
+        -- each, not looked up line by line (the server cannot tell how many
+        -- assets the lines name; restored when the rule ends).
+        IF vuna AND (SELECT count(*) FROM rand_nou) > 5000 THEN
+            PERFORM set_config('enable_nestloop', 'off', true);
+        END IF;
+    END IF;
     EXECUTE format($q$
     WITH
+%5$s    -- The lines read, with the note's order of entry: each line's note is
+    -- looked up once per note, not once per line.
+    citite AS (
+        SELECT c.*, n.doc_id
+          FROM %3$s c
+          JOIN (SELECT k.data_doc, k.tip_doc, k.nr_doc, d.doc_id
+                  FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM %3$s l) k
+                 CROSS JOIN LATERAL (SELECT d.doc_id FROM doc d
+                                      WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc
+                                        AND d.nr_doc = k.nr_doc) d) n
+            ON n.data_doc = c.data_doc AND n.tip_doc = c.tip_doc AND n.nr_doc = c.nr_doc
+    ),
+%6$s    -- Per asset and field moved, whether the line kept is replaced: on an
+    -- insert by a later new line, else by what was read (all its lines).
+    v AS (
+        SELECT u.nr_inv, u.m1, u.m2, u.m3, u.m4, u.m5,
+               u.z1, u.n1, u.d1, u.z2, u.n2, u.d2, u.z3, u.n3, u.d3, u.z4, u.n4, u.d4, u.z5, u.n5, u.d5,
+               s.cod_locm_zi, s.cod_locm_doc_id, s.cod_locm_dest, s.cod_locm_intrare,
+               s.respons_tav_zi, s.respons_tav_doc_id, s.respons_tav_dest, s.respons_tav_intrare,
+               s.com_int_zi, s.com_int_doc_id, s.com_int_dest, s.com_int_intrare,
+               s.loc_chelt_postcalc_zi, s.loc_chelt_postcalc_doc_id, s.loc_chelt_postcalc_dest,
+               s.loc_chelt_postcalc_intrare,
+               s.eu_punct_lucru_zi, s.eu_punct_lucru_doc_id, s.eu_punct_lucru_dest, s.eu_punct_lucru_intrare,
+               t.cod_locm AS c1, t.respons_tav AS c2, t.com_int AS c3, t.loc_chelt_postcalc AS c4,
+               t.eu_punct_lucru AS c5, s.nr_inv IS NOT NULL AS pastrat,
+               u.m1 AND (%4$s OR s.cod_locm_zi IS NULL
+                         OR (u.z1, u.n1) > (s.cod_locm_zi, s.cod_locm_doc_id)) AS w1,
+               u.m2 AND (%4$s OR s.respons_tav_zi IS NULL
+                         OR (u.z2, u.n2) > (s.respons_tav_zi, s.respons_tav_doc_id)) AS w2,
+               u.m3 AND (%4$s OR s.com_int_zi IS NULL
+                         OR (u.z3, u.n3) > (s.com_int_zi, s.com_int_doc_id)) AS w3,
+               u.m4 AND (%4$s OR s.loc_chelt_postcalc_zi IS NULL
+                         OR (u.z4, u.n4) > (s.loc_chelt_postcalc_zi, s.loc_chelt_postcalc_doc_id)) AS w4,
+               u.m5 AND (%4$s OR s.eu_punct_lucru_zi IS NULL
+                         OR (u.z5, u.n5) > (s.eu_punct_lucru_zi, s.eu_punct_lucru_doc_id)) AS w5
+          FROM u
+          JOIN tavur t ON t.nr_inv = u.nr_inv
+          LEFT JOIN tavur_loc s ON s.nr_inv = u.nr_inv
+    ),
+    -- The latest line left per field, and the entry place: taken (the field
+    -- as it is) with the first line that moves the field, let go with the
+    -- last one.
+    k AS (
+        SELECT v.nr_inv, v.pastrat, v.m1, v.m2, v.m3, v.m4, v.m5, v.c1, v.c2, v.c3, v.c4, v.c5,
+               v.cod_locm_zi AS kz1, v.respons_tav_zi AS kz2, v.com_int_zi AS kz3, v.loc_chelt_postcalc_zi AS kz4,
+               v.eu_punct_lucru_zi AS kz5,
+               v.cod_locm_intrare AS ki1, v.respons_tav_intrare AS ki2, v.com_int_intrare AS ki3,
+               v.loc_chelt_postcalc_intrare AS ki4, v.eu_punct_lucru_intrare AS ki5,
+               x.*,
+               CASE WHEN x.z1 IS NOT NULL AND v.cod_locm_zi IS NULL THEN v.c1 ELSE v.cod_locm_intrare END AS i1,
+               CASE WHEN x.z2 IS NOT NULL AND v.respons_tav_zi IS NULL THEN v.c2 ELSE v.respons_tav_intrare END AS i2,
+               CASE WHEN x.z3 IS NOT NULL AND v.com_int_zi IS NULL THEN v.c3 ELSE v.com_int_intrare END AS i3,
+               CASE WHEN x.z4 IS NOT NULL AND v.loc_chelt_postcalc_zi IS NULL THEN v.c4
+                    ELSE v.loc_chelt_postcalc_intrare END AS i4,
+               CASE WHEN x.z5 IS NOT NULL AND v.eu_punct_lucru_zi IS NULL THEN v.c5
+                    ELSE v.eu_punct_lucru_intrare END AS i5
+          FROM v
+         CROSS JOIN LATERAL (
+             SELECT CASE WHEN v.w1 THEN v.z1 ELSE v.cod_locm_zi END AS z1,
+                    CASE WHEN v.w1 THEN v.n1 ELSE v.cod_locm_doc_id END AS n1,
+                    CASE WHEN v.w1 THEN v.d1 ELSE v.cod_locm_dest END AS d1,
+                    CASE WHEN v.w2 THEN v.z2 ELSE v.respons_tav_zi END AS z2,
+                    CASE WHEN v.w2 THEN v.n2 ELSE v.respons_tav_doc_id END AS n2,
+                    CASE WHEN v.w2 THEN v.d2 ELSE v.respons_tav_dest END AS d2,
+                    CASE WHEN v.w3 THEN v.z3 ELSE v.com_int_zi END AS z3,
+                    CASE WHEN v.w3 THEN v.n3 ELSE v.com_int_doc_id END AS n3,
+                    CASE WHEN v.w3 THEN v.d3 ELSE v.com_int_dest END AS d3,
+                    CASE WHEN v.w4 THEN v.z4 ELSE v.loc_chelt_postcalc_zi END AS z4,
+                    CASE WHEN v.w4 THEN v.n4 ELSE v.loc_chelt_postcalc_doc_id END AS n4,
+                    CASE WHEN v.w4 THEN v.d4 ELSE v.loc_chelt_postcalc_dest END AS d4,
+                    CASE WHEN v.w5 THEN v.z5 ELSE v.eu_punct_lucru_zi END AS z5,
+                    CASE WHEN v.w5 THEN v.n5 ELSE v.eu_punct_lucru_doc_id END AS n5,
+                    CASE WHEN v.w5 THEN v.d5 ELSE v.eu_punct_lucru_dest END AS d5) x
+    ),
+    -- Each field moved: the latest line's destination, else the entry place
+    -- when one is kept, else as it is.
+    p AS MATERIALIZED (
+        SELECT k.*,
+               o_doc_bt_tav_camp(m1, z1 IS NOT NULL, d1, kz1 IS NOT NULL, ki1, c1) AS p1,
+               o_doc_bt_tav_camp(m2, z2 IS NOT NULL, d2, kz2 IS NOT NULL, ki2, c2) AS p2,
+               o_doc_bt_tav_camp(m3, z3 IS NOT NULL, d3, kz3 IS NOT NULL, ki3, c3) AS p3,
+               o_doc_bt_tav_camp(m4, z4 IS NOT NULL, d4, kz4 IS NOT NULL, ki4, c4) AS p4,
+               o_doc_bt_tav_camp(m5, z5 IS NOT NULL, d5, kz5 IS NOT NULL, ki5, c5) AS p5
+          FROM k
+    ),
+    mutate AS (
+        UPDATE tavur t
+           SET cod_locm = p.p1, respons_tav = p.p2, com_int = p.p3, loc_chelt_postcalc = p.p4, eu_punct_lucru = p.p5
+          FROM p
+         WHERE t.nr_inv = p.nr_inv
+           AND (t.cod_locm, t.respons_tav, t.com_int, t.loc_chelt_postcalc, t.eu_punct_lucru)
+               IS DISTINCT FROM (p.p1, p.p2, p.p3, p.p4, p.p5)
+    ),
+    -- What is kept of the asset: rewritten when it changes, added with the
+    -- first line that moves a field, dropped with the last one (the groups'
+    -- locks above keep another writer of the same asset out meanwhile).
+    pastrate AS (
+        UPDATE tavur_loc s
+           SET cod_locm_zi = p.z1, cod_locm_doc_id = p.n1, cod_locm_dest = p.d1, cod_locm_intrare = p.i1,
+               respons_tav_zi = p.z2, respons_tav_doc_id = p.n2, respons_tav_dest = p.d2, respons_tav_intrare = p.i2,
+               com_int_zi = p.z3, com_int_doc_id = p.n3, com_int_dest = p.d3, com_int_intrare = p.i3,
+               loc_chelt_postcalc_zi = p.z4, loc_chelt_postcalc_doc_id = p.n4, loc_chelt_postcalc_dest = p.d4,
+               loc_chelt_postcalc_intrare = p.i4,
+               eu_punct_lucru_zi = p.z5, eu_punct_lucru_doc_id = p.n5, eu_punct_lucru_dest = p.d5,
+               eu_punct_lucru_intrare = p.i5
+          FROM p
+         WHERE s.nr_inv = p.nr_inv AND p.pastrat AND coalesce(p.z1, p.z2, p.z3, p.z4, p.z5) IS NOT NULL
+           AND (s.cod_locm_zi, s.cod_locm_doc_id, s.cod_locm_dest, s.cod_locm_intrare,
+                s.respons_tav_zi, s.respons_tav_doc_id, s.respons_tav_dest, s.respons_tav_intrare,
+                s.com_int_zi, s.com_int_doc_id, s.com_int_dest, s.com_int_intrare,
+                s.loc_chelt_postcalc_zi, s.loc_chelt_postcalc_doc_id, s.loc_chelt_postcalc_dest,
+                s.loc_chelt_postcalc_intrare,
+                s.eu_punct_lucru_zi, s.eu_punct_lucru_doc_id, s.eu_punct_lucru_dest, s.eu_punct_lucru_intrare)
+               IS DISTINCT FROM (p.z1, p.n1, p.d1, p.i1, p.z2, p.n2, p.d2, p.i2, p.z3, p.n3, p.d3, p.i3,
+                                 p.z4, p.n4, p.d4, p.i4, p.z5, p.n5, p.d5, p.i5)
+    ),
+    noi AS (
+        INSERT INTO tavur_loc
+        SELECT nr_inv, z1, n1, d1, i1, z2, n2, d2, i2, z3, n3, d3, i3, z4, n4, d4, i4, z5, n5, d5, i5
+          FROM p
+         WHERE NOT p.pastrat AND coalesce(z1, z2, z3, z4, z5) IS NOT NULL
+    )
+    DELETE FROM tavur_loc s
+     USING p
+     WHERE s.nr_inv = p.nr_inv AND p.pastrat AND coalesce(p.z1, p.z2, p.z3, p.z4, p.z5) IS NULL
+    $q$, vvechi, vnou, vlinii, (TG_OP <> 'INSERT')::text,
+         CASE WHEN vuna THEN '' ELSE format($a$
     -- Which fields the changed lines move, old and new versions, per asset.
-    atinse AS (
+    atinse AS MATERIALIZED (
         SELECT nr_inv,
                bool_or(cod_locm_dest IS NOT NULL AND cod_locm_dest IS DISTINCT FROM cod_locm_sursa) AS m1,
                bool_or(respons_tav_dest IS NOT NULL AND respons_tav_dest IS DISTINCT FROM respons_tav_sursa) AS m2,
@@ -89,83 +271,75 @@ BEGIN
                bool_or(eu_punct_lucru_dest IS NOT NULL AND eu_punct_lucru_dest IS DISTINCT FROM eu_punct_lucru_sursa) AS m5
           FROM (SELECT * FROM %1$s UNION ALL SELECT * FROM %2$s) r
          GROUP BY nr_inv
+        HAVING bool_or(cod_locm_dest IS NOT NULL AND cod_locm_dest IS DISTINCT FROM cod_locm_sursa)
+            OR bool_or(respons_tav_dest IS NOT NULL AND respons_tav_dest IS DISTINCT FROM respons_tav_sursa)
+            OR bool_or(com_int_dest IS NOT NULL AND com_int_dest IS DISTINCT FROM com_int_sursa)
+            OR bool_or(loc_chelt_postcalc_dest IS NOT NULL
+                       AND loc_chelt_postcalc_dest IS DISTINCT FROM loc_chelt_postcalc_sursa)
+            OR bool_or(eu_punct_lucru_dest IS NOT NULL AND eu_punct_lucru_dest IS DISTINCT FROM eu_punct_lucru_sursa)
     ),
-    -- Per field they move, the destination of the latest line left that
-    -- moves it (null: none left); latest = the note's day, then the order of
-    -- entry. The lines come sorted that way, once, and each field takes the
-    -- first of its own (an aggregate keeps the order its rows come in).
-    x AS (
-        SELECT b.nr_inv, b.m1, b.m2, b.m3, b.m4, b.m5,
-               (array_agg(b.cod_locm_dest) FILTER (WHERE b.m1 AND b.cod_locm_dest IS NOT NULL
-                                              AND b.cod_locm_dest IS DISTINCT FROM b.cod_locm_sursa))[1] AS d1,
-               (array_agg(b.respons_tav_dest) FILTER (WHERE b.m2 AND b.respons_tav_dest IS NOT NULL
-                                              AND b.respons_tav_dest IS DISTINCT FROM b.respons_tav_sursa))[1] AS d2,
-               (array_agg(b.com_int_dest) FILTER (WHERE b.m3 AND b.com_int_dest IS NOT NULL
-                                              AND b.com_int_dest IS DISTINCT FROM b.com_int_sursa))[1] AS d3,
-               (array_agg(b.loc_chelt_postcalc_dest) FILTER (WHERE b.m4 AND b.loc_chelt_postcalc_dest IS NOT NULL
-                                              AND b.loc_chelt_postcalc_dest IS DISTINCT FROM b.loc_chelt_postcalc_sursa))[1] AS d4,
-               (array_agg(b.eu_punct_lucru_dest) FILTER (WHERE b.m5 AND b.eu_punct_lucru_dest IS NOT NULL
-                                              AND b.eu_punct_lucru_dest IS DISTINCT FROM b.eu_punct_lucru_sursa))[1] AS d5
-          FROM (SELECT a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5, l.*
+    $a$, vvechi, vnou) END,
+         CASE WHEN vuna THEN $u$
+    -- Each asset written by one line: the fields it moves and its
+    -- destinations, as they are.
+    u AS MATERIALIZED (
+        SELECT l.nr_inv, l.v1 AS m1, l.v2 AS m2, l.v3 AS m3, l.v4 AS m4, l.v5 AS m5,
+               CASE WHEN l.v1 THEN l.data_doc END AS z1, CASE WHEN l.v1 THEN l.doc_id END AS n1,
+               CASE WHEN l.v1 THEN l.cod_locm_dest END AS d1,
+               CASE WHEN l.v2 THEN l.data_doc END AS z2, CASE WHEN l.v2 THEN l.doc_id END AS n2,
+               CASE WHEN l.v2 THEN l.respons_tav_dest END AS d2,
+               CASE WHEN l.v3 THEN l.data_doc END AS z3, CASE WHEN l.v3 THEN l.doc_id END AS n3,
+               CASE WHEN l.v3 THEN l.com_int_dest END AS d3,
+               CASE WHEN l.v4 THEN l.data_doc END AS z4, CASE WHEN l.v4 THEN l.doc_id END AS n4,
+               CASE WHEN l.v4 THEN l.loc_chelt_postcalc_dest END AS d4,
+               CASE WHEN l.v5 THEN l.data_doc END AS z5, CASE WHEN l.v5 THEN l.doc_id END AS n5,
+               CASE WHEN l.v5 THEN l.eu_punct_lucru_dest END AS d5
+          FROM (SELECT c.*,
+                       c.cod_locm_dest IS NOT NULL AND c.cod_locm_dest IS DISTINCT FROM c.cod_locm_sursa AS v1,
+                       c.respons_tav_dest IS NOT NULL AND c.respons_tav_dest IS DISTINCT FROM c.respons_tav_sursa AS v2,
+                       c.com_int_dest IS NOT NULL AND c.com_int_dest IS DISTINCT FROM c.com_int_sursa AS v3,
+                       c.loc_chelt_postcalc_dest IS NOT NULL
+                       AND c.loc_chelt_postcalc_dest IS DISTINCT FROM c.loc_chelt_postcalc_sursa AS v4,
+                       c.eu_punct_lucru_dest IS NOT NULL
+                       AND c.eu_punct_lucru_dest IS DISTINCT FROM c.eu_punct_lucru_sursa AS v5
+                  FROM citite c) l
+         WHERE l.v1 OR l.v2 OR l.v3 OR l.v4 OR l.v5
+    ),
+    $u$ ELSE $u$
+    -- Per asset, the fields moved, and per field the latest line read that
+    -- moves it: the day, the note and the destination (null: none). The
+    -- lines come sorted by asset, then latest first, and are grouped by
+    -- asset alone, so each aggregate keeps that order and takes the first of
+    -- its own.
+    u AS MATERIALIZED (
+        SELECT b.nr_inv, bool_and(b.m1) AS m1, bool_and(b.m2) AS m2, bool_and(b.m3) AS m3, bool_and(b.m4) AS m4,
+               bool_and(b.m5) AS m5,
+               (array_agg(b.data_doc) FILTER (WHERE b.v1))[1] AS z1, (array_agg(b.doc_id) FILTER (WHERE b.v1))[1] AS n1,
+               (array_agg(b.cod_locm_dest) FILTER (WHERE b.v1))[1] AS d1,
+               (array_agg(b.data_doc) FILTER (WHERE b.v2))[1] AS z2, (array_agg(b.doc_id) FILTER (WHERE b.v2))[1] AS n2,
+               (array_agg(b.respons_tav_dest) FILTER (WHERE b.v2))[1] AS d2,
+               (array_agg(b.data_doc) FILTER (WHERE b.v3))[1] AS z3, (array_agg(b.doc_id) FILTER (WHERE b.v3))[1] AS n3,
+               (array_agg(b.com_int_dest) FILTER (WHERE b.v3))[1] AS d3,
+               (array_agg(b.data_doc) FILTER (WHERE b.v4))[1] AS z4, (array_agg(b.doc_id) FILTER (WHERE b.v4))[1] AS n4,
+               (array_agg(b.loc_chelt_postcalc_dest) FILTER (WHERE b.v4))[1] AS d4,
+               (array_agg(b.data_doc) FILTER (WHERE b.v5))[1] AS z5, (array_agg(b.doc_id) FILTER (WHERE b.v5))[1] AS n5,
+               (array_agg(b.eu_punct_lucru_dest) FILTER (WHERE b.v5))[1] AS d5
+          FROM (SELECT a.nr_inv, a.m1, a.m2, a.m3, a.m4, a.m5,
+                       l.data_doc, l.doc_id, l.cod_locm_dest, l.respons_tav_dest, l.com_int_dest,
+                       l.loc_chelt_postcalc_dest, l.eu_punct_lucru_dest,
+                       l.cod_locm_dest IS NOT NULL AND l.cod_locm_dest IS DISTINCT FROM l.cod_locm_sursa AS v1,
+                       l.respons_tav_dest IS NOT NULL AND l.respons_tav_dest IS DISTINCT FROM l.respons_tav_sursa AS v2,
+                       l.com_int_dest IS NOT NULL AND l.com_int_dest IS DISTINCT FROM l.com_int_sursa AS v3,
+                       l.loc_chelt_postcalc_dest IS NOT NULL
+                       AND l.loc_chelt_postcalc_dest IS DISTINCT FROM l.loc_chelt_postcalc_sursa AS v4,
+                       l.eu_punct_lucru_dest IS NOT NULL
+                       AND l.eu_punct_lucru_dest IS DISTINCT FROM l.eu_punct_lucru_sursa AS v5
                   FROM atinse a
-                  LEFT JOIN (SELECT c.cod_locm_sursa, c.cod_locm_dest, c.respons_tav_sursa, c.respons_tav_dest,
-                                    c.com_int_sursa, c.com_int_dest, c.loc_chelt_postcalc_sursa,
-                                    c.loc_chelt_postcalc_dest, c.eu_punct_lucru_sursa, c.eu_punct_lucru_dest,
-                                    c.nr_inv AS l_nr_inv, c.data_doc AS l_data_doc, d.doc_id AS l_doc_id
-                               FROM doc_bt_tav c
-                               JOIN doc d ON d.data_doc = c.data_doc AND d.tip_doc = c.tip_doc AND d.nr_doc = c.nr_doc) l
-                         ON l.l_nr_inv = a.nr_inv
-                 WHERE a.m1 OR a.m2 OR a.m3 OR a.m4 OR a.m5
-                 ORDER BY a.nr_inv, l.l_data_doc DESC, l.l_doc_id DESC) b
-         GROUP BY b.nr_inv, b.m1, b.m2, b.m3, b.m4, b.m5
+                  LEFT JOIN citite l ON l.nr_inv = a.nr_inv
+                 ORDER BY a.nr_inv, l.data_doc DESC, l.doc_id DESC) b
+         GROUP BY b.nr_inv
     ),
-    -- The entry place: kept for a field when its first moving line comes
-    -- (the field as it was), let go when its last one goes.
-    y AS (
-        SELECT x.*,
-               d1 IS NOT NULL AS r1, d2 IS NOT NULL AS r2, d3 IS NOT NULL AS r3, d4 IS NOT NULL AS r4,
-               d5 IS NOT NULL AS r5,
-               (CASE WHEN m1 AND d1 IS NOT NULL THEN 1 ELSE 0 END | CASE WHEN m2 AND d2 IS NOT NULL THEN 2 ELSE 0 END
-                | CASE WHEN m3 AND d3 IS NOT NULL THEN 4 ELSE 0 END | CASE WHEN m4 AND d4 IS NOT NULL THEN 8 ELSE 0 END
-                | CASE WHEN m5 AND d5 IS NOT NULL THEN 16 ELSE 0 END) AS pune,
-               (CASE WHEN m1 AND d1 IS NULL THEN 1 ELSE 0 END | CASE WHEN m2 AND d2 IS NULL THEN 2 ELSE 0 END
-                | CASE WHEN m3 AND d3 IS NULL THEN 4 ELSE 0 END | CASE WHEN m4 AND d4 IS NULL THEN 8 ELSE 0 END
-                | CASE WHEN m5 AND d5 IS NULL THEN 16 ELSE 0 END) AS scoate
-          FROM x
-    )
-    UPDATE tavur t
-       SET cod_locm           = o_doc_bt_tav_camp(y.m1, y.r1, y.d1, t.loc_intrare & 1 <> 0, t.cod_locm_intrare, t.cod_locm),
-           respons_tav        = o_doc_bt_tav_camp(y.m2, y.r2, y.d2, t.loc_intrare & 2 <> 0, t.respons_tav_intrare,
-                                                  t.respons_tav),
-           com_int            = o_doc_bt_tav_camp(y.m3, y.r3, y.d3, t.loc_intrare & 4 <> 0, t.com_int_intrare, t.com_int),
-           loc_chelt_postcalc = o_doc_bt_tav_camp(y.m4, y.r4, y.d4, t.loc_intrare & 8 <> 0, t.loc_chelt_postcalc_intrare,
-                                                  t.loc_chelt_postcalc),
-           eu_punct_lucru     = o_doc_bt_tav_camp(y.m5, y.r5, y.d5, t.loc_intrare & 16 <> 0, t.eu_punct_lucru_intrare,
-                                                  t.eu_punct_lucru),
-           cod_locm_intrare           = CASE WHEN t.loc_intrare & 1 = 0 AND y.pune & 1 <> 0 THEN t.cod_locm
-                                             ELSE t.cod_locm_intrare END,
-           respons_tav_intrare        = CASE WHEN t.loc_intrare & 2 = 0 AND y.pune & 2 <> 0 THEN t.respons_tav
-                                             ELSE t.respons_tav_intrare END,
-           com_int_intrare            = CASE WHEN t.loc_intrare & 4 = 0 AND y.pune & 4 <> 0 THEN t.com_int
-                                             ELSE t.com_int_intrare END,
-           loc_chelt_postcalc_intrare = CASE WHEN t.loc_intrare & 8 = 0 AND y.pune & 8 <> 0 THEN t.loc_chelt_postcalc
-                                             ELSE t.loc_chelt_postcalc_intrare END,
-           eu_punct_lucru_intrare     = CASE WHEN t.loc_intrare & 16 = 0 AND y.pune & 16 <> 0 THEN t.eu_punct_lucru
-                                             ELSE t.eu_punct_lucru_intrare END,
-           loc_intrare        = (t.loc_intrare | y.pune) & ~y.scoate
-      FROM y
-     WHERE t.nr_inv = y.nr_inv
-       AND (t.loc_intrare <> (t.loc_intrare | y.pune) & ~y.scoate
-            OR (t.cod_locm, t.respons_tav, t.com_int, t.loc_chelt_postcalc, t.eu_punct_lucru)
-               IS DISTINCT FROM (
-                   o_doc_bt_tav_camp(y.m1, y.r1, y.d1, t.loc_intrare & 1 <> 0, t.cod_locm_intrare, t.cod_locm),
-                   o_doc_bt_tav_camp(y.m2, y.r2, y.d2, t.loc_intrare & 2 <> 0, t.respons_tav_intrare, t.respons_tav),
-                   o_doc_bt_tav_camp(y.m3, y.r3, y.d3, t.loc_intrare & 4 <> 0, t.com_int_intrare, t.com_int),
-                   o_doc_bt_tav_camp(y.m4, y.r4, y.d4, t.loc_intrare & 8 <> 0, t.loc_chelt_postcalc_intrare,
-                                     t.loc_chelt_postcalc),
-                   o_doc_bt_tav_camp(y.m5, y.r5, y.d5, t.loc_intrare & 16 <> 0, t.eu_punct_lucru_intrare,
-                                     t.eu_punct_lucru)))
-    $q$, vvechi, vnou);
+    $u$ END);
     RETURN NULL;
 END;
 $$;

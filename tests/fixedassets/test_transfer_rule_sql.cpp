@@ -225,3 +225,57 @@ TEST_F(TransferRule, TwoOperatorsWritingLinesOfOneAssetTakeTurns) {
     // The later note gives the place, whichever line was saved last.
     EXPECT_EQ(place(), "L1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
 }
+
+// A renumbered asset takes its lines, their latest per field and its entry
+// place along: a note dated earlier, written after the renumbering, does not
+// move it back, and the notes deleted afterwards bring it back where it
+// entered.
+TEST_F(TransferRule, ARenumberedAssetKeepsItsPlaceHistory) {
+    note("02", "N1");
+    note("06", "N2");
+    note("01", "N0");
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest, respons_tav_sursa,"
+             " respons_tav_dest) VALUES ('2031-01-02', 'BT_Tav', 'N1', 701, 'A1', 'B1', 'Ionescu Ion', 'Georgescu Dan'),"
+             " ('2031-01-06', 'BT_Tav', 'N2', 701, 'B1', 'C1', NULL, NULL)");
+    db->exec("DELETE FROM tavur WHERE nr_inv = 709");
+    db->exec("UPDATE tavur SET nr_inv = 709 WHERE nr_inv = 701");
+    EXPECT_EQ(place("709"), "C1|Georgescu Dan|CMD-1|Productie|Sediu Bucuresti");
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
+             " VALUES ('2031-01-01', 'BT_Tav', 'N0', 709, 'A1', 'Z8')");
+    EXPECT_EQ(place("709"), "C1|Georgescu Dan|CMD-1|Productie|Sediu Bucuresti");
+    db->exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N2'");
+    EXPECT_EQ(place("709"), "B1|Georgescu Dan|CMD-1|Productie|Sediu Bucuresti");
+    db->exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N1'");
+    EXPECT_EQ(place("709"), "Z8|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+    db->exec("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N0'");
+    EXPECT_EQ(place("709"), "A1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti");
+    EXPECT_EQ(db->value("SELECT count(*) FROM tavur_loc WHERE nr_inv IN (701, 709)"), "0");
+    db->exec("DELETE FROM tavur WHERE nr_inv = 709");
+}
+
+// A note that moves every asset of the register's pages, all five fields:
+// each asset row is rewritten in its own page (a heap-only update, no index
+// touched), whatever the number of assets.
+TEST_F(TransferRule, ANoteMovingEveryAssetRewritesTheirRowsInPlace) {
+    db->exec("BEGIN");
+    db->exec("INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, data_sf_amortizare,"
+             " val_initiala, stare_tav, sursa_tav, tara, cod_locm, respons_tav, com_int, loc_chelt_postcalc, eu_punct_lucru)"
+             " SELECT g, 'Utilaj de productie nr. ' || g, '2.1.24', '2', '2024-01-10', 96, '2032-01-10', 1000.00, 'Activ',"
+             " 'Achizitie', 'RO', 'A1', 'Ionescu Ion', NULL, 'Productie', 'Sediu Bucuresti'"
+             " FROM generate_series(70001, 70600) g");
+    note("10", "TOT");
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest, respons_tav_sursa,"
+             " respons_tav_dest, com_int_sursa, com_int_dest, loc_chelt_postcalc_sursa, loc_chelt_postcalc_dest,"
+             " eu_punct_lucru_sursa, eu_punct_lucru_dest)"
+             " SELECT '2031-01-10', 'BT_Tav', 'TOT', g, 'A1', 'B1', 'Ionescu Ion', 'Georgescu Dan', NULL, 'CMD-2025-001',"
+             " 'Productie', 'Administratie', 'Sediu Bucuresti', 'Punct lucru Cluj' FROM generate_series(70001, 70600) g");
+    EXPECT_EQ(db->value("SELECT count(*) FROM tavur WHERE nr_inv BETWEEN 70001 AND 70600 AND (cod_locm, respons_tav,"
+                        " com_int, loc_chelt_postcalc, eu_punct_lucru) = ('B1', 'Georgescu Dan', 'CMD-2025-001',"
+                        " 'Administratie', 'Punct lucru Cluj')"),
+              "600");
+    // The session's counts not yet reported (the set-up's rows) come along.
+    EXPECT_EQ(db->value("SELECT (n_tup_upd >= 600) || ', ' || (n_tup_upd - n_tup_hot_upd) || ' not heap-only'"
+                        " FROM pg_stat_xact_user_tables WHERE relname = 'tavur'"),
+              "true, 0 not heap-only");
+    db->exec("ROLLBACK");
+}
