@@ -645,11 +645,12 @@ BEGIN
     IF current_setting('transaction_isolation') <> 'read committed' THEN
         PERFORM 1 FROM tavur t WHERE t.nr_inv IN (SELECT n.nr_inv FROM rand_nou n) FOR KEY SHARE OF t;
     END IF;
-    SELECT n.nr_inv INTO vnr_inv
-      FROM rand_nou n
-     WHERE NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = n.nr_inv)
-     LIMIT 1;
-    IF FOUND THEN
+    -- (planned for each statement: a card's row is looked up in the index,
+    -- the run's month hashed against the register; the least asset found,
+    -- not the first one, so that the plan is chosen for the whole set)
+    EXECUTE 'SELECT min(n.nr_inv) FROM rand_nou n WHERE NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = n.nr_inv)'
+       INTO vnr_inv;
+    IF vnr_inv IS NOT NULL THEN
         RAISE EXCEPTION 'Mijlocul fix % nu exista in registrul mijloacelor fixe: randul lui de amortizare nu se poate scrie.',
             vnr_inv USING ERRCODE = 'foreign_key_violation';
     END IF;
