@@ -165,8 +165,12 @@ CREATE TABLE data_amo (
 
 -- Depreciation of an asset in a month (data_incep = the month's first day):
 -- accounting, fiscal and always-straight-line amounts, with the accounts.
+-- nr_inv is an asset of tavur: kept so by statement triggers in
+-- 061_fixedassets_depreciation.sql (a row needs its asset; an asset with
+-- rows is not deleted; a renumbered asset takes its rows along), one set
+-- query per statement instead of a foreign key's check per row.
 CREATE TABLE tav_amo (
-    nr_inv              numeric(19,0) NOT NULL REFERENCES tavur (nr_inv) ON UPDATE CASCADE,
+    nr_inv              numeric(19,0) NOT NULL,
     data_incep          date          NOT NULL,
     val_amortiz         numeric(18,2),
     val_amortiz_fiscala numeric(18,2),

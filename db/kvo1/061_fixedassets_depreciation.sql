@@ -433,12 +433,18 @@ BEGIN
     -- computed now stays outside them, so cancelling it costs no update.
     PERFORM o_tav_amo_total_muta(vultima);
 
-    -- el holds each asset's month, computed once: what is left and the
-    -- months come out of a subquery the planner keeps apart (OFFSET 0), so
-    -- the amount functions get plain columns and inline without repeating
-    -- a step. The insert writes el; the shares of the revalued additions
-    -- read the same rows for those assets only, each share computed once
-    -- (cota), so the insert returns nothing.
+    -- el holds each asset's month, computed once. The register joined to
+    -- what is done comes out of a subquery the planner keeps apart (OFFSET
+    -- 0), so what is left and the months left are plain columns; the amount
+    -- function inlines on them. Every numeric step allocates, so the steps
+    -- are counted: the months of a date (o_mf_luna) are read once, the
+    -- fiscal life's only when it ends in another month, the month of use
+    -- only for an accelerated method; and the fiscal and straight-line
+    -- amounts are the accounting amount itself when their inputs are its
+    -- inputs (the same method class, life and depreciation done so far: as
+    -- a rule), computed only otherwise. The insert writes el; the shares of
+    -- the revalued additions read the same rows for those assets only, each
+    -- share computed once (cota), so the insert returns nothing.
     WITH
     ad AS (
         SELECT nr_inv, sum(val_adaug) AS adaug
@@ -447,54 +453,72 @@ BEGIN
          GROUP BY nr_inv
     ),
     el AS MATERIALIZED (
-        SELECT e.*,
-               o_mf_suma_amo(e.tip_amo, e.baza, e.ramas, e.luni_ramase, e.luna_viata) AS val_amortiz,
-               o_mf_suma_amo(e.tip_amo_fiscala, e.baza, e.ramas_f, e.luni_ramase_f, e.luna_viata) AS val_fiscala_neplafonata,
-               o_mf_suma_amo(NULL, e.baza, e.ramas_l, e.luni_ramase, e.luna_viata) AS val_amortiz_liniara
-          FROM (SELECT nr_inv, tip_amo, tip_amo_fiscala, conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo,
-                     plafon_f, baza,
-                     baza - amortizat   AS ramas,
-                     baza - amortizat_f AS ramas_f,
-                     baza - amortizat_l AS ramas_l,
-                     luni_ramase, luni_ramase_f, luna_viata
-                FROM (
-                  SELECT t.nr_inv,
-                         t.tip_amo,
-                         t.tip_amo_fiscala,
-                         t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
-                         t.val_amortizare_lunara_deductibila AS plafon_f,
-                         -- (a part that is absent is not added: every numeric step
-                         -- allocates, and as a rule an asset has no addition and no
-                         -- row after the stored month)
-                         CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END AS baza,
-                         CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz, 0)
-                              ELSE coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0) END                 AS amortizat,
-                         CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_fiscala, 0)
-                              ELSE coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) END AS amortizat_f,
-                         CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_liniara, 0)
-                              ELSE coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0) END AS amortizat_l,
-                         o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase,
-                         coalesce(o_mf_luna(t.data_sf_amortizare_fiscala) - vidx + 1, 0) AS luni_ramase_f,
-                         vidx - o_mf_luna(t.data_punere_funct)        AS luna_viata
-                    FROM tavur t
-                    -- what is done: the sums of tav_amo_total, read as two joins so
-                    -- that the stored part is hashed and the register streams past it
-                    LEFT JOIN tav_amo_total_baza b ON b.nr_inv = t.nr_inv
-                    LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
-                                      sum(val_amortiz_liniara) AS val_amortiz_liniara
-                                 FROM tav_amo
-                                WHERE data_incep > o_tav_amo_total_luna()
-                                GROUP BY nr_inv) n ON n.nr_inv = t.nr_inv
-                    LEFT JOIN ad ON ad.nr_inv = t.nr_inv
-                   WHERE t.stare_tav IN (SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz)
-                     AND t.data_punere_funct < vluna
-                     AND (t.data_doc_intr <= vsf OR (t.data_doc_intr IS NULL AND t.data_punere_funct <= vsf))
-                     AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
-                     AND t.val_initiala IS NOT NULL
-                ) s
-                OFFSET 0) e
-         WHERE (e.luni_ramase >= 1 AND (e.ramas > 0 OR e.ramas_l > 0))
-            OR (e.luni_ramase_f >= 1 AND e.ramas_f > 0)
+        SELECT x.*,
+               CASE WHEN x.fiscala_ca_contabila AND x.luni_ramase_f = x.luni_ramase THEN x.val_amortiz
+                    ELSE o_mf_suma_amo(x.tip_amo_fiscala, x.baza, x.ramas_f, x.luni_ramase_f, x.luna_viata)
+               END AS val_fiscala_neplafonata,
+               CASE WHEN x.liniara_ca_contabila THEN x.val_amortiz
+                    ELSE o_mf_suma_amo(NULL, x.baza, x.ramas_l, x.luni_ramase, x.luna_viata)
+               END AS val_amortiz_liniara
+          FROM (
+            SELECT e.*, o_mf_suma_amo(e.tip_amo, e.baza, e.ramas, e.luni_ramase, e.luna_viata) AS val_amortiz
+              FROM (
+                SELECT s.*,
+                       CASE WHEN s.sf_f = s.sf THEN s.luni_ramase
+                            ELSE coalesce(o_mf_luna(s.sf_f) - vidx + 1, 0) END     AS luni_ramase_f,
+                       CASE WHEN s.accelerata OR s.accelerata_f THEN vidx - o_mf_luna(s.pf) END AS luna_viata
+                  FROM (
+                    SELECT t.nr_inv,
+                           t.tip_amo,
+                           t.tip_amo_fiscala,
+                           t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
+                           t.val_amortizare_lunara_deductibila AS plafon_f,
+                           t.data_sf_amortizare AS sf, t.data_sf_amortizare_fiscala AS sf_f, t.data_punere_funct AS pf,
+                           coalesce(t.tip_amo = 'Accelerata', false)          AS accelerata,
+                           coalesce(t.tip_amo_fiscala = 'Accelerata', false)  AS accelerata_f,
+                           -- (a part that is absent is not added: as a rule an asset
+                           -- has no addition and no row after the stored month)
+                           CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END AS baza,
+                           CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END
+                           - CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz, 0)
+                                  ELSE coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0) END                 AS ramas,
+                           CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END
+                           - CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_fiscala, 0)
+                                  ELSE coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) END AS ramas_f,
+                           CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END
+                           - CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_liniara, 0)
+                                  ELSE coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0) END AS ramas_l,
+                           -- the fiscal amount is the accounting one when the method
+                           -- class and what is done are the same (and, below, the life)
+                           coalesce(t.tip_amo = 'Accelerata', false) = coalesce(t.tip_amo_fiscala = 'Accelerata', false)
+                             AND b.val_amortiz_fiscala = b.val_amortiz
+                             AND (n.nr_inv IS NULL OR n.val_amortiz_fiscala = n.val_amortiz)  AS fiscala_ca_contabila,
+                           -- the straight-line amount is the accounting one for a
+                           -- straight-line asset with the same done
+                           NOT coalesce(t.tip_amo = 'Accelerata', false)
+                             AND b.val_amortiz_liniara = b.val_amortiz
+                             AND (n.nr_inv IS NULL OR n.val_amortiz_liniara = n.val_amortiz)  AS liniara_ca_contabila,
+                           o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase
+                      FROM tavur t
+                      -- what is done: the sums of tav_amo_total, read as two joins so
+                      -- that the stored part is hashed and the register streams past it
+                      LEFT JOIN tav_amo_total_baza b ON b.nr_inv = t.nr_inv
+                      LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
+                                        sum(val_amortiz_liniara) AS val_amortiz_liniara
+                                   FROM tav_amo
+                                  WHERE data_incep > o_tav_amo_total_luna()
+                                  GROUP BY nr_inv) n ON n.nr_inv = t.nr_inv
+                      LEFT JOIN ad ON ad.nr_inv = t.nr_inv
+                     WHERE t.stare_tav IN (SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz)
+                       AND t.data_punere_funct < vluna
+                       AND (t.data_doc_intr <= vsf OR (t.data_doc_intr IS NULL AND t.data_punere_funct <= vsf))
+                       AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
+                       AND t.val_initiala IS NOT NULL
+                    OFFSET 0) s
+              ) e
+             WHERE (e.luni_ramase >= 1 AND (e.ramas > 0 OR e.ramas_l > 0))
+                OR (e.luni_ramase_f >= 1 AND e.ramas_f > 0)
+            OFFSET 0) x
     ),
     rand AS NOT MATERIALIZED (
         SELECT el.*,
@@ -593,6 +617,115 @@ BEGIN
     RETURN 0;
 END;
 $$;
+
+-- ------------------------------------------------- the asset of each row
+
+-- Every row of tav_amo belongs to an asset of tavur, as a foreign key
+-- would keep it, but checked once per statement over all its rows (the run
+-- writes a row for every asset; a foreign key looks each one up and locks
+-- it on its own). The two sides meet on a table lock: a statement that
+-- deletes or renumbers assets takes tav_amo in share mode before it looks
+-- for their rows, so it waits for every writer of tav_amo still running and
+-- holds off new ones until it ends; a writer of tav_amo holds its row
+-- exclusive lock from the start of its statement, so the assets it checks
+-- cannot be deleted by another transaction between its check and its end.
+-- Under read committed each check reads what is committed when it runs. A
+-- transaction that works on one snapshot (repeatable read, serializable)
+-- could miss rows committed after it began: its writer of tav_amo locks
+-- the assets it names (a deleted or renumbered one is then a serialization
+-- failure), and it may not delete or renumber assets at all (it is told to
+-- do so under read committed).
+
+-- The rows a statement wrote into tav_amo name assets of tavur.
+CREATE FUNCTION o_tav_amo_mf_verif() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vnr_inv numeric;
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        PERFORM 1 FROM tavur t WHERE t.nr_inv IN (SELECT n.nr_inv FROM rand_nou n) FOR KEY SHARE OF t;
+    END IF;
+    -- (planned for each statement: a card's row is looked up in the index,
+    -- the run's month hashed against the register; the least asset found,
+    -- not the first one, so that the plan is chosen for the whole set)
+    EXECUTE 'SELECT min(n.nr_inv) FROM rand_nou n WHERE NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = n.nr_inv)'
+       INTO vnr_inv;
+    IF vnr_inv IS NOT NULL THEN
+        RAISE EXCEPTION 'Mijlocul fix % nu exista in registrul mijloacelor fixe: randul lui de amortizare nu se poate scrie.',
+            vnr_inv USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tav_amo_mf_ins AFTER INSERT ON tav_amo
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_mf_verif();
+CREATE TRIGGER tav_amo_mf_upd AFTER UPDATE ON tav_amo
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_mf_verif();
+
+-- Deleting, renumbering or truncating assets: only under read committed,
+-- and with tav_amo held in share mode (see above).
+CREATE FUNCTION o_tavur_amo_blocheaza() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        RAISE EXCEPTION 'Mijloacele fixe se sterg sau se renumeroteaza doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
+            current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
+    END IF;
+    LOCK TABLE tav_amo IN SHARE MODE;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tavur_amo_sterge_blocheaza BEFORE DELETE OR TRUNCATE ON tavur
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_amo_blocheaza();
+
+-- A deleted asset has no depreciation rows (unless the statement wrote it
+-- again).
+CREATE FUNCTION o_tavur_amo_sterge() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vnr_inv numeric;
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        SELECT a.nr_inv INTO vnr_inv FROM tav_amo a LIMIT 1;
+    ELSE
+        SELECT a.nr_inv INTO vnr_inv
+          FROM tav_amo a
+         WHERE a.nr_inv IN (SELECT v.nr_inv FROM rand_vechi v)
+           AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = a.nr_inv)
+         LIMIT 1;
+    END IF;
+    IF FOUND THEN
+        RAISE EXCEPTION 'Mijlocul fix % are randuri de amortizare (tav_amo) si nu se poate sterge. Stergeti intii amortizarea lui.',
+            vnr_inv USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tavur_amo_sterge AFTER DELETE ON tavur
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_amo_sterge();
+CREATE TRIGGER tavur_amo_trunchiaza AFTER TRUNCATE ON tavur
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_amo_sterge();
+
+-- A renumbered asset takes its depreciation rows along (tav_amo held so
+-- that no other transaction writes rows of it meanwhile).
+CREATE FUNCTION o_tavur_amo_renumeroteaza() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        RAISE EXCEPTION 'Mijloacele fixe se sterg sau se renumeroteaza doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
+            current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
+    END IF;
+    LOCK TABLE tav_amo IN SHARE ROW EXCLUSIVE MODE;
+    UPDATE tav_amo SET nr_inv = NEW.nr_inv WHERE nr_inv = OLD.nr_inv;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tavur_amo_renumeroteaza AFTER UPDATE OF nr_inv ON tavur
+    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_amo_renumeroteaza();
 
 -- ---------------------------------------------------------------- exits
 

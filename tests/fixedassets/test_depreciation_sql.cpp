@@ -8,11 +8,15 @@
 // during the run.
 #include "db_suite_test.h"
 #include "pg_session.h"
+#include "test_db.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -886,4 +890,246 @@ TEST_F(DepreciationRun, AnExitRefusalNamesTheBlockedPeriodToReopen) {
     db->exec("UPDATE aplicatie SET data_blocare = '2024-01-31' WHERE aplicatie = 'Contabilitate'");
     EXPECT_EQ(cancel("2024-02-01"), "0");
     EXPECT_EQ(db->error("UPDATE tavur SET data_doc_ies = '2024-01-20' WHERE nr_inv = 1"), "");
+}
+
+// ------------------------------------------------------------ against the run before
+
+// The run computes each asset's amounts once where the fiscal and
+// straight-line inputs agree with the accounting ones; the run before
+// (kept for the benchmark under another name) computed all three every
+// time. Over assets of every odd kind, forty months of both give the same
+// rows to the cent: rounding remainders, whole lives ending, accelerated
+// accounting or fiscal methods, a fiscal life shorter or longer (or none),
+// a fiscal cap, additions counted, revalued or not, an exit and an entry
+// inside the months, a state that is not depreciated, an empty method, and
+// rows typed on the card that set the fiscal or straight-line sums apart.
+TEST_F(DepreciationRun, TheRunGivesTheRowsOfTheRunBeforeToTheCent) {
+    std::ifstream file(kvo::test::sourceDir() + "/bench/fixedassets/o_mf_calc_amo_inainte.sql");
+    ASSERT_TRUE(file) << "the run before is not in the source tree";
+    const std::string before((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    db->exec(before);
+
+    // 96 assets: values with odd cents, lives of 1 to 31 months, methods and
+    // fiscal lives mixed, every fifth with a fiscal cap.
+    db->exec(
+        "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"
+        " tip_amo, tip_amo_fiscala, data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala,"
+        " val_amortizare_lunara_deductibila, data_doc_intr, data_doc_ies, stare_tav, sursa_tav, tara,"
+        " conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo)"
+        " SELECT g, 'Mijloc fix ' || g, '2.2.9', '3', pf, dn, dnf,"
+        "        CASE g % 5 WHEN 0 THEN 'Accelerata' WHEN 1 THEN NULL ELSE 'Liniara' END,"
+        "        CASE WHEN g % 7 = 0 THEN 'Accelerata' ELSE 'Liniara' END,"
+        "        (pf + make_interval(months => dn))::date,"
+        "        CASE WHEN g % 11 = 0 THEN NULL ELSE (pf + make_interval(months => dnf))::date END,"
+        "        round((37 + (g * 7919) % 99991)::numeric / 7, 2),"
+        "        CASE WHEN g % 5 = 3 THEN round((g * 13 % 97 + 1)::numeric / 3, 2) END,"
+        "        CASE WHEN g = 17 THEN date '2024-04-30' ELSE pf END,"
+        "        CASE WHEN g % 23 = 0 THEN date '2024-09-17' END,"
+        "        CASE WHEN g = 19 THEN 'Conservare' ELSE 'Activ' END, 'Achizitie', 'RO', '6811', '01', '2814', '01'"
+        "   FROM (SELECT g, date '2023-11-10' + (g * 3 % 100) AS pf, 1 + g % 31 AS dn,"
+        "                CASE g % 3 WHEN 0 THEN 1 + g % 31 WHEN 1 THEN 1 + g % 17 ELSE 4 + g % 37 END AS dnf"
+        "           FROM generate_series(1, 96) g) s");
+    // Additions: counted and revalued, counted only, neither; one dated on
+    // the last day of a month.
+    db->exec("INSERT INTO valad (nr_inv, data_adaug, val_adaug, da_nu_calcul_amortizare, da_nu_reevaluare)"
+             " SELECT g, date '2024-03-31' + (g % 5) * 40, round((g * 31 % 1000)::numeric / 3, 2), g % 8 <> 6,"
+             "        g % 8 = 2"
+             "   FROM generate_series(2, 96, 4) g");
+    const std::vector<std::string> typed = {
+        // a month of the past typed on the card, the fiscal and straight-line apart
+        "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)"
+        " VALUES (4, '2023-12-01', 10.01, 9.99, 10.00), (8, '2023-12-01', 3.00, 3.00, 2.99)"};
+
+    const std::string rowsSql =
+        "SELECT string_agg(concat_ws(' ', nr_inv, data_incep, val_amortiz, val_amortiz_fiscala, tip_amo,"
+        " val_amortiz_liniara, conts_db, conta_db, conts_cr, conta_cr), '; ' ORDER BY nr_inv, data_incep) FROM tav_amo";
+    const std::string reevSql =
+        "SELECT string_agg(concat_ws(' ', nr_inv, data_adaug, data_incep, val_amortiz, val_amortiz_fiscala), '; '"
+        " ORDER BY nr_inv, data_adaug, data_incep) FROM valad_reev_amo";
+    auto computeWith = [&](const std::string& function) {
+        db->exec("DELETE FROM valad_reev_amo");
+        db->exec("DELETE FROM tav_amo");
+        db->exec("DELETE FROM data_amo");
+        for (const auto& s : typed) db->exec(s);
+        initCalendar("2023-12-01");
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(db->value("SELECT " + function + "($1::timestamp, 'KVO')", {newest()}), "0") << function << " " << i;
+        return std::make_pair(count(rowsSql), count(reevSql));
+    };
+    const auto now = computeWith("o_mf_calc_amo");
+    const auto then = computeWith("o_mf_calc_amo_inainte");
+    EXPECT_EQ(now.first, then.first);
+    EXPECT_EQ(now.second, then.second);
+    // The fixture reaches what it is meant to: lives ended, exits, capped and
+    // accelerated amounts, revalued shares.
+    EXPECT_EQ(count("SELECT count(DISTINCT nr_inv) > 80 FROM tav_amo"), "t");
+    EXPECT_EQ(count("SELECT count(*) > 20 FROM (SELECT nr_inv, sum(val_amortiz) AS s FROM tav_amo"
+                    " GROUP BY nr_inv) a JOIN tavur t USING (nr_inv)"
+                    " CROSS JOIN LATERAL (SELECT t.val_initiala + coalesce((SELECT sum(val_adaug) FROM valad d"
+                    " WHERE d.nr_inv = t.nr_inv AND d.da_nu_calcul_amortizare), 0) AS v) x WHERE s = v"),
+              "t");
+    EXPECT_NE(count("SELECT count(*) FROM tav_amo WHERE val_amortiz_fiscala <> val_amortiz"), "0");
+    EXPECT_NE(count("SELECT count(*) FROM tav_amo WHERE val_amortiz_liniara <> val_amortiz"), "0");
+    EXPECT_NE(count("SELECT count(*) FROM valad_reev_amo"), "0");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo a JOIN tavur t USING (nr_inv)"
+                    " WHERE a.data_incep > date_trunc('month', t.data_doc_ies)"),
+              "0");
+}
+
+// ------------------------------------------------------------ the asset of each row
+
+// Each row of tav_amo names an asset of tavur. Every way to break that is
+// refused and leaves the data as it was: rows written for a missing asset
+// (insert, many rows, update, upsert, merge), an asset with rows deleted or
+// truncated away, and the same under repeatable read; an asset without rows
+// may go, a renumbered asset takes its rows along.
+TEST_F(DepreciationRun, EveryRowKeepsItsAsset) {
+    addAsset(Asset{});
+    Asset b;
+    b.nr = "2";
+    addAsset(b);
+    Asset c;
+    c.nr = "3";
+    addAsset(c);
+    initCalendar();
+    runMonths(2);  // rows of assets 1, 2 and 3 for February and March
+    const std::string stateSql =
+        "SELECT (SELECT string_agg(nr_inv || ' ' || data_incep || ' ' || val_amortiz, ', ' ORDER BY nr_inv, data_incep)"
+        " FROM tav_amo) || ' | ' || (SELECT string_agg(nr_inv::text, ',' ORDER BY nr_inv) FROM tavur)";
+    const std::string state = count(stateSql);
+
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* said;
+        bool repeatableRead = false;  // inside a repeatable read transaction
+    };
+    const std::string hasRows = "are randuri de amortizare";
+    const std::vector<Case> cases = {
+        {"a row of a missing asset",
+         "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz) VALUES (9, '2024-02-01', 1.00)", "Mijlocul fix 9 nu exista"},
+        {"many rows, one of a missing asset",
+         "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz) VALUES (1, '2023-12-01', 1.00), (2, '2023-12-01', 1.00),"
+         " (9, '2023-12-01', 1.00)",
+         "Mijlocul fix 9 nu exista"},
+        {"a row moved to a missing asset", "UPDATE tav_amo SET nr_inv = 9 WHERE nr_inv = 2 AND data_incep = '2024-02-01'",
+         "Mijlocul fix 9 nu exista"},
+        {"an upsert onto a missing asset",
+         "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz) VALUES (1, '2024-02-01', 1.00)"
+         " ON CONFLICT (nr_inv, data_incep) DO UPDATE SET nr_inv = 9",
+         "Mijlocul fix 9 nu exista"},
+        {"a merge writing a missing asset",
+         "MERGE INTO tav_amo a USING (VALUES (9::numeric, date '2024-02-01')) v (nr_inv, data_incep)"
+         " ON a.nr_inv = v.nr_inv AND a.data_incep = v.data_incep"
+         " WHEN NOT MATCHED THEN INSERT (nr_inv, data_incep, val_amortiz) VALUES (v.nr_inv, v.data_incep, 1.00)",
+         "Mijlocul fix 9 nu exista"},
+        {"an asset with rows deleted", "DELETE FROM tavur WHERE nr_inv = 2", "Mijlocul fix 2 are randuri de amortizare"},
+        {"assets with rows deleted among others", "DELETE FROM tavur WHERE nr_inv IN (1, 3)", hasRows.c_str()},
+        {"the register truncated", "TRUNCATE tavur CASCADE", hasRows.c_str()},
+        {"an asset deleted under repeatable read", "DELETE FROM tavur WHERE nr_inv = 2", "read committed", true},
+        {"an asset renumbered under repeatable read", "UPDATE tavur SET nr_inv = 8 WHERE nr_inv = 2", "read committed",
+         true},
+        {"a row of a missing asset under repeatable read",
+         "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz) VALUES (9, '2024-02-01', 1.00)", "Mijlocul fix 9 nu exista",
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.repeatableRead) db->exec("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        const std::string err = db->error(k.sql);
+        EXPECT_NE(err.find(k.said), std::string::npos) << err;
+        db->exec("ROLLBACK");  // (outside a transaction: only a warning)
+        EXPECT_EQ(count(stateSql), state);
+    }
+
+    // An asset without rows may go; a renumbered one takes its rows along.
+    db->exec("DELETE FROM tav_amo WHERE nr_inv = 3");
+    EXPECT_EQ(db->error("DELETE FROM tavur WHERE nr_inv = 3"), "");
+    EXPECT_EQ(db->error("UPDATE tavur SET nr_inv = 8 WHERE nr_inv = 2"), "");
+    EXPECT_EQ(count("SELECT string_agg(DISTINCT nr_inv::text, ',') FROM tav_amo"), "1,8");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo WHERE nr_inv = 8"), "2");
+}
+
+// Two operators at once: one writes a row of an asset while the other
+// deletes or renumbers that asset. Whichever goes first, the second waits
+// for it and the database never keeps a row without its asset.
+TEST_F(DepreciationRun, RowsAndTheirAssetWrittenAtOnce) {
+    struct Case {
+        const char* name;
+        bool writerFirst;         // the row written (uncommitted) before the asset is touched
+        const char* assetSql;     // what the other operator does to asset 2
+        bool assetCommits;        // the asset's change committed (else rolled back)
+        const char* writerError;  // part of the writer's refusal, "" when it goes through
+        const char* assetError;   // part of the asset change's refusal, "" when it goes through
+        const char* rowsOf;       // the asset the row ends with ("" when none is written)
+    };
+    const std::vector<Case> cases = {
+        {"row first, then the asset deleted", true, "DELETE FROM tavur WHERE nr_inv = 2", true, "",
+         "Mijlocul fix 2 are randuri de amortizare", "2"},
+        {"asset deleted first, then the row", false, "DELETE FROM tavur WHERE nr_inv = 2", true,
+         "Mijlocul fix 2 nu exista", "", ""},
+        {"asset deleted first and rolled back, then the row", false, "DELETE FROM tavur WHERE nr_inv = 2", false, "",
+         "", "2"},
+        {"row first, then the asset renumbered", true, "UPDATE tavur SET nr_inv = 8 WHERE nr_inv = 2", true, "", "",
+         "8"},
+        {"asset renumbered first, then the row", false, "UPDATE tavur SET nr_inv = 8 WHERE nr_inv = 2", true,
+         "Mijlocul fix 2 nu exista", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        addAsset(Asset{});
+        Asset b;
+        b.nr = "2";
+        addAsset(b);
+        PgSession writer(dbs->conninfo(dbs->company()));
+        PgSession other(dbs->conninfo(dbs->company()));
+        const std::string rowSql =
+            "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz) VALUES (1, '2023-12-01', 1.00), (2, '2023-12-01', 2.00)";
+        std::string writerErr, assetErr;
+        writer.exec("BEGIN");
+        other.exec("BEGIN");
+        if (k.writerFirst) {
+            writer.exec(rowSql);
+            other.sendAsync(k.assetSql);
+            EXPECT_TRUE(db->seesWaitingOnLock(other));
+            writer.exec("COMMIT");
+            try {
+                other.collect();
+            } catch (const std::runtime_error& e) {
+                assetErr = e.what();
+            }
+            other.exec(assetErr.empty() && k.assetCommits ? "COMMIT" : "ROLLBACK");
+        } else {
+            other.exec(k.assetSql);
+            writer.sendAsync(rowSql);
+            EXPECT_TRUE(db->seesWaitingOnLock(writer));
+            other.exec(k.assetCommits ? "COMMIT" : "ROLLBACK");
+            try {
+                writer.collect();
+            } catch (const std::runtime_error& e) {
+                writerErr = e.what();
+            }
+            writer.exec(writerErr.empty() ? "COMMIT" : "ROLLBACK");
+        }
+        if (*k.writerError) EXPECT_NE(writerErr.find(k.writerError), std::string::npos) << writerErr;
+        else EXPECT_EQ(writerErr, "");
+        if (*k.assetError) EXPECT_NE(assetErr.find(k.assetError), std::string::npos) << assetErr;
+        else EXPECT_EQ(assetErr, "");
+        EXPECT_EQ(count("SELECT count(*) FROM tav_amo a WHERE NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = a.nr_inv)"),
+                  "0");
+        EXPECT_EQ(count("SELECT string_agg(nr_inv::text, ',') FROM tav_amo WHERE nr_inv <> 1"), k.rowsOf);
+    }
+
+    // Under repeatable read, a writer whose snapshot still shows an asset
+    // deleted since is refused too.
+    SetUp();
+    addAsset(Asset{});
+    PgSession writer(dbs->conninfo(dbs->company()));
+    writer.exec("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    EXPECT_EQ(writer.value("SELECT count(*) FROM tavur WHERE nr_inv = 1"), "1");
+    db->exec("DELETE FROM tavur WHERE nr_inv = 1");
+    EXPECT_NE(writer.error("INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz) VALUES (1, '2023-12-01', 1.00)"), "");
+    writer.exec("ROLLBACK");
+    EXPECT_EQ(count("SELECT count(*) FROM tav_amo"), "0");
 }
