@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     };
 
     double ours = 1e100, psql = 1e100, fairBest = 1e100;
-    for (int rep = 0; rep < 3; ++rep) {
+    for (int rep = 0; rep < 5; ++rep) {
         fairBest = std::min(fairBest, fair());
         QElapsedTimer t;
         t.start();
