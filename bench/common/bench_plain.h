@@ -46,6 +46,36 @@ private:
     PGresult* r_;
 };
 
+// A plain model over the rows of a libpq result that a filter kept: the
+// loop a plain Qt program would write over its loaded rows. Owns the result.
+class KeptModel : public QAbstractTableModel {
+public:
+    explicit KeptModel(PGresult* r) : r_(r), all_(r) {
+        kept_.resize(size_t(PQntuples(r)));
+        for (int i = 0; i < int(kept_.size()); ++i) kept_[size_t(i)] = i;
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(kept_.size()); }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return all_.columnCount(parent); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return all_.data(all_.index(kept_[size_t(index.row())], index.column()), role);
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override { return all_.headerData(section, o, role); }
+    // Keeps the rows whose text in `column` passes `pass`.
+    template <class Pass>
+    void keep(int column, Pass pass) {
+        beginResetModel();
+        kept_.clear();
+        for (int i = 0; i < PQntuples(r_); ++i)
+            if (pass(QString::fromUtf8(PQgetvalue(r_, i, column), PQgetlength(r_, i, column)))) kept_.push_back(i);
+        endResetModel();
+    }
+
+private:
+    PGresult* r_;
+    PlainResultModel all_;
+    std::vector<int> kept_;
+};
+
 // A bare read of `sql` (with its bound values), kept for a plain model.
 inline PGresult* bareResult(PGconn* c, const QString& sql, const kvo::db::Params& params = {}) {
     const kvo::db::RewrittenSql rw = kvo::db::rewriteNamedParams(sql);

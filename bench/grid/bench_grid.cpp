@@ -159,42 +159,13 @@ int childGrid(int argc, char** argv, int rows) {
     return 0;
 }
 
-// The plain model over the rows a filter kept.
-class KeptModel : public QAbstractTableModel {
-public:
-    explicit KeptModel(PGresult* r) : all_(r) {
-        kept_.resize(size_t(PQntuples(r)));
-        for (int i = 0; i < int(kept_.size()); ++i) kept_[size_t(i)] = i;
-    }
-    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(kept_.size()); }
-    int columnCount(const QModelIndex& = QModelIndex()) const override { return all_.columnCount(); }
-    QVariant data(const QModelIndex& index, int role) const override {
-        return all_.data(all_.index(kept_[size_t(index.row())], index.column()), role);
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        return all_.headerData(section, o, role);
-    }
-    void filterStartsWith(PGresult* r, int column, const QString& text) {
-        beginResetModel();
-        kept_.clear();
-        for (int i = 0; i < PQntuples(r); ++i)
-            if (QString::fromUtf8(PQgetvalue(r, i, column), PQgetlength(r, i, column)).startsWith(text, Qt::CaseInsensitive))
-                kept_.push_back(i);
-        endResetModel();
-    }
-
-private:
-    kvo::bench::PlainResultModel all_;
-    std::vector<int> kept_;
-};
-
 int childPlain(int argc, char** argv) {
     QApplication app(argc, argv);
     PGconn* c = PQconnectdb(conninfo(kDb).c_str());
     PGresult* r = PQexec(c, kGridSql);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) return 1;
     const double t0 = nowMs();
-    KeptModel model(r);
+    kvo::bench::KeptModel model(r);
     QTableView view;
     view.resize(1000, 700);
     view.setModel(&model);
@@ -207,7 +178,7 @@ int childPlain(int argc, char** argv) {
     settle();
     view.viewport()->repaint();
     const double tEnd = nowMs();
-    model.filterStartsWith(r, 2, QStringLiteral("name 12"));
+    model.keep(2, [](const QString& v) { return v.startsWith(QLatin1String("name 12"), Qt::CaseInsensitive); });
     settle();
     view.viewport()->repaint();
     const double tFilter = nowMs();
