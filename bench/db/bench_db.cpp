@@ -325,10 +325,10 @@ int main(int argc, char** argv) {
         constUs = std::min(constUs, c);
     }
     std::printf("\n");
-    bool ok = kvo::bench::printResult("dataset read, 1,000,000 rows x 5 columns: time", dataset.ms, typed.ms, bare.ms, 1.3);
-    ok = kvo::bench::printResult("dataset read, 1,000,000 rows x 5 columns: peak memory", dataset.peakKb / 1024.0,
+    bool ok = kvo::bench::printResult("dataset read, 1,000,000 rows x 5 columns: time (fair: bare libpq loop reading every cell as its type; limit: bare loop touching the first byte of every cell)", dataset.ms, typed.ms, bare.ms, 1.3);
+    ok = kvo::bench::printResult("dataset read, 1,000,000 rows x 5 columns: peak memory (fair: the typed bare loop; limit: the first-byte loop)", dataset.peakKb / 1024.0,
                                  typed.peakKb / 1024.0, bare.peakKb / 1024.0, 1.3, "MB") && ok;
-    ok = kvo::bench::printResult("item model, build and first 50 rows", modelUs, plainUs, constUs, 1.3, "us") && ok;
+    ok = kvo::bench::printResult("item model, build and first 50 rows (fair: plain Qt model over the bare result; limit: model returning constants)", modelUs, plainUs, constUs, 1.3, "us") && ok;
 
     PGconn* c = PQconnectdb(conninfo("postgres").c_str());
     run(c, "drop database if exists kvo_bench_db");

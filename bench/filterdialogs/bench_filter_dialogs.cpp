@@ -4,13 +4,15 @@
 // alternating rounds, same run:
 //  1. the article dialog's creation (its script copies every article);
 //     fair baseline: a plain insert-select of the same rows through bare
-//     libpq;
+//     libpq and a plain dialog with two table views made; limit: the
+//     insert-select;
 //  2. showing it (both lists opened and painted); fair baseline: the bare
 //     read of the same rows shown in a plain QTableView and painted; limit:
 //     the insert-select of 1.;
 //  3. "OK" with the 99,999 "Articol bench 0..." articles selected (the
-//     server's literal list of them, about 2.3 MB of text); fair baseline: a
-//     plain insert-select of the same rows;
+//     server's literal list of them, about 2.3 MB of text); fair baseline:
+//     the same list's statement read through bare libpq over a temporary
+//     table of the same selected rows; limit: a plain insert-select of them;
 //  4. ">" of 1,000 selected accounts in the account dialog: what the user
 //     waits on is both lists repainted after the move, so the fair baseline
 //     is two plain QTableViews over plain models of the same rows, the same
@@ -27,7 +29,10 @@
 #include "platform/grid/grid_view.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <algorithm>
 #include <array>
 #include <tuple>
@@ -125,7 +130,7 @@ double plainMoveMs(PGconn* bare, QSize size) {
 
 void benchArticles(PGconn* bare) {
     double create = 1e18, show = 1e18, ok = 1e18;
-    double createBare = 1e18, okBare = 1e18, showFair = 1e18;
+    double createBare = 1e18, okBare = 1e18, showFair = 1e18, okFair = 1e18, createFair = 1e18;
     int rows = 0;
     qint64 selected = 0;
     for (int i = 0; i < kRounds; ++i) {
@@ -133,7 +138,18 @@ void benchArticles(PGconn* bare) {
         double t0 = nowMs();
         TwoListDialog* d = kvo::masterdata::frmFiltruArticol();
         create = std::min(create, nowMs() - t0);
-        createBare = std::min(createBare, insertSelectMs(bare, "SELECT articol, discontinued FROM articol ORDER BY articol"));
+        {
+            // the fair baseline: the same copy, and a plain dialog with its two lists made
+            const double tf = nowMs();
+            const double copy = insertSelectMs(bare, "SELECT articol, discontinued FROM articol ORDER BY articol");
+            QDialog plain;
+            auto* layout = new QHBoxLayout(&plain);
+            layout->addWidget(new QTableView(&plain));
+            layout->addWidget(new QPushButton(QStringLiteral(">"), &plain));
+            layout->addWidget(new QTableView(&plain));
+            createFair = std::min(createFair, nowMs() - tf);
+            createBare = std::min(createBare, copy);
+        }
 
         t0 = nowMs();
         d->openLists();
@@ -155,13 +171,22 @@ void benchArticles(PGconn* bare) {
         ok = std::min(ok, nowMs() - t0);
         okBare = std::min(okBare, insertSelectMs(bare, "SELECT articol, discontinued FROM articol "
                                                        "WHERE articol LIKE 'Articol bench 0%' ORDER BY articol"));
+        // the same literal list over the same selected rows, in the bare session
+        run(bare, "DROP TABLE IF EXISTS pg_temp.temp_articol_sel");
+        run(bare, "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol "
+                  "WHERE articol LIKE 'Articol bench 0%'");
+        const QByteArray listSql = d->descriptor().resultSql().toUtf8();
+        okFair = std::min(okFair, kvo::bench::timedRows(bare, listSql.toStdString()));
         d->hide();
     }
-    report("article dialog: creation (fair: insert-select of the same rows)", rows, create, createBare, 0);
+    report("article dialog: creation (fair: insert-select of the same rows and a plain dialog with two table views made; "
+           "limit: the insert-select)",
+           rows, create, createFair, createBare);
     report("article dialog: show (fair: bare read in a plain QTableView; limit: the insert-select)", rows, show, showFair,
            createBare);
-    report("article dialog: \"OK\" on the selected (fair: insert-select of the same rows)", static_cast<int>(selected),
-           ok, okBare, 0);
+    report("article dialog: \"OK\" on the selected (fair: bare read of the same literal list; limit: insert-select of the "
+           "same rows)",
+           static_cast<int>(selected), ok, okFair, okBare);
 }
 
 void benchAccountMove(PGconn* bare) {

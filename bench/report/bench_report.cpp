@@ -36,7 +36,7 @@ const char* kProject = R"(<?xml version="1.0" encoding="UTF-8"?>
     <group field="grupa">
       <header height="6"><expr value="'Grupa ' + grupa" x="0" y="0.5" w="100" h="5" bold="true"/></header>
     </group>
-    <table rowHeight="4.5" headerHeight="7">
+    <table rowHeight="4.5" headerHeight="7" currency="'Lei'">
       <column field="nr_inv" caption="Nr. inv." width="18"/>
       <column field="denumire" caption="Denumire" width="62"/>
       <column field="data_intrare" caption="Data intrării" width="22" format="dd.MM.yyyy"/>
