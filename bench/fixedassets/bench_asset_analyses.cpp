@@ -138,7 +138,10 @@ int main(int argc, char** argv) {
     int rows = 0;
     run(c, "BEGIN");
     run(c, "UPDATE data_list SET data_incep = '2024-01-01', data_sf = '2024-12-31'");
-    run(c, (std::string("CREATE TABLE bench_analiza AS ") + kSql).c_str());
+    // (the cast's column named apart: a table cannot hold two of one name)
+    std::string asTable = kSql;
+    asTable.replace(asTable.find("as float)"), 9, "as float) as sum_val_amortiz_per_f");
+    run(c, ("CREATE TABLE bench_analiza AS " + asTable).c_str());
     run(c, "COMMIT");
     run(c, "VACUUM ANALYZE bench_analiza");
     for (int round = 0; round < kRounds; ++round) {

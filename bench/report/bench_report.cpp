@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <libpq-fe.h>
 #include <QElapsedTimer>
@@ -110,38 +111,48 @@ int plainPdf(PGresult* r, const QString& path) {
     const double scale = pdf.resolution() / 25.4;
     p.scale(scale, scale);
     QFont font = p.font();
-    font.setPointSizeF(8 * 25.4 / 72);  // points in millimetres
+    font.setPointSizeF(8 / scale);  // 8 points once the painter's millimetres are scaled
     QFont bold = font;
     bold.setBold(true);
     p.setFont(font);
     const QLocale ro(QLocale::Romanian, QLocale::Romania);
     auto money = [&](double v) { return ro.toString(v, 'f', 2); };
     double groupSum[3] = {0, 0, 0}, total[3] = {0, 0, 0};
+    // Text at a point on the base line (no layout per cell); right-aligned
+    // cells measured first (the metrics are in the painter's millimetres).
+    const QFontMetricsF fmPlain(font, &pdf), fmBold(bold, &pdf);
+    bool isBold = false;
     auto cell = [&](double y, int col, const QString& text, Qt::Alignment a = Qt::AlignLeft) {
         double x = 10;
         for (int c = 0; c < col; ++c) x += widths[c];
-        p.drawText(QRectF(x + 0.5, y, widths[col] - 1, kRow), a | Qt::AlignVCenter, text);
+        const QFontMetricsF& fm = isBold ? fmBold : fmPlain;
+        const double left = a & Qt::AlignRight ? x + widths[col] - 0.5 - fm.horizontalAdvance(text) : x + 0.5;
+        p.drawText(QPointF(left, y + (kRow + fm.ascent() - fm.descent()) / 2), text);
+    };
+    auto setBold = [&](bool on) {
+        isBold = on;
+        p.setFont(on ? bold : font);
     };
     layout(
         [&](int page) {
             if (page > 1) pdf.newPage();
-            p.setFont(bold);
+            setBold(true);
             p.drawText(QRectF(10, kTop, 120, 5), Qt::AlignLeft, QStringLiteral("Situația mijloacelor fixe pe grupe"));
-            p.setFont(font);
+            setBold(false);
             p.drawText(QRectF(160, kTop, 40, 5), Qt::AlignRight, QStringLiteral("(F)"));
             p.drawText(QRectF(10, kBottom + 1, 190, 5), Qt::AlignRight,
                        QStringLiteral("Pagina %1 din %2").arg(page).arg(pages));
         },
         [&](double y) {
-            p.setFont(bold);
+            setBold(true);
             for (int c = 0; c < 6; ++c) cell(y, c, QString::fromUtf8(captions[c]), c >= 3 ? Qt::AlignRight : Qt::AlignLeft);
-            p.setFont(font);
+            setBold(false);
             p.drawLine(QPointF(10, y + kHead - 0.5), QPointF(200, y + kHead - 0.5));
         },
         [&](double y, int i) {
-            p.setFont(bold);
+            setBold(true);
             p.drawText(QRectF(10, y + 0.5, 100, 5), Qt::AlignLeft, QString::fromUtf8(PQgetvalue(r, i, 0)));
-            p.setFont(font);
+            setBold(false);
             groupSum[0] = groupSum[1] = groupSum[2] = 0;
         },
         [&](double y, int i) {
@@ -157,10 +168,10 @@ int plainPdf(PGresult* r, const QString& path) {
             for (int k = 0; k < 3; ++k) groupSum[k] += add[k], total[k] += add[k];
         },
         [&](double y, bool grand) {
-            p.setFont(bold);
+            setBold(true);
             const double* s = grand ? total : groupSum;
             for (int k = 0; k < 3; ++k) cell(y, 3 + k, money(s[k]), Qt::AlignRight);
-            p.setFont(font);
+            setBold(false);
         });
     p.end();
     return pages;
