@@ -9,7 +9,7 @@
 //  2. moving through 1,000 assets (every detail re-read) on the 100,000
 //     register against the 10,000 one (target: at most 1.2 times);
 //  3. one search keystroke (the grid filter over the loaded rows, typed and
-//     cleared), median of KVO_BENCH_SEARCH_RUNS (default 15) runs on each
+//     cleared), median of KVO_BENCH_SEARCH_RUNS (default 15) runs of 20 on each
 //     register; target: it scales as a bare scan of the same rows (a loop
 //     keeping the loaded values that start with the typed text, then all of
 //     them again): its 10x/1x ratio at most 1.3 times the bare scan's;
@@ -75,12 +75,15 @@ void buildRegister(const std::string& db, int assets) {
     PQfinish(c);
 }
 
+// Median over kSearchRuns runs of the time of one call of `f`, each run
+// timing 20 calls (a keystroke is a fraction of a millisecond).
 double median(const std::function<void()>& f) {
+    constexpr int kCalls = 20;
     std::vector<double> t;
     for (int i = 0; i < kSearchRuns; ++i) {
         const double t0 = nowMs();
-        f();
-        t.push_back(nowMs() - t0);
+        for (int k = 0; k < kCalls; ++k) f();
+        t.push_back((nowMs() - t0) / kCalls);
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
