@@ -132,9 +132,15 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
                                      .toStdString());
     }
     // The lines as splitImportLines() makes them, kept as views of the
-    // decoded text in UTF-8 (a large file is not held again line by line).
-    const QByteArray text = kvo::os::decodeTextFile(f.readAll()).toUtf8();
+    // decoded text in UTF-8 (a large file is not held again line by line); a
+    // file in UTF-8 is that text already.
+    const QByteArray raw = f.readAll();
     f.close();
+    using kvo::os::TextEncoding;
+    const TextEncoding encoding = kvo::os::detectEncoding(raw);
+    const QByteArray text = encoding == TextEncoding::Utf8      ? raw
+                            : encoding == TextEncoding::Utf8Bom ? raw.sliced(3)
+                                                                : kvo::os::decodeTextFile(raw).toUtf8();
     std::vector<QByteArrayView> lines;
     for (qsizetype from = 0; from <= text.size();) {
         qsizetype to = text.indexOf('\n', from);
