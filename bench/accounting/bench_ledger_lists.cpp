@@ -3,16 +3,20 @@
 //  1. the journal register "ListRegJn" of March through the screen's OK to
 //     .xlsx (the period written through the guard, the view read in its
 //     transaction, the workbook written) against a bare libpq read of the
-//     month's postings plus the writer on the same rows; target: at most 1.3
-//     times;
+//     month's postings plus the writer on the same rows (fair baseline);
+//     limit: the bare libpq read of those rows alone;
 //  2. the analytic account sheets of March (view_contab_fisa_cont: opening
 //     balances, both sides of every posting, final balances, 30 columns a
 //     row) against a bare scan of the same sides (9 columns) and a bare sum
-//     of the year's earlier postings; target: at most 3 times;
+//     of the year's earlier postings (fair baseline: the plainest reads of
+//     what the sheets compute); limit: a sequential read of the view's rows
+//     from a table holding them;
 //  3. the general ledger of the year (view_contab_carte_mare: both sides of
 //     every posting by month and correspondent account, the opening
 //     balances) against a bare grouped scan of one side of the year's
-//     postings; target: at most 3.5 times.
+//     postings (fair baseline); limit: a sequential read of the view's rows
+//     from a table holding them.
+// Target: each at most 1.3 times the fair baseline.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_dm.h"
@@ -101,6 +105,17 @@ int main(int argc, char** argv) {
                               " data_incep_bal = '2025-03-01', data_sf_bal = '2025-03-31'";
     const std::string year = "UPDATE data_list SET data_incep = '2025-01-01', data_sf = '2025-12-30'";
     const std::string journal = TfrmListeContabilePer_nou::sqlOf(QStringLiteral("ListRegJn")).toStdString();
+    // the limits' tables: the views' rows as they are
+    run(c, "BEGIN");
+    run(c, march.c_str());
+    run(c, "CREATE TABLE bench_fisa AS SELECT * FROM view_contab_fisa_cont");
+    run(c, "COMMIT");
+    run(c, "BEGIN");
+    run(c, year.c_str());
+    run(c, "CREATE TABLE bench_cm AS SELECT * FROM view_contab_carte_mare");
+    run(c, "COMMIT");
+    run(c, "VACUUM ANALYZE bench_fisa, bench_cm");
+    double bestRead = 1e30, bestFisaSeq = 1e30, bestCmSeq = 1e30;
     double bestOk = 1e30, bestBare = 1e30, bestSheets = 1e30, bestSheetsBare = 1e30, bestCm = 1e30, bestCmBare = 1e30;
     int rows = 0, sheetRows = 0, cmRows = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -123,6 +138,10 @@ int main(int argc, char** argv) {
         kvo::writeDatasetToXlsx(same, dir.filePath(QStringLiteral("bare.xlsx")));
         const double tBare = nowMs() - t0;
         same.close();
+        bestRead = std::min(bestRead, timedRows(c, "select * from doc_contare where data_doc between '2025-03-01' and "
+                                                   "'2025-03-31' order by data_doc, tip_doc, nr_doc, scv"));
+        bestFisaSeq = std::min(bestFisaSeq, timedRows(c, "SELECT * FROM bench_fisa"));
+        bestCmSeq = std::min(bestCmSeq, timedRows(c, "SELECT * FROM bench_cm"));
         // 2. the account sheets of March against bare scans
         run(c, "BEGIN");
         run(c, march.c_str());
@@ -152,16 +171,15 @@ int main(int argc, char** argv) {
         bestCm = std::min(bestCm, tCm);
         bestCmBare = std::min(bestCmBare, tCmBare);
     }
-    std::printf("\nbest of %d:\n", kRounds);
-    std::printf("  \"ListRegJn\" March to .xlsx (%d rows): %8.1f ms\n", rows, bestOk);
-    std::printf("  bare read + writer                  : %8.1f ms\n", bestBare);
-    std::printf("  ratio                               : %.2f (target <= 1.3)\n", bestOk / bestBare);
-    std::printf("  view_contab_fisa_cont March (%d rows): %8.1f ms\n", sheetRows, bestSheets);
-    std::printf("  bare sides + earlier sums           : %8.1f ms\n", bestSheetsBare);
-    std::printf("  ratio                               : %.2f (target <= 3)\n", bestSheets / bestSheetsBare);
-    std::printf("  view_contab_carte_mare 2025 (%d rows): %8.1f ms\n", cmRows, bestCm);
-    std::printf("  bare grouped scan                   : %8.1f ms\n", bestCmBare);
-    std::printf("  ratio                               : %.2f (target <= 3.5)\n", bestCm / bestCmBare);
+    std::printf("\nbest of %d: journal %d rows, account sheets %d rows, general ledger %d rows\n", kRounds, rows,
+                sheetRows, cmRows);
+    kvo::bench::printResult("\"ListRegJn\" March to .xlsx (fair: bare read + writer; limit: the bare read)", bestOk,
+                            bestBare, bestRead, 1.3);
+    kvo::bench::printResult("view_contab_fisa_cont March (fair: bare sides + earlier sums; limit: sequential read of "
+                            "its rows)",
+                            bestSheets, bestSheetsBare, bestFisaSeq, 1.3);
+    kvo::bench::printResult("view_contab_carte_mare 2025 (fair: bare grouped scan; limit: sequential read of its rows)",
+                            bestCm, bestCmBare, bestCmSeq, 1.3);
 
     kvo::screens::destroy(QStringLiteral("frmListeContabilePer_nou"));
     kvo::setReportContext(nullptr);

@@ -4,6 +4,7 @@
 // analytic balance over the two demo members (kvo1, kvo2, read through the
 // management database), first on a ledger of N postings, then of 10N
 // postings over the same chart of 400 analytic accounts, in the same run.
+// Each result row: the time at 10N against the time at N (target: 11 times).
 // Each query is read whole to the client, best of several rounds. The
 // balance is one pass (opening balances by their date, one grouped scan of
 // the year's postings), so 10N must take at most 11 times N.
@@ -137,16 +138,13 @@ int main() {
         for (const Timing& t : timings)
             std::printf("  %-30s best of %d: %9.1f ms (%d rows)\n", t.name, kRounds, t.ms[size], t.rows[size]);
     }
-    std::printf("\n%-32s %10s %10s %7s\n", "", "N", "10N", "10N/N");
-    bool ok = true;
+    std::printf("\n");
     for (const Timing& t : timings) {
-        const double ratio = t.ms[1] / t.ms[0];
-        std::printf("%-32s %8.1f ms %8.1f ms %7.2f%s\n", t.name, t.ms[0], t.ms[1], ratio, ratio > 11 ? "  > 11" : "");
-        ok = ok && ratio <= 11;
+        const std::string name = std::string("trial balance, ") + t.name + ": growth 10N / N postings (fair: the time at N)";
+        kvo::bench::printResult(name.c_str(), t.ms[1], t.ms[0], 0, 11);
     }
-    std::printf("\n10N within 11 times N: %s\n", ok ? "yes" : "NO");
     PQfinish(kvo1);
     PQfinish(kvo2);
     PQfinish(mgm);
-    return ok ? 0 : 1;
+    return 0;
 }

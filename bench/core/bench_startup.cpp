@@ -1,12 +1,15 @@
 // Start-up benchmark: from process start to the menu window shown, for the
 // program's start-up (run here as a child process with the same code path
-// as main()) against a bare Qt program opening one window and one libpq
-// connection, alternating, in the same run. Target: at most 1.3 times.
+// as main()), alternating, in the same run. Fair baseline: a bare Qt program
+// opening one window and one libpq connection with one query (less than the
+// menu window and its reads, so a strict baseline); limit: the bare Qt
+// window alone. Target: at most 1.3 times the fair baseline.
 //
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh).
 #include "core/app/u_application.h"
 #include "core/app/u_frmMenuTavur.h"
 #include "core/app/u_startup.h"
+#include "common/bench_util.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -89,15 +92,15 @@ int main(int argc, char** argv) {
     // One warm-up of each (page cache, server caches).
     timeChild(bare, {host, port, "kvo1"});
     timeChild(self, {"--program", host, "kvo1", "KVO", "wyd", port});
-    std::vector<double> baseline, program;
+    std::vector<double> baseline, window, program;
     for (int i = 0; i < runs; ++i) {
         baseline.push_back(timeChild(bare, {host, port, "kvo1"}));
+        window.push_back(timeChild(bare, {"--window"}));
         program.push_back(timeChild(self, {"--program", host, "kvo1", "KVO", "wyd", port}));
     }
-    const double b = median(baseline), p = median(program);
-    std::printf("start-up to menu shown (median of %d, offscreen platform):\n", runs);
-    std::printf("  bare Qt window + one libpq connection: %8.1f ms\n", b);
-    std::printf("  tavur start-up (menu shown):           %8.1f ms\n", p);
-    std::printf("  ratio: %.2f (target <= 1.3) %s\n", p / b, p / b <= 1.3 ? "OK" : "OVER TARGET");
+    const double b = median(baseline), w = median(window), p = median(program);
+    std::printf("start-up to menu shown (median of %d, offscreen platform)\n", runs);
+    kvo::bench::printResult("start-up to menu shown (fair: bare Qt window + one libpq connection; limit: the window alone)",
+                            p, b, w, 1.3);
     return 0;
 }

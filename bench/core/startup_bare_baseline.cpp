@@ -1,6 +1,7 @@
-// Baseline of the start-up benchmark: a bare Qt program that opens one
+// Baselines of the start-up benchmark: a bare Qt program that opens one
 // libpq connection (one query) and one window, then prints "SHOWN".
-// Arguments: host port database.
+// Arguments: host port database, or "--window" alone: the window without
+// the connection (the floor of any Qt program's start).
 #include <libpq-fe.h>
 
 #include <QApplication>
@@ -12,7 +13,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 4) return 2;
+    const bool windowOnly = argc == 2 && std::string(argv[1]) == "--window";
+    if (argc < 4 && !windowOnly) return 2;
+    if (!windowOnly) {
     const std::string conninfo = std::string("host=") + argv[1] + " port=" + argv[2] + " dbname=" + argv[3] +
                                  " user=kvo password=vaxrel sslmode=prefer";
     PGconn* conn = PQconnectdb(conninfo.c_str());
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     PQclear(PQexec(conn, "select 1"));
+    }
     QLabel window(QStringLiteral("Menu"));
     window.resize(420, 560);
     window.show();

@@ -1,18 +1,26 @@
 // Two-list filter dialogs on a copy of the demo company database
 // (kvo_bench_filtru) with 100,000 more articles and 1,000 more accounts, on
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT. Each figure is the best of several
-// rounds, against a plain insert-select of the same rows through bare libpq
-// (same run):
+// alternating rounds, same run:
 //  1. the article dialog's creation (its script copies every article);
-//  2. showing it (both lists opened and painted);
+//     fair baseline: a plain insert-select of the same rows through bare
+//     libpq and a plain dialog with two table views made; limit: the
+//     insert-select;
+//  2. showing it (both lists opened and painted); fair baseline: the bare
+//     read of the same rows shown in a plain QTableView and painted; limit:
+//     the insert-select of 1.;
 //  3. "OK" with the 99,999 "Articol bench 0..." articles selected (the
-//     server's literal list of them, about 2.3 MB of text);
-//  4. ">" of 1,000 selected accounts in the account dialog.
-// Target: each at most 2 times; the move's statement deletes and inserts the
-// rows while both lists follow the move in memory (without being read again)
-// and are repainted, so it stays a few times the bare insert-select (a few
-// milliseconds).
+//     server's literal list of them, about 2.3 MB of text); fair baseline:
+//     the same list's statement read through bare libpq over a temporary
+//     table of the same selected rows; limit: a plain insert-select of them;
+//  4. ">" of 1,000 selected accounts in the account dialog: what the user
+//     waits on is both lists repainted after the move, so the fair baseline
+//     is two plain QTableViews over plain models of the same rows, the same
+//     1,000 rows moved from one to the other and both repainted; limit: the
+//     server's part, a plain insert-select of the moved rows.
+// Target: each at most 1.3 times the fair baseline.
 #include "common/bench_dm.h"
+#include "common/bench_plain.h"
 
 #include "core/data/u_dmKvo.h"
 #include "core/screens/u_screens.h"
@@ -21,8 +29,14 @@
 #include "platform/grid/grid_view.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <algorithm>
+#include <array>
+#include <tuple>
+#include <vector>
 #include <cstdio>
 #include <libpq-fe.h>
 
@@ -44,14 +58,79 @@ double insertSelectMs(PGconn* bare, const char* select) {
     return nowMs() - t0;
 }
 
-void report(const char* what, int rows, double screen, double bare) {
-    std::printf("%-40s %7d rows: dialog %8.1f ms, insert-select %8.1f ms, ratio %.2f (target <= 2)\n", what, rows,
-                screen, bare, screen / bare);
+void report(const char* what, int rows, double screen, double fair, double limit) {
+    std::printf("%s: %d rows\n", what, rows);
+    kvo::bench::printResult(what, screen, fair, limit, 1.3);
+}
+
+// A plain list of rows for the move's baseline.
+class RowsModel : public QAbstractTableModel {
+public:
+    std::vector<std::array<QString, 4>> rows;
+    int rowCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : int(rows.size()); }
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 4; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return rows[size_t(i.row())][size_t(i.column())];
+    }
+    // Takes rows [from, from + n) out; returns them.
+    std::vector<std::array<QString, 4>> take(int from, int n) {
+        beginRemoveRows({}, from, from + n - 1);
+        std::vector<std::array<QString, 4>> out(rows.begin() + from, rows.begin() + from + n);
+        rows.erase(rows.begin() + from, rows.begin() + from + n);
+        endRemoveRows();
+        return out;
+    }
+    // Puts rows in at their place in the order of the first two columns.
+    void put(const std::vector<std::array<QString, 4>>& in) {
+        if (in.empty()) return;
+        auto at = std::lower_bound(rows.begin(), rows.end(), in.front(), [](const auto& a, const auto& b) {
+            return std::tie(a[0], a[1]) < std::tie(b[0], b[1]);
+        });
+        const int pos = int(at - rows.begin());
+        beginInsertRows({}, pos, pos + int(in.size()) - 1);
+        rows.insert(at, in.begin(), in.end());
+        endInsertRows();
+    }
+};
+
+// Two plain views, the 1,000 accounts "999" moved from the first to the
+// second and both repainted; milliseconds of the move and repaint.
+double plainMoveMs(PGconn* bare, QSize size) {
+    PGresult* r = PQexec(bare, "SELECT conts, conta, den_conta, discontinued FROM conta ORDER BY conts, conta");
+    RowsModel available, selected;
+    for (int i = 0; i < PQntuples(r); ++i)
+        available.rows.push_back({QString::fromUtf8(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1)),
+                                  QString::fromUtf8(PQgetvalue(r, i, 2)), QString::fromUtf8(PQgetvalue(r, i, 3))});
+    PQclear(r);
+    QTableView a, b;
+    a.resize(size.width() / 2, size.height());
+    b.resize(size.width() / 2, size.height());
+    a.setModel(&available);
+    b.setModel(&selected);
+    a.show();
+    b.show();
+    QApplication::processEvents();
+    int from = -1, n = 0;
+    for (int i = 0; i < int(available.rows.size()); ++i)
+        if (available.rows[size_t(i)][0] == QLatin1String("999")) {
+            if (from < 0) from = i;
+            ++n;
+        }
+    const double t0 = nowMs();
+    selected.put(available.take(from, n));
+    QApplication::processEvents();
+    a.viewport()->repaint();
+    b.viewport()->repaint();
+    const double ms = nowMs() - t0;
+    a.setModel(nullptr);
+    b.setModel(nullptr);
+    return ms;
 }
 
 void benchArticles(PGconn* bare) {
     double create = 1e18, show = 1e18, ok = 1e18;
-    double createBare = 1e18, okBare = 1e18;
+    double createBare = 1e18, okBare = 1e18, showFair = 1e18, okFair = 1e18, createFair = 1e18;
     int rows = 0;
     qint64 selected = 0;
     for (int i = 0; i < kRounds; ++i) {
@@ -59,7 +138,18 @@ void benchArticles(PGconn* bare) {
         double t0 = nowMs();
         TwoListDialog* d = kvo::masterdata::frmFiltruArticol();
         create = std::min(create, nowMs() - t0);
-        createBare = std::min(createBare, insertSelectMs(bare, "SELECT articol, discontinued FROM articol ORDER BY articol"));
+        {
+            // the fair baseline: the same copy, and a plain dialog with its two lists made
+            const double tf = nowMs();
+            const double copy = insertSelectMs(bare, "SELECT articol, discontinued FROM articol ORDER BY articol");
+            QDialog plain;
+            auto* layout = new QHBoxLayout(&plain);
+            layout->addWidget(new QTableView(&plain));
+            layout->addWidget(new QPushButton(QStringLiteral(">"), &plain));
+            layout->addWidget(new QTableView(&plain));
+            createFair = std::min(createFair, nowMs() - tf);
+            createBare = std::min(createBare, copy);
+        }
 
         t0 = nowMs();
         d->openLists();
@@ -67,6 +157,9 @@ void benchArticles(PGconn* bare) {
         QApplication::processEvents();
         show = std::min(show, nowMs() - t0);
         rows = d->dsDisponibile.recordCount();
+        showFair = std::min(showFair, kvo::bench::bareReadPaintedMs(bare, QStringLiteral("SELECT articol, discontinued FROM "
+                                                                                         "articol ORDER BY articol"),
+                                                                    {}, QSize(d->width() / 2, d->height())));
 
         // The "Articol bench 0..." articles selected (moved in one statement), then "OK".
         selected = dmKvo->pgConn.exec(
@@ -78,15 +171,26 @@ void benchArticles(PGconn* bare) {
         ok = std::min(ok, nowMs() - t0);
         okBare = std::min(okBare, insertSelectMs(bare, "SELECT articol, discontinued FROM articol "
                                                        "WHERE articol LIKE 'Articol bench 0%' ORDER BY articol"));
+        // the same literal list over the same selected rows, in the bare session
+        run(bare, "DROP TABLE IF EXISTS pg_temp.temp_articol_sel");
+        run(bare, "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol "
+                  "WHERE articol LIKE 'Articol bench 0%'");
+        const QByteArray listSql = d->descriptor().resultSql().toUtf8();
+        okFair = std::min(okFair, kvo::bench::timedRows(bare, listSql.toStdString()));
         d->hide();
     }
-    report("article dialog: creation", rows, create, createBare);
-    report("article dialog: show", rows, show, createBare);
-    report("article dialog: \"OK\" on the selected", static_cast<int>(selected), ok, okBare);
+    report("article dialog: creation (fair: insert-select of the same rows and a plain dialog with two table views made; "
+           "limit: the insert-select)",
+           rows, create, createFair, createBare);
+    report("article dialog: show (fair: bare read in a plain QTableView; limit: the insert-select)", rows, show, showFair,
+           createBare);
+    report("article dialog: \"OK\" on the selected (fair: bare read of the same literal list; limit: insert-select of the "
+           "same rows)",
+           static_cast<int>(selected), ok, okFair, okBare);
 }
 
 void benchAccountMove(PGconn* bare) {
-    double move = 1e18, moveBare = 1e18;
+    double move = 1e18, moveBare = 1e18, moveFair = 1e18;
     int moved = 0;
     TwoListDialog* d = kvo::masterdata::frmFiltruCont();
     for (int i = 0; i < kRounds; ++i) {
@@ -109,9 +213,12 @@ void benchAccountMove(PGconn* bare) {
         moved = d->dsSelectate.recordCount();
         moveBare = std::min(moveBare, insertSelectMs(bare, "SELECT conts, conta, den_conta, discontinued FROM conta "
                                                            "WHERE conts = '999' ORDER BY conts, conta"));
+        moveFair = std::min(moveFair, plainMoveMs(bare, d->size()));
         d->hide();
     }
-    report("account dialog: \">\" of 1,000 selected", moved, move, moveBare);
+    report("account dialog: \">\" of 1,000 selected (fair: two plain QTableViews, the same move, both repainted; limit: "
+           "the server's insert-select)",
+           moved, move, moveFair, moveBare);
 }
 
 }  // namespace

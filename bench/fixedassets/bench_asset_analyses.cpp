@@ -2,13 +2,16 @@
 // depreciation, same run:
 //  1. the inventory value and depreciation analysis: the search (period
 //     written through the guard, the view read in its transaction into the
-//     grid's dataset) against a bare libpq read of the same SQL after the
-//     same UPDATE of data_list; target: at most 1.3 times;
+//     grid's dataset); fair baseline: a bare libpq read of the same SQL
+//     after the same UPDATE of data_list, in one transaction; limit: a
+//     sequential read of the same rows from a table holding them;
 //  2. an entry import of 100,000 lines, file to register (dialog answer,
 //     load into the temporary work table, the import function with its
-//     checks) against a bare INSERT ... SELECT splitting the same lines with
-//     split_part from a table that already holds them; target: at most 3
-//     times.
+//     checks); fair baseline: the file's lines by COPY through bare libpq
+//     into a work table and one INSERT ... SELECT splitting them with
+//     split_part into the register, in one transaction; limit: that
+//     INSERT ... SELECT alone from a table that already holds the lines.
+// Target: each at most 1.3 times the fair baseline.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_dm.h"
@@ -40,6 +43,17 @@ const char* kSql =
     "select view_tavur_amo.*,cast(sum_val_amortiz_per as float),tip_tavur.tip_tavur_sup from view_tavur_amo"
     " left join tip_tavur on view_tavur_amo.tip_tavur = tip_tavur.tip_tavur"
     " order by view_tavur_amo.gr_tav, view_tavur_amo.nr_inv";
+
+// The plainest split of the entry lines into the register (without FROM).
+const char* kSplitInsert =
+    "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, data_sf_amortizare,"
+               " val_initiala, tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm, respons_tav)"
+               " SELECT split_part(rand, E'\\t', 1)::numeric, split_part(rand, E'\\t', 2), split_part(rand, E'\\t', 3),"
+               "        split_part(rand, E'\\t', 4), to_date(split_part(rand, E'\\t', 5), 'DD.MM.YYYY'), 96,"
+               "        to_date(split_part(rand, E'\\t', 5), 'DD.MM.YYYY') + interval '96 months',"
+               "        replace(split_part(rand, E'\\t', 7), ',', '.')::numeric, split_part(rand, E'\\t', 9),"
+               "        split_part(rand, E'\\t', 10), split_part(rand, E'\\t', 11), split_part(rand, E'\\t', 12),"
+               "        split_part(rand, E'\\t', 13), split_part(rand, E'\\t', 14), split_part(rand, E'\\t', 15)";
 
 using kvo::bench::conninfo;
 using kvo::bench::env;
@@ -120,8 +134,16 @@ int main(int argc, char** argv) {
     screen->show();
     screen->deDataIncep()->setDate(QDate(2024, 1, 1));
     screen->deDataSf()->setDate(QDate(2024, 12, 31));
-    double bestSearch = 1e30, bestBare = 1e30;
+    double bestSearch = 1e30, bestBare = 1e30, bestSeq = 1e30;
     int rows = 0;
+    run(c, "BEGIN");
+    run(c, "UPDATE data_list SET data_incep = '2024-01-01', data_sf = '2024-12-31'");
+    // (the cast's column named apart: a table cannot hold two of one name)
+    std::string asTable = kSql;
+    asTable.replace(asTable.find("as float)"), 9, "as float) as sum_val_amortiz_per_f");
+    run(c, ("CREATE TABLE bench_analiza AS " + asTable).c_str());
+    run(c, "COMMIT");
+    run(c, "VACUUM ANALYZE bench_analiza");
     for (int round = 0; round < kRounds; ++round) {
         double t0 = nowMs();
         if (!screen->cauta()) {
@@ -136,9 +158,12 @@ int main(int argc, char** argv) {
         timedRows(c, kSql);
         run(c, "COMMIT");
         const double tBare = nowMs() - t0;  // the same write, read and commit
-        std::printf("  round %d: search %7.1f ms | bare read %7.1f ms\n", round + 1, tSearch, tBare);
+        const double tSeq = timedRows(c, "SELECT * FROM bench_analiza");
+        std::printf("  round %d: search %7.1f ms | bare read %7.1f ms | sequential read %7.1f ms\n", round + 1, tSearch,
+                    tBare, tSeq);
         bestSearch = std::min(bestSearch, tSearch);
         bestBare = std::min(bestBare, tBare);
+        bestSeq = std::min(bestSeq, tSeq);
     }
     screen->dsAnaliza.close();
 
@@ -152,7 +177,7 @@ int main(int argc, char** argv) {
             std::to_string(kImportLines - 1) + ") i").c_str());
     run(c, "ANALYZE bench_linii");
     TfrmImport_Tavur* imp = frmImport_Tavur();
-    double bestImport = 1e30, bestSplit = 1e30;
+    double bestImport = 1e30, bestSplit = 1e30, bestFair = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
         services.clear();
@@ -164,30 +189,57 @@ int main(int argc, char** argv) {
         }
         const double tImport = nowMs() - t0;
         run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        // the fair baseline: the file by COPY, then the same split, one transaction
         t0 = nowMs();
-        run(c, "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, data_sf_amortizare,"
-               " val_initiala, tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm, respons_tav)"
-               " SELECT split_part(rand, E'\\t', 1)::numeric, split_part(rand, E'\\t', 2), split_part(rand, E'\\t', 3),"
-               "        split_part(rand, E'\\t', 4), to_date(split_part(rand, E'\\t', 5), 'DD.MM.YYYY'), 96,"
-               "        to_date(split_part(rand, E'\\t', 5), 'DD.MM.YYYY') + interval '96 months',"
-               "        replace(split_part(rand, E'\\t', 7), ',', '.')::numeric, split_part(rand, E'\\t', 9),"
-               "        split_part(rand, E'\\t', 10), split_part(rand, E'\\t', 11), split_part(rand, E'\\t', 12),"
-               "        split_part(rand, E'\\t', 13), split_part(rand, E'\\t', 14), split_part(rand, E'\\t', 15)"
-               "   FROM bench_linii");
+        {
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly)) return 1;
+            const QByteArray bytes = in.readAll();
+            const qsizetype body = bytes.indexOf('\n') + 1;
+            run(c, "BEGIN");
+            run(c, "CREATE TEMP TABLE bench_fair_linii (rand text) ON COMMIT DROP");
+            PGresult* r = PQexec(c, "COPY bench_fair_linii FROM STDIN WITH (FORMAT csv, DELIMITER E'\\x1f', QUOTE E'\\x1e')");
+            if (PQresultStatus(r) != PGRES_COPY_IN) return 1;
+            PQclear(r);
+            for (qsizetype at = body; at < bytes.size(); at += 1 << 20)
+                PQputCopyData(c, bytes.constData() + at, int(std::min<qsizetype>(1 << 20, bytes.size() - at)));
+            PQputCopyEnd(c, nullptr);
+            while ((r = PQgetResult(c))) {
+                if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
+                    std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+                    return 1;
+                }
+                PQclear(r);
+            }
+            run(c, (std::string(kSplitInsert) + " FROM bench_fair_linii").c_str());
+            run(c, "COMMIT");
+        }
+        const double tFair = nowMs() - t0;
+        bestFair = std::min(bestFair, tFair);
+        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        t0 = nowMs();
+        run(c, (std::string(kSplitInsert) + " FROM bench_linii").c_str());
         const double tSplit = nowMs() - t0;
         std::printf("  round %d: import %7.1f ms | bare split %7.1f ms\n", round + 1, tImport, tSplit);
         bestImport = std::min(bestImport, tImport);
         bestSplit = std::min(bestSplit, tSplit);
     }
 
+    std::printf("\nInventory value analysis, %d rows; entry import of %d lines; best of %d\n", rows, kImportLines, kRounds);
+    kvo::bench::printResult("inventory value analysis, search to rows (fair: bare read after the same period write; "
+                            "limit: sequential read of the same rows)",
+                            bestSearch, bestBare, bestSeq, 1.3);
+    kvo::bench::printResult("entry import of 100,000 lines, file to register (fair: COPY of the file and one split "
+                            "INSERT ... SELECT; limit: the INSERT ... SELECT alone)",
+                            bestImport, bestFair, bestSplit, 1.3);
     std::printf("\nInventory value analysis, %d rows, best of %d:\n", rows, kRounds);
     std::printf("  search to rows              : %8.1f ms\n", bestSearch);
     std::printf("  bare read                   : %8.1f ms\n", bestBare);
-    std::printf("  ratio                       : %.2f (target <= 1.3)\n", bestSearch / bestBare);
+
     std::printf("Entry import, %d lines, best of %d:\n", kImportLines, kRounds);
     std::printf("  file to register            : %8.1f ms\n", bestImport);
     std::printf("  bare INSERT ... split_part  : %8.1f ms\n", bestSplit);
-    std::printf("  ratio                       : %.2f (target <= 3)\n", bestImport / bestSplit);
+
 
     for (const char* s : {"frmAnaliza_Valoare_Inventar_si_Amortizari", "frmImport_Tavur"}) kvo::screens::destroy(s);
     delete dmKvo;

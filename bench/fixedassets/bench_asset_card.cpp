@@ -2,13 +2,18 @@
 // depreciation rows each (600,000 and 6,000,000 rows), one asset in ten with
 // an addition:
 //  1. opening the card's asset query (server-side groupings of the additions
-//     and depreciation) against a bare "select * from tavur" of the same
-//     register (libpq), as a ratio; and the 10x register against the 1x
-//     (target: at most 11 times);
+//     and depreciation) into its dataset; fair baseline: a bare libpq read
+//     of the same statement with the same values; limit: a bare
+//     "select * from tavur" of the same register; target at most 1.3 times
+//     the fair baseline, on both registers;
 //  2. moving through 1,000 assets (every detail re-read) on the 100,000
 //     register against the 10,000 one (target: at most 1.2 times);
-//  3. one search keystroke (the grid filter over the loaded rows) and opening
-//     TfrmTavur, on both registers (linear in the rows: about 10 times).
+//  3. one search keystroke (the grid filter over the loaded rows, typed and
+//     cleared), median of KVO_BENCH_SEARCH_RUNS (default 15) runs of 20 on each
+//     register; target: it scales as a bare scan of the same rows (a loop
+//     keeping the loaded values that start with the typed text, then all of
+//     them again): its 10x/1x ratio at most 1.3 times the bare scan's;
+//  4. opening TfrmTavur (shown, no target).
 // Best of KVO_BENCH_ROUNDS (default 3) rounds. Needs the demo databases on
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on copies.
 #include "common/bench_util.h"
@@ -22,16 +27,19 @@
 #include "fixedassets/u_frmTaVur_Cauta.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <libpq-fe.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "3").c_str());
+const int kSearchRuns = std::atoi(kvo::bench::env("KVO_BENCH_SEARCH_RUNS", "15").c_str());
 
 using kvo::bench::conninfo;
 using kvo::bench::env;
@@ -67,8 +75,23 @@ void buildRegister(const std::string& db, int assets) {
     PQfinish(c);
 }
 
+// Median over kSearchRuns runs of the time of one call of `f`, each run
+// timing 20 calls (a keystroke is a fraction of a millisecond).
+double median(const std::function<void()>& f) {
+    constexpr int kCalls = 20;
+    std::vector<double> t;
+    for (int i = 0; i < kSearchRuns; ++i) {
+        const double t0 = nowMs();
+        for (int k = 0; k < kCalls; ++k) f();
+        t.push_back((nowMs() - t0) / kCalls);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 struct Figures {
-    double bare = 0, open = 0, move = 0, search = 0, tavur = 0;
+    double bare = 0, fair = 0, open = 0, move = 0, search = 0, scan = 0, tavur = 0;
+    int rows = 0, kept = 0, scanKept = 0;
 };
 
 Figures measure(int argc, char** argv, const std::string& db) {
@@ -87,10 +110,19 @@ Figures measure(int argc, char** argv, const std::string& db) {
     kvo::startup::readOperatorAndCompany(*dmKvo);
 
     TfrmFisaTaVur* card = frmFisaTaVur();
-    f.open = best([&] {
+    PGconn* fairConn = PQconnectdb(conninfo(db).c_str());
+    const QString cardSql = card->dsTaVur.sql();
+    const kvo::db::Params cardParams = card->dsTaVur.params();
+    f.open = 1e300;
+    f.fair = 1e300;
+    for (int i = 0; i < kRounds; ++i) {  // alternating
+        const double t0 = nowMs();
         card->dsTaVur.close();
         card->dsTaVur.open();
-    });
+        f.open = std::min(f.open, nowMs() - t0);
+        f.fair = std::min(f.fair, kvo::bench::bareReadMs(fairConn, cardSql, cardParams, &f.rows));
+    }
+    PQfinish(fairConn);
     card->prepareShow();
     f.move = best([&] {
         card->dsTaVur.first();
@@ -98,10 +130,27 @@ Figures measure(int argc, char** argv, const std::string& db) {
     });
     TfrmTaVur_Cauta* s = frmTaVur_Cauta();
     s->show();
-    f.search = best([&] {
-        s->edFiltru()->setText(QStringLiteral("12"));
-        s->edFiltru()->setText(QString());
-    }) / 2;
+    // The bare scan: the loaded values of the searched column, kept by a
+    // plain loop when they start with the text, then all kept again.
+    const QString field = s->cbFiltru()->currentText();
+    kvo::db::Query& ds = card->dsTaVur;
+    const int col = ds.fieldIndex(field);
+    std::vector<QString> values;
+    for (int r = 0; r < ds.physicalRowCount(); ++r) values.push_back(ds.valueAt(r, col).toString());
+    std::vector<int> kept;
+    f.search = median([&] {
+                   s->edFiltru()->setText(QStringLiteral("12"));
+                   f.kept = ds.recordCount();
+                   s->edFiltru()->setText(QString());
+               }) / 2;
+    f.scan = median([&] {
+                 kept.clear();
+                 for (int r = 0; r < int(values.size()); ++r)
+                     if (values[size_t(r)].startsWith(QLatin1String("12"), Qt::CaseInsensitive)) kept.push_back(r);
+                 f.scanKept = int(kept.size());
+                 kept.clear();
+                 for (int r = 0; r < int(values.size()); ++r) kept.push_back(r);
+             }) / 2;
     s->hide();
     TfrmTavur* t = frmTavur();
     f.tavur = best([&] {
@@ -131,21 +180,29 @@ int main(int argc, char** argv) {
 
     std::printf("%-40s %12s %12s %8s\n", "", "10,000", "100,000", "x");
     auto line = [](const char* what, double a, double b) {
-        std::printf("%-40s %10.1f ms %10.1f ms %8.2f\n", what, a, b, b / a);
+        std::printf("%-40s %10.2f ms %10.2f ms %8.2f\n", what, a, b, b / a);
     };
     line("bare select * from tavur", small.bare, big.bare);
+    line("bare read of the card's statement", small.fair, big.fair);
     line("card asset query (groupings)", small.open, big.open);
     line("move through 1,000 assets", small.move, big.move);
-    line("search keystroke", small.search, big.search);
+    line("search keystroke (median)", small.search, big.search);
+    line("bare scan of the same rows (median)", small.scan, big.scan);
     line("open TfrmTavur", small.tavur, big.tavur);
-    std::printf("card open / bare select: %.2f (10,000)  %.2f (100,000)\n", small.open / small.bare,
-                big.open / big.bare);
-    const bool scaleOk = big.open <= 11 * small.open;
-    const bool moveOk = big.move <= 1.2 * small.move;
-    std::printf("10x assets: %.2f times the open time (target <= 11): %s\n", big.open / small.open,
-                scaleOk ? "ok" : "OVER");
-    std::printf("1,000 moves: %.2f times on 10x assets (target <= 1.2): %s\n", big.move / small.move,
-                moveOk ? "ok" : "OVER");
+    std::printf("search \"12\" keeps %d / %d rows (bare scan %d / %d)\n", small.kept, big.kept, small.scanKept,
+                big.scanKept);
+    bool ok = small.kept == small.scanKept && big.kept == big.scanKept;
+    ok = kvo::bench::printResult("asset card open, 10,000 assets (fair: bare read of its statement; limit: select * from "
+                                 "tavur)",
+                                 small.open, small.fair, small.bare, 1.3) && ok;
+    ok = kvo::bench::printResult("asset card open, 100,000 assets (fair: bare read of its statement; limit: select * "
+                                 "from tavur)",
+                                 big.open, big.fair, big.bare, 1.3) && ok;
+    ok = kvo::bench::printResult("asset card, 1,000 moves on 100,000 assets (fair: the same on 10,000)", big.move,
+                                 small.move, 0, 1.2) && ok;
+    ok = kvo::bench::printResult("asset search keystroke, growth 100,000 / 10,000 assets (fair: the bare scan's growth)",
+                                 big.search / small.search, big.scan / small.scan, 0, 1.3, "x") && ok;
+    std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
 
     kvo::bench::dropCopy("kvo_bench_card_10k");
     kvo::bench::dropCopy("kvo_bench_card_100k");

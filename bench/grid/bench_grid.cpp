@@ -5,9 +5,16 @@
 //     loop writing the same values from a bare libpq result. Time of the
 //     writing, and peak memory growth over the loaded data; each variant in
 //     its own child process (peak RSS from getrusage).
+//     The bare loop is the fair baseline (the same cells, values and
+//     formats); target at most 1.3 times, memory growth within 20 MB.
 //  2. The grid over 1,000,000 rows: shown, scrolled to the end, and a
 //     filter-row filter applied, each timed; the filter also on 500,000
-//     rows, to show it grows linearly.
+//     rows, to show it grows linearly (target: 1M at most 2.2 times 500k).
+//     Fair baseline: a plain QTableView over a plain model of a bare libpq
+//     result of the same rows, shown, scrolled to the end, and filtered by a
+//     loop keeping the rows whose text starts with the same text (case
+//     ignored), each repainted; target at most 1.3 times.
+#include "common/bench_plain.h"
 #include "common/bench_util.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -152,6 +159,35 @@ int childGrid(int argc, char** argv, int rows) {
     return 0;
 }
 
+int childPlain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    PGconn* c = PQconnectdb(conninfo(kDb).c_str());
+    PGresult* r = PQexec(c, kGridSql);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) return 1;
+    const double t0 = nowMs();
+    kvo::bench::KeptModel model(r);
+    QTableView view;
+    view.resize(1000, 700);
+    view.setModel(&model);
+    view.show();
+    settle();
+    view.viewport()->repaint();
+    const double tShown = nowMs();
+    view.scrollToBottom();
+    view.setCurrentIndex(model.index(model.rowCount() - 1, 0));
+    settle();
+    view.viewport()->repaint();
+    const double tEnd = nowMs();
+    model.keep(2, [](const QString& v) { return v.startsWith(QLatin1String("name 12"), Qt::CaseInsensitive); });
+    settle();
+    view.viewport()->repaint();
+    const double tFilter = nowMs();
+    std::printf("%f %f %f %d\n", tShown - t0, tEnd - tShown, tFilter - tEnd, model.rowCount());
+    view.setModel(nullptr);
+    PQfinish(c);
+    return 0;
+}
+
 // ------------------------------------------------------------ parent
 
 std::string runChild(const char* self, const std::string& mode) {
@@ -198,6 +234,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[2], "export-grid") == 0) return childExportGrid(argc, argv);
         if (std::strcmp(argv[2], "grid-1m") == 0) return childGrid(argc, argv, 1000000);
         if (std::strcmp(argv[2], "grid-500k") == 0) return childGrid(argc, argv, 500000);
+        if (std::strcmp(argv[2], "plain-1m") == 0) return childPlain(argc, argv);
         return 2;
     }
     setup();
@@ -216,21 +253,40 @@ int main(int argc, char** argv) {
         gridMs += t / runs;
         gridGrow = std::max(gridGrow, peak - base);
     }
-    std::printf("xlsx export 100,000 x 10: bare libxlsxwriter %.0f ms, grid exporter %.0f ms, ratio %.2f (target <= 1.3)\n",
-                bareMs, gridMs, gridMs / bareMs);
-    std::printf("  peak memory growth over the loaded data: bare %.1f MB, grid exporter %.1f MB (target <= +20 MB)\n",
+    std::printf("xlsx export 100,000 x 10: peak memory growth over the loaded data: bare %.1f MB, grid exporter %.1f MB"
+                " (bound: +20 MB)\n",
                 bareGrow / 1024.0, gridGrow / 1024.0);
+    bool ok = gridGrow <= 20 * 1024;
+    ok = kvo::bench::printResult("xlsx export of 100,000 rows x 10 columns (fair: bare libxlsxwriter loop)", gridMs,
+                                 bareMs, 0, 1.3) && ok;
 
-    double open, shown, end, filter;
-    int count;
-    long rss;
-    std::sscanf(runChild(argv[0], "grid-1m").c_str(), "%lf %lf %lf %lf %d %ld", &open, &shown, &end, &filter, &count, &rss);
-    std::printf("grid over 1,000,000 rows: query %.0f ms; shown %.0f ms; scrolled to the end %.0f ms;"
-                " filter-row filter %.0f ms (%d rows left); peak RSS %.0f MB\n",
-                open, shown, end, filter, count, rss / 1024.0);
-    double open2, shown2, end2, filter2;
-    std::sscanf(runChild(argv[0], "grid-500k").c_str(), "%lf %lf %lf %lf %d %ld", &open2, &shown2, &end2, &filter2, &count, &rss);
-    std::printf("grid over 500,000 rows: filter-row filter %.0f ms (1M/500k ratio %.2f: linear is 2)\n", filter2,
-                filter / filter2);
+    // the grid and the plain view, alternating, best of three
+    double open = 1e18, shown = 1e18, end = 1e18, filter = 1e18, filter2 = 1e18;
+    double pShown = 1e18, pEnd = 1e18, pFilter = 1e18;
+    int count = 0, pCount = 0, count2 = 0;
+    long rss = 0;
+    for (int k = 0; k < 3; ++k) {
+        double o, s1, e, f;
+        std::sscanf(runChild(argv[0], "grid-1m").c_str(), "%lf %lf %lf %lf %d %ld", &o, &s1, &e, &f, &count, &rss);
+        open = std::min(open, o), shown = std::min(shown, s1), end = std::min(end, e), filter = std::min(filter, f);
+        std::sscanf(runChild(argv[0], "plain-1m").c_str(), "%lf %lf %lf %d", &s1, &e, &f, &pCount);
+        pShown = std::min(pShown, s1), pEnd = std::min(pEnd, e), pFilter = std::min(pFilter, f);
+        std::sscanf(runChild(argv[0], "grid-500k").c_str(), "%lf %lf %lf %lf %d %ld", &o, &s1, &e, &f, &count2, &rss);
+        filter2 = std::min(filter2, f);
+    }
+    std::printf("grid over 1,000,000 rows: query %.0f ms; filter keeps %d rows (plain view %d); peak RSS %.0f MB\n", open,
+                count, pCount, rss / 1024.0);
+    if (count != pCount) {
+        std::fprintf(stderr, "the grid's filter and the plain filter keep different rows\n");
+        ok = false;
+    }
+    ok = kvo::bench::printResult("grid over 1,000,000 rows: shown (fair: plain QTableView)", shown, pShown, 0, 1.3) && ok;
+    ok = kvo::bench::printResult("grid over 1,000,000 rows: scrolled to the end (fair: plain QTableView)", end, pEnd, 0,
+                                 1.3) && ok;
+    ok = kvo::bench::printResult("grid over 1,000,000 rows: filter-row filter (fair: plain loop and repaint)", filter,
+                                 pFilter, 0, 1.3) && ok;
+    ok = kvo::bench::printResult("grid filter-row filter, growth 1,000,000 / 500,000 rows (fair: the 500,000-row time)",
+                                 filter, filter2, 0, 2.2) && ok;
+    std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
     return 0;
 }

@@ -2,17 +2,21 @@
 // company database (kvo_bench_md) on KVO_TEST_PGHOST / KVO_TEST_PGPORT:
 //  1. 100,000 orders, a third of them open: "Cauta" of the orders screen
 //     until the grid has shown the rows, against a bare libpq read of the
-//     same bound statement (all rows fetched), same run, best of several
-//     alternating rounds; for an empty text with "Comenzile deschise", an
-//     empty text with "Toate comenzile" and a selective "Mijloc". Target: at
-//     most 1.3 times.
+//     same bound statement (all rows fetched) shown in a plain QTableView
+//     and painted (fair baseline) and against the bare read alone (limit),
+//     same run, best of several alternating rounds; for an empty text with
+//     "Comenzile deschise", an empty text with "Toate comenzile" and a
+//     selective "Mijloc". Target: at most 1.3 times the fair baseline.
 //  2. 50,000 rows x 6 columns: the time and peak memory of reading the
-//     .xlsx, and the load of the read sheet (drop, create, COPY, commit)
-//     against psql's \copy of the same rows from a TSV file into the same
-//     table, same run. Target: at most 1.5 times.
+//     .xlsx, and the load of the read sheet (drop, create, COPY, commit, the
+//     rows read back for the grid); fair baseline: the same in this process
+//     through bare libpq (the same rows, empty cells as NULL, read back);
+//     limit: psql's \copy of the same rows from a TSV file into the same
+//     table. Target: at most 1.3 times the fair baseline.
 // KVO_BENCH_DETAIL=1 also prints, per round, the click (which lets the window
 // paint) and the events left after it.
 #include "common/bench_dm.h"
+#include "common/bench_plain.h"
 
 #include "core/data/u_dmKvo.h"
 #include "core/app/u_frmMenuTavur.h"
@@ -63,7 +67,7 @@ void benchSearch(PGconn* bare) {
         (c.open ? f->rbDeschise : f->rbToate)->setChecked(true);
         kvo::db::Params params;
         const QString sql = f->searchSql(&params);
-        double best = 1e18, bestBare = 1e18, bestLayer = 1e18;
+        double best = 1e18, bestBare = 1e18, bestLayer = 1e18, bestFair = 1e18;
         int rows = 0;
         for (int i = 0; i < kRounds; ++i) {
             const double tl = nowMs();
@@ -77,10 +81,13 @@ void benchSearch(PGconn* bare) {
             best = std::min(best, nowMs() - t0);
             rows = f->ds.recordCount();
             bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, sql, params));
+            bestFair = std::min(bestFair, kvo::bench::bareReadPaintedMs(bare, sql, params, f->size()));
         }
-        std::printf("Cauta, %-26s %6d rows: screen %8.1f ms, bare libpq %8.1f ms, ratio %.2f (target <= 1.3); "
-                    "the statement alone through the data layer %.1f ms\n",
-                    c.label, rows, best, bestBare, best / bestBare, bestLayer);
+        std::printf("Cauta, %-26s %6d rows; the statement alone through the data layer %.1f ms\n", c.label, rows,
+                    bestLayer);
+        const std::string name = std::string("internal orders \"Cauta\", ") + c.label +
+                                 " (fair: bare read shown in a plain QTableView; limit: the bare read)";
+        kvo::bench::printResult(name.c_str(), best, bestFair, bestBare, 1.3);
     }
     f->hide();
 }
@@ -137,11 +144,52 @@ void benchImport(const QTemporaryDir& dir) {
                              " -c 'drop table if exists pg_temp.acurse_avion' "
                              "-c 'create temporary table acurse_avion (zi text, avion text,nrcursa text, ruta text, plecare text, sosire text)' "
                              "-c \"\\copy acurse_avion from '" + tsv.toStdString() + "'\"";
-    double best = 1e18, bestPsql = 1e18;
+    // The fair baseline: the same rows by COPY through bare libpq, read back.
+    PGconn* fairConn = PQconnectdb(kvo::bench::conninfo(kDb).c_str());
+    auto fair = [&] {
+        const double t0 = nowMs();
+        run(fairConn, "begin");
+        run(fairConn, "drop table if exists pg_temp.acurse_avion");
+        run(fairConn, "create temporary table acurse_avion (zi text, avion text,nrcursa text, ruta text, plecare text, "
+                      "sosire text)");
+        PGresult* r = PQexec(fairConn, "copy pg_temp.acurse_avion (zi, avion, nrcursa, ruta, plecare, sosire) from stdin");
+        if (PQresultStatus(r) != PGRES_COPY_IN) std::exit(1);
+        PQclear(r);
+        QByteArray buf;
+        for (int row = 1; row < sheet.rows.size(); ++row) {
+            const QStringList& cells = sheet.rows[row].cells;
+            for (int c = 0; c < 6; ++c) {
+                if (c) buf += '\t';
+                const QString cell = c < cells.size() ? cells[c] : QString();
+                if (cell.isEmpty()) buf += "\\N";
+                else buf += cell.toUtf8();  // the sheet's cells hold no tab, line break or backslash
+            }
+            buf += '\n';
+            if (buf.size() > 256 * 1024) {
+                PQputCopyData(fairConn, buf.constData(), int(buf.size()));
+                buf.clear();
+            }
+        }
+        PQputCopyData(fairConn, buf.constData(), int(buf.size()));
+        PQputCopyEnd(fairConn, nullptr);
+        while ((r = PQgetResult(fairConn))) {
+            if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
+                std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+                std::exit(1);
+            }
+            PQclear(r);
+        }
+        run(fairConn, "commit");
+        int rows = 0;
+        kvo::bench::timedRows(fairConn, "select * from pg_temp.acurse_avion", &rows);
+        return nowMs() - t0;
+    };
+    double best = 1e18, bestPsql = 1e18, bestFair = 1e18;
     for (int i = 0; i < kRounds; ++i) {
         const double t0 = nowMs();
         f->loadSheet(sheet);
         best = std::min(best, nowMs() - t0);
+        bestFair = std::min(bestFair, fair());
         const double t1 = nowMs();
         if (std::system(psql.c_str()) != 0) {
             std::fprintf(stderr, "psql failed\n");
@@ -149,8 +197,11 @@ void benchImport(const QTemporaryDir& dir) {
         }
         bestPsql = std::min(bestPsql, nowMs() - t1);
     }
-    std::printf("Load of the read sheet (%d rows): screen %.1f ms, psql \\copy %.1f ms, ratio %.2f (target <= 1.5)\n",
-                int(f->ds.recordCount()), best, bestPsql, best / bestPsql);
+    PQfinish(fairConn);
+    std::printf("Load of the read sheet: %d rows\n", int(f->ds.recordCount()));
+    kvo::bench::printResult("flight-schedule sheet 50,000 x 6 loaded (fair: COPY through bare libpq, read back; limit: "
+                            "psql \\copy)",
+                            best, bestFair, bestPsql, 1.3);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // Partner register (TfrmPartener) on a copy of the demo company database
 // (kvo_bench_part) with 50,000 partners, on KVO_TEST_PGHOST / KVO_TEST_PGPORT.
-// Each figure is the best of several rounds, against a bare libpq read of
-// the same rows (every row fetched), same run:
+// Each figure is the best of several alternating rounds, same run:
 //  1. the first load: the screen made and shown until the grid has painted
-//     its designed query (every partner), against the bare designed query;
-//  2. a search ("Mijloc", a text many names contain), against the bare
-//     search statement with its bound pattern;
-//  3. one keystroke of the local filter over the loaded rows, against a bare
-//     select of the rows it keeps.
-// Target: each at most 1.5 times.
+//     its designed query (every partner); fair baseline: the bare designed
+//     query shown in a plain QTableView and painted; limit: the bare read;
+//  2. a search ("Mijloc", a text many names contain); fair baseline: the
+//     bare search statement with its bound pattern, shown in a plain
+//     QTableView and painted; limit: the bare read;
+//  3. one keystroke of the local filter over the loaded rows; fair
+//     baseline: a plain loop over the same loaded rows keeping the names
+//     that contain the text (case ignored), its plain view repainted; limit:
+//     a bare select of the rows it keeps.
+// Target: each at most 1.3 times the fair baseline.
 #include "common/bench_dm.h"
+#include "common/bench_plain.h"
 
 #include "core/data/u_dmKvo.h"
 #include "core/app/u_frmMenuTavur.h"
@@ -37,13 +41,13 @@ using kvo::bench::nowMs;
 using kvo::bench::run;
 
 
-void report(const char* what, int rows, double screen, double bare) {
-    std::printf("%-34s %6d rows: screen %8.1f ms, bare libpq %8.1f ms, ratio %.2f (target <= 1.5)\n", what, rows, screen,
-                bare, screen / bare);
+void report(const char* what, int rows, double screen, double fair, double bare) {
+    std::printf("%s: %d rows\n", what, rows);
+    kvo::bench::printResult(what, screen, fair, bare, 1.3);
 }
 
 void benchFirstLoad(PGconn* bare) {
-    double best = 1e18, bestBare = 1e18;
+    double best = 1e18, bestBare = 1e18, bestFair = 1e18;
     int rows = 0;
     for (int i = 0; i < kRounds; ++i) {
         kvo::screens::destroy(QStringLiteral("frmPartener"));
@@ -55,8 +59,10 @@ void benchFirstLoad(PGconn* bare) {
         rows = f->ds.recordCount();
         f->hide();
         bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, TfrmPartener::designedSql(), {}));
+        bestFair = std::min(bestFair, kvo::bench::bareReadPaintedMs(bare, TfrmPartener::designedSql(), {}, f->size()));
     }
-    report("first load (every partner)", rows, best, bestBare);
+    report("partner register: first load, every partner (fair: bare read in a plain QTableView; limit: bare read)", rows,
+           best, bestFair, bestBare);
 }
 
 void benchSearch(PGconn* bare) {
@@ -69,7 +75,7 @@ void benchSearch(PGconn* bare) {
     f->edCauta->setText(QStringLiteral("ner 1"));
     kvo::db::Params params;
     const QString sql = f->searchSql(&params);
-    double best = 1e18, bestBare = 1e18;
+    double best = 1e18, bestBare = 1e18, bestFair = 1e18;
     int rows = 0;
     for (int i = 0; i < kRounds; ++i) {
         const double t0 = nowMs();
@@ -78,12 +84,31 @@ void benchSearch(PGconn* bare) {
         best = std::min(best, nowMs() - t0);
         rows = f->ds.recordCount();
         bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, sql, params));
+        bestFair = std::min(bestFair, kvo::bench::bareReadPaintedMs(bare, sql, params, f->size()));
     }
-    report("search \"Mijloc\" \"ner 1\"", rows, best, bestBare);
+    report("partner register: search \"Mijloc\" \"ner 1\" (fair: bare read in a plain QTableView; limit: bare read)",
+           rows, best, bestFair, bestBare);
 
     // The local filter over the loaded rows: one more letter each time.
-    double bestKey = 1e18, bestKeyBare = 1e18;
-    int kept = 0;
+    double bestKey = 1e18, bestKeyBare = 1e18, bestKeyFair = 1e18;
+    int kept = 0, plainKept = 0;
+    // The fair baseline's loaded rows: the same search, read bare once.
+    kvo::bench::KeptModel plain(kvo::bench::bareResult(bare, sql, params));
+    QTableView plainView;
+    plainView.resize(f->size());
+    plainView.setModel(&plain);
+    plainView.show();
+    QApplication::processEvents();
+    const int nameColumn = [&] {
+        for (int c = 0; c < plain.columnCount(); ++c)
+            if (plain.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String("partener")) return c;
+        return 0;
+    }();
+    auto keepText = [&](const QString& text) {
+        plain.keep(nameColumn, [&](const QString& v) { return v.contains(text, Qt::CaseInsensitive); });
+        QApplication::processEvents();
+        plainView.viewport()->repaint();
+    };
     kvo::db::Params p;
     p.set(QStringLiteral("pattern"), kvo::db::Value(QStringLiteral("%ner 12%")));
     const QString keptSql = sql.section(QStringLiteral(" where "), 0, 0) +
@@ -97,8 +122,17 @@ void benchSearch(PGconn* bare) {
         bestKey = std::min(bestKey, nowMs() - t0);
         kept = f->ds.recordCount();
         bestKeyBare = std::min(bestKeyBare, kvo::bench::bareReadMs(bare, keptSql, p));
+        keepText(QStringLiteral("ner 1"));
+        const double t1 = nowMs();
+        keepText(QStringLiteral("ner 12"));
+        bestKeyFair = std::min(bestKeyFair, nowMs() - t1);
+        plainKept = plain.rowCount();
     }
-    report("local filter keystroke \"ner 12\"", kept, bestKey, bestKeyBare);
+    plainView.setModel(nullptr);
+    if (kept != plainKept) std::printf("the local filter keeps %d rows, the plain loop %d\n", kept, plainKept);
+    report("partner register: local filter keystroke \"ner 12\" (fair: plain loop and repaint; limit: bare select of "
+           "the kept rows)",
+           kept, bestKey, bestKeyFair, bestKeyBare);
     f->hide();
 }
 

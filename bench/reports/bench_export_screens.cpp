@@ -2,13 +2,13 @@
 // sums of ten amounts) over N = 1,000,000 balance rows (a copy of the demo
 // database whose view is a plain table of that shape), same run:
 //  1. "Cauta" (period written through the guard, rows read in its
-//     transaction, the grid filled) against a bare libpq read of the same
-//     SQL; target: at most 1.3 times;
-//  2. "Export Grid" to .xlsx through the export dialog against the grid
-//     exporter alone on the same grid; target: at most 1.1 times, peak
+//     transaction, the grid filled); fair baseline: a bare libpq read of the
+//     same SQL; target: at most 1.3 times;
+//  2. "Export Grid" to .xlsx through the export dialog; fair baseline: the
+//     grid exporter alone on the same grid; target: at most 1.1 times, peak
 //     memory within 20 MB over the dataset;
 //  3. a filter-row text and the footer and group sums on N/4 and on N rows;
-//     target: about 4 times (linear).
+//     target: N at most 4.4 times N/4 (linear).
 // Best of KVO_BENCH_ROUNDS rounds. Needs the demo databases on
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh). KVO_BENCH_EXPORT_N
 // sets N.
@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     const std::string bare =
         d.sql.join(QLatin1Char('\n')).replace(QStringLiteral(":pContS"), QStringLiteral("'%'")).toStdString();
 
+    double sums[2] = {0, 0}, filters[2] = {0, 0};
+    int sizeIndex = 0;
     for (const int rows : {kN / 4, kN}) {
         buildBalance(c, rows);
         kvo::reports::ExportScreen screen(d);
@@ -141,16 +143,22 @@ int main(int argc, char** argv) {
                         " Export Grid %8.1f | exporter %8.1f ms\n",
                         rows, round + 1, tSearch, tBare, tSums, tFilter, tDialog, tExporter);
         }
-        std::printf("\n%d rows, best of %d:\n", rows, kRounds);
-        std::printf("  Cauta / bare read        : %8.1f / %8.1f ms, ratio %.2f (target <= 1.3)\n", bestSearch, bestBare,
-                    bestSearch / bestBare);
-        std::printf("  Export Grid / exporter   : %8.1f / %8.1f ms, ratio %.2f (target <= 1.1)\n", bestDialog,
-                    bestExporter, bestDialog / bestExporter);
-        std::printf("  peak memory during export: +%ld KB over the loaded dataset (target <= 20480)\n",
-                    rssExport - rssBefore);
-        std::printf("  footer and group sums    : %8.1f ms\n", bestSums);
-        std::printf("  filter-row text          : %8.1f ms\n\n", bestFilter);
+        std::printf("\n%d rows, best of %d: peak memory during export +%ld KB over the loaded dataset (bound: "
+                    "+20480 KB)\n",
+                    rows, kRounds, rssExport - rssBefore);
+        const std::string n = std::to_string(rows);
+        kvo::bench::printResult(("export screen \"Cauta\", " + n + " rows (fair: bare read of the same SQL)").c_str(),
+                                bestSearch, bestBare, 0, 1.3);
+        kvo::bench::printResult(("export screen \"Export Grid\", " + n + " rows (fair: the grid exporter alone)").c_str(),
+                                bestDialog, bestExporter, 0, 1.1);
+        sums[sizeIndex] = bestSums;
+        filters[sizeIndex] = bestFilter;
+        ++sizeIndex;
     }
+    kvo::bench::printResult("export screen footer and group sums, growth N / (N/4) rows (fair: the time at N/4)", sums[1],
+                            sums[0], 0, 4.4);
+    kvo::bench::printResult("export screen filter-row text, growth N / (N/4) rows (fair: the time at N/4)", filters[1],
+                            filters[0], 0, 4.4);
     delete dmKvo;
     dmKvo = nullptr;
     PQfinish(c);

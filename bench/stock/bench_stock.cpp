@@ -5,7 +5,8 @@
 // movement lines, then over 10N lines generated with the same shares
 // (receipts, deliveries and consumptions, two warehouses, 200 articles at 50
 // prices, 15 months), in the same run. The 10N times should stay within 11x
-// the N times (the views are one grouped pass over the lines). Needs the
+// the N times (the views are one grouped pass over the lines): each result
+// row is the time at 10N against the time at N, target 11. Needs the
 // demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh);
 // works on a copy. KVO_BENCH_STOCK_N sets N (default 40,000).
 #include "common/bench_util.h"
@@ -137,12 +138,11 @@ int main() {
     std::printf("\nN = %d movement lines, then 10N; best of %d rounds\n", kN, kRounds);
     const Times n = measure(c, kN);
     const Times n10 = measure(c, kN * 10);
-    std::printf("\nLMiscR 10N / N : %.2f (limit 11)\n", n10.miscR / n.miscR);
-    std::printf("LBalV  10N / N : %.2f (limit 11)\n", n10.balV / n.balV);
+    std::printf("\n");
+    kvo::bench::printResult("stock list LMiscR, growth 10N / N lines (fair: the time at N)", n10.miscR, n.miscR, 0, 11);
+    kvo::bench::printResult("stock balance LBalV, growth 10N / N lines (fair: the time at N)", n10.balV, n.balV, 0, 11);
     std::printf("doc_poz lines at 10N: %s\n", value(c, "SELECT count(*) FROM doc_poz").c_str());
     PQfinish(c);
     kvo::bench::dropCopy(kDb);
-    const bool ok = n10.miscR <= 11 * n.miscR && n10.balV <= 11 * n.balV;
-    std::printf("%s\n", ok ? "within the limit" : "OVER THE LIMIT");
     return 0;
 }

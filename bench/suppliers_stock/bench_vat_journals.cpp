@@ -6,11 +6,15 @@
 // The journals are computed per document over every date and restricted to
 // the period of data_list before the lines are summed, so a month reads only
 // its own documents and their lines. Both sides are read to the client; the pairs alternate, best of
-// several rounds. Needs the demo databases on KVO_TEST_PGHOST /
+// several rounds. The plain sum is the fair baseline (the same documents and
+// amounts); limit: a sequential read of the journal's rows from a table
+// holding them. Target: at most 1.3 times the fair baseline. Needs the demo
+// databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <string>
@@ -66,7 +70,23 @@ int main() {
         {"view_jurnal_cump2007 (June 2024)", "SELECT * FROM view_jurnal_cump2007", plainSum("FactFI")},
         {"view_jurnal_vinz2007 (June 2024)", "SELECT * FROM view_jurnal_vinz2007", plainSum("FactCI")},
     };
-    for (const auto& p : pairs) kvo::bench::compareQueries(c, p, kRounds, "plain sum");
+    run(c, "CREATE TABLE bench_jc AS SELECT * FROM view_jurnal_cump2007");
+    run(c, "CREATE TABLE bench_jv AS SELECT * FROM view_jurnal_vinz2007");
+    run(c, "VACUUM ANALYZE bench_jc, bench_jv");
+    const char* seq[] = {"SELECT * FROM bench_jc", "SELECT * FROM bench_jv"};
+    for (int k = 0; k < 2; ++k) {
+        const auto& p = pairs[k];
+        double best = 1e18, bestBase = 1e18, bestSeq = 1e18;
+        int rows = 0, baseRows = 0, seqRows = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            best = std::min(best, kvo::bench::timedRows(c, p.measured, &rows));
+            bestBase = std::min(bestBase, kvo::bench::timedRows(c, p.baseline, &baseRows));
+            bestSeq = std::min(bestSeq, kvo::bench::timedRows(c, seq[k], &seqRows));
+        }
+        std::printf("%s: %d rows (plain sum %d, table %d)\n", p.name, rows, baseRows, seqRows);
+        const std::string name = std::string(p.name) + " (fair: plain sum per document; limit: sequential read of its rows)";
+        kvo::bench::printResult(name.c_str(), best, bestBase, bestSeq, 1.3);
+    }
     PQfinish(c);
     kvo::bench::dropCopy(kDb);
     return 0;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -130,19 +131,40 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
                                      .arg(QDir::toNativeSeparators(pNumeFisier), f.errorString())
                                      .toStdString());
     }
-    QStringList lines = splitImportLines(f.readAll());
+    // The lines as splitImportLines() makes them, kept as views of the
+    // decoded text in UTF-8 (a large file is not held again line by line); a
+    // file in UTF-8 is that text already.
+    const QByteArray raw = f.readAll();
     f.close();
+    using kvo::os::TextEncoding;
+    const TextEncoding encoding = kvo::os::detectEncoding(raw);
+    const QByteArray text = encoding == TextEncoding::Utf8      ? raw
+                            : encoding == TextEncoding::Utf8Bom ? raw.sliced(3)
+                                                                : kvo::os::decodeTextFile(raw).toUtf8();
+    std::vector<QByteArrayView> lines;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype to = text.indexOf('\n', from);
+        if (to < 0) to = text.size();
+        QByteArrayView line(text.constData() + from, to - from);
+        if (line.endsWith('\r')) line.chop(1);
+        lines.push_back(line);
+        from = to + 1;
+    }
+    while (!lines.empty() && QString::fromUtf8(lines.back()).trimmed().isEmpty()) lines.pop_back();
     if (lines.size() <= 1) {
         kvo::screens::showMessage(kMsgNoData);
         return false;
     }
-    lines.removeFirst();  // column headings
 
     kvo::db::Connection& c = conn ? *conn : dmKvo->pgConn;
     kvo::db::Transaction tx(c);
     c.exec(QStringLiteral("drop table if exists %1;").arg(table));
     c.exec(QStringLiteral("CREATE  TABLE %1(rand text)").arg(table));
-    c.copyInLines(tableName, QStringLiteral("rand"), lines);
+    {
+        kvo::db::CopyIn copy = c.beginCopy(tableName, {QStringLiteral("rand")});
+        for (size_t i = 1; i < lines.size(); ++i) copy.addText(lines[i]);  // after the column headings
+        copy.finish();
+    }
     if (pServerStep) {
         pServerStep(c);
         c.exec(QStringLiteral("drop table if exists %1;").arg(table));

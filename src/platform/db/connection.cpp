@@ -953,17 +953,20 @@ CopyIn::~CopyIn() {
 }
 
 namespace {
-void appendEscaped(QByteArray& out, const QByteArray& text) {
-    for (char ch : text) {
-        switch (ch) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += ch;
-        }
+// COPY's text format: a backslash, tab, line feed or carriage return in a
+// value is escaped; the runs between them are appended whole.
+void appendEscaped(QByteArray& out, const char* text, qsizetype size) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char ch = text[i];
+        if (ch != '\\' && ch != '\t' && ch != '\n' && ch != '\r') continue;
+        out.append(text + from, i - from);
+        out += ch == '\\' ? "\\\\" : ch == '\t' ? "\\t" : ch == '\n' ? "\\n" : "\\r";
+        from = i + 1;
     }
+    out.append(text + from, size - from);
 }
+void appendEscaped(QByteArray& out, const QByteArray& text) { appendEscaped(out, text.constData(), text.size()); }
 }  // namespace
 
 void CopyIn::addRow(const std::vector<Value>& row) {
@@ -980,11 +983,17 @@ void CopyIn::addRow(const std::vector<Value>& row) {
     flush(false);
 }
 
-void CopyIn::addText(const QString& text) {
+void CopyIn::addText(const QString& text) { addText(QByteArrayView(text.toUtf8())); }
+
+void CopyIn::addText(QByteArrayView utf8) {
     if (!conn_) throw DbError(QStringLiteral("COPY nu este in curs."));
-    QByteArray u = text.toUtf8();
-    if (u.contains('\0')) u.replace('\0', QByteArray());
-    appendEscaped(buffer_, u);
+    if (utf8.contains('\0')) {
+        QByteArray u = utf8.toByteArray();
+        u.replace('\0', QByteArray());
+        appendEscaped(buffer_, u);
+    } else {
+        appendEscaped(buffer_, utf8.data(), utf8.size());
+    }
     buffer_ += '\n';
     ++rows_;
     flush(false);

@@ -250,6 +250,8 @@ public:
     void addRow(const std::vector<Value>& row);
     // One row of one column holding `text` whole.
     void addText(const QString& text);
+    // The same for text already in UTF-8 (a zero byte in it is dropped).
+    void addText(QByteArrayView utf8);
     // Ends the copy; returns the rows loaded. Throws DbError on failure.
     qint64 finish();
     // Abandons the copy (nothing is loaded).
