@@ -31,7 +31,8 @@
 //     (median of many reads each, the reads taken in turn). Beside it, for
 //     comparison: the register function planned for the asset on every read
 //     (o_tavur_amo of that asset, as the sheet read it before) and the view
-//     filtered on the asset.
+//     filtered on the asset. Each asset's pages are read once before its
+//     timed reads, so that none of them pays for bringing them in.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_dm.h"
@@ -440,6 +441,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kOneReads; ++i) {
         const std::string asset = std::to_string(1 + (i * 2459) % kAssets);
         const std::string sheet = "SELECT * FROM o_tavur_amo_fisa(ARRAY[" + asset + "]::numeric[])";
+        // the asset's pages read once first, so that no read below is the one that brings them in
+        timedRows(c, fairRegisterSql(asset));
         int n = 0;
         sheetTimes.push_back(timedRows(c, sheet, &n));
         if (n != 1) {

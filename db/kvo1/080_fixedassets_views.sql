@@ -440,10 +440,14 @@ SELECT * FROM o_tavur_amo(NULL);
 
 -- The asset sheet's rows: o_tavur_amo(pnr_inv), its plan made once per
 -- connection. Planning the register's query for one asset cost about five
--- times reading that asset's rows; here the statement is planned on its
--- first call and the plan kept for any assets (every scan goes through the
--- assets' keys, so one plan fits them all), the later calls only run it.
--- NULL: every asset, planned as the view.
+-- times reading that asset's rows. Here the statement is planned on the
+-- first call and the plan kept for any assets (plan_cache_mode: the kept
+-- plan always, where the server's own choice would plan each call anew for
+-- its assets; every scan goes through the assets' keys, so one plan fits
+-- them all), and so is the asset query of o_tavur_amo_sume within it;
+-- later calls only run them. jit off as in o_tavur_amo_sume: a sheet never
+-- gains from compiling its plan. NULL: every asset, planned as the view
+-- (its rows pass through the function's store).
 CREATE FUNCTION o_tavur_amo_fisa(pnr_inv numeric[])
 RETURNS SETOF tavur_amo_rand
 LANGUAGE plpgsql STABLE

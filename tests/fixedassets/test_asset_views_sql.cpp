@@ -234,6 +234,30 @@ TEST_F(AssetViews, OneAssetReadGivesTheRegistersRowOfThatAsset) {
     }
 }
 
+TEST_F(AssetViews, TheSheetsKeptPlanTestsOnlyTheChosenAssets) {
+    // The sheet keeps one plan for any assets: that plan, made before the assets are known, tests the
+    // register's rows and their additions on the chosen numbers, which their keys serve, and holds no
+    // test of whether any were chosen, which no key serves (a plan holding one reads a whole table for
+    // one asset). Every asset: no test on the assets is left in the plan.
+    db->exec("BEGIN");
+    db->exec("SET LOCAL plan_cache_mode = force_generic_plan");
+    db->exec("PREPARE fisa_kept(numeric[]) AS SELECT * FROM o_tavur_amo($1, false)");
+    const Rows kept = db->query("EXPLAIN EXECUTE fisa_kept(ARRAY[1])");
+    const Rows whole = db->query("EXPLAIN SELECT * FROM o_tavur_amo(NULL, true)");
+    db->exec("ROLLBACK");
+    db->exec("DEALLOCATE fisa_kept");
+    std::string plan;
+    int chosen = 0, anyChosen = 0;
+    for (const auto& row : kept) {
+        plan += row[0] + "\n";
+        if (row[0].find("nr_inv = ANY ($1)") != std::string::npos) ++chosen;
+        if (row[0].find("$1 IS NULL") != std::string::npos) ++anyChosen;
+    }
+    EXPECT_GE(chosen, 2) << plan;  // tavur and valad
+    EXPECT_EQ(anyChosen, 0) << plan;
+    for (const auto& row : whole) EXPECT_EQ(row[0].find("ANY"), std::string::npos) << row[0];
+}
+
 TEST_F(AssetViews, DepreciationByMonthEntriesAndExitsByDay) {
     // A period ending the day before the month's last day takes December whole.
     EXPECT_EQ(one("2025-01-01", "2025-12-30", "SELECT sum_val_amortiz_per FROM view_tavur_amo WHERE nr_inv = 1"),
