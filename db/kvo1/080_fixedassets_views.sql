@@ -205,10 +205,14 @@ $$;
 -- fiscal and straight line.
 --
 -- The rows are those of o_tavur_amo(NULL); o_tavur_amo(pnr_inv) gives the
--- same rows of the assets numbered in pnr_inv only (the asset sheet), their
--- sums read from those assets' rows alone. The function is plain SQL, so
--- the planner takes its body into the query: with NULL every test on the
--- asset falls away and the register is read in one grouped pass as before.
+-- same rows of the assets numbered in pnr_inv only, their sums read from
+-- those assets' rows alone. The function is plain SQL, so the planner takes
+-- its body into the query: with NULL every test on the asset falls away and
+-- the register is read in one grouped pass as before. ptoate says whether
+-- every asset is read (pnr_inv then unused) or only those of pnr_inv; left
+-- out, it follows pnr_inv IS NULL. A caller whose plan is made once for any
+-- pnr_inv (o_tavur_amo_fisa) passes false: with the choice a constant, the
+-- plan reads the chosen assets through the keys whatever their numbers.
 CREATE TYPE tavur_amo_rand AS (
     nr_inv numeric(19,0),
     den_tav character varying(140),
@@ -289,7 +293,7 @@ CREATE TYPE tavur_amo_rand AS (
     da_nu_ob_inv boolean
 );
 
-CREATE FUNCTION o_tavur_amo(pnr_inv numeric[])
+CREATE FUNCTION o_tavur_amo(pnr_inv numeric[], ptoate boolean DEFAULT NULL)
 RETURNS SETOF tavur_amo_rand
 LANGUAGE sql STABLE
 AS $f$
@@ -308,13 +312,13 @@ ad AS (
            sum(v.val_adaug) FILTER (WHERE v.data_adaug >= p.data_incep) AS adaug_per
       FROM valad v
       JOIN per p ON v.data_adaug <= p.data_sf
-     WHERE pnr_inv IS NULL OR v.nr_inv = ANY (pnr_inv)
+     WHERE coalesce(ptoate, pnr_inv IS NULL) OR v.nr_inv = ANY (pnr_inv)
      GROUP BY v.nr_inv
 ),
 ob AS (
     SELECT DISTINCT ON (o.nr_inv) o.nr_inv, o.tip_obiect_urm_chelt, o.nr_obiect
       FROM obiect_urm_chelt o
-     WHERE o.nr_inv IS NOT NULL AND (pnr_inv IS NULL OR o.nr_inv = ANY (pnr_inv))
+     WHERE o.nr_inv IS NOT NULL AND (coalesce(ptoate, pnr_inv IS NULL) OR o.nr_inv = ANY (pnr_inv))
      ORDER BY o.nr_inv, o.discontinued, o.nr_obiect
 ),
 b AS (
@@ -348,7 +352,7 @@ b AS (
       LEFT JOIN ob ON ob.nr_inv = t.nr_inv
      WHERE coalesce(t.data_doc_intr, t.data_punere_funct) <= p.data_sf
        AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= p.data_incep)
-       AND (pnr_inv IS NULL OR t.nr_inv = ANY (pnr_inv))
+       AND (coalesce(ptoate, pnr_inv IS NULL) OR t.nr_inv = ANY (pnr_inv))
     OFFSET 0  -- the sums above once per asset, not once per column that uses them
 )
 SELECT b.nr_inv,
@@ -433,6 +437,32 @@ $f$;
 
 CREATE VIEW view_tavur_amo AS
 SELECT * FROM o_tavur_amo(NULL);
+
+-- The asset sheet's rows: o_tavur_amo(pnr_inv), its plan made once per
+-- connection. Planning the register's query for one asset cost about five
+-- times reading that asset's rows. Here the statement is planned on the
+-- first call and the plan kept for any assets (plan_cache_mode: the kept
+-- plan always, where the server's own choice would plan each call anew for
+-- its assets; every scan goes through the assets' keys, so one plan fits
+-- them all), and so is the asset query of o_tavur_amo_sume within it;
+-- later calls only run them. jit off as in o_tavur_amo_sume: a sheet never
+-- gains from compiling its plan. NULL: every asset, planned as the view
+-- (its rows pass through the function's store).
+CREATE FUNCTION o_tavur_amo_fisa(pnr_inv numeric[])
+RETURNS SETOF tavur_amo_rand
+LANGUAGE plpgsql STABLE
+SET plan_cache_mode = force_generic_plan
+SET jit = off
+ROWS 10
+AS $$
+BEGIN
+    IF pnr_inv IS NULL THEN
+        RETURN QUERY SELECT * FROM o_tavur_amo(NULL, true);
+    ELSE
+        RETURN QUERY SELECT * FROM o_tavur_amo(pnr_inv, false);
+    END IF;
+END
+$$;
 
 -- The register balance: every column of view_tavur_amo plus, for the
 -- inventory value and each depreciation base, the value at the start of the

@@ -29,9 +29,10 @@ const QString kEuSql = QStringLiteral("select * from eu");
 // its figures at the end of the period) and one line per value addition up
 // to the end of the period ("Valoare intrare": the initial value, then each
 // addition; together the inventory value). {A1}: the assets chosen, whose
-// rows alone the register function reads (NULL: every asset).
+// rows alone the register function reads (NULL: every asset), through the
+// sheet's form of it, planned once per connection.
 const QString kValadSql = QStringLiteral(
-    "with a as (select * from o_tavur_amo({A1}) as a where {W1})"
+    "with a as (select * from o_tavur_amo_fisa({A1}) as a where {W1})"
     " select * from (select a.nr_inv, 0 as ordine, cast('Mijloc fix' as varchar(20)) as tip_rand,"
     " a.data_doc_intr as data_rand, cast(a.den_tav as varchar(200)) as explicatie, a.den_tav, a.gr_tav, a.cod_clas,"
     " a.data_punere_funct, a.dn_in_luni, a.val_initiala as val_intrare, a.val_inventar_sold,"
@@ -129,7 +130,7 @@ const QList<CodeRow>& codeTable() {
             {"TaVurIesLD", Ds::Curent, kIes + " order by cod_locm, gr_tav,nr_inv", Proj::Iesiri, {}, false},
             {"TaVurIesAniLuniGC", Ds::Curent, kIes + " order by an_ies, luna_ies, gr_tav,nr_inv", Proj::Iesiri, {}, true},
             {"TaVurIesAniLuniGD", Ds::Curent, kIes + " order by an_ies, luna_ies, gr_tav,nr_inv ", Proj::Iesiri, {}, true},
-            {"TaVurFisaMF", Ds::Amo, "select * from o_tavur_amo({A1}) as a where {W1} order by nr_inv ", Proj::TaVur, {}, true},
+            {"TaVurFisaMF", Ds::Amo, "select * from o_tavur_amo_fisa({A1}) as a where {W1} order by nr_inv ", Proj::TaVur, {}, true},
             {"TaVurDNrInvD", Ds::Amo, "select * from view_tavur_amo as a where {W1} order by da_nu_ob_inv,den_tav, nr_inv", Proj::TaVur, "TaVurGNrInvD", true},
             {"TaVurGNrInvD", Ds::Amo, "select * from view_tavur_amo  as a where {W1} order by da_nu_ob_inv,gr_tav, nr_inv", Proj::TaVur, {}, true},
             {"TaVurGNrInv1D", Ds::Amo, "select * from view_tavur_amo  as a where {W1} order by gr_tav, nr_inv", Proj::TaVur, {}, true},

@@ -195,37 +195,67 @@ TEST_F(AssetViews, SumsMatchTheRowsWhereverTheTotalsStoredMonthStands) {
 }
 
 TEST_F(AssetViews, OneAssetReadGivesTheRegistersRowOfThatAsset) {
-    // The asset sheet reads o_tavur_amo(its assets): for every asset of the register, on periods that
-    // take the register's sums from different sides (one crossing 1 January, one ending on an exit day,
-    // one of a single month, one reaching back before the first run), the one-asset row equals the
-    // register's row for that asset, column by column (none when the register lists it not); several
-    // assets at once give their rows, NULL every row.
+    // The asset sheet reads o_tavur_amo_fisa(its assets), o_tavur_amo(its assets) with its plan made once
+    // per connection: for every asset of the register, on periods that take the register's sums from
+    // different sides (one crossing 1 January, one ending on an exit day, one of a single month, one
+    // reaching back before the first run), the one-asset row of either equals the register's row for that
+    // asset, column by column (none when the register lists it not); several assets at once give their
+    // rows, NULL every row. The periods follow one another on one connection, so the sheet's kept plan
+    // serves periods other than the one it was made on.
     const std::vector<std::pair<std::string, std::string>> periods = {
         {"2025-11-15", "2026-02-10"}, {"2025-03-01", "2025-08-20"}, {"2027-02-01", "2027-02-28"},
         {"2026-01-01", "2026-12-31"}, {"2024-01-01", "2025-06-30"}, {"2025-10-06", "2026-01-31"}};
-    for (const auto& [from, to] : periods) {
-        SCOPED_TRACE(from + " .. " + to);
-        const Rows r = inPeriod(
-            from, to,
-            "SELECT count(*), count(whole), count(*) FILTER (WHERE one IS DISTINCT FROM whole),"
-            "       (SELECT count(*) FROM view_tavur_amo),"
-            "       (SELECT count(*) FROM (SELECT * FROM o_tavur_amo((SELECT array_agg(nr_inv) FROM tavur"
-            "                                                          WHERE nr_inv % 2 = 1))"
-            "                              EXCEPT ALL SELECT * FROM view_tavur_amo WHERE nr_inv % 2 = 1) e),"
-            "       (SELECT count(*) FROM view_tavur_amo WHERE nr_inv % 2 = 1)"
-            "         - (SELECT count(*) FROM o_tavur_amo((SELECT array_agg(nr_inv) FROM tavur WHERE nr_inv % 2 = 1))),"
-            "       (SELECT count(*) FROM (SELECT * FROM o_tavur_amo(NULL) EXCEPT ALL SELECT * FROM view_tavur_amo) e)"
-            "  FROM (SELECT (SELECT o FROM o_tavur_amo(ARRAY[t.nr_inv]) o) AS one,"
-            "               (SELECT v FROM view_tavur_amo v WHERE v.nr_inv = t.nr_inv) AS whole"
-            "          FROM tavur t) x");
-        ASSERT_EQ(r.size(), 1u);
-        EXPECT_GT(std::stoi(r[0][1]), 3);    // the register lists assets in the period
-        EXPECT_EQ(r[0][1], r[0][3]);         // each listed asset once
-        EXPECT_EQ(r[0][2], "0");             // one-asset rows equal the register's
-        EXPECT_EQ(r[0][4], "0");             // several assets: their rows
-        EXPECT_EQ(r[0][5], "0");
-        EXPECT_EQ(r[0][6], "0");             // NULL: the register
+    for (const std::string fn : {"o_tavur_amo", "o_tavur_amo_fisa"}) {
+        for (const auto& [from, to] : periods) {
+            SCOPED_TRACE(fn + ", " + from + " .. " + to);
+            const Rows r = inPeriod(
+                from, to,
+                "SELECT count(*), count(whole), count(*) FILTER (WHERE one IS DISTINCT FROM whole),"
+                "       (SELECT count(*) FROM view_tavur_amo),"
+                "       (SELECT count(*) FROM (SELECT * FROM " + fn + "((SELECT array_agg(nr_inv) FROM tavur"
+                "                                                          WHERE nr_inv % 2 = 1))"
+                "                              EXCEPT ALL SELECT * FROM view_tavur_amo WHERE nr_inv % 2 = 1) e),"
+                "       (SELECT count(*) FROM view_tavur_amo WHERE nr_inv % 2 = 1)"
+                "         - (SELECT count(*) FROM " + fn + "((SELECT array_agg(nr_inv) FROM tavur WHERE nr_inv % 2 = 1))),"
+                "       (SELECT count(*) FROM (SELECT * FROM " + fn + "(NULL) EXCEPT ALL SELECT * FROM view_tavur_amo) e),"
+                "       (SELECT count(*) FROM " + fn + "(NULL)) - (SELECT count(*) FROM view_tavur_amo)"
+                "  FROM (SELECT (SELECT o FROM " + fn + "(ARRAY[t.nr_inv]) o) AS one,"
+                "               (SELECT v FROM view_tavur_amo v WHERE v.nr_inv = t.nr_inv) AS whole"
+                "          FROM tavur t) x");
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_GT(std::stoi(r[0][1]), 3);    // the register lists assets in the period
+            EXPECT_EQ(r[0][1], r[0][3]);         // each listed asset once
+            EXPECT_EQ(r[0][2], "0");             // one-asset rows equal the register's
+            EXPECT_EQ(r[0][4], "0");             // several assets: their rows
+            EXPECT_EQ(r[0][5], "0");
+            EXPECT_EQ(r[0][6], "0");             // NULL: the register
+            EXPECT_EQ(r[0][7], "0");
+        }
     }
+}
+
+TEST_F(AssetViews, TheSheetsKeptPlanTestsOnlyTheChosenAssets) {
+    // The sheet keeps one plan for any assets: that plan, made before the assets are known, tests the
+    // register's rows and their additions on the chosen numbers, which their keys serve, and holds no
+    // test of whether any were chosen, which no key serves (a plan holding one reads a whole table for
+    // one asset). Every asset: no test on the assets is left in the plan.
+    db->exec("BEGIN");
+    db->exec("SET LOCAL plan_cache_mode = force_generic_plan");
+    db->exec("PREPARE fisa_kept(numeric[]) AS SELECT * FROM o_tavur_amo($1, false)");
+    const Rows kept = db->query("EXPLAIN EXECUTE fisa_kept(ARRAY[1])");
+    const Rows whole = db->query("EXPLAIN SELECT * FROM o_tavur_amo(NULL, true)");
+    db->exec("ROLLBACK");
+    db->exec("DEALLOCATE fisa_kept");
+    std::string plan;
+    int chosen = 0, anyChosen = 0;
+    for (const auto& row : kept) {
+        plan += row[0] + "\n";
+        if (row[0].find("nr_inv = ANY ($1)") != std::string::npos) ++chosen;
+        if (row[0].find("$1 IS NULL") != std::string::npos) ++anyChosen;
+    }
+    EXPECT_GE(chosen, 2) << plan;  // tavur and valad
+    EXPECT_EQ(anyChosen, 0) << plan;
+    for (const auto& row : whole) EXPECT_EQ(row[0].find("ANY"), std::string::npos) << row[0];
 }
 
 TEST_F(AssetViews, DepreciationByMonthEntriesAndExitsByDay) {
