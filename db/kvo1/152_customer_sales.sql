@@ -8,11 +8,13 @@ ALTER TABLE articol ADD COLUMN IF NOT EXISTS da_nu_stocabil boolean NOT NULL DEF
 -- A contract is closed on data_inchidere.
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_inchidere date;
 
--- The sales lines with the customer's dealer type and fiscal code.
+-- The sales lines (customer documents only: view_doc_poz also holds the
+-- purchase lines) with the customer's dealer type and fiscal code.
 CREATE OR REPLACE VIEW view_doc_poz_cl AS
 SELECT v.*, p.tip_dealer, p.cod_cci
   FROM view_doc_poz v
-  LEFT JOIN partener p ON p.partener = v.partener;
+  LEFT JOIN partener p ON p.partener = v.partener
+ WHERE v.urm_incasare;
 
 -- The markup of every stock line sold in the period, in lei and in the
 -- reporting currency moneda_raportare of data_list: at the rate of the
