@@ -41,6 +41,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace fx = kvo::test::figures;
@@ -312,6 +313,7 @@ struct Rule {
     bool perPartner = false;  // a letter per customer: its totals, no grand total
     bool yearToDate = false;  // measures from 1 January to the end of d2's month
     QString salesLines;       // extra condition on the sales lines
+    std::vector<M> leiRun;    // the measures of a run in lei, where they differ
 };
 
 Rule withLines(std::vector<Line> lines) {
@@ -346,14 +348,18 @@ std::map<QString, Rule> rules() {
         for (const char* c : codes) t[QString::fromLatin1(c)] = r;
     };
     // ---- open remainder of customer documents at a date: value, left
-    add({"CLFNeinc30CliD", "CLFNeinc30DataEmD", "CLFNeincCliPLD", "CLFNeincCliD", "CLFNeincGrCliCliD",
-         "CLFNeincGrCliCliC", "CLFNeincNrZileScD", "CLFNeincJudLocCliD", "CLFNeincJudLocCliC", "CLFNeincLunD",
+    add({"CLFNeinc30CliD", "CLFNeinc30DataEmD", "CLFNeincCliPLD", "CLFNeincCliD", "CLFNeincNrZileScD", "CLFNeincJudLocCliD", "CLFNeincJudLocCliC", "CLFNeincLunD",
          "CLFNeincGrup", "CLFNeincGestD", "CLFNeincLocD", "CLFNeincCliDestComD", "CLFNeincComCliD",
          "CLFNeincDestGrClComD", "CLFNeincGrFactCliD", "CLFNeincGrFactCliC", "CLFNeincCliDAvans",
          "CLFNeincGrCliCliCAvans", "CLFNeincCliDCont", "CLFNeincCliCCont", "CLFNeincCsDataFactD", "CLFNeincCsCliD",
          "CLFNeincCdCsCliD", "CLFNeincCsCliC"},
         total({M::OpenVal, M::OpenRest}));
     add({"CLFNeinc30CliC", "CLFNeinc30CliCS", "CLFNeincCsGrFactCliC"}, total({M::OpenRest}));
+    {
+        Rule r = total({M::OpenVal, M::OpenRest});
+        r.leiRun = {M::OpenRest};  // in lei: what is left only
+        add({"CLFNeincGrCliCliD", "CLFNeincGrCliCliC"}, r);
+    }
     add({"CLFNeinc30Orizontal"},
         total({M::NotDueRest, M::Late1to30, M::Late31to60, M::Late61to90, M::LateOver90, M::OpenRest}));
     add({"CLFNeincFaraGar30C", "CLFNeincFaraGar30D"}, total({M::OpenVal, M::OpenRestNoGar}));
@@ -474,35 +480,60 @@ protected:
             if (m.kind == kvo::screens::MessageKind::Error) out << m.text;
         return out;
     }
-    // The page's total lines against the independent sums of `rule`; the
-    // mismatches as text.
-    QStringList reconcile(const QString& text, const Rule& rule, Period p) {
-        QStringList out;
+    // The independent sums of a rule's total lines: label, amounts and
+    // whether they are all zero. `lei`: a run with "Conversie Lei", one
+    // "Total Lei" line of every currency brought to lei at the rate of the
+    // end of d1's month.
+    struct Want {
+        QString label;
+        QStringList amounts;
+        bool zero;
+    };
+    std::vector<Want> expected(const Rule& rule, Period p, bool lei) {
         if (rule.yearToDate) {
             p.d1 = QDate(p.d2.year(), 1, 1);
             p.d2 = QDate(p.d2.year(), p.d2.month(), p.d2.daysInMonth());
         }
-        const QStringList currencies =
-            rule.lei ? QStringList{QStringLiteral("Lei")} : QStringList{QStringLiteral("EUR"), QStringLiteral("Lei")};
-        const QStringList partners = rule.perPartner ? kCustomers : QStringList{QString()};
-        bool allZero = true;
-        struct Want {
-            QString label;
-            QStringList amounts;
-            bool zero;
-        };
         std::vector<Want> want;
+        const auto add = [&](const QString& label, const QStringList& amounts) {
+            const bool zero = std::all_of(amounts.begin(), amounts.end(), [](const QString& a) { return a == "0.00"; });
+            if (rule.perPartner && zero) return;  // no letter for it
+            want.push_back({label, amounts, zero});
+        };
+        const QStringList partners = rule.perPartner ? kCustomers : QStringList{QString()};
         for (const Line& l : rule.lines)
-            for (const QString& partner : partners)
-                for (const QString& cur : currencies) {
+            for (const QString& partner : partners) {
+                const auto label = [&](const QString& cur) {
+                    return QString(l.label).replace(QLatin1String("%1"), cur).replace(QLatin1String("%2"), partner);
+                };
+                if (rule.lei || lei) {
+                    const QString eom = iso(QDate(p.d1.year(), p.d1.month(), p.d1.daysInMonth()));
                     QStringList amounts;
-                    for (M m : l.measures) amounts << sql(measureSql(m, rule.lei ? QString() : cur, p, partner, rule.salesLines));
-                    const bool zero = std::all_of(amounts.begin(), amounts.end(), [](const QString& a) { return a == "0.00"; });
-                    allZero = allZero && zero;
-                    if (rule.perPartner && zero) continue;  // no letter for it
-                    want.push_back({QString(l.label).replace(QLatin1String("%1"), cur).replace(QLatin1String("%2"), partner),
-                                    amounts, zero});
+                    const std::vector<M>& ms = lei && !rule.leiRun.empty() ? rule.leiRun : l.measures;
+                    for (M m : ms)
+                        amounts << sql(rule.lei ? measureSql(m, {}, p, partner, rule.salesLines)
+                                                : QStringLiteral("select coalesce((%1), 0) * (select c.curs_bnr from curs c "
+                                                                 "where c.moneda = 'EUR' and c.data_curs <= %2 order by "
+                                                                 "c.data_curs desc limit 1)::numeric + coalesce((%3), 0)")
+                                                      .arg(measureSql(m, QStringLiteral("EUR"), p, partner, {}), eom,
+                                                           measureSql(m, QStringLiteral("Lei"), p, partner, {})));
+                    add(label(QStringLiteral("Lei")), amounts);
+                    continue;
                 }
+                for (const QString& cur : {QStringLiteral("EUR"), QStringLiteral("Lei")}) {
+                    QStringList amounts;
+                    for (M m : l.measures) amounts << sql(measureSql(m, cur, p, partner, rule.salesLines));
+                    add(label(cur), amounts);
+                }
+            }
+        return want;
+    }
+    // The page's total lines against the independent sums of `rule`; the
+    // mismatches as text.
+    QStringList reconcile(const QString& text, const Rule& rule, const Period& p, bool lei = false) {
+        QStringList out;
+        const std::vector<Want> want = expected(rule, p, lei);
+        const bool allZero = std::all_of(want.begin(), want.end(), [](const Want& w) { return w.zero; });
         bool anyLine = false;
         for (const auto& [label, amounts, zero] : want) {
             const QStringList got = kvo::test::lastAmountsOnLine(text, label);
@@ -521,97 +552,155 @@ protected:
         }
         return out;
     }
-};
 
-TEST_F(EveryCustomerCodeReconciles, EveryPrintedTotalMatchesTheBaseTables) {
     struct Screen {
         const char* name;
         std::function<kvo::lists::ListReportScreen*()> make;
         const char* suffix = "";  // a code another screen prints too
     };
-    const std::vector<Screen> screens{
-        {"frmListClienti_FNeinc", [] { return frmListClienti_FNeinc(); }},
-        {"frmList_Clienti_Balante", [] { return frmList_Clienti_Balante(); }},
-        {"frmList_Clienti_Emise", [] { return frmList_Clienti_Emise(); }},
-        {"frmList_Clienti_Incasari", [] { return frmList_Clienti_Incasari(); }},
-        {"frmList_Clienti_Moneda_Raportare", [] { return frmList_Clienti_Moneda_Raportare(); }},
-        {"frmList_Clienti_Vinzari", [] { return frmList_Clienti_Vinzari(); }},
-        {"frmListAbateri", [] { return frmListAbateri(); }},
-        {"frmListParteneri", [] { return frmListParteneri(); }},
-        {"frmListClienti_FNeincV", [] { return frmListClienti_FNeincV(); }, "@FNeincV"},
-        {"frmListClienti_FNeinc_PerScad", [] { return frmListClienti_FNeinc_PerScad(); }},
-        {"frmListRestIncasatEfecte", [] { return frmListRestIncasatEfecte(); }},
-    };
-    // a dialog of a code's own (a producer, a printed form) is cancelled,
-    // the printed-form chooser accepted
-    QTimer answer;
-    answer.setInterval(200);
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (qobject_cast<TfrmAlegeTipizat*>(d)) d->accept();
-            else d->reject();
-        }
-    });
-    answer.start();
-    const auto table = rules();
-    int codes = 0, reconciled = 0, amounts = 0;
-    QStringList failures, listed;
-    const auto check = [&](const QString& where, const QString& key, const Period& p) {
-        ++codes;
-        const auto r = table.find(key);
-        const auto why = noTotal().find(key);
-        if (r == table.end()) {
-            if (why == noTotal().end()) failures << where + QStringLiteral(": neither reconciled nor listed without a total");
-            else listed << where + QStringLiteral(": ") + why->second;
-            return;
-        }
-        for (const QString& e : errors()) failures << where + QStringLiteral(": ") + e;
-        if (printed.size() != 1) {
-            failures << where + QStringLiteral(": %1 pages printed").arg(printed.size());
-            return;
-        }
-        const QStringList bad = reconcile(text(), r->second, p);
-        for (const QString& b : bad) failures << QStringLiteral("%1 (%2): %3").arg(where, printed.back().page, b);
-        if (bad.isEmpty()) ++reconciled;
-        for (const QString& l : text().split(QLatin1Char('\n')))
-            if (l.startsWith(QStringLiteral("Total"))) amounts += kvo::test::amountsIn(l).size();
-    };
-    for (const Screen& sc : screens) {
-        kvo::lists::ListReportScreen* s = sc.make();
-        QStringList codeList = s->codes();
-        auto* efecte = qobject_cast<TfrmListRestIncasatEfecte*>(s);
-        if (efecte) codeList = {QStringLiteral("CLFNeincCliEfecteC"), QStringLiteral("CLFNeincCliEfecteD")};
-        for (const QString& code : codeList) {
-            const QString where = QString::fromLatin1(sc.name) + QLatin1Char(' ') + code;
-            services->clear();
-            printed.clear();
-            s->chbxls->setChecked(false);
-            s->chbLei->setChecked(false);
-            const auto* row = s->codeRow(code);
-            Period p = periodOf(row ? row->family : DateFamily::AtDate);
-            if (efecte) {
-                efecte->chooserPrint(code);  // the current state, no dates
-                QApplication::processEvents();
-            } else if (code == QLatin1String("CLFNeincPerSc")) {
-                // due between 01.02 and 10.02: the lei invoice's last part
-                p.d3 = fx::kFeb1;
-                p.d4 = QDate(2026, 2, 10);
-                chooser.code = code;
-                s->formShow();
-                s->cxDateEdit1->setDate(p.d1);
-                s->cxDateEdit2->setDate(p.d2);
-                s->cxDateEdit3->setDate(p.d3);
-                s->cxDateEdit4->setDate(p.d4);
-                s->runOk();
-                QApplication::processEvents();
-            } else {
-                run(s, code, p.d1, p.d2);
-            }
-            check(where, code + QString::fromLatin1(sc.suffix), p);
-        }
+    static std::vector<Screen> screens() {
+        return {
+            {"frmListClienti_FNeinc", [] { return frmListClienti_FNeinc(); }},
+            {"frmList_Clienti_Balante", [] { return frmList_Clienti_Balante(); }},
+            {"frmList_Clienti_Emise", [] { return frmList_Clienti_Emise(); }},
+            {"frmList_Clienti_Incasari", [] { return frmList_Clienti_Incasari(); }},
+            {"frmList_Clienti_Moneda_Raportare", [] { return frmList_Clienti_Moneda_Raportare(); }},
+            {"frmList_Clienti_Vinzari", [] { return frmList_Clienti_Vinzari(); }},
+            {"frmListAbateri", [] { return frmListAbateri(); }},
+            {"frmListParteneri", [] { return frmListParteneri(); }},
+            {"frmListClienti_FNeincV", [] { return frmListClienti_FNeincV(); }, "@FNeincV"},
+            {"frmListClienti_FNeinc_PerScad", [] { return frmListClienti_FNeinc_PerScad(); }},
+            {"frmListRestIncasatEfecte", [] { return frmListRestIncasatEfecte(); }},
+        };
     }
-    std::cout << "[ printed  ] " << codes << " codes, " << reconciled << " reconciled to the base tables, " << amounts
-              << " amounts on their total lines\n";
-    for (const QString& l : listed) std::cout << "[ no total ] " << l.toStdString() << "\n";
+    // The codes of a screen (the classic chooser's for the one that has no
+    // table of its own).
+    static QStringList codesOf(kvo::lists::ListReportScreen* s) {
+        if (qobject_cast<TfrmListRestIncasatEfecte*>(s))
+            return {QStringLiteral("CLFNeincCliEfecteC"), QStringLiteral("CLFNeincCliEfecteD")};
+        return s->codes();
+    }
+    // Prints `code` at the dates of its family (returned); `lei` ticks
+    // "Conversie Lei", and prints nothing where the code does not offer it.
+    std::optional<Period> print(kvo::lists::ListReportScreen* s, const QString& code, bool lei) {
+        services->clear();
+        printed.clear();
+        const auto* row = s->codeRow(code);
+        Period p = periodOf(row ? row->family : DateFamily::AtDate);
+        if (auto* efecte = qobject_cast<TfrmListRestIncasatEfecte*>(s)) {
+            if (lei) return std::nullopt;
+            efecte->chooserPrint(code);  // the current state, no dates
+            QApplication::processEvents();
+            return p;
+        }
+        if (code == QLatin1String("CLFNeincPerSc")) {
+            // due between 01.02 and 10.02: the lei invoice's last part
+            p.d3 = fx::kFeb1;
+            p.d4 = QDate(2026, 2, 10);
+        }
+        chooser.code = code;
+        s->formShow();
+        if (lei && !s->chbLei->isVisibleTo(s)) return std::nullopt;
+        s->chbxls->setChecked(false);
+        s->chbLei->setChecked(lei);
+        s->chp->setChecked(false);
+        s->cxDateEdit1->setDate(p.d1);
+        s->cxDateEdit2->setDate(p.d2);
+        if (p.d3.isValid()) s->cxDateEdit3->setDate(p.d3);
+        if (p.d4.isValid()) s->cxDateEdit4->setDate(p.d4);
+        s->runOk();
+        QApplication::processEvents();
+        s->chbLei->setChecked(false);
+        return p;
+    }
+    // Every code of every screen printed (in lei where `inLei`), its total
+    // lines reconciled; the failures.
+    QStringList sweep(bool inLei) {
+        // a dialog of a code's own (a producer, a printed form) is
+        // cancelled, the printed-form chooser accepted
+        QTimer answer;
+        answer.setInterval(200);
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                if (qobject_cast<TfrmAlegeTipizat*>(d)) d->accept();
+                else d->reject();
+            }
+        });
+        answer.start();
+        const auto table = rules();
+        int codes = 0, reconciled = 0, amounts = 0;
+        QStringList failures, listed;
+        for (const Screen& sc : screens()) {
+            kvo::lists::ListReportScreen* s = sc.make();
+            for (const QString& code : codesOf(s)) {
+                const QString where = QString::fromLatin1(sc.name) + QLatin1Char(' ') + code;
+                const QString key = code + QString::fromLatin1(sc.suffix);
+                const auto r = table.find(key);
+                const auto why = noTotal().find(key);
+                if (r == table.end()) {
+                    if (!inLei) ++codes;
+                    if (why == noTotal().end()) failures << where + QStringLiteral(": neither reconciled nor listed without a total");
+                    else if (!inLei) listed << where + QStringLiteral(": ") + why->second;
+                    continue;
+                }
+                const std::optional<Period> p = print(s, code, inLei);
+                if (!p) continue;
+                ++codes;
+                for (const QString& e : errors()) failures << where + QStringLiteral(": ") + e;
+                if (printed.size() != 1) {
+                    failures << where + QStringLiteral(": %1 pages printed").arg(printed.size());
+                    continue;
+                }
+                // a code without a page in lei prints its currencies apart
+                const bool saysLei = !lei.isEmpty() && lei.back() == QStringLiteral("-Conversie Lei-");
+                if (inLei && !saysLei && s->codeRow(code) && s->codeRow(code)->reportLei)
+                    failures << where + QStringLiteral(": a run in lei that does not say so");
+                const QStringList bad = reconcile(text(), r->second, *p, inLei && saysLei);
+                for (const QString& b : bad) failures << QStringLiteral("%1 (%2): %3").arg(where, printed.back().page, b);
+                if (bad.isEmpty()) ++reconciled;
+                if (inLei) std::cout << "[ in lei   ] " << where.toStdString() << (saysLei ? "" : " (no page in lei)") << "\n";
+                for (const QString& l : text().split(QLatin1Char('\n')))
+                    if (l.startsWith(QStringLiteral("Total"))) amounts += kvo::test::amountsIn(l).size();
+            }
+        }
+        std::cout << "[ printed  ] " << codes << " codes" << (inLei ? " in lei, " : ", ") << reconciled
+                  << " reconciled to the base tables, " << amounts << " amounts on their total lines\n";
+        for (const QString& l : listed) std::cout << "[ no total ] " << l.toStdString() << "\n";
+        return failures;
+    }
+};
+
+TEST_F(EveryCustomerCodeReconciles, EveryPrintedTotalMatchesTheBaseTables) {
+    const QStringList failures = sweep(false);
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
+// The codes that offer "Conversie Lei", printed in lei: one "Total Lei" of
+// every currency at the month-end rate.
+TEST_F(EveryCustomerCodeReconciles, EveryTotalInLeiMatchesTheBaseTables) {
+    const QStringList failures = sweep(true);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
+// The check itself: the right figures pass, a figure off by a cent, a total
+// of two currencies and a missing total line fail.
+TEST_F(EveryCustomerCodeReconciles, APlantedWrongTotalFails) {
+    const Rule rule = rules().at(QStringLiteral("CLFNeincCliD"));
+    const Period p = periodOf(DateFamily::AtDate);
+    const auto w = expected(rule, p, false);
+    ASSERT_EQ(w.size(), 2u);
+    ASSERT_EQ(w[0].label, QStringLiteral("Total EUR"));
+    ASSERT_FALSE(w[0].zero);
+    ASSERT_FALSE(w[1].zero);
+    const auto line = [](const QString& label, const QStringList& a) { return label + QLatin1Char(' ') + a.join(' '); };
+    const QString good = line(w[0].label, w[0].amounts) + QLatin1Char('\n') + line(w[1].label, w[1].amounts);
+    EXPECT_TRUE(reconcile(good, rule, p).isEmpty()) << reconcile(good, rule, p).join('\n').toStdString();
+    QStringList cent = w[1].amounts;
+    cent[1] = QString::number(cent[1].toDouble() + 0.01, 'f', 2);
+    EXPECT_EQ(reconcile(line(w[0].label, w[0].amounts) + "\n" + line(w[1].label, cent), rule, p).size(), 1);
+    QStringList mixed = w[0].amounts;
+    mixed[1] = QString::number(w[0].amounts[1].toDouble() + w[1].amounts[1].toDouble(), 'f', 2);
+    EXPECT_EQ(reconcile(line(w[0].label, mixed) + "\n" + line(w[1].label, w[1].amounts), rule, p).size(), 1);
+    EXPECT_EQ(reconcile(line(w[1].label, w[1].amounts), rule, p).size(), 1);
+    EXPECT_EQ(reconcile(QStringLiteral("Total 0.00 0.00"), rule, p).size(), 2);
 }
