@@ -600,7 +600,10 @@ protected:
         }
         chooser.code = code;
         s->formShow();
-        if (lei && !s->chbLei->isVisibleTo(s)) return std::nullopt;
+        // in lei: the codes that offer the tick, and those with a lei
+        // variant that a tick left from another code reaches
+        if (lei && !s->chbLei->isVisibleTo(s) && !(row && (row->reportLei || row->leiParam || !row->projectLei.isEmpty())))
+            return std::nullopt;
         s->chbxls->setChecked(false);
         s->chbLei->setChecked(lei);
         s->chp->setChecked(false);
