@@ -125,7 +125,8 @@ enum class M {
     NoteVal,          // customer delivery notes (AVZ_C) d1..d2: value in their currency
     NoteValVat,       //   the same with VAT
     NoteValLei,       //   value in lei
-    NoteCostLei,      //   input value in lei
+    NoteRetailLei,    //   at the article's retail price
+    NoteStockCost,    //   the cost of the stock they took out
 };
 
 QString iso(const QDate& d) { return QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\''); }
@@ -282,15 +283,22 @@ QString measureSql(M m, const QString& cur, const Period& p, const QString& part
     case M::NoteVal:
     case M::NoteValVat:
     case M::NoteValLei:
-    case M::NoteCostLei: {
-        const QString expr = m == M::NoteVal      ? QStringLiteral("round(p.cant * p.pret, 2)")
-                             : m == M::NoteValVat ? QStringLiteral("round(p.cant * p.pret * (1 + p.proc_tva / 100), 2)")
-                             : m == M::NoteValLei ? value
-                                                  : cost;
+    case M::NoteRetailLei:
+    case M::NoteStockCost: {
+        const QString expr =
+            m == M::NoteVal      ? QStringLiteral("round(p.cant * p.pret, 2)")
+            : m == M::NoteValVat ? QStringLiteral("round(p.cant * p.pret * (1 + p.proc_tva / 100), 2)")
+            : m == M::NoteValLei ? value
+            : m == M::NoteRetailLei
+                ? QStringLiteral("p.cant * coalesce(a.pret_amanunt, 0)")
+                : QStringLiteral("coalesce((select sum(s.cant * i.pret) from doc_poz_stoc s join doc_poz i on i.data_doc = "
+                                 "s.data_doc_i and i.tip_doc = s.tip_doc_i and i.nr_doc = s.nr_doc_i and i.scv = s.scv_i "
+                                 "where s.data_doc_e = p.data_doc and s.tip_doc_e = p.tip_doc and s.nr_doc_e = p.nr_doc and "
+                                 "s.scv_e = p.scv), 0)");
         return QStringLiteral(
                    "select sum(%1) from doc d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and "
-                   "p.nr_doc = d.nr_doc where d.tip_doc = 'AVZ_C' and d.data_anulare is null and d.data_doc between %2 "
-                   "and %3 %4")
+                   "p.nr_doc = d.nr_doc left join articol a on a.articol = p.articol where d.tip_doc = 'AVZ_C' and "
+                   "d.data_anulare is null and d.data_doc between %2 and %3 %4")
             .arg(expr, d1, d2, cond);
     }
     case M::MarkupTax:
@@ -436,12 +444,12 @@ std::map<QString, Rule> rules() {
         leiTotal({M::SaleLei, M::CostLei, M::MarkupLei}));
     // in the reporting currency (lei here): the markup only where the input price is known
     add({"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}, leiTotal({M::SaleLei, M::CostLei, M::MarkupKnownCost}));
-    // ---- customer delivery notes of a period (the fixture has none)
+    // ---- customer delivery notes of a period
     add({"CLAvExpClientProdusD", "CLAvExpClientProdusC", "CLAvExpPctLucruCli", "CLAvExpPctLucruCliD",
          "CLAvExpProdusClientD", "CLAvExpProdusClientC", "CLAvExpCritProdusC", "CLAvExp", "AvFaraFacturare",
          "CLAvExpNefacturate"},
         total({M::NoteVal, M::NoteValVat}));
-    add({"CLAvExpMagCost"}, leiTotal({M::NoteValLei, M::NoteValLei, M::NoteCostLei}));
+    add({"CLAvExpMagCost"}, leiTotal({M::NoteValLei, M::NoteRetailLei, M::NoteStockCost}));
     add({"CLImpAdComGD28R10", "CLImpfAdComD28R9", "CLImpAdComC28R11"},
         leiTotal({M::SaleLei, M::CostLei, M::MarkupLei, M::MarkupTax}));
     add({"CLSahMonContCliD7R3", "CLSahMonContC7R4", "CLSahMonContTVA", "CLSahContC7R5"},
@@ -473,6 +481,18 @@ protected:
     static void SetUpTestSuite() {
         kvo::test::ReportSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(), fx::adversarialSql().toStdString());
+        // customer delivery notes, not invoiced: 10,000.00 EUR, 10.11 lei
+        // (12.23 with VAT) and a cancelled one
+        dbs->exec(dbs->company(), R"sql(
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_anulare, magazie_sursa, operator) VALUES
+('2026-01-14', 'AVZ_C', 'AVX-1', 'Adv Client SRL', 'EUR', 5.5, 0, NULL, 'AV', 'KVO'),
+('2026-01-15', 'AVZ_C', 'AVX-2', 'Adv Client Doi SA', 'Lei', 1, 0, NULL, 'AV', 'KVO'),
+('2026-01-16', 'AVZ_C', 'AVX-3', 'Adv Client SRL', 'Lei', 1, 0, '2026-01-17', 'AV', 'KVO');
+INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) VALUES
+('2026-01-14', 'AVZ_C', 'AVX-1', 1, 'Adv Articol', 2, 5000, 0),
+('2026-01-15', 'AVZ_C', 'AVX-2', 1, 'Adv Articol', 3, 3.37, 21),
+('2026-01-16', 'AVZ_C', 'AVX-3', 1, 'Adv Articol', 1, 24.20, 0);
+)sql");
     }
     QStringList errors() const {
         QStringList out;
