@@ -118,6 +118,8 @@ enum class M {
     SaleLei,          //   value in lei at the document's rate
     SaleLeiWithVat,   //   the same with VAT
     VatLei,           //   VAT in lei
+    ListPriceLei,     //   value at the correct (list) price in lei
+    DiscountLei,      //   list value less value
     CostLei,          //   input value in lei
     MarkupLei,        //   value less input value
     MarkupTax,        //   tax on the markup at the article's rate
@@ -275,6 +277,9 @@ QString measureSql(M m, const QString& cur, const Period& p, const QString& part
     case M::Qty: return "select sum(p.cant) " + sales;
     case M::SaleLei: return "select sum(" + value + ") " + sales;
     case M::SaleLeiWithVat: return "select sum(round(p.cant * p.pret * d.curs::numeric * (1 + p.proc_tva / 100), 2)) " + sales;
+    case M::ListPriceLei: return "select sum(round(p.cant * coalesce(p.pret_corect, p.pret) * d.curs::numeric, 2)) " + sales;
+    case M::DiscountLei:
+        return "select sum(round(p.cant * coalesce(p.pret_corect, p.pret) * d.curs::numeric, 2) - " + value + ") " + sales;
     case M::VatLei: return "select sum(round(p.cant * p.pret * d.curs::numeric * p.proc_tva / 100, 2)) " + sales;
     case M::CostLei: return "select sum(" + cost + ") " + sales;
     case M::MarkupLei: return "select sum(" + value + " - " + cost + ") " + sales;
@@ -435,7 +440,7 @@ std::map<QString, Rule> rules() {
     add({"CLVanzTopCsProC30R10", "CLVanzTopCsProCl", "CLVanzTopCliC30R5", "CLVanzTopProd30R9", "CLVanzTopMagC30R8"},
         leiTotal({M::Qty, M::SaleLei}));
     add({"CLVanzTopFurnAdC30R7", "CLVanzTopFurnC30R6"}, leiTotal({M::CostLei, M::MarkupLei, M::SaleLei}, kWithSupplier));
-    add({"CLVanzRabat", "CLVanzRabatC"}, leiTotal({M::Qty, M::SaleLei, M::SaleLei, M::SaleLei}, kDiscounted));
+    add({"CLVanzRabat", "CLVanzRabatC"}, leiTotal({M::Qty, M::ListPriceLei, M::DiscountLei, M::SaleLei}, kDiscounted));
     add({"CLAbateriPreturi"}, leiTotal({M::SaleLei}, kDeviation));
     add({"CLVanzCsGrpC25R15", "CLVanzAdaosC28R12", "CLVanzFurnProdC30R2", "CLVanzFurnCodC30R3"},
         leiTotal({M::Qty, M::SaleLei, M::CostLei, M::MarkupLei}));
@@ -482,7 +487,8 @@ protected:
         kvo::test::ReportSuiteTest::SetUpTestSuite();
         dbs->exec(dbs->company(), fx::adversarialSql().toStdString());
         // customer delivery notes, not invoiced: 10,000.00 EUR, 10.11 lei
-        // (12.23 with VAT) and a cancelled one
+        // (12.23 with VAT) and a cancelled one; a discount and a price off
+        // the correct one
         dbs->exec(dbs->company(), R"sql(
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_anulare, magazie_sursa, operator) VALUES
 ('2026-01-14', 'AVZ_C', 'AVX-1', 'Adv Client SRL', 'EUR', 5.5, 0, NULL, 'AV', 'KVO'),
@@ -492,6 +498,9 @@ INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
 ('2026-01-14', 'AVZ_C', 'AVX-1', 1, 'Adv Articol', 2, 5000, 0),
 ('2026-01-15', 'AVZ_C', 'AVX-2', 1, 'Adv Articol', 3, 3.37, 21),
 ('2026-01-16', 'AVZ_C', 'AVX-3', 1, 'Adv Articol', 1, 24.20, 0);
+-- a lei line sold at 10% off its list price of 55.56, an EUR line below its correct price
+UPDATE doc_poz SET proc_discount_aplicat = 10, pret_corect = 55.56 WHERE tip_doc = 'FactCI' AND nr_doc = 'AVC-3';
+UPDATE doc_poz SET pret_corect = 12000 WHERE tip_doc = 'FactCI' AND nr_doc = 'AVC-7';
 )sql");
     }
     QStringList errors() const {
