@@ -109,6 +109,7 @@ enum class M {
     Collected,        // collections d1..d2 on customer documents
     CollectedEarly,   //   those dated before their invoice
     CollectedByReceipt,  // those made by receipt (Ch_INC)
+    CollectedGar,     //   the guarantees among them (the fixture has none)
     CollectedGoods,   //   their share that pays the goods (net of VAT), the last part of an invoice taking the remainder
     Commission,       //   agents' commission (the fixture's agents have none)
     Advance,          // advances received from customers (none)
@@ -247,6 +248,7 @@ QString measureSql(M m, const QString& cur, const Period& p, const QString& part
     case M::IssuedCollected: return "select sum(" + settled(d2) + ") " + issued;
     case M::IssuedRest: return "select sum(d.val_mon - " + settled(d2) + ") " + issued;
     case M::CollectedEarly: return "select sum(f.val_com) " + collections(inPeriod + " and f.data_doc_fin < d.data_doc");
+    case M::CollectedGar: return "select sum(coalesce(f.val_com_gar, 0)) " + collections(inPeriod);
     case M::CollectedByReceipt: return "select sum(f.val_com) " + collections(inPeriod + " and x.tip_doc = 'Ch_INC'");
     case M::CollectedGoods:
         // per invoice: the goods share of all it collected up to d2 less
@@ -427,7 +429,7 @@ std::map<QString, Rule> rules() {
     add({"CLIncasSubc"}, total({M::SubcontractCollected, M::SubcontractCollected}));
     add({"CLIncasFaraSubc"}, total({M::Subcontract}));
     add({"CLIncasCsZileIntCliD"}, total({M::Collected, M::CollectedGoods, M::Commission}));
-    add({"CLIncasGarCliD"}, total({M::Gar, M::Collected}));
+    add({"CLIncasGarCliD", "CLIncasGarDestCliD", "CLIncasGarModPlCliD"}, total({M::CollectedGar, M::Collected}));
     // ---- sales lines of a period, in lei
     add({"CLVanzSubventii", "CLVanzProdC25R3", "CLVanzCliProdD25R9", "CLVanzCliC25R8", "CLVanzCliProdD25R10",
          "CLVanzProdCliD", "CLVanzCsGpD25R16", "CLVanzCsProdC25R12", "CLVanzCsCliC25R13", "CLVanzCsCliProd",
@@ -471,8 +473,6 @@ const std::map<QString, QString>& noTotal() {
         {"Clienti", "a list of customers, no amounts"},
         {"ClientiContacte", "a list of customers and their contacts, no amounts"},
         {"ClientiContacteKvo", "a list of customers and their contracts, no amounts"},
-        {"CLIncasGarDestCliD", "guarantees collected per cost place: no total line"},
-        {"CLIncasGarModPlCliD", "guarantees collected per payment mode: no total line"},
     };
     return t;
 }
