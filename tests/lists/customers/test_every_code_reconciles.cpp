@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -687,7 +688,11 @@ UPDATE doc_poz SET pret_corect = 12000 WHERE tip_doc = 'FactCI' AND nr_doc = 'AV
                 const bool saysLei = !lei.isEmpty() && lei.back() == QStringLiteral("-Conversie Lei-");
                 if (inLei && !saysLei && s->codeRow(code) && s->codeRow(code)->reportLei)
                     failures << where + QStringLiteral(": a run in lei that does not say so");
-                const QStringList bad = reconcile(text(), r->second, *p, inLei && saysLei);
+                QStringList bad = reconcile(text(), r->second, *p, inLei && saysLei);
+                // the national currency under one name on every total line
+                static const QRegularExpression otherLei(QStringLiteral("^Total\\b.*\\b(RON|LEI|lei|Leu|LEU)\\b"));
+                for (const QString& l : text().split(QLatin1Char('\n')))
+                    if (otherLei.match(l).hasMatch()) bad << QStringLiteral("\"%1\": the national currency spelled apart").arg(l);
                 for (const QString& b : bad) failures << QStringLiteral("%1 (%2): %3").arg(where, printed.back().page, b);
                 if (bad.isEmpty()) ++reconciled;
                 if (inLei) std::cout << "[ in lei   ] " << where.toStdString() << (saysLei ? "" : " (no page in lei)") << "\n";
