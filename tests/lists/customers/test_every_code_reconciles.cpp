@@ -11,6 +11,14 @@
 // prints no grand total is listed with the reason; a code in neither list
 // fails the test, so a new code has to say what it totals.
 //
+// The codes that offer "Conversie Lei" (and those with a lei variant that
+// a tick left from another code reaches) are printed in lei too: one
+// "Total Lei" of every currency at the month-end rate. A planted wrong
+// total (a cent off, two currencies added, a line missing) fails the check.
+// To the shared fixture this suite adds customer delivery notes in both
+// currencies (one cancelled), a discounted line and a price off the
+// correct one.
+//
 // The dates of a run follow the code's date family: a list "at a date"
 // reads 12.02.2026 (the 121.00 lei invoice open for its last odd part of
 // 50.10, overdue since 05.02; the two EUR invoices open, not yet due); a
@@ -112,7 +120,7 @@ enum class M {
     CollectedByReceipt,  // those made by receipt (Ch_INC)
     CollectedGar,     //   the guarantees among them (the fixture has none)
     CollectedGoods,   //   their share that pays the goods (net of VAT), the last part of an invoice taking the remainder
-    Commission,       //   agents' commission (the fixture's agents have none)
+    Commission,       //   agents' commission (the fixture's documents name no agent)
     Advance,          // advances received from customers (none)
     Subcontract,      // subcontracting documents d1..d2 (none)
     SubcontractCollected,
@@ -261,15 +269,14 @@ QString measureSql(M m, const QString& cur, const Period& p, const QString& part
                    "t.urm_incasare where d.data_anulare is null %3) d where d.val_mon <> 0")
             .arg(settled(d2), settled(before), cond);
     case M::Commission:
+        // the fixture's documents name no agent: there is no commission
+        return QStringLiteral("select sum(0) from doc d where d.comisionar is not null %1").arg(cond);
     case M::Advance:
-        // customers' agents have no commission rate and no collection is
-        // an advance on the fixture: both are nothing
-        return m == M::Commission
-                   ? "select sum(f.val_com * 0) " + collections(inPeriod)
-                   : QStringLiteral("select sum(d.val_mon) from doc d join partener pa on pa.partener = d.partener and "
-                                    "pa.da_nu_client where d.data_anulare is null and d.conts_avans is not null and "
-                                    "d.data_doc <= %1 %2")
-                         .arg(d2, cond);
+        // collections recorded as advances (none on the fixture)
+        return QStringLiteral(
+                   "select sum(d.val_mon) from doc d join partener pa on pa.partener = d.partener and pa.da_nu_client "
+                   "where d.data_anulare is null and d.conts_avans is not null and d.data_doc <= %1 %2")
+            .arg(d2, cond);
     case M::Subcontract:
         return QStringLiteral(
                    "select sum(d.val_mon) from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.da_nu_subcontractare "
@@ -364,9 +371,9 @@ std::map<QString, Rule> rules() {
         for (const char* c : codes) t[QString::fromLatin1(c)] = r;
     };
     // ---- open remainder of customer documents at a date: value, left
-    add({"CLFNeinc30CliD", "CLFNeinc30DataEmD", "CLFNeincCliPLD", "CLFNeincCliD", "CLFNeincNrZileScD", "CLFNeincJudLocCliD", "CLFNeincJudLocCliC", "CLFNeincLunD",
-         "CLFNeincGrup", "CLFNeincGestD", "CLFNeincLocD", "CLFNeincCliDestComD", "CLFNeincComCliD",
-         "CLFNeincDestGrClComD", "CLFNeincGrFactCliD", "CLFNeincGrFactCliC", "CLFNeincCliDAvans",
+    add({"CLFNeinc30CliD", "CLFNeinc30DataEmD", "CLFNeincCliPLD", "CLFNeincCliD", "CLFNeincNrZileScD",
+         "CLFNeincJudLocCliD", "CLFNeincJudLocCliC", "CLFNeincLunD", "CLFNeincGrup", "CLFNeincGestD", "CLFNeincLocD",
+         "CLFNeincCliDestComD", "CLFNeincComCliD", "CLFNeincDestGrClComD", "CLFNeincGrFactCliD", "CLFNeincGrFactCliC", "CLFNeincCliDAvans",
          "CLFNeincGrCliCliCAvans", "CLFNeincCliDCont", "CLFNeincCliCCont", "CLFNeincCsDataFactD", "CLFNeincCsCliD",
          "CLFNeincCdCsCliD", "CLFNeincCsCliC"},
         total({M::OpenVal, M::OpenRest}));
