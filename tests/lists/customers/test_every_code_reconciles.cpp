@@ -17,7 +17,7 @@
 // total (a cent off, two currencies added, a line missing) fails the check.
 // To the shared fixture this suite adds customer delivery notes in both
 // currencies (one cancelled), a discounted line and a price off the
-// correct one.
+// correct one, and an agent with a commission.
 //
 // The dates of a run follow the code's date family: a list "at a date"
 // reads 12.02.2026 (the 121.00 lei invoice open for its last odd part of
@@ -120,7 +120,7 @@ enum class M {
     CollectedByReceipt,  // those made by receipt (Ch_INC)
     CollectedGar,     //   the guarantees among them (the fixture has none)
     CollectedGoods,   //   their share that pays the goods (net of VAT), the last part of an invoice taking the remainder
-    Commission,       //   agents' commission (the fixture's documents name no agent)
+    Commission,       //   the agent's commission on that share
     Advance,          // advances received from customers (none)
     Subcontract,      // subcontracting documents d1..d2 (none)
     SubcontractCollected,
@@ -260,17 +260,19 @@ QString measureSql(M m, const QString& cur, const Period& p, const QString& part
     case M::CollectedGar: return "select sum(coalesce(f.val_com_gar, 0)) " + collections(inPeriod);
     case M::CollectedByReceipt: return "select sum(f.val_com) " + collections(inPeriod + " and x.tip_doc = 'Ch_INC'");
     case M::CollectedGoods:
+    case M::Commission:
         // per invoice: the goods share of all it collected up to d2 less
-        // that of what it collected before d1, each rounded once
+        // that of what it collected before d1, each rounded once; the
+        // commission at the agent's rate on it
         return QStringLiteral(
-                   "select sum(round(c2 * base / d.val_mon, 2) - round(c1 * base / d.val_mon, 2)) from (select d.*, %1 as "
+                   "select sum((round(c2 * base / d.val_mon, 2) - round(c1 * base / d.val_mon, 2)) * %4) from (select "
+                   "d.*, %1 as "
                    "c2, %2 as c1, (select sum(p.cant * p.pret) from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = "
                    "d.tip_doc and p.nr_doc = d.nr_doc) as base from doc d join tip_doc t on t.tip_doc = d.tip_doc and "
-                   "t.urm_incasare where d.data_anulare is null %3) d where d.val_mon <> 0")
-            .arg(settled(d2), settled(before), cond);
-    case M::Commission:
-        // the fixture's documents name no agent: there is no commission
-        return QStringLiteral("select sum(0) from doc d where d.comisionar is not null %1").arg(cond);
+                   "t.urm_incasare where d.data_anulare is null %3) d left join emitent e on e.emitent = d.comisionar "
+                   "where d.val_mon <> 0")
+            .arg(settled(d2), settled(before), cond,
+                 m == M::Commission ? QStringLiteral("coalesce(e.proc_comisionar, 0) / 100") : QStringLiteral("1"));
     case M::Advance:
         // collections recorded as advances (none on the fixture)
         return QStringLiteral(
@@ -496,7 +498,7 @@ protected:
         dbs->exec(dbs->company(), fx::adversarialSql().toStdString());
         // customer delivery notes, not invoiced: 10,000.00 EUR, 10.11 lei
         // (12.23 with VAT) and a cancelled one; a discount and a price off
-        // the correct one
+        // the correct one; an agent with a commission
         dbs->exec(dbs->company(), R"sql(
 INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_anulare, magazie_sursa, operator) VALUES
 ('2026-01-14', 'AVZ_C', 'AVX-1', 'Adv Client SRL', 'EUR', 5.5, 0, NULL, 'AV', 'KVO'),
@@ -509,6 +511,9 @@ INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
 -- a lei line sold at 10% off its list price of 55.56, an EUR line below its correct price
 UPDATE doc_poz SET proc_discount_aplicat = 10, pret_corect = 55.56 WHERE tip_doc = 'FactCI' AND nr_doc = 'AVC-3';
 UPDATE doc_poz SET pret_corect = 12000 WHERE tip_doc = 'FactCI' AND nr_doc = 'AVC-7';
+-- an agent at 3% on the lei invoice paid in three parts and on an EUR one
+INSERT INTO emitent (emitent, proc_comisionar) VALUES ('Adv Agent', 3) ON CONFLICT (emitent) DO UPDATE SET proc_comisionar = 3;
+UPDATE doc SET comisionar = 'Adv Agent' WHERE tip_doc = 'FactCI' AND nr_doc IN ('AVC-1', 'AVC-2');
 )sql");
     }
     QStringList errors() const {
