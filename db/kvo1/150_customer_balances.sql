@@ -81,14 +81,15 @@ SELECT b.conts_doc, b.conta_doc, b.moneda, b.partener, b.partener_nou AS partene
        b.eu_punct_lucru, b.gr_doc
   FROM view_partener_bal b;
 
--- Per partner and currency: the sums of the ledger.
+-- Per partner and currency: the sums of the ledger (what was invoiced up to
+-- the opening also in lei, each document at its own rate).
 CREATE OR REPLACE VIEW view_partener_bal_incas AS
 SELECT moneda, partener, urm_incasare, urm_plata,
        sum(sold_initial) AS sold_initial, sum(val_mon) AS val_mon, sum(incasare) AS incasare,
        sum(plata) AS plata, sum(sold_final) AS sold_final, sum(val_fin_initial) AS val_fin_initial,
        sum(sold_initial_lei) AS sold_initial_lei, sum(val_mon_lei) AS val_mon_lei,
        sum(incasare_lei) AS incasare_lei, sum(plata_lei) AS plata_lei, sum(sold_final_lei) AS sold_final_lei,
-       data_incep_bal, data_sf_bal
+       data_incep_bal, data_sf_bal, sum(round(val_fin_initial * curs, 2)) AS val_fin_initial_lei
   FROM view_partener_bal
  GROUP BY moneda, partener, urm_incasare, urm_plata, data_incep_bal, data_sf_bal;
 

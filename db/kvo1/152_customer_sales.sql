@@ -8,20 +8,23 @@ ALTER TABLE articol ADD COLUMN IF NOT EXISTS da_nu_stocabil boolean NOT NULL DEF
 -- A contract is closed on data_inchidere.
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS data_inchidere date;
 
--- The sales lines with the customer's dealer type and fiscal code.
+-- The sales lines (customer documents only: view_doc_poz also holds the
+-- purchase lines) with the customer's dealer type and fiscal code.
 CREATE OR REPLACE VIEW view_doc_poz_cl AS
 SELECT v.*, p.tip_dealer, p.cod_cci
   FROM view_doc_poz v
-  LEFT JOIN partener p ON p.partener = v.partener;
+  LEFT JOIN partener p ON p.partener = v.partener
+ WHERE v.urm_incasare;
 
 -- The markup of every stock line sold in the period, in lei and in the
 -- reporting currency moneda_raportare of data_list: at the rate of the
 -- document's date (historical), or at the rate of data_sf_bal when it is
--- set to another day than 1900-01-01 (imposed; data_curs_impus).
+-- set to another day than 1900-01-01 (imposed; data_curs_impus). The
+-- national currency under one name ("Lei") however data_list spells it.
 CREATE OR REPLACE VIEW view_adaos AS
 WITH l AS (SELECT *, CASE WHEN data_sf_bal IS NULL OR data_sf_bal = DATE '1900-01-01' THEN NULL ELSE data_sf_bal END
                      AS data_curs_impus,
-                  coalesce(nullif(moneda_raportare, ''), 'Lei') AS moneda_rap
+                  o_moneda(moneda_raportare) AS moneda_rap
              FROM data_list_curent LIMIT 1),
 s AS (
     SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, a.cod_art, a.cod_bare, a.grupa_articol,

@@ -38,8 +38,16 @@ SELECT f.data_doc_fin, f.tip_doc_fin, f.nr_doc_fin, o_moneda(fd.moneda)::varchar
 CREATE OR REPLACE VIEW view_inc_pl_per_comis AS
 WITH poz AS (SELECT data_doc, tip_doc, nr_doc, sum(cant * pret) AS val_marfa FROM doc_poz GROUP BY data_doc, tip_doc, nr_doc)
 SELECT v.*,
-       round(v.val_com * coalesce(poz.val_marfa / nullif(v.val_mon, 0), 1), 2) AS val_mon_marfa,
+       -- each part's share rounded as the difference of the rounded shares
+       -- of what the document had collected before and after it: the parts
+       -- of a document sum to the rounded share of what was collected, and
+       -- the last part of a whole collection takes the remainder
+       round((pr.inainte + v.val_com) * r.cota, 2) - round(pr.inainte * r.cota, 2) AS val_mon_marfa,
        coalesce(e.proc_comisionar, 0) AS proc_comis
   FROM view_inc_pl_per v
   LEFT JOIN poz ON poz.data_doc = v.data_doc_com AND poz.tip_doc = v.tip_doc_com AND poz.nr_doc = v.nr_doc_com
+ CROSS JOIN LATERAL (SELECT coalesce(poz.val_marfa / nullif(v.val_mon, 0), 1) AS cota) r
+ CROSS JOIN LATERAL (SELECT coalesce(sum(g.val_com), 0) AS inainte FROM doc_fin_activ g
+                      WHERE g.data_doc_com = v.data_doc_com AND g.tip_doc_com = v.tip_doc_com AND g.nr_doc_com = v.nr_doc_com
+                        AND (g.data_doc_fin, g.tip_doc_fin, g.nr_doc_fin) < (v.data_doc_fin, v.tip_doc_fin, v.nr_doc_fin)) pr
   LEFT JOIN emitent e ON e.emitent = v.comisionar;

@@ -74,10 +74,11 @@ const QString kExcelCCli = QStringLiteral(
     "by moneda,partener order by moneda,partener");
 const QString kOrdBalD = QStringLiteral(" order by moneda, partener, data_sortare, nr_sortare, data_doc, tip_doc, nr_doc");
 const QString kSelIncas = QStringLiteral("select * from view_partener_bal_incas ");
+// in lei: every amount, what was invoiced up to the opening too
 const QString kSelIncasLei = QStringLiteral(
     "select view_partener_bal_incas.sold_initial_lei as sold_initial,moneda ,partener ,view_partener_bal_incas."
     "sold_final_lei as sold_final,view_partener_bal_incas.val_mon_lei as val_mon,view_partener_bal_incas.incasare_lei as "
-    "incasare, val_fin_initial from view_partener_bal_incas ");
+    "incasare, view_partener_bal_incas.val_fin_initial_lei as val_fin_initial from view_partener_bal_incas ");
 
 // The account tick lists: the accounts offered, the restriction.
 const QString kDocAccounts = QStringLiteral(
