@@ -634,7 +634,14 @@ private:
             std::vector<Element> row;
             size_t firstSum = 0;
             while (!cols[firstSum].sum) ++firstSum;
-            if (firstSum > 0) {
+            // the caption ("Total", the group, the currency) stands in the
+            // cells before the first sum: a table summing its first column
+            // would print totals that say neither what nor in which currency
+            if (firstSum == 0)
+                fail(n, QStringLiteral("tabelul totalizeaza prima sa coloana (\"%1\"): randul de total nu ar avea unde spune "
+                                       "\"%2\" si moneda; puneti intai o coloana fara suma")
+                            .arg(cols[0].caption, totalCaption));
+            {
                 Col span = cols[0];
                 span.w = cols[firstSum - 1].x + cols[firstSum - 1].w - cols[0].x;
                 Element e = cell(span, 0, rowH, totalFont);

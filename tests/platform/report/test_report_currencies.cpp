@@ -176,6 +176,11 @@ TEST_F(ReportCurrencies, AnAmountWhoseCurrencyCannotBeToldIsRefused) {
     const QString lei = render(project(QStringLiteral(R"x(<table currency="'Lei'">
       <column field="nr_doc" width="30"/><column field="val_lei" width="40" format="#,##0.00" sum="true"/></table>)x")));
     EXPECT_EQ(amountsOnLine(lei, QStringLiteral("Total Lei")), QStringList{"21330.30"});
+    // a table summing its first column has no cell left to say "Total" and
+    // the currency: refused, never printed as bare figures
+    const QString first = errorOf(project(QStringLiteral(R"x(<table currency="'Lei'">
+      <column field="val_lei" caption="Valoare lei" width="40" sum="true"/><column field="nr_doc" width="30"/></table>)x")));
+    EXPECT_TRUE(first.contains(QStringLiteral("totalizeaza prima sa coloana (\"Valoare lei\")"))) << first.toStdString();
 }
 
 TEST_F(ReportCurrencies, AMixedTotalNeverPrints) {
