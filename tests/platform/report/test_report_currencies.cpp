@@ -160,7 +160,7 @@ TEST_F(ReportCurrencies, AnAmountWhoseCurrencyCannotBeToldIsRefused) {
                               QStringLiteral("currency=\"'Lei'\""))),
               QString());
     // a currency column the page names must be one the dataset selects
-    EXPECT_TRUE(errorOf(project(QStringLiteral(R"x(<table currency="moneda"><column field="valoare" width="40" sum="true"/></table>)x")))
+    EXPECT_TRUE(errorOf(project(QStringLiteral(R"x(<table currency="moneda"><column field="nr_doc" width="30"/><column field="valoare" width="40" sum="true"/></table>)x")))
                     .contains(QStringLiteral("Campul \"moneda\" nu exista")));
     // the page's currency is a declaration: a fixed text
     EXPECT_TRUE(errorOf(project(QStringLiteral("<detail height=\"5\"/>"), QStringLiteral("currency=\"moneda\"")))
