@@ -811,3 +811,17 @@ TEST_F(EveryCodeReconciles, EveryGrandTotalMatchesTheBaseTables) {
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     EXPECT_TRUE(unlisted.isEmpty()) << "neither reconciled nor listed:\n" << unlisted.join('\n').toStdString();
 }
+
+// The supplier remainders with the planned payments say what they read:
+// documents and payments (not collections) up to the day of the print.
+TEST_F(EveryCodeReconciles, PlannedPaymentListsNameThePayments) {
+    auto* s = frmListRestPlEfecte();
+    for (const QString& code : s->codes()) {
+        SCOPED_TRACE(code.toStdString());
+        printed.clear();
+        run(s, code, fx::kFeb1, fx::kFeb28);
+        ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+        EXPECT_TRUE(text().contains(QStringLiteral(", plati pana la "))) << text().toStdString();
+        EXPECT_FALSE(text().contains(QStringLiteral("incasari"))) << text().toStdString();
+    }
+}
