@@ -1,13 +1,16 @@
 // Every code of the supplier, stock, VAT-journal and accounting-period list
 // screens printed on the adversarial fixture (figures_fixture.h:
-// adversarialSql) for February 2026, and the grand totals of each page read
+// adversarialSql, with a few postings of its documents) for February 2026
+// and for January to February 2026, and the grand totals of each page read
 // back from the PDF and matched, to the cent, to an independent sum over the
-// base tables (doc, doc_poz, doc_fin, doc_poz_stoc, tip_doc, curs) for the
-// currency of the line. Codes that share one meaning share one family: the
-// figures of a family are written once here, from what the pages say they
-// show, never from the views the pages read. A code is either in the table
-// of reconciled codes or in the list of codes that print no grand total,
-// with the reason; a code in neither fails the test.
+// base tables (doc, doc_poz, doc_fin, doc_poz_stoc, tip_doc, curs, articol,
+// doc_contare, reg_jurnal) for the currency of the line. Codes that share
+// one meaning share one family: the figures of a family are written once
+// here, from what the pages say they show, never from the views the pages
+// read. A code is in the table of reconciled codes (with the order of the
+// amounts on its total lines), in the list of codes that print no grand
+// total, or in the list of codes not reconciled yet, each with its reason;
+// a code in none fails the test.
 #include "accounting/u_frmListeContabilePer_nou.h"
 #include "lists/customers/u_frmListClientiSmall.h"
 #include "lists/suppliers_stock/u_frmListStoc_Miscari.h"
