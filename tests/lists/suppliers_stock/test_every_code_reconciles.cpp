@@ -373,9 +373,33 @@ QString ledgerSql(QChar m) {
     return {};
 }
 
+// "Tourism settlement of the period" in lei: the lines of the period that
+// name an internal order, of documents not cancelled, each at the
+// document's rate: the costs (the lines of the documents followed for
+// payment, on their account), the revenues (those of the documents followed
+// for collection, on their revenue account) and the profit, revenues less
+// costs. Upper case: the goods not invoiced (408, 418) left out, as the
+// settlement shows; lower case: every line, as the check shows.
+QString tourismSql(QChar m) {
+    const QString lines = QStringLiteral(
+        "from (select case when t.urm_plata then p.conts else p.conts_venit end as cont, t.urm_plata as ch, "
+        "t.urm_incasare as ven, round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) as v from doc_poz p join doc "
+        "d using (data_doc, tip_doc, nr_doc) join tip_doc t on t.tip_doc = d.tip_doc where p.com_int is not null and "
+        "d.data_anulare is null and d.data_doc between :d1 and :d2) l");
+    const QString settlement = m.isUpper() ? QStringLiteral(" where cont not in ('408', '418')") : QString();
+    switch (m.toUpper().toLatin1()) {
+    case 'C': return QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ") + lines + settlement;
+    case 'V': return QStringLiteral("select coalesce(sum(case when ven then v else 0 end), 0) ") + lines + settlement;
+    case 'P':
+        return QStringLiteral("select coalesce(sum(case when ven then v else 0 end) - sum(case when ch then v else 0 end), 0) ") +
+               lines + settlement;
+    }
+    return {};
+}
+
 enum class Family {
     Open, Balance, Balance408, Paid, Invoiced, Notes, Stock, Purchases, PurchasesVatOnInvoice, Sales,
-    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger
+    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism
 };
 
 QString familySql(Family f, QChar m) {
@@ -394,6 +418,7 @@ QString familySql(Family f, QChar m) {
     case Family::SalesVatOnCollection: return vatOnPaymentSql(m, true);
     case Family::Advances: return advanceSql(m);
     case Family::Ledger: return ledgerSql(m);
+    case Family::Tourism: return tourismSql(m);
     }
     return {};
 }
@@ -552,6 +577,11 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"Fise Sah", F::Ledger, {{"Total Lei", "Lei", "DD", "Fisa_Sah_Reg"}, {"Total Lei", "Lei", "bc", "Report1"}}},
         {"ListaCheltuieliD", F::Ledger, lei("Total Lei", "X")},
         {"ListaCheltuieliC", F::Ledger, lei("Total Lei", "X")},
+        // tourism settlement of the period
+        {"DecontTurismDet", F::Tourism, lei("Total Lei", "CVP")},
+        {"DecontTurismSup", F::Tourism, lei("Total Lei", "CVP")},
+        {"VerifDecontTurism", F::Tourism, lei("Total Lei", "cv")},
+        {"VerifDecontCrono", F::Tourism, lei("Total Lei", "cv")},
         // stock value at the date of the list
         {"LStocCrtMag", F::Stock, lei("Total", "s")},
         {"LStCrtCantGestFurn", F::Stock, lei("Total", "s")},
@@ -615,10 +645,6 @@ const QHash<QString, QString>& notReconciledYet() {
         {QStringLiteral("SoldChVen"), QStringLiteral("expenses and revenues in advance (471/472)")},
         {QStringLiteral("SoldChVenCentralizat"), QStringLiteral("expenses and revenues in advance (471/472)")},
         {QStringLiteral("SoldChVenCont"), QStringLiteral("expenses and revenues in advance (471/472)")},
-        {QStringLiteral("DecontTurismDet"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
-        {QStringLiteral("DecontTurismSup"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
-        {QStringLiteral("VerifDecontTurism"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
-        {QStringLiteral("VerifDecontCrono"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("DecontTurismVC"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("DecontTurismTK"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
@@ -664,6 +690,14 @@ INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei
 ('2026-01-25', 'P_Banca', 'AVP-2', 1, 'Plata AV-1', 40.79, '401', '401.01', 'Lei', 40.79, '5121', '5121.01', 'Lei', 40.79, 'Banca'),
 ('2026-02-12', 'P_Banca', 'AVP-3', 1, 'Plata AV-1', 50.10, '401', '401.01', 'Lei', 50.10, '5121', '5121.01', 'Lei', 50.10, 'Banca'),
 ('2026-02-20', 'P_Banca', 'AVP-4', 1, 'Plata AV-2', 110000.00, '401', '401.02', 'EUR', 20000.00, '5124', '5124.01', 'EUR', 20000.00, 'Banca');
+)sql");
+        // a tourism order: a cost in EUR and one in lei, a revenue in EUR
+        // and one in lei, a cost of a cancelled invoice, and the supplier
+        // notes of the fixture not invoiced (408) already on the order
+        dbs->exec(dbs->company(), R"sql(
+UPDATE doc_poz SET com_int = 'ADV-C1' WHERE (tip_doc, nr_doc) IN (('FactFE', 'AV-2'), ('FactFI', 'AV-6'), ('FactFI', 'AV-5'));
+UPDATE doc_poz SET com_int = 'ADV-C1', conts_venit = '704', conta_venit = '704.01'
+ WHERE (tip_doc, nr_doc) IN (('FactCI', 'AVC-7'), ('FactCI', 'AVC-3'));
 )sql");
     }
     QStringList errors() const {
