@@ -373,33 +373,54 @@ QString ledgerSql(QChar m) {
     return {};
 }
 
-// "Tourism settlement of the period" in lei: the lines of the period that
-// name an internal order, of documents not cancelled, each at the
-// document's rate: the costs (the lines of the documents followed for
-// payment, on their account), the revenues (those of the documents followed
-// for collection, on their revenue account) and the profit, revenues less
-// costs. Upper case: the goods not invoiced (408, 418) left out, as the
-// settlement shows; lower case: every line, as the check shows.
-QString tourismSql(QChar m) {
+// "Tourism settlement of the period" in lei: the lines that name an
+// internal order, of documents not cancelled, each at the document's rate:
+// the costs (the lines of the documents followed for payment, on their
+// account), the revenues (those of the documents followed for collection,
+// on their revenue account) and the profit, revenues less costs; in the
+// document's currency: the costs and revenues as issued.
+// The settlement (Tourism) leaves out the goods not invoiced (408, 418) in
+// upper case, lower case takes every line (the checks, the summary); the
+// deferred (TourismDeferred) are the lines on the accounts of costs and
+// revenues in advance (471, 472), those of the orders outside the internal
+// group that are not tickets (TourismTrips) likewise; the tickets
+// (TourismTickets) are the revenue lines of activity TK of the orders
+// confirmed in the period, whatever the document's day: the sale, the
+// supplier's forecast cost in lei, the commission.
+QString tourismSql(QChar m, int kind) {
     const QString lines = QStringLiteral(
         "from (select case when t.urm_plata then p.conts else p.conts_venit end as cont, t.urm_plata as ch, "
-        "t.urm_incasare as ven, round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) as v from doc_poz p join doc "
-        "d using (data_doc, tip_doc, nr_doc) join tip_doc t on t.tip_doc = d.tip_doc where p.com_int is not null and "
-        "d.data_anulare is null and d.data_doc between :d1 and :d2) l");
-    const QString settlement = m.isUpper() ? QStringLiteral(" where cont not in ('408', '418')") : QString();
+        "t.urm_incasare as ven, d.moneda, d.data_doc, p.cant * p.pret as vm, round(p.cant * p.pret * coalesce(d.curs, "
+        "1)::numeric, 2) as v, coalesce(p.activitate, '') as act, o.gr_com_int as grp, o.data_confirmare_decont as "
+        "confirmed, round(coalesce(p.val_furn_previz, 0) * coalesce(d.curs, 1)::numeric, 2) as cost, "
+        "coalesce(p.comision_furnizor, 0) as com from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) join "
+        "tip_doc t on t.tip_doc = d.tip_doc left join com_int o on o.com_int = p.com_int where p.com_int is not null "
+        "and d.data_anulare is null) l");
+    const QString period = QStringLiteral(" where data_doc between :d1 and :d2");
+    QString where;
+    switch (kind) {
+    case 0: where = period + (m.isUpper() ? QStringLiteral(" and cont not in ('408', '418')") : QString()); break;
+    case 1: where = period + QStringLiteral(" and cont in ('471', '472')"); break;
+    case 2: where = period + QStringLiteral(" and cont in ('471', '472') and act <> 'TK' and grp <> 'intern'"); break;
+    case 3: where = QStringLiteral(" where ven and act = 'TK' and confirmed >= :d1 and confirmed < :d2 + 1"); break;
+    }
     switch (m.toUpper().toLatin1()) {
-    case 'C': return QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ") + lines + settlement;
-    case 'V': return QStringLiteral("select coalesce(sum(case when ven then v else 0 end), 0) ") + lines + settlement;
+    case 'C': return QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ") + lines + where;
+    case 'V': return QStringLiteral("select coalesce(sum(case when ven then v else 0 end), 0) ") + lines + where;
     case 'P':
         return QStringLiteral("select coalesce(sum(case when ven then v else 0 end) - sum(case when ch then v else 0 end), 0) ") +
-               lines + settlement;
+               lines + where;
+    case 'X': return QStringLiteral("select coalesce(sum(case when ch then vm else 0 end), 0) ") + lines + where + QStringLiteral(" and moneda = :cur");
+    case 'Y': return QStringLiteral("select coalesce(sum(case when ven then vm else 0 end), 0) ") + lines + where + QStringLiteral(" and moneda = :cur");
+    case 'K': return QStringLiteral("select coalesce(sum(cost), 0) ") + lines + where;
+    case 'M': return QStringLiteral("select coalesce(sum(com), 0) ") + lines + where;
     }
     return {};
 }
 
 enum class Family {
     Open, Balance, Balance408, Paid, Invoiced, Notes, Stock, Purchases, PurchasesVatOnInvoice, Sales,
-    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism
+    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism, TourismDeferred, TourismTrips, TourismTickets
 };
 
 QString familySql(Family f, QChar m) {
@@ -418,7 +439,10 @@ QString familySql(Family f, QChar m) {
     case Family::SalesVatOnCollection: return vatOnPaymentSql(m, true);
     case Family::Advances: return advanceSql(m);
     case Family::Ledger: return ledgerSql(m);
-    case Family::Tourism: return tourismSql(m);
+    case Family::Tourism: return tourismSql(m, 0);
+    case Family::TourismDeferred: return tourismSql(m, 1);
+    case Family::TourismTrips: return tourismSql(m, 2);
+    case Family::TourismTickets: return tourismSql(m, 3);
     }
     return {};
 }
@@ -582,6 +606,10 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"DecontTurismSup", F::Tourism, lei("Total Lei", "CVP")},
         {"VerifDecontTurism", F::Tourism, lei("Total Lei", "cv")},
         {"VerifDecontCrono", F::Tourism, lei("Total Lei", "cv")},
+        {"DecontTurismC", F::Tourism, {{"Total Lei", "Lei", "cvxyp"}, {"Total EUR", "EUR", "xy"}}},
+        {"ChVenTurismPer", F::TourismDeferred, lei("Total Lei", "CV")},
+        {"DecontTurismVC", F::TourismTrips, lei("Total Lei", "CVP")},
+        {"DecontTurismTK", F::TourismTickets, lei("Total Lei", "VKM")},
         // stock value at the date of the list
         {"LStocCrtMag", F::Stock, lei("Total", "s")},
         {"LStCrtCantGestFurn", F::Stock, lei("Total", "s")},
@@ -645,11 +673,7 @@ const QHash<QString, QString>& notReconciledYet() {
         {QStringLiteral("SoldChVen"), QStringLiteral("expenses and revenues in advance (471/472)")},
         {QStringLiteral("SoldChVenCentralizat"), QStringLiteral("expenses and revenues in advance (471/472)")},
         {QStringLiteral("SoldChVenCont"), QStringLiteral("expenses and revenues in advance (471/472)")},
-        {QStringLiteral("DecontTurismVC"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
-        {QStringLiteral("DecontTurismTK"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
-        {QStringLiteral("DecontTurismC"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
-        {QStringLiteral("ChVenTurismPer"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("ReportingVCCcAct"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("ComisionEmitenti"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
     };
@@ -698,6 +722,15 @@ INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei
 UPDATE doc_poz SET com_int = 'ADV-C1' WHERE (tip_doc, nr_doc) IN (('FactFE', 'AV-2'), ('FactFI', 'AV-6'), ('FactFI', 'AV-5'));
 UPDATE doc_poz SET com_int = 'ADV-C1', conts_venit = '704', conta_venit = '704.01'
  WHERE (tip_doc, nr_doc) IN (('FactCI', 'AVC-7'), ('FactCI', 'AVC-3'));
+-- a trip of the external group whose service ends after the period: a
+-- cost and a revenue deferred (471, 472), a ticket confirmed in February
+INSERT INTO gr_com_int (gr_com_int) VALUES ('Externe') ON CONFLICT DO NOTHING;
+INSERT INTO com_int (com_int, den_comanda, data_incep, data_sf, gr_com_int, data_confirmare_decont)
+VALUES ('ADV-T2', 'Circuit adversar', '2026-01-15', '2026-03-31', 'Externe', '2026-02-10 10:30');
+UPDATE doc_poz SET com_int = 'ADV-T2', conts = '471', conta = '471.01' WHERE (tip_doc, nr_doc) = ('FactFI', 'AV-3');
+UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.01' WHERE (tip_doc, nr_doc) = ('FactCI', 'AVC-2');
+UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.01', activitate = 'TK', val_furn_previz = 27.50,
+       comision_furnizor = 5.55 WHERE (tip_doc, nr_doc) = ('FactCI', 'AVC-6');
 )sql");
     }
     QStringList errors() const {
