@@ -393,12 +393,13 @@ QString tourismSql(QChar m, int kind) {
         "t.urm_incasare as ven, d.moneda, d.data_doc, p.cant * p.pret as vm, round(p.cant * p.pret * coalesce(d.curs, "
         "1)::numeric, 2) as v, coalesce(p.activitate, '') as act, o.gr_com_int as grp, o.data_confirmare_decont as "
         "confirmed, round(coalesce(p.val_furn_previz, 0) * coalesce(d.curs, 1)::numeric, 2) as cost, "
-        "coalesce(p.comision_furnizor, 0) as com from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) join "
+        "coalesce(p.comision_furnizor, 0) as com, o.data_sf as ends from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) join "
         "tip_doc t on t.tip_doc = d.tip_doc left join com_int o on o.com_int = p.com_int where p.com_int is not null "
         "and d.data_anulare is null) l");
     const QString period = QStringLiteral(" where data_doc between :d1 and :d2");
     QString where;
     switch (kind) {
+    case -1: break;
     case 0: where = period + (m.isUpper() ? QStringLiteral(" and cont not in ('408', '418')") : QString()); break;
     case 1: where = period + QStringLiteral(" and cont in ('471', '472')"); break;
     case 2: where = period + QStringLiteral(" and cont in ('471', '472') and act <> 'TK' and grp <> 'intern'"); break;
@@ -418,9 +419,48 @@ QString tourismSql(QChar m, int kind) {
     return {};
 }
 
+// "Costs and revenues in advance (471, 472)" at a day: the order lines on
+// 471 and 472 of documents issued by then whose order's service has not
+// ended by then. At :d2: 471 and 472 in lei (D, E), the profit, 472 less
+// 471 (F), 471 and 472 in the document's currency (d, e), both accounts
+// in the document's currency (S) and in lei (L). The balance of the period:
+// both accounts at :d1 - 1 (I) and at :d2 (Z), the debit of the period
+// (471 deferred in it, 472 released by the end of its order in it: T), its
+// credit (472 deferred, 471 released: U).
+QString deferredSql(QChar m) {
+    const QString lines = tourismSql(QLatin1Char('C'), -1).mid(QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ").size()) +
+                          QStringLiteral(" where cont in ('471', '472')");
+    const auto at = [](const QString& day) {
+        return QStringLiteral(" and data_doc <= %1 and (ends is null or ends > %1)").arg(day);
+    };
+    const QString released = QStringLiteral(" and ends between :d1 and :d2 and data_doc <= ends and data_doc < :d1");
+    const QString sum471 = QStringLiteral("coalesce(sum(case when cont = '471' then %1 else 0 end), 0)");
+    const QString sum472 = QStringLiteral("coalesce(sum(case when cont = '472' then %1 else 0 end), 0)");
+    switch (m.toLatin1()) {
+    case 'D': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + at(":d2");
+    case 'E': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + at(":d2");
+    case 'F': return QStringLiteral("select ") + sum472.arg("v") + " - " + sum471.arg("v") + " " + lines + at(":d2");
+    case 'd': return QStringLiteral("select ") + sum471.arg("vm") + " " + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
+    case 'e': return QStringLiteral("select ") + sum472.arg("vm") + " " + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
+    case 'S': return QStringLiteral("select coalesce(sum(vm), 0) ") + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
+    case 'L': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d2");
+    case 'I': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d1 - 1");
+    case 'Z': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d2");
+    case 'T':
+        return QStringLiteral("select (select ") + sum471.arg("v") + " " + lines +
+               QStringLiteral(" and data_doc between :d1 and :d2) + (select ") + sum472.arg("v") + " " + lines + released +
+               QStringLiteral(")");
+    case 'U':
+        return QStringLiteral("select (select ") + sum472.arg("v") + " " + lines +
+               QStringLiteral(" and data_doc between :d1 and :d2) + (select ") + sum471.arg("v") + " " + lines + released +
+               QStringLiteral(")");
+    }
+    return {};
+}
+
 enum class Family {
     Open, Balance, Balance408, Paid, Invoiced, Notes, Stock, Purchases, PurchasesVatOnInvoice, Sales,
-    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism, TourismDeferred, TourismTrips, TourismTickets
+    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism, TourismDeferred, TourismTrips, TourismTickets, Deferred
 };
 
 QString familySql(Family f, QChar m) {
@@ -443,6 +483,7 @@ QString familySql(Family f, QChar m) {
     case Family::TourismDeferred: return tourismSql(m, 1);
     case Family::TourismTrips: return tourismSql(m, 2);
     case Family::TourismTickets: return tourismSql(m, 3);
+    case Family::Deferred: return deferredSql(m);
     }
     return {};
 }
@@ -610,6 +651,11 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"ChVenTurismPer", F::TourismDeferred, lei("Total Lei", "CV")},
         {"DecontTurismVC", F::TourismTrips, lei("Total Lei", "CVP")},
         {"DecontTurismTK", F::TourismTickets, lei("Total Lei", "VKM")},
+        // costs and revenues in advance
+        {"SoldChVen", F::Deferred, lei("Total Lei", "DEF")},
+        {"SoldChVenCentralizat", F::Deferred, {{"Total EUR", "EUR", "de"}, {"Total Lei", "Lei", "deF"}}},
+        {"SoldChVenCont", F::Deferred, {{"Total EUR", "EUR", "S"}, {"Total Lei", "Lei", "SL"}}},
+        {"LBalChVenAnticipate", F::Deferred, lei("Total Lei", "ITUZ")},
         // stock value at the date of the list
         {"LStocCrtMag", F::Stock, lei("Total", "s")},
         {"LStCrtCantGestFurn", F::Stock, lei("Total", "s")},
@@ -669,10 +715,6 @@ const QHash<QString, QString>& notReconciledYet() {
         {QStringLiteral("LNirAdMag"), QStringLiteral("retail-price records: none in the fixture")},
         {QStringLiteral("ContabLChVen"), QStringLiteral("expenses and revenues against the previous period")},
         {QStringLiteral("ContabLChVenPer"), QStringLiteral("expenses and revenues of the period")},
-        {QStringLiteral("LBalChVenAnticipate"), QStringLiteral("expenses and revenues in advance (471/472)")},
-        {QStringLiteral("SoldChVen"), QStringLiteral("expenses and revenues in advance (471/472)")},
-        {QStringLiteral("SoldChVenCentralizat"), QStringLiteral("expenses and revenues in advance (471/472)")},
-        {QStringLiteral("SoldChVenCont"), QStringLiteral("expenses and revenues in advance (471/472)")},
         {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("ReportingVCCcAct"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("ComisionEmitenti"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
