@@ -651,6 +651,8 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"ChVenTurismPer", F::TourismDeferred, lei("Total Lei", "CV")},
         {"DecontTurismVC", F::TourismTrips, lei("Total Lei", "CVP")},
         {"DecontTurismTK", F::TourismTickets, lei("Total Lei", "VKM")},
+        // (its caption carries the orders counted per group and activity: 3)
+        {"ReportingVCCcAct", F::Tourism, lei("Total Lei 3", "vcp")},
         // costs and revenues in advance
         {"SoldChVen", F::Deferred, lei("Total Lei", "DEF")},
         {"SoldChVenCentralizat", F::Deferred, {{"Total EUR", "EUR", "de"}, {"Total Lei", "Lei", "deF"}}},
@@ -713,10 +715,12 @@ const QHash<QString, QString>& notReconciledYet() {
         {QStringLiteral("LBalMagCodPVD"), QStringLiteral("retail-price records: none in the fixture")},
         {QStringLiteral("LBalMagPI_PA"), QStringLiteral("retail-price records: none in the fixture")},
         {QStringLiteral("LNirAdMag"), QStringLiteral("retail-price records: none in the fixture")},
-        {QStringLiteral("ContabLChVen"), QStringLiteral("expenses and revenues against the previous period")},
-        {QStringLiteral("ContabLChVenPer"), QStringLiteral("expenses and revenues of the period")},
+        {QStringLiteral("ContabLChVen"),
+         QStringLiteral("expenses and revenues against the previous period: its grand total adds the expenses to the "
+                        "revenues, a figure no one files (to be decided: the result or no grand total)")},
+        {QStringLiteral("ContabLChVenPer"),
+         QStringLiteral("expenses and revenues of the period: its grand total adds the expenses to the revenues")},
         {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
-        {QStringLiteral("ReportingVCCcAct"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("ComisionEmitenti"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
     };
     return t;
