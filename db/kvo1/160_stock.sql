@@ -205,12 +205,18 @@ LEFT JOIN magazie g ON g.magazie = f.magazie_sursa;
 -- ---------------------------------------------------------------- stock at a date
 
 -- Every lot still in stock at data_sf: the entry line, its quantity, what
--- was taken from it up to data_sf and what is left, at the lot's price.
+-- was taken from it up to data_sf and what is left, at the lot's price. The
+-- value left is the lot's value less the values its exits were booked at
+-- (each rounded, as in view_stoc_miscari), so that the stock at a date
+-- equals the stock balance and the stock account: 10 at 12.345 less 3 is
+-- 123.45 - 37.04 = 86.41, not 7 x 12.345 = 86.42.
 CREATE VIEW view_stoc_la_data AS
 WITH l AS (SELECT data_sf FROM data_list_curent LIMIT 1),
 iesiri AS (
-    SELECT s.data_doc_i, s.tip_doc_i, s.nr_doc_i, s.scv_i, sum(s.cant) AS cant_iesita
+    SELECT s.data_doc_i, s.tip_doc_i, s.nr_doc_i, s.scv_i, sum(s.cant) AS cant_iesita,
+           sum(round(s.cant * i.pret, 2)) AS valoare_iesita
     FROM doc_poz_stoc s CROSS JOIN l
+    JOIN doc_poz i ON i.data_doc = s.data_doc_i AND i.tip_doc = s.tip_doc_i AND i.nr_doc = s.nr_doc_i AND i.scv = s.scv_i
     WHERE s.data_doc_e <= l.data_sf
       AND NOT EXISTS (SELECT 1 FROM doc x WHERE x.data_anulare IS NOT NULL AND x.data_doc = s.data_doc_e
                          AND x.tip_doc = s.tip_doc_e AND x.nr_doc = s.nr_doc_e)
@@ -219,7 +225,7 @@ SELECT m.magazie_sursa, g.den_magazie, g.eu_punct_lucru, g.tip_mag, g.aq,
        m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.articol, a.cod_art, a.um, a.grupa_articol,
        m.pret, m.cant, coalesce(x.cant_iesita, 0) AS cant_scazuta,
        m.cant - coalesce(x.cant_iesita, 0) AS cant_sold,
-       round((m.cant - coalesce(x.cant_iesita, 0)) * m.pret, 2) AS valoare_sold,
+       m.valoare_stoc - coalesce(x.valoare_iesita, 0) AS valoare_sold,
        m.partener, m.conts_stoc AS conts_db, m.conta_stoc AS conta_db, m.lot, m.data_expirare,
        m.tip_transfer_marfa, l.data_sf
 FROM view_stoc_miscari m

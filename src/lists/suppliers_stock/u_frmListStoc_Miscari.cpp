@@ -82,10 +82,11 @@ const QString kGestOrder = QStringLiteral(
     "order by magazie_sursa, view_stoc_la_data_balanta_gest.articol, um, pret, conts_stoc, conta_stoc,data_doc,"
     "tip_doc desc,nr_doc");
 
-// Stock lines never consumed, or consumed by an exit outside the period.
+// Stock lines never consumed, or consumed by an exit outside the period; each
+// at the value left in its lot (view_stoc_la_data: the lot less its exits).
 const QString kNeMisc = QStringLiteral(
     "SELECT distinct * from(select magazie_sursa,den_magazie,articol,cod_art,data_doc,tip_doc,nr_doc,scv,cant_sold,"
-    "pret,data_expirare,view_stoc_la_data.cant_sold*pret as valoare from view_stoc_la_data   left join doc_poz_stoc "
+    "pret,data_expirare,view_stoc_la_data.valoare_sold as valoare from view_stoc_la_data   left join doc_poz_stoc "
     "on data_doc = data_doc_i and tip_doc =tip_doc_i and nr_doc = nr_doc_i and scv =scv_i,data_list_curent  where "
     "(data_doc_i is null) or data_doc_e not between data_list_curent.data_incep and data_list_curent.data_sf ) as a ");
 

@@ -426,9 +426,9 @@ TEST_F(StockLists, StockWithoutMovementIgnoresTheListsItHides) {
     QStringList lines;
     for (const auto& r : printed[0].rows) lines << r["magazie_sursa"] + ' ' + r["articol"] + ' ' + r["valoare"];
     lines.sort();
-    EXPECT_EQ(lines, (QStringList{"M01 Birou lemn 900.0000000000", "M01 Capsator 50.0000000000",
-                                  "M01 Cerneala color 400.0000000000", "M01 Dulap metalic 800.0000000000",
-                                  "M01 Scaun ergonomic 750.0000000000", "M02 Hartie A4 100.0000000000"}));
+    // (each lot at the value left in it, to the cent)
+    EXPECT_EQ(lines, (QStringList{"M01 Birou lemn 900.00", "M01 Capsator 50.00", "M01 Cerneala color 400.00",
+                                  "M01 Dulap metalic 800.00", "M01 Scaun ergonomic 750.00", "M02 Hartie A4 100.00"}));
 }
 
 TEST_F(StockLists, ArticleAndWorkPointFiltersOnQueriesJoinedWithMasterData) {

@@ -1,0 +1,943 @@
+// Every code of the supplier, stock, VAT-journal and accounting-period list
+// screens printed on the adversarial fixture (figures_fixture.h:
+// adversarialSql, with a few postings of its documents) for February 2026
+// and for January to February 2026, and the grand totals of each page read
+// back from the PDF and matched, to the cent, to an independent sum over the
+// base tables (doc, doc_poz, doc_fin, doc_poz_stoc, tip_doc, curs, articol,
+// doc_contare, reg_jurnal) for the currency of the line. Codes that share
+// one meaning share one family: the figures of a family are written once
+// here, from what the pages say they show, never from the views the pages
+// read. A code is in the table of reconciled codes (with the order of the
+// amounts on its total lines), in the list of codes that print no grand
+// total, or in the list of codes not reconciled yet, each with its reason;
+// a code in none fails the test.
+#include "accounting/u_frmListeContabilePer_nou.h"
+#include "lists/customers/u_frmListClientiSmall.h"
+#include "lists/suppliers_stock/u_frmListStoc_Miscari.h"
+#include "lists/suppliers_stock/u_frmListStoc_Miscari_PI_PA.h"
+#include "lists/suppliers_stock/u_frmListStoc_StocCrt.h"
+#include "lists/suppliers_stock/u_frmList_Jurnale_Vanzari.h"
+#include "lists/suppliers_stock/u_frmListeFurnLaData.h"
+#include "lists/suppliers_stock/u_frmListeFurnizori_Balante.h"
+#include "lists/suppliers_stock/u_frmListeFurnizori_PerCom.h"
+#include "lists/suppliers_stock/u_frmListeFurnizori_PerFin.h"
+#include "lists/suppliers_stock/u_frmListeFurnizori_RestComFin.h"
+
+#include "core/data/u_dmKvo.h"
+
+#include "figures_test.h"
+#include "qstring_print.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QHash>
+#include <QSet>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <functional>
+#include <iostream>
+
+namespace fx = kvo::test::figures;
+using kvo::test::amountsIn;
+
+namespace {
+
+// ---------------------------------------------------------------- families
+// Each family answers, for one measure (a letter), one currency and the two
+// dates of the run (:d1, :d2), one SQL sum. The lei measures (converted at
+// the document's rate) ignore the currency.
+
+// What a non-cancelled payment settled on a document up to a date.
+QString settled(const QString& upTo) {
+    return QStringLiteral(
+               "coalesce((select sum(f.val_com) from doc_fin f join doc x on x.data_doc = f.data_doc_fin and x.tip_doc = "
+               "f.tip_doc_fin and x.nr_doc = f.nr_doc_fin and x.data_anulare is null where f.data_doc_com = d.data_doc and "
+               "f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin <= %1), 0)")
+        .arg(upTo);
+}
+// The supplier documents (the types followed for payment), none cancelled.
+const QString kSupplierDocs = QStringLiteral(
+    "doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata where d.data_anulare is null");
+
+// "Open remainder of the supplier documents": the documents issued up to
+// :d1 less what was paid on them up to :d2 ("Documente pana la <d1>, plati
+// pana la <d2>"), the open ones only.
+QString openSql(QChar m) {
+    const QString rows = QStringLiteral("select d.val_mon, coalesce(d.val_mon_gar, 0) as gar, d.moneda, d.data_scadenta, ") +
+                         QStringLiteral("d.val_mon - ") + settled(QStringLiteral(":d2")) + QStringLiteral(" as rest from ") +
+                         kSupplierDocs + QStringLiteral(" and d.data_doc <= :d1");
+    const QString cur = QStringLiteral(" and moneda = :cur");
+    const QString from = QStringLiteral(" from (") + rows + QStringLiteral(") o where rest <> 0");
+    // a payment not allocated to a document issued up to :d1 is an advance
+    const QString advance = QStringLiteral(
+        "(select coalesce(sum(p.val_mon - coalesce((select sum(f.val_com) from doc_fin f where f.data_doc_fin = "
+        "p.data_doc and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc and f.data_doc_com <= :d1), 0)), 0) from "
+        "doc p join tip_doc t on t.tip_doc = p.tip_doc and t.plata_b and not t.efect where p.data_anulare is null and "
+        "p.data_doc <= :d1 and p.moneda = :cur)");
+    const QString overdue = QStringLiteral(" and data_scadenta < :d2 and (:d2 - data_scadenta) ");
+    switch (m.toLatin1()) {
+    case 'V': return QStringLiteral("select sum(val_mon)") + from + cur;
+    case 'R': return QStringLiteral("select sum(rest)") + from + cur;
+    case 'G': return QStringLiteral("select sum(gar)") + from + cur;  // the guarantee (its remainder likewise)
+    case 'F': return QStringLiteral("select sum(rest - gar)") + from + cur;
+    case 'v': return QStringLiteral("select coalesce(sum(val_mon), 0) - ") + advance + from + cur;
+    case 'r': return QStringLiteral("select coalesce(sum(rest), 0) - ") + advance + from + cur;
+    // the remainder in other currencies in lei at the rate of :d2
+    case 'X':
+        return QStringLiteral("select sum(round(rest * (select c.curs_bnr::numeric from curs c where c.moneda = o.moneda and "
+                              "c.data_curs <= :d2 order by c.data_curs desc limit 1), 2))") +
+               from + QStringLiteral(" and moneda <> 'Lei'");
+    case 'N': return QStringLiteral("select sum(rest)") + from + cur + QStringLiteral(" and (data_scadenta is null or data_scadenta >= :d2)");
+    case '1': return QStringLiteral("select sum(rest)") + from + cur + overdue + QStringLiteral("between 1 and 30");
+    case '2': return QStringLiteral("select sum(rest)") + from + cur + overdue + QStringLiteral("between 31 and 60");
+    case '3': return QStringLiteral("select sum(rest)") + from + cur + overdue + QStringLiteral("between 61 and 90");
+    case '4': return QStringLiteral("select sum(rest)") + from + cur + overdue + QStringLiteral("> 90");
+    case 'o': return QStringLiteral("select sum(val_mon)") + from + cur + QStringLiteral(" and data_scadenta < :d2");
+    case 'O': return QStringLiteral("select sum(rest)") + from + cur + QStringLiteral(" and data_scadenta < :d2");
+    }
+    return {};
+}
+
+// "Supplier balance of the period": the remainder before :d1, what was
+// issued in the period, what was paid on it in the period, the remainder at
+// :d2; `filter` narrows the documents (the notes not invoiced: account 408).
+QString balanceSql(QChar m, const QString& filter) {
+    const QString docs = kSupplierDocs + QStringLiteral(" and d.moneda = :cur") + filter;
+    switch (m.toLatin1()) {
+    case 'I':
+        return QStringLiteral("select sum(d.val_mon - ") + settled(QStringLiteral(":d1 - 1")) + QStringLiteral(") from ") + docs +
+               QStringLiteral(" and d.data_doc < :d1");
+    case 'F': return QStringLiteral("select sum(d.val_mon) from ") + docs + QStringLiteral(" and d.data_doc between :d1 and :d2");
+    case 'A':
+        return QStringLiteral("select sum(") + settled(QStringLiteral(":d2")) + QStringLiteral(" - ") + settled(QStringLiteral(":d1 - 1")) +
+               QStringLiteral(") from ") + docs + QStringLiteral(" and d.data_doc <= :d2");
+    case 'S':
+        return QStringLiteral("select sum(d.val_mon - ") + settled(QStringLiteral(":d2")) + QStringLiteral(") from ") + docs +
+               QStringLiteral(" and d.data_doc <= :d2");
+    }
+    return {};
+}
+
+// "Paid in the period": what the payments of the period allocated to
+// supplier documents (in the document's currency) and the payments
+// themselves, each once (in the payment's currency).
+QString paidSql(QChar m) {
+    switch (m.toLatin1()) {
+    case 'A':
+        return QStringLiteral(
+            "select sum(f.val_com) from doc_fin f join doc x on x.data_doc = f.data_doc_fin and x.tip_doc = f.tip_doc_fin "
+            "and x.nr_doc = f.nr_doc_fin and x.data_anulare is null join doc d on d.data_doc = f.data_doc_com and d.tip_doc "
+            "= f.tip_doc_com and d.nr_doc = f.nr_doc_com and d.data_anulare is null and d.moneda = :cur join tip_doc t on "
+            "t.tip_doc = d.tip_doc and t.urm_plata where f.data_doc_fin between :d1 and :d2");
+    case 'P':
+        return QStringLiteral(
+            "select sum(x.val_mon) from doc x where x.data_anulare is null and x.moneda = :cur and x.data_doc between :d1 "
+            "and :d2 and exists (select 1 from doc_fin f join doc d on d.data_doc = f.data_doc_com and d.tip_doc = "
+            "f.tip_doc_com and d.nr_doc = f.nr_doc_com and d.data_anulare is null join tip_doc t on t.tip_doc = d.tip_doc "
+            "and t.urm_plata where f.data_doc_fin = x.data_doc and f.tip_doc_fin = x.tip_doc and f.nr_doc_fin = x.nr_doc)");
+    }
+    return {};
+}
+
+// "Invoiced in the period": the documents of the period as issued (their
+// value in their currency, and what was paid on them up to :d2), and their
+// lines in lei at the document's rate (value, VAT per line, both).
+QString invoicedSql(QChar m) {
+    const QString lines = QStringLiteral("from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) join tip_doc t on "
+                                         "t.tip_doc = d.tip_doc and t.urm_plata where d.data_anulare is null and d.data_doc "
+                                         "between :d1 and :d2");
+    const QString base = QStringLiteral("round(p.cant * p.pret * d.curs::numeric, 2)");
+    const QString vat = QStringLiteral("round(p.cant * p.pret * coalesce(p.proc_tva, 0) / 100 * d.curs::numeric, 2)");
+    switch (m.toLatin1()) {
+    case 'F': return balanceSql('F', QString());
+    case 'a':
+        return QStringLiteral("select sum(") + settled(QStringLiteral(":d2")) + QStringLiteral(") from ") + kSupplierDocs +
+               QStringLiteral(" and d.moneda = :cur and d.data_doc between :d1 and :d2");
+    case 'B': return QStringLiteral("select sum(") + base + QStringLiteral(") ") + lines;
+    case 'T': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines;
+    case 'W': return QStringLiteral("select sum(") + base + QStringLiteral(" + ") + vat + QStringLiteral(") ") + lines;
+    // on the expense accounts (the entries per order)
+    case 'b': return QStringLiteral("select sum(") + base + QStringLiteral(") ") + lines + QStringLiteral(" and p.conts like '6%'");
+    case 't': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines + QStringLiteral(" and p.conts like '6%'");
+    // the intra-community acquisitions: the invoices of foreign suppliers
+    case 'C': return QStringLiteral("select sum(") + base + QStringLiteral(") ") + lines + QStringLiteral(" and d.tip_doc = 'FactFE'");
+    // the goods and the VAT the document states
+    case 'g':
+        return QStringLiteral("select sum(coalesce(d.val_mon_marfa, 0)) from ") + kSupplierDocs +
+               QStringLiteral(" and d.moneda = :cur and d.data_doc between :d1 and :d2");
+    case 'v':
+        return QStringLiteral("select sum(coalesce(d.val_mon_tva, 0)) from ") + kSupplierDocs +
+               QStringLiteral(" and d.moneda = :cur and d.data_doc between :d1 and :d2");
+    }
+    return {};
+}
+
+// "Supplier notes not invoiced (408)" at :d1 ("La data de <d1>"; lower
+// case: at :d2, "Perioada: <d2>"): their lines in the note's currency, and
+// all of them in lei at the note's rate.
+QString notesSql(QChar m) {
+    const QString notes = QStringLiteral("from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) where p.conts = '408' and "
+                                         "d.data_anulare is null and d.data_doc <= ") +
+                          (m.isUpper() ? QStringLiteral(":d1") : QStringLiteral(":d2"));
+    switch (m.toUpper().toLatin1()) {
+    case 'E': return QStringLiteral("select sum(p.cant * p.pret) ") + notes + QStringLiteral(" and d.moneda = :cur");
+    case 'L': return QStringLiteral("select sum(round(p.cant * p.pret * d.curs::numeric, 2)) ") + notes;
+    }
+    return {};
+}
+
+// "Stock value": what was received (each receipt line at its value) less
+// what left (each exit at the price of the receipt it came from, rounded
+// per exit), none of either cancelled; in lei.
+QString stockSql(QChar m) {
+    const auto in = [](const QString& cond) {
+        return QStringLiteral("(select coalesce(sum(round(p.cant * p.pret, 2)), 0) from doc_poz p join doc d using (data_doc, "
+                              "tip_doc, nr_doc) where p.conts_stoc is not null and d.data_anulare is null and ") +
+               cond + QStringLiteral(")");
+    };
+    const auto out = [](const QString& cond) {
+        return QStringLiteral("(select coalesce(sum(round(s.cant * p.pret, 2)), 0) from doc_poz_stoc s join doc_poz p on "
+                              "p.data_doc = s.data_doc_i and p.tip_doc = s.tip_doc_i and p.nr_doc = s.nr_doc_i and p.scv = "
+                              "s.scv_i join doc d on d.data_doc = s.data_doc_i and d.tip_doc = s.tip_doc_i and d.nr_doc = "
+                              "s.nr_doc_i and d.data_anulare is null join doc e on e.data_doc = s.data_doc_e and e.tip_doc = "
+                              "s.tip_doc_e and e.nr_doc = s.nr_doc_e and e.data_anulare is null where ") +
+               cond + QStringLiteral(")");
+    };
+    switch (m.toLatin1()) {
+    case 'I': return QStringLiteral("select ") + in("d.data_doc < :d1") + " - " + out("e.data_doc < :d1");
+    case 'R': return QStringLiteral("select ") + in("d.data_doc between :d1 and :d2");
+    case 'E': return QStringLiteral("select ") + out("e.data_doc between :d1 and :d2");
+    case 'S': return QStringLiteral("select ") + in("d.data_doc <= :d2") + " - " + out("e.data_doc <= :d2");
+    case 's': return QStringLiteral("select ") + in("d.data_doc <= :d1") + " - " + out("e.data_doc <= :d1");  // at the first date
+    // what is left at :d1 at the article's sale and retail prices
+    case 'q':
+    case 'a':
+        return QStringLiteral("select sum(round(left_ * coalesce(a.%1, 0), 2)) from (select p.articol, p.cant - coalesce((select "
+                              "sum(s.cant) from doc_poz_stoc s join doc e on e.data_doc = s.data_doc_e and e.tip_doc = "
+                              "s.tip_doc_e and e.nr_doc = s.nr_doc_e and e.data_anulare is null where s.data_doc_i = "
+                              "p.data_doc and s.tip_doc_i = p.tip_doc and s.nr_doc_i = p.nr_doc and s.scv_i = p.scv and "
+                              "e.data_doc <= :d1), 0) as left_ from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) "
+                              "where p.conts_stoc is not null and d.data_anulare is null and d.data_doc <= :d1) l join "
+                              "articol a on a.articol = l.articol")
+            .arg(m == QLatin1Char('q') ? QStringLiteral("pret_vanz_lei") : QStringLiteral("pret_amanunt"));
+    // every movement of the period, entries and exits alike (the posting lists)
+    case 'M': return QStringLiteral("select ") + in("d.data_doc between :d1 and :d2") + " + " + out("e.data_doc between :d1 and :d2");
+    // the receipts (NIR, NP) and what left on a receipt document
+    case 'n': return QStringLiteral("select ") + in("d.data_doc between :d1 and :d2 and d.tip_doc in ('NIR', 'NP')");
+    case 'x': return QStringLiteral("select ") + out("e.data_doc between :d1 and :d2 and e.tip_doc in ('NIR', 'NP')");
+    // the consumption vouchers
+    case 'c': return QStringLiteral("select ") + out("e.data_doc between :d1 and :d2 and e.tip_doc = 'BC'");
+    // the transfers: documents that take out of one warehouse into another
+    case 'T':
+        return QStringLiteral("select ") + in("d.data_doc between :d1 and :d2 and d.magazie_dest is not null") + " + " +
+               out("e.data_doc between :d1 and :d2 and e.magazie_dest is not null");
+    // what is held at :d2 of the articles that did not move in the period
+    case 'N':
+        return QStringLiteral("select sum(v) from (select p.articol, round(p.cant * p.pret, 2) - coalesce((select "
+                              "sum(round(s.cant * p.pret, 2)) from doc_poz_stoc s join doc e on e.data_doc = s.data_doc_e "
+                              "and e.tip_doc = s.tip_doc_e and e.nr_doc = s.nr_doc_e and e.data_anulare is null where "
+                              "s.data_doc_i = p.data_doc and s.tip_doc_i = p.tip_doc and s.nr_doc_i = p.nr_doc and s.scv_i "
+                              "= p.scv and e.data_doc <= :d2), 0) as v from doc_poz p join doc d using (data_doc, tip_doc, "
+                              "nr_doc) where p.conts_stoc is not null and d.data_anulare is null and d.data_doc <= :d2) a "
+                              "where not exists (select 1 from doc_poz q join doc y using (data_doc, tip_doc, nr_doc) where "
+                              "q.articol = a.articol and y.data_anulare is null and y.data_doc between :d1 and :d2 and "
+                              "(q.conts_stoc is not null or exists (select 1 from doc_poz_stoc s where s.data_doc_e = "
+                              "q.data_doc and s.tip_doc_e = q.tip_doc and s.nr_doc_e = q.nr_doc and s.scv_e = q.scv)))");
+    }
+    return {};
+}
+
+// "VAT journal of the period" in lei: the invoices of the period of the
+// journal's document types (every one; "Jurnal de cumparari" of
+// FurnJurnalCump4R: those whose VAT is not on payment, which have their own
+// journal), line by line: the base
+// at the document's rate, the VAT of the rounded base; the total, the base
+// and VAT per rate (standard 21, reduced 9 or 11, 5), the intra-community
+// base taxed (purchases) or delivered (sales), the reverse charge base, the
+// exempt base and the base not taxable (rate 0).
+QString journalSql(QChar m, bool sales, bool withoutVatOnPayment = false, bool vatOnPayment = false) {
+    const QString lines =
+        QStringLiteral("from (select round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) as baza, p.proc_tva, "
+                       "coalesce(p.tip_tratare_tva, 'NORMAL') as tt, t.%1 as jurnal from doc_poz p join doc d using "
+                       "(data_doc, tip_doc, nr_doc) join tip_doc t on t.tip_doc = d.tip_doc and t.%1 is not null where "
+                       "d.data_anulare is null and d.data_doc between :d1 and :d2%2) l")
+            .arg(sales ? QStringLiteral("tip_jurnal_vanz") : QStringLiteral("tip_jurnal_cump"),
+                 withoutVatOnPayment ? QStringLiteral(" and not d.da_nu_tva_la_incasare")
+                 : vatOnPayment      ? QStringLiteral(" and d.da_nu_tva_la_incasare")
+                                     : QString());
+    const QString vat = QStringLiteral("round(baza * proc_tva / 100, 2)");
+    const QString internal = QStringLiteral(" where jurnal in ('Intern', 'Import') and tt = 'NORMAL' and proc_tva ");
+    switch (m.toLatin1()) {
+    case 'W': return QStringLiteral("select sum(baza + case when tt = 'TAXINV' then 0 else ") + vat + QStringLiteral(" end) ") + lines;
+    case 'S': return QStringLiteral("select sum(baza) ") + lines + internal + QStringLiteral("= 21");
+    case 's': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines + internal + QStringLiteral("= 21");
+    case 'M': return QStringLiteral("select sum(baza) ") + lines + internal + QStringLiteral("in (9, 11)");
+    case 'm': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines + internal + QStringLiteral("in (9, 11)");
+    case 'P': return QStringLiteral("select sum(baza) ") + lines + internal + QStringLiteral("= 5");
+    case 'p': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines + internal + QStringLiteral("= 5");
+    case 'U': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar' and proc_tva <> 0");
+    case 'u': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar' and proc_tva <> 0");
+    case 'L': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar'");
+    case 'I': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal in ('Intern', 'Import') and tt = 'TAXINV'");
+    case 'X': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intern' and tt = 'SCUTIT'");
+    case 'Z': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intern' and tt = 'NORMAL' and proc_tva = 0");
+    }
+    return {};
+}
+
+// "VAT on payment (collection)": the journal's columns of the period's
+// invoices with VAT on payment, what was paid (collected) on them in the
+// period per currency, the VAT that became deductible (due) by it in lei,
+// and what is left not deductible at :d2. The VAT released up to a day is
+// the invoice's VAT in the share paid up to that day, rounded once, all of
+// it when paid in full: the parts of one invoice sum to its VAT.
+QString vatOnPaymentSql(QChar m, bool sales) {
+    const QString kind = sales ? QStringLiteral("tip_jurnal_vanz") : QStringLiteral("tip_jurnal_cump");
+    const auto paid = [](const QString& upTo) {
+        return QStringLiteral("(select coalesce(sum(f.val_com), 0) from doc_fin f join doc x on x.data_doc = f.data_doc_fin "
+                              "and x.tip_doc = f.tip_doc_fin and x.nr_doc = f.nr_doc_fin and x.data_anulare is null where "
+                              "f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and "
+                              "f.data_doc_fin <= %1)")
+            .arg(upTo);
+    };
+    const QString docs = QStringLiteral(
+                             "from (select d.val_mon, d.moneda, (select sum(round(round(p.cant * p.pret * coalesce(d.curs, "
+                             "1)::numeric, 2) * p.proc_tva / 100, 2)) from doc_poz p where p.data_doc = d.data_doc and "
+                             "p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) as tva, ") +
+                         paid(QStringLiteral(":d1 - 1")) + QStringLiteral(" as paid0, ") + paid(QStringLiteral(":d2")) +
+                         QStringLiteral(" as paid1 from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.") + kind +
+                         QStringLiteral(" is not null where d.da_nu_tva_la_incasare and d.data_anulare is null and d.data_doc <= "
+                                        ":d2) a");
+    const auto released = [](const QString& paidCol) {
+        return QStringLiteral("case when %1 >= val_mon then tva else round(tva * %1 / val_mon, 2) end").arg(paidCol);
+    };
+    switch (m.toLatin1()) {
+    case 'A': return QStringLiteral("select sum(paid1 - paid0) ") + docs + QStringLiteral(" where moneda = :cur");
+    case 'D': return QStringLiteral("select sum(") + released("paid1") + " - " + released("paid0") + QStringLiteral(") ") + docs;
+    case 'R': return QStringLiteral("select sum(tva - ") + released("paid1") + QStringLiteral(") ") + docs;
+    }
+    return journalSql(m, sales, false, true);
+}
+
+// "Supplier advances": what the payments (not instruments) paid beyond what
+// they settled on documents issued up to a day: at the start, paid in the
+// period, used in the period, at the end.
+QString advanceSql(QChar m) {
+    const auto open = [](const QString& t) {
+        return QStringLiteral("(select coalesce(sum(p.val_mon - coalesce((select sum(f.val_com) from doc_fin f where "
+                              "f.data_doc_fin = p.data_doc and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc and "
+                              "f.data_doc_com <= %1), 0)), 0) from doc p join tip_doc t on t.tip_doc = p.tip_doc and t.plata_b "
+                              "and not t.efect where p.data_anulare is null and p.data_doc <= %1 and p.moneda = :cur)")
+            .arg(t);
+    };
+    // what a payment of the period did not settle on a document issued by its day
+    const QString paid = QStringLiteral(
+        "(select coalesce(sum(p.val_mon - coalesce((select sum(f.val_com) from doc_fin f where f.data_doc_fin = p.data_doc "
+        "and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc and f.data_doc_com <= p.data_doc), 0)), 0) from doc p "
+        "join tip_doc t on t.tip_doc = p.tip_doc and t.plata_b and not t.efect where p.data_anulare is null and p.data_doc "
+        "between :d1 and :d2 and p.moneda = :cur)");
+    switch (m.toLatin1()) {
+    case 'I': return QStringLiteral("select ") + open(QStringLiteral(":d1 - 1"));
+    case 'P': return QStringLiteral("select ") + paid;
+    case 'U': return QStringLiteral("select ") + open(QStringLiteral(":d1 - 1")) + " + " + paid + " - " + open(QStringLiteral(":d2"));
+    case 'S': return QStringLiteral("select ") + open(QStringLiteral(":d2"));
+    }
+    return {};
+}
+
+// "Ledger of the period" in lei, from the postings (doc_contare): the
+// turnover of the period (each posting once: its debit is its credit), that
+// of the accounting notes, the journal register as registered in the period
+// (reg_jurnal), the expenses (class 6, debit less credit), and the opening
+// balances of the analytic accounts at :d1, debit and credit apart.
+QString ledgerSql(QChar m) {
+    const QString period = QStringLiteral(" from doc_contare where data_doc between :d1 and :d2");
+    const QString opening = QStringLiteral(
+        "from (select conts, conta, sum(v) as sold from (select conts_db as conts, conta_db as conta, valoare_lei as v from "
+        "doc_contare where data_doc < :d1 union all select conts_cr, conta_cr, -valoare_lei from doc_contare where data_doc "
+        "< :d1) x group by conts, conta) s");
+    switch (m.toLatin1()) {
+    case 'D': return QStringLiteral("select sum(valoare_lei)") + period;
+    case 'N': return QStringLiteral("select sum(valoare_lei)") + period + QStringLiteral(" and tip_doc = 'NotaC'");
+    case 'J': return QStringLiteral("select sum(valoare_lei) from reg_jurnal where data_reg_jurnal between :d1 and :d2");
+    case 'X':
+        return QStringLiteral("select sum(case when conts_db like '6%' then valoare_lei else 0 end - case when conts_cr like "
+                              "'6%' then valoare_lei else 0 end)") +
+               period;
+    case 'b': return QStringLiteral("select sum(sold) ") + opening + QStringLiteral(" where sold > 0");
+    case 'c': return QStringLiteral("select -sum(sold) ") + opening + QStringLiteral(" where sold < 0");
+    }
+    return {};
+}
+
+// "Tourism settlement of the period" in lei: the lines that name an
+// internal order, of documents not cancelled, each at the document's rate:
+// the costs (the lines of the documents followed for payment, on their
+// account), the revenues (those of the documents followed for collection,
+// on their revenue account) and the profit, revenues less costs; in the
+// document's currency: the costs and revenues as issued.
+// The settlement (Tourism) leaves out the goods not invoiced (408, 418) in
+// upper case, lower case takes every line (the checks, the summary); the
+// deferred (TourismDeferred) are the lines on the accounts of costs and
+// revenues in advance (471, 472), those of the orders outside the internal
+// group that are not tickets (TourismTrips) likewise; the tickets
+// (TourismTickets) are the revenue lines of activity TK of the orders
+// confirmed in the period, whatever the document's day: the sale, the
+// supplier's forecast cost in lei, the commission.
+QString tourismSql(QChar m, int kind) {
+    const QString lines = QStringLiteral(
+        "from (select case when t.urm_plata then p.conts else p.conts_venit end as cont, t.urm_plata as ch, "
+        "t.urm_incasare as ven, d.moneda, d.data_doc, p.cant * p.pret as vm, round(p.cant * p.pret * coalesce(d.curs, "
+        "1)::numeric, 2) as v, coalesce(p.activitate, '') as act, o.gr_com_int as grp, o.data_confirmare_decont as "
+        "confirmed, round(coalesce(p.val_furn_previz, 0) * coalesce(d.curs, 1)::numeric, 2) as cost, "
+        "coalesce(p.comision_furnizor, 0) as com, o.data_sf as ends from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) join "
+        "tip_doc t on t.tip_doc = d.tip_doc left join com_int o on o.com_int = p.com_int where p.com_int is not null "
+        "and d.data_anulare is null) l");
+    const QString period = QStringLiteral(" where data_doc between :d1 and :d2");
+    QString where;
+    switch (kind) {
+    case -1: break;
+    case 0: where = period + (m.isUpper() ? QStringLiteral(" and cont not in ('408', '418')") : QString()); break;
+    case 1: where = period + QStringLiteral(" and cont in ('471', '472')"); break;
+    case 2: where = period + QStringLiteral(" and cont in ('471', '472') and act <> 'TK' and grp <> 'intern'"); break;
+    case 3: where = QStringLiteral(" where ven and act = 'TK' and confirmed >= :d1 and confirmed < :d2 + 1"); break;
+    }
+    switch (m.toUpper().toLatin1()) {
+    case 'C': return QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ") + lines + where;
+    case 'V': return QStringLiteral("select coalesce(sum(case when ven then v else 0 end), 0) ") + lines + where;
+    case 'P':
+        return QStringLiteral("select coalesce(sum(case when ven then v else 0 end) - sum(case when ch then v else 0 end), 0) ") +
+               lines + where;
+    case 'X': return QStringLiteral("select coalesce(sum(case when ch then vm else 0 end), 0) ") + lines + where + QStringLiteral(" and moneda = :cur");
+    case 'Y': return QStringLiteral("select coalesce(sum(case when ven then vm else 0 end), 0) ") + lines + where + QStringLiteral(" and moneda = :cur");
+    case 'K': return QStringLiteral("select coalesce(sum(cost), 0) ") + lines + where;
+    case 'M': return QStringLiteral("select coalesce(sum(com), 0) ") + lines + where;
+    }
+    return {};
+}
+
+// "Costs and revenues in advance (471, 472)" at a day: the order lines on
+// 471 and 472 of documents issued by then whose order's service has not
+// ended by then. At :d2: 471 and 472 in lei (D, E), the profit, 472 less
+// 471 (F), 471 and 472 in the document's currency (d, e), both accounts
+// in the document's currency (S) and in lei (L). The balance of the period:
+// both accounts at :d1 - 1 (I) and at :d2 (Z), the debit of the period
+// (471 deferred in it, 472 released by the end of its order in it: T), its
+// credit (472 deferred, 471 released: U).
+QString deferredSql(QChar m) {
+    const QString lines = tourismSql(QLatin1Char('C'), -1).mid(QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ").size()) +
+                          QStringLiteral(" where cont in ('471', '472')");
+    const auto at = [](const QString& day) {
+        return QStringLiteral(" and data_doc <= %1 and (ends is null or ends > %1)").arg(day);
+    };
+    const QString released = QStringLiteral(" and ends between :d1 and :d2 and data_doc <= ends and data_doc < :d1");
+    const QString sum471 = QStringLiteral("coalesce(sum(case when cont = '471' then %1 else 0 end), 0)");
+    const QString sum472 = QStringLiteral("coalesce(sum(case when cont = '472' then %1 else 0 end), 0)");
+    switch (m.toLatin1()) {
+    case 'D': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + at(":d2");
+    case 'E': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + at(":d2");
+    case 'F': return QStringLiteral("select ") + sum472.arg("v") + " - " + sum471.arg("v") + " " + lines + at(":d2");
+    case 'd': return QStringLiteral("select ") + sum471.arg("vm") + " " + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
+    case 'e': return QStringLiteral("select ") + sum472.arg("vm") + " " + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
+    case 'S': return QStringLiteral("select coalesce(sum(vm), 0) ") + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
+    case 'L': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d2");
+    case 'I': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d1 - 1");
+    case 'Z': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d2");
+    case 'T':
+        return QStringLiteral("select (select ") + sum471.arg("v") + " " + lines +
+               QStringLiteral(" and data_doc between :d1 and :d2) + (select ") + sum472.arg("v") + " " + lines + released +
+               QStringLiteral(")");
+    case 'U':
+        return QStringLiteral("select (select ") + sum472.arg("v") + " " + lines +
+               QStringLiteral(" and data_doc between :d1 and :d2) + (select ") + sum471.arg("v") + " " + lines + released +
+               QStringLiteral(")");
+    }
+    return {};
+}
+
+enum class Family {
+    Open, Balance, Balance408, Paid, Invoiced, Notes, Stock, Purchases, PurchasesVatOnInvoice, Sales,
+    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism, TourismDeferred, TourismTrips, TourismTickets, Deferred
+};
+
+QString familySql(Family f, QChar m) {
+    switch (f) {
+    case Family::Open: return openSql(m);
+    case Family::Balance: return balanceSql(m, QString());
+    case Family::Balance408: return balanceSql(m, QStringLiteral(" and d.conts_doc = '408'"));
+    case Family::Paid: return paidSql(m);
+    case Family::Invoiced: return invoicedSql(m);
+    case Family::Notes: return notesSql(m);
+    case Family::Stock: return stockSql(m);
+    case Family::Purchases: return journalSql(m, false);
+    case Family::PurchasesVatOnInvoice: return journalSql(m, false, true);
+    case Family::Sales: return journalSql(m, true);
+    case Family::PurchasesVatOnPayment: return vatOnPaymentSql(m, false);
+    case Family::SalesVatOnCollection: return vatOnPaymentSql(m, true);
+    case Family::Advances: return advanceSql(m);
+    case Family::Ledger: return ledgerSql(m);
+    case Family::Tourism: return tourismSql(m, 0);
+    case Family::TourismDeferred: return tourismSql(m, 1);
+    case Family::TourismTrips: return tourismSql(m, 2);
+    case Family::TourismTickets: return tourismSql(m, 3);
+    case Family::Deferred: return deferredSql(m);
+    }
+    return {};
+}
+
+// One grand-total line: its caption without the amounts ("Total EUR"; a
+// caption naming no currency may be any of the page's "Total" lines), the
+// currency of its amounts, and their measures left to right.
+struct TotalLine {
+    const char* caption;
+    const char* currency;
+    const char* measures;
+    const char* page = nullptr;  // a code printing several pages: the one to read
+};
+struct Reconciled {
+    const char* code;
+    Family family;
+    std::vector<TotalLine> lines;
+    bool today = false;  // the current state: documents and payments up to today, whatever the period
+    bool month = false;  // prints a whole month only (a longer period is refused)
+};
+
+// both currencies on lines that name them / on lines that do not
+std::vector<TotalLine> perCurrency(const char* measures) {
+    return {{"Total EUR", "EUR", measures}, {"Total Lei", "Lei", measures}};
+}
+std::vector<TotalLine> unnamed(const char* measures) {
+    return {{"Total", "EUR", measures}, {"Total", "Lei", measures}};
+}
+std::vector<TotalLine> lei(const char* caption, const char* measures) { return {{caption, "Lei", measures}}; }
+
+const std::vector<Reconciled>& reconciledCodes() {
+    using F = Family;
+    static const std::vector<Reconciled> t{
+        // open remainder of the supplier documents
+        {"FZFNeplFurnGarD", F::Open, perCurrency("VGRGF")},
+        {"FZFNeplGarD", F::Open, unnamed("GGGGG")},  // the fixture holds no guarantee: no row
+        {"FZFNeplFurnFaraGarD", F::Open, perCurrency("VGRGF")},
+        {"FZFNeplGrFactD", F::Open, perCurrency("VRF")},
+        {"FZFNeplGrFactC", F::Open, unnamed("VRF")},
+        {"FZFNeplContFurnD", F::Open, {{"Total EUR", "EUR", "VR"}, {"Total Lei", "Lei", "VRX"}}},
+        {"FZFNeplContFurnC", F::Open, unnamed("RR")},
+        {"FZFNepl30Orizontal", F::Open, perCurrency("N1234R")},
+        {"FZFNeplFurnD", F::Open, perCurrency("VR")},
+        {"FZFNeplFurnDAvans", F::Open, perCurrency("vr")},
+        {"FZFNeplFurnCAvans", F::Open, unnamed("vr")},
+        {"FZFNeplFurnComD", F::Open, perCurrency("VR")},
+        {"FZFNeplNrZileScD", F::Open, perCurrency("VR")},
+        {"FZFNeplValFurnC", F::Open, unnamed("VR")},
+        {"FZFNeplLunD", F::Open, perCurrency("VR")},
+        {"FZFNepl30DataEmD", F::Open, perCurrency("R")},
+        {"FZFNepl30FurnD", F::Open, perCurrency("R")},
+        {"FZFNepl30FurnC", F::Open, unnamed("R")},
+        {"FZFNepl30FurnCS", F::Open, perCurrency("R")},
+        {"FurnRestPlMScadFD2R4", F::Open, perCurrency("VR")},
+        // today's remainder with the planned payments (none in the fixture)
+        {"FZFNeplFurnEfecteD", F::Open, perCurrency("VRR"), true},
+        // supplier balance of the period
+        {"FurnBalContFD6R1", F::Balance, perCurrency("IFAS")},
+        {"FurnBalContDPL", F::Balance, perCurrency("IFAS")},
+        {"FurnBalSocR3", F::Balance, unnamed("IFAS")},
+        {"FurnBalFD6R2", F::Balance, perCurrency("IFAS")},
+        {"FurnBalFC6R4", F::Balance, unnamed("IFAS")},
+        {"FurnBalGrFactD", F::Balance, perCurrency("IFAS")},
+        {"FurnBalGrFactC", F::Balance, unnamed("IFAS")},
+        {"FurnBal408D", F::Balance408, perCurrency("IFAS")},
+        {"FurnBal408C", F::Balance408, unnamed("IFAS")},
+        // paid in the period
+        {"FZPlatiContZileD", F::Paid, perCurrency("AP")},
+        {"FZPlatiContFurnD", F::Paid, perCurrency("AP")},
+        {"FZPlatiContFurnC", F::Paid, perCurrency("AP")},
+        {"FZPlatiFurnD", F::Paid, perCurrency("AP")},
+        {"FZPlatiComFurnD", F::Paid, perCurrency("AP")},
+        {"FZPlatiContModPlC", F::Paid, perCurrency("AP")},
+        {"FZPlatiFurnCafC", F::Paid, perCurrency("P")},
+        // invoiced in the period
+        {"FurnFactPlati", F::Invoiced, perCurrency("~Fa")},
+        {"FurnIntrCPD10R1", F::Invoiced, lei("Total Lei", "BT")},
+        {"FurnIntrFPD10R2", F::Invoiced, lei("Total Lei", "BT")},
+        {"FurnIntrCD10R3", F::Invoiced, lei("Total Lei", "BT")},
+        {"FurnIntrCC10R4", F::Invoiced, lei("Total Lei", "BT")},
+        {"FurnIntrComD", F::Invoiced, lei("Total Lei", "bt")},
+        {"FurnIntrComC", F::Invoiced, lei("Total Lei", "bt")},
+        {"FurnIntrZile", F::Invoiced, lei("Total", "BTW")},
+        {"FurnIntrDet", F::Invoiced, lei("Total", "BTW")},
+        {"FurnSahD10R5", F::Invoiced, lei("Total Lei", "BT")},
+        {"FurnSahGD10R5", F::Invoiced, lei("Total Lei", "BT")},
+        {"FurnSahContFC10R7", F::Invoiced, lei("Total Lei", "BTW")},
+        {"FurnSahContC10R8", F::Invoiced, lei("Total Lei", "BTW")},
+        {"AIC-LIC", F::Invoiced, lei("Total", "C")},
+        {"FurnTopCumpC", F::Invoiced, lei("Total", "B")},
+        // supplier notes not invoiced
+        {"FurnSold408", F::Notes, {{"Total EUR", "EUR", "E"}, {"Total Lei", "Lei", "EL"}}},
+        {"SoldDocAnticipateCont", F::Notes, {{"Total EUR", "EUR", "e"}, {"Total Lei", "Lei", "el"}}},
+        // stock value: at the start, received, issued, at the end of the period
+        {"LBalV", F::Stock, lei("Total", "IRES")},
+        {"LBalV_SUMCANT", F::Stock, lei("Total", "IRES")},
+        {"LBalContMagC", F::Stock, lei("Total", "IRES")},
+        {"LBalMagContC", F::Stock, lei("Total", "IRES")},
+        {"LBalMagCodPID", F::Stock, lei("Total", "IRES")},
+        {"LCentrCont", F::Stock, lei("Total", "IRES")},
+        {"LFisaMg", F::Stock, lei("Total", "IRES")},
+        {"LBalV_Data_Ies", F::Stock, lei("Total", "S")},
+        // VAT journals of the period
+        {"FurnJurnalCump4R1", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
+        {"FurnJurnalCumpConsignatie", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
+        {"FurnJurnalCump4R", F::PurchasesVatOnInvoice, lei("Total", "WSsMmPpUuIZ")},
+        {"FurnJurnalCump4R1Loc", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
+        {"CLJurnVNrDoc11R2", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
+        {"CLJurnVNrDoc11R2Loc", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
+        {"CLJurnVMag", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
+        {"CLJurnVData", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
+        {"CLJurnVTurism", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
+        {"CLJurnVConsignatie", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
+        {"CLJurnVDataLoc", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
+        {"FurnJurnalCumpTVALaPlata", F::PurchasesVatOnPayment,
+         {{"Total EUR", "EUR", "A"}, {"Total Lei", "Lei", "WSsMmPpAD~R"}}, false, true},
+        {"CLJurnVTVALaIncasare", F::SalesVatOnCollection, lei("Total Lei", "WSsMmPpD"), false, true},
+        // supplier advances
+        {"FurnBalAvansD", F::Advances, perCurrency("IPUS")},
+        {"FurnSoldAvansD", F::Advances, perCurrency("IPUS")},
+        {"FurnBalAvansC", F::Advances, unnamed("IPUS")},
+        {"FurnSoldAvansC", F::Advances, unnamed("IPUS")},
+        {"FurnBalAvansCont", F::Advances, unnamed("IPUS")},
+        // the goods, VAT and value the supplier documents of the period state
+        {"FurnFactPerD", F::Invoiced, perCurrency("gvF")},
+        {"FurnFactPerC", F::Invoiced, perCurrency("gvF")},
+        // stock movements of the period
+        {"Lcontr", F::Stock, lei("Total", "M")},
+        {"Lcontrt", F::Stock, lei("Total", "M")},
+        {"LContContrC", F::Stock, lei("Total", "M")},
+        {"LMagContrC", F::Stock, lei("Total", "M")},
+        {"LContrC", F::Stock, lei("Total", "M")},
+        {"LMiscR", F::Stock, lei("Total", "M")},
+        {"LMiscR9", F::Stock, lei("Total", "M")},
+        {"LConsMatDestCom", F::Stock, lei("Total", "M")},
+        {"LTransferuriD", F::Stock, lei("Total", "T")},
+        {"LTransferuriC", F::Stock, lei("Total", "T")},
+        {"LBCDest", F::Stock, lei("Total", "c")},
+        {"LCentrConsMatDest", F::Stock, lei("Total", "c")},
+        {"LMiscR2", F::Stock, lei("Total", "RE")},
+        {"LMiscR3", F::Stock, lei("Total", "RE")},
+        {"LMiscR1", F::Stock, lei("Total", "RE")},
+        {"LMiscR10", F::Stock, lei("Total", "RE")},
+        {"LMiscR11", F::Stock, lei("Total", "RE")},
+        {"LMiscR5", F::Stock, lei("Total", "RE")},
+        {"LMiscR6", F::Stock, lei("Total", "RE")},
+        {"LMiscR13", F::Stock, lei("Total", "nx")},
+        {"LMiscR14", F::Stock, lei("Total", "n")},
+        {"LNeMisc", F::Stock, lei("Total", "N")},
+        {"LStCrtMagPretVanz", F::Stock, lei("Total", "qa")},
+        {"LStocCrt_MagContArtP", F::Stock, lei("Total", "sa")},
+        // the ledger of the period
+        {"ListRegJn", F::Ledger, lei("Total Lei", "DD")},
+        {"ListRegJn_Det", F::Ledger, lei("Total", "J")},
+        {"NoteContabile", F::Ledger, lei("Total", "N")},
+        {"Fise Sah", F::Ledger, {{"Total Lei", "Lei", "DD", "Fisa_Sah_Reg"}, {"Total Lei", "Lei", "bc", "Report1"}}},
+        {"ListaCheltuieliD", F::Ledger, lei("Total Lei", "X")},
+        {"ListaCheltuieliC", F::Ledger, lei("Total Lei", "X")},
+        // tourism settlement of the period
+        {"DecontTurismDet", F::Tourism, lei("Total Lei", "CVP")},
+        {"DecontTurismSup", F::Tourism, lei("Total Lei", "CVP")},
+        {"VerifDecontTurism", F::Tourism, lei("Total Lei", "cv")},
+        {"VerifDecontCrono", F::Tourism, lei("Total Lei", "cv")},
+        {"DecontTurismC", F::Tourism, {{"Total Lei", "Lei", "cvxyp"}, {"Total EUR", "EUR", "xy"}}},
+        {"ChVenTurismPer", F::TourismDeferred, lei("Total Lei", "CV")},
+        {"DecontTurismVC", F::TourismTrips, lei("Total Lei", "CVP")},
+        {"DecontTurismTK", F::TourismTickets, lei("Total Lei", "VKM")},
+        // (its caption carries the orders counted per group and activity: 3)
+        {"ReportingVCCcAct", F::Tourism, lei("Total Lei 3", "vcp")},
+        // costs and revenues in advance
+        {"SoldChVen", F::Deferred, lei("Total Lei", "DEF")},
+        {"SoldChVenCentralizat", F::Deferred, {{"Total EUR", "EUR", "de"}, {"Total Lei", "Lei", "deF"}}},
+        {"SoldChVenCont", F::Deferred, {{"Total EUR", "EUR", "S"}, {"Total Lei", "Lei", "SL"}}},
+        {"LBalChVenAnticipate", F::Deferred, lei("Total Lei", "ITUZ")},
+        // stock value at the date of the list
+        {"LStocCrtMag", F::Stock, lei("Total", "s")},
+        {"LStCrtCantGestFurn", F::Stock, lei("Total", "s")},
+        {"LStCrtContArtPA", F::Stock, lei("Total", "s")},
+        {"LStCrtPAF", F::Stock, lei("Total", "s")},
+        {"LStCrtValoric", F::Stock, lei("Total", "s")},
+        {"LStocCrtValoricGest", F::Stock, lei("Total", "s")},
+        {"LStocCrtValoricFurn", F::Stock, lei("Total", "s")},
+        {"LStocCrt_MagCont", F::Stock, lei("Total", "s")},
+        {"LStocVechime", F::Stock, lei("Total", "s")},
+        {"LStocVechimeMagCont", F::Stock, lei("Total", "s")},
+        {"LStocVechimeQN", F::Stock, lei("Total", "s")},
+    };
+    return t;
+}
+
+// The codes that print no grand total, with the reason.
+const QHash<QString, QString>& withoutGrandTotal() {
+    static const QHash<QString, QString> t{
+        {QStringLiteral("FZExtrConfirmSold"), QStringLiteral("one letter per supplier: totals per supplier only")},
+        {QStringLiteral("FZExtrConfirmSoldC"), QStringLiteral("one letter per supplier: totals per supplier only")},
+        {QStringLiteral("FZExtrConfirmSoldC_R"), QStringLiteral("opens its own dialog (the year's letter)")},
+        {QStringLiteral("FurnF"), QStringLiteral("a list of suppliers: no amounts")},
+        {QStringLiteral("FurnKvo"), QStringLiteral("a list of contacts: no amounts")},
+        {QStringLiteral("FurnBalContCPL"), QStringLiteral("totals per account only (FurnBalContDPL prints the grand total)")},
+        {QStringLiteral("FurnBalContFC6R3"), QStringLiteral("totals per account only (FurnBalContFD6R1 prints the grand total)")},
+        {QStringLiteral("FurnBalC6R5"), QStringLiteral("totals per account only (FurnBalFC6R4 prints the grand total)")},
+        {QStringLiteral("LOferta"), QStringLiteral("a price offer: no total")},
+        {QStringLiteral("FiseAnalitice"), QStringLiteral("one sheet per account: totals per account only")},
+        {QStringLiteral("FiseAnaliticeFSPg"), QStringLiteral("one sheet per account: totals per account only")},
+        {QStringLiteral("FiseSahCentralizate"), QStringLiteral("one sheet per account: totals per account only")},
+        {QStringLiteral("ListRegJnHold"), QStringLiteral("the group's register: reads the group's companies, not this one")},
+        {QStringLiteral("FurnJurnCump_Holding"), QStringLiteral("the group's journal: reads the group's companies, not this one")},
+        {QStringLiteral("CLJurnV2007_Holding"), QStringLiteral("the group's journal: reads the group's companies, not this one")},
+        {QStringLiteral("LFisaCantArt"), QStringLiteral("quantities only, no amount")},
+        {QStringLiteral("LStCrtFurn_cant"), QStringLiteral("quantities only, no amount")},
+        {QStringLiteral("LTrasabilitate"), QStringLiteral("quantities only, no amount")},
+        {QStringLiteral("CLJurnVClient"), QStringLiteral("needs a selection (the customer)")},
+        {QStringLiteral("CLJurnVMag11R10"), QStringLiteral("needs a selection (the warehouse)")},
+    };
+    return t;
+}
+
+// The codes not reconciled yet, with the reason: their pages print a grand
+// total this test does not yet match to an independent sum (the run still
+// reads them; a code in none of the three lists fails).
+const QHash<QString, QString>& notReconciledYet() {
+    static const QHash<QString, QString> t{
+        {QStringLiteral("FZFNeplScadente"), QStringLiteral("the instalment columns (Suma 1, Suma 2)")},
+        {QStringLiteral("CentralizatorJurnalCump"),
+         QStringLiteral("the journals' summary (its 'platit' per currency: test_every_code_totals)")},
+        {QStringLiteral("FurnRestLeasingC"), QStringLiteral("leasing schedules: none in the fixture")},
+        {QStringLiteral("ContRestLeasingC"), QStringLiteral("leasing schedules: none in the fixture")},
+        {QStringLiteral("LBalContMagPI_PA"), QStringLiteral("retail-price records: none in the fixture")},
+        {QStringLiteral("LBalMagCodPVD"), QStringLiteral("retail-price records: none in the fixture")},
+        {QStringLiteral("LBalMagPI_PA"), QStringLiteral("retail-price records: none in the fixture")},
+        {QStringLiteral("LNirAdMag"), QStringLiteral("retail-price records: none in the fixture")},
+        {QStringLiteral("ContabLChVen"),
+         QStringLiteral("expenses and revenues against the previous period: its grand total adds the expenses to the "
+                        "revenues, a figure no one files (to be decided: the result or no grand total)")},
+        {QStringLiteral("ContabLChVenPer"),
+         QStringLiteral("expenses and revenues of the period: its grand total adds the expenses to the revenues")},
+        {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
+        {QStringLiteral("ComisionEmitenti"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
+    };
+    return t;
+}
+
+// The text of a line without its trailing amounts ("Total 408.01 EUR
+// 10,000.00" -> "Total 408.01 EUR"), and those amounts.
+std::pair<QString, QStringList> splitTotal(const QString& line) {
+    QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList amounts;
+    static const QRegularExpression quantity(QStringLiteral("^-?[\\d,]*\\d\\.\\d{3}$"));  // "7.000": no amount
+    while (!words.isEmpty()) {
+        if (quantity.match(words.last()).hasMatch()) {
+            words.removeLast();
+            continue;
+        }
+        if (amountsIn(words.last()).size() != 1) break;
+        amounts.prepend(amountsIn(words.takeLast()).first());
+    }
+    return {words.join(QLatin1Char(' ')), amounts};
+}
+
+}  // namespace
+
+class EveryCodeReconciles : public kvo::test::FiguresTest {
+protected:
+    static void SetUpTestSuite() {
+        kvo::test::ReportSuiteTest::SetUpTestSuite();
+        dbs->exec(dbs->company(), fx::adversarialSql().toStdString());
+        // the postings of a few of its documents, in lei and in EUR, on both
+        // sides of the month boundary
+        dbs->exec(dbs->company(), R"sql(
+INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, conts_db, conta_db, moneda_db, valoare_db,
+                         conts_cr, conta_cr, moneda_cr, valoare_cr, jurnal) VALUES
+('2026-01-05', 'FactFI', 'AV-1', 1, 'Factura AV-1', 100.00, '628', '628.01', 'Lei', 100.00, '401', '401.01', 'Lei', 100.00, 'Cumparari'),
+('2026-01-05', 'FactFI', 'AV-1', 2, 'TVA AV-1', 21.00, '4428', '4428', 'Lei', 21.00, '401', '401.01', 'Lei', 21.00, 'Cumparari'),
+('2026-01-25', 'P_Banca', 'AVP-2', 1, 'Plata AV-1', 40.79, '401', '401.01', 'Lei', 40.79, '5121', '5121.01', 'Lei', 40.79, 'Banca'),
+('2026-02-12', 'P_Banca', 'AVP-3', 1, 'Plata AV-1', 50.10, '401', '401.01', 'Lei', 50.10, '5121', '5121.01', 'Lei', 50.10, 'Banca'),
+('2026-02-20', 'P_Banca', 'AVP-4', 1, 'Plata AV-2', 110000.00, '401', '401.02', 'EUR', 20000.00, '5124', '5124.01', 'EUR', 20000.00, 'Banca');
+)sql");
+        // a tourism order: a cost in EUR and one in lei, a revenue in EUR
+        // and one in lei, a cost of a cancelled invoice, and the supplier
+        // notes of the fixture not invoiced (408) already on the order
+        dbs->exec(dbs->company(), R"sql(
+UPDATE doc_poz SET com_int = 'ADV-C1' WHERE (tip_doc, nr_doc) IN (('FactFE', 'AV-2'), ('FactFI', 'AV-6'), ('FactFI', 'AV-5'));
+UPDATE doc_poz SET com_int = 'ADV-C1', conts_venit = '704', conta_venit = '704.01'
+ WHERE (tip_doc, nr_doc) IN (('FactCI', 'AVC-7'), ('FactCI', 'AVC-3'));
+-- a trip of the external group whose service ends after the period: a
+-- cost and a revenue deferred (471, 472), a ticket confirmed in February
+INSERT INTO gr_com_int (gr_com_int) VALUES ('Externe') ON CONFLICT DO NOTHING;
+INSERT INTO com_int (com_int, den_comanda, data_incep, data_sf, gr_com_int, data_confirmare_decont)
+VALUES ('ADV-T2', 'Circuit adversar', '2026-01-15', '2026-03-31', 'Externe', '2026-02-10 10:30');
+UPDATE doc_poz SET com_int = 'ADV-T2', conts = '471', conta = '471.01' WHERE (tip_doc, nr_doc) = ('FactFI', 'AV-3');
+UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.01' WHERE (tip_doc, nr_doc) = ('FactCI', 'AVC-2');
+UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.01', activitate = 'TK', val_furn_previz = 27.50,
+       comision_furnizor = 5.55 WHERE (tip_doc, nr_doc) = ('FactCI', 'AVC-6');
+)sql");
+    }
+    QStringList errors() const {
+        QStringList out;
+        for (const auto& m : services->messages)
+            if (m.kind == kvo::screens::MessageKind::Error) out << m.text;
+        return out;
+    }
+    QString expected(Family f, QChar m, const QString& cur, const QDate& d1, const QDate& d2) {
+        QString q = familySql(f, m);
+        q.replace(QStringLiteral(":d1"), QStringLiteral("date '%1'").arg(d1.toString(Qt::ISODate)));
+        q.replace(QStringLiteral(":d2"), QStringLiteral("date '%1'").arg(d2.toString(Qt::ISODate)));
+        q.replace(QStringLiteral(":cur"), QStringLiteral("'%1'").arg(cur));
+        return sql(q);
+    }
+    // The mismatches of one printed page against its families' sums.
+    QStringList reconcile(const Reconciled& r, const QDate& d1, const QDate& d2) {
+        QStringList out;
+        for (const TotalLine& tl : r.lines) {
+            QList<std::pair<QString, QStringList>> totals;
+            for (const auto& p : printed) {
+                if (tl.page && p.page != QLatin1String(tl.page)) continue;
+                for (const QString& l : p.text.split(QLatin1Char('\n'))) {
+                    auto t = splitTotal(l);
+                    if (!t.second.isEmpty()) totals << t;
+                }
+            }
+            const QString caption = QString::fromLatin1(tl.caption);
+            const QString cur = QString::fromLatin1(tl.currency);
+            QStringList want;
+            for (const char* m = tl.measures; *m; ++m) {
+                // "~x": a column that prints a zero as a blank
+                const bool blankZero = *m == '~';
+                if (blankZero) ++m;
+                const QString v = expected(r.family, QLatin1Char(*m), cur, d1, d2);
+                if (!(blankZero && v == QLatin1String("0.00"))) want << v;
+            }
+            QList<QStringList> seen;
+            for (const auto& t : totals)
+                if (t.first == caption) seen << t.second;
+            // a caption naming its currency: the last such line; one naming
+            // none: any "Total" line of the page
+            const bool named = caption.contains(QRegularExpression(QStringLiteral("\\b(EUR|Lei)\\b")));
+            // (a page without rows prints one "Total" line naming no
+            // currency, or none)
+            const bool zero = std::all_of(want.begin(), want.end(), [](const QString& v) { return v == QLatin1String("0.00"); });
+            const bool ok = seen.isEmpty() ? zero : named ? seen.last() == want : seen.contains(want);
+            if (!ok) {
+                QStringList got;
+                for (const auto& s : seen) got << s.join(QLatin1Char(' '));
+                out << QStringLiteral("%1 [%2, %3 %4]: expected %5, printed %6")
+                           .arg(QString::fromLatin1(r.code), caption, cur, QString::fromLatin1(tl.measures),
+                                want.join(QLatin1Char(' ')), got.join(QStringLiteral(" | ")));
+            }
+        }
+        return out;
+    }
+};
+
+// Every code of the screens: the grand totals of its page(s) match the
+// independent sums, or the code is listed as printing none.
+TEST_F(EveryCodeReconciles, EveryGrandTotalMatchesTheBaseTables) {
+    struct Screen {
+        const char* name;
+        std::function<kvo::lists::ListReportScreen*()> make;
+    };
+    const std::vector<Screen> screens{
+        {"frmListeFurnizori_RestComFin", [] { return frmListeFurnizori_RestComFin(); }},
+        {"frmListeFurnizori_PerCom", [] { return frmListeFurnizori_PerCom(); }},
+        {"frmListeFurnizori_PerFin", [] { return frmListeFurnizori_PerFin(); }},
+        {"frmListeFurnizori_Balante", [] { return frmListeFurnizori_Balante(); }},
+        {"frmListeFurnLaData", [] { return frmListeFurnLaData(); }},
+        {"frmListStoc_Miscari", [] { return frmListStoc_Miscari(); }},
+        {"frmListStoc_Miscari_PI_PA", [] { return frmListStoc_Miscari_PI_PA(); }},
+        {"frmListStoc_StocCrt", [] { return frmListStoc_StocCrt(); }},
+        {"frmList_Jurnale_Vanzari", [] { return frmList_Jurnale_Vanzari(); }},
+        {"frmListRestPlEfecte", [] { return frmListRestPlEfecte(); }},
+    };
+    QHash<QString, const Reconciled*> table;
+    for (const Reconciled& r : reconciledCodes()) table.insert(QString::fromLatin1(r.code), &r);
+    // a code that asks for more than the chooser is answered: the chooser
+    // accepted, anything else cancelled
+    QTimer answer;
+    answer.setInterval(200);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (qobject_cast<TfrmAlegeTipizat*>(d)) d->accept();
+            else d->reject();
+        }
+    });
+    answer.start();
+    int reconciled = 0, lines = 0;
+    QStringList failures, unlisted;
+    QSet<QString> pending;
+    QDate d1, d2;
+    const auto check = [&](const QString& where, const QString& code) {
+        for (const QString& e : errors()) failures << where + QStringLiteral(": ") + e;
+        const Reconciled* r = table.value(code);
+        if (!r) {
+            if (notReconciledYet().contains(code)) pending.insert(code);
+            else if (!withoutGrandTotal().contains(code)) unlisted << where;
+            return;
+        }
+        if (r->month && (d1.month() != d2.month() || d1.year() != d2.year())) return;
+        if (printed.empty()) {
+            failures << where + QStringLiteral(": nothing printed");
+            return;
+        }
+        const QDate today = QDate::currentDate();
+        const QStringList bad = r->today ? reconcile(*r, today, today) : reconcile(*r, d1, d2);
+        if (bad.isEmpty()) ++reconciled;
+        lines += int(r->lines.size());
+        for (const QString& b : bad) failures << where + QStringLiteral(": ") + b;
+    };
+    // February (the EUR payment over two invoices, the last odd part of the
+    // lei invoice), then January to February (every document of the
+    // fixture issued in the period)
+    for (const auto& [from, to] : {std::pair{fx::kFeb1, fx::kFeb28}, std::pair{fx::kJan1, fx::kFeb28}}) {
+    d1 = from;
+    d2 = to;
+    const QString period = QStringLiteral(" (%1 - %2)").arg(d1.toString(QStringLiteral("dd.MM")), d2.toString(QStringLiteral("dd.MM")));
+    for (const Screen& sc : screens) {
+        kvo::lists::ListReportScreen* s = sc.make();
+        for (const QString& code : s->codes()) {
+            services->clear();
+            printed.clear();
+            s->chbxls->setChecked(false);
+            s->chbLei->setChecked(false);
+            run(s, code, d1, d2);
+            check(QString::fromLatin1(sc.name) + QLatin1Char(' ') + code + period, code);
+        }
+    }
+    auto* per = frmListeContabilePer_nou();
+    for (const QString& code : TfrmListeContabilePer_nou::codes()) {
+        services->clear();
+        printed.clear();
+        chooser.code = code;
+        if (!per->formShow()) continue;
+        per->chbxls->setChecked(false);
+        per->setPeriod(d1, d2);
+        per->runOk();
+        QApplication::processEvents();
+        check(QStringLiteral("frmListeContabilePer_nou ") + code + period, code);
+    }
+    }
+    std::cout << "[ reconciled ] " << reconciled << " code runs, " << lines << " total lines\n";
+    for (const QString& c : pending) std::cout << "[ pending    ] " << c.toStdString() << ": " << notReconciledYet().value(c).toStdString() << "\n";
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_TRUE(unlisted.isEmpty()) << "neither reconciled nor listed:\n" << unlisted.join('\n').toStdString();
+}
+
+// The supplier remainders with the planned payments say what they read:
+// documents and payments (not collections) up to the day of the print.
+TEST_F(EveryCodeReconciles, PlannedPaymentListsNameThePayments) {
+    auto* s = frmListRestPlEfecte();
+    for (const QString& code : s->codes()) {
+        SCOPED_TRACE(code.toStdString());
+        printed.clear();
+        run(s, code, fx::kFeb1, fx::kFeb28);
+        ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+        EXPECT_TRUE(text().contains(QStringLiteral(", plati pana la "))) << text().toStdString();
+        EXPECT_FALSE(text().contains(QStringLiteral("incasari"))) << text().toStdString();
+    }
+}
