@@ -352,9 +352,19 @@ QString advanceSql(QChar m) {
 // turnover of the period (each posting once: its debit is its credit), that
 // of the accounting notes, the journal register as registered in the period
 // (reg_jurnal), the expenses (class 6, debit less credit), and the opening
-// balances of the analytic accounts at :d1, debit and credit apart.
+// balances of the analytic accounts at :d1, debit and credit apart. The
+// revenues (class 7, credit less debit) of the period; the expenses and
+// the revenues of the previous period (January 2026, the one the test sets
+// on ContabLChVen) and the period's less the previous.
 QString ledgerSql(QChar m) {
     const QString period = QStringLiteral(" from doc_contare where data_doc between :d1 and :d2");
+    const auto side = [](const char* cls, bool revenue, const QString& from, const QString& to) {
+        const QString db = QStringLiteral("case when conts_db like '%1%' then valoare_lei else 0 end").arg(QLatin1String(cls));
+        const QString cr = QStringLiteral("case when conts_cr like '%1%' then valoare_lei else 0 end").arg(QLatin1String(cls));
+        return QStringLiteral("(select coalesce(sum(%1 - %2), 0) from doc_contare where data_doc between %3 and %4)")
+            .arg(revenue ? cr : db, revenue ? db : cr, from, to);
+    };
+    const QString jan1 = QStringLiteral("date '2026-01-01'"), jan31 = QStringLiteral("date '2026-01-31'");
     const QString opening = QStringLiteral(
         "from (select conts, conta, sum(v) as sold from (select conts_db as conts, conta_db as conta, valoare_lei as v from "
         "doc_contare where data_doc < :d1 union all select conts_cr, conta_cr, -valoare_lei from doc_contare where data_doc "
@@ -367,6 +377,11 @@ QString ledgerSql(QChar m) {
         return QStringLiteral("select sum(case when conts_db like '6%' then valoare_lei else 0 end - case when conts_cr like "
                               "'6%' then valoare_lei else 0 end)") +
                period;
+    case 'R': return QStringLiteral("select ") + side("7", true, ":d1", ":d2");
+    case 'e': return QStringLiteral("select ") + side("6", false, jan1, jan31);
+    case 'r': return QStringLiteral("select ") + side("7", true, jan1, jan31);
+    case 'f': return QStringLiteral("select ") + side("6", false, ":d1", ":d2") + " - " + side("6", false, jan1, jan31);
+    case 'g': return QStringLiteral("select ") + side("7", true, ":d1", ":d2") + " - " + side("7", true, jan1, jan31);
     case 'b': return QStringLiteral("select sum(sold) ") + opening + QStringLiteral(" where sold > 0");
     case 'c': return QStringLiteral("select -sum(sold) ") + opening + QStringLiteral(" where sold < 0");
     }
@@ -503,6 +518,7 @@ struct Reconciled {
     std::vector<TotalLine> lines;
     bool today = false;  // the current state: documents and payments up to today, whatever the period
     bool month = false;  // prints a whole month only (a longer period is refused)
+    const char* without = nullptr;  // a total caption the page must not print: a sum no one files
 };
 
 // both currencies on lines that name them / on lines that do not
@@ -642,6 +658,11 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"Fise Sah", F::Ledger, {{"Total Lei", "Lei", "DD", "Fisa_Sah_Reg"}, {"Total Lei", "Lei", "bc", "Report1"}}},
         {"ListaCheltuieliD", F::Ledger, lei("Total Lei", "X")},
         {"ListaCheltuieliC", F::Ledger, lei("Total Lei", "X")},
+        // expenses and revenues each totalled apart, never added together
+        {"ContabLChVen", F::Ledger, {{"Total Cheltuieli Lei", "Lei", "Xef"}, {"Total Venituri Lei", "Lei", "Rrg"}}, false, false,
+         "Total Lei"},
+        {"ContabLChVenPer", F::Ledger, {{"Total Cheltuieli Lei", "Lei", "X"}, {"Total Venituri Lei", "Lei", "R"}}, false, false,
+         "Total Lei"},
         // tourism settlement of the period
         {"DecontTurismDet", F::Tourism, lei("Total Lei", "CVP")},
         {"DecontTurismSup", F::Tourism, lei("Total Lei", "CVP")},
@@ -715,11 +736,6 @@ const QHash<QString, QString>& notReconciledYet() {
         {QStringLiteral("LBalMagCodPVD"), QStringLiteral("retail-price records: none in the fixture")},
         {QStringLiteral("LBalMagPI_PA"), QStringLiteral("retail-price records: none in the fixture")},
         {QStringLiteral("LNirAdMag"), QStringLiteral("retail-price records: none in the fixture")},
-        {QStringLiteral("ContabLChVen"),
-         QStringLiteral("expenses and revenues against the previous period: its grand total adds the expenses to the "
-                        "revenues, a figure no one files (to be decided: the result or no grand total)")},
-        {QStringLiteral("ContabLChVenPer"),
-         QStringLiteral("expenses and revenues of the period: its grand total adds the expenses to the revenues")},
         {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("ComisionEmitenti"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
     };
@@ -759,7 +775,9 @@ INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei
 ('2026-01-05', 'FactFI', 'AV-1', 2, 'TVA AV-1', 21.00, '4428', '4428', 'Lei', 21.00, '401', '401.01', 'Lei', 21.00, 'Cumparari'),
 ('2026-01-25', 'P_Banca', 'AVP-2', 1, 'Plata AV-1', 40.79, '401', '401.01', 'Lei', 40.79, '5121', '5121.01', 'Lei', 40.79, 'Banca'),
 ('2026-02-12', 'P_Banca', 'AVP-3', 1, 'Plata AV-1', 50.10, '401', '401.01', 'Lei', 50.10, '5121', '5121.01', 'Lei', 50.10, 'Banca'),
-('2026-02-20', 'P_Banca', 'AVP-4', 1, 'Plata AV-2', 110000.00, '401', '401.02', 'EUR', 20000.00, '5124', '5124.01', 'EUR', 20000.00, 'Banca');
+('2026-02-20', 'P_Banca', 'AVP-4', 1, 'Plata AV-2', 110000.00, '401', '401.02', 'EUR', 20000.00, '5124', '5124.01', 'EUR', 20000.00, 'Banca'),
+('2026-01-20', 'FactCI', 'AVC-3', 1, 'Factura AVC-3', 50.00, '4111', '4111.01', 'Lei', 50.00, '704', '704.01', 'Lei', 50.00, 'Vanzari'),
+('2026-02-13', 'B_Banca', 'AVI-3', 2, 'Dobanda', 7.31, '5121', '5121.01', 'Lei', 7.31, '766', '766', 'Lei', 7.31, 'Banca');
 )sql");
         // a tourism order: a cost in EUR and one in lei, a revenue in EUR
         // and one in lei, a cost of a cancelled invoice, and the supplier
@@ -832,6 +850,11 @@ UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.0
                                 want.join(QLatin1Char(' ')), got.join(QStringLiteral(" | ")));
             }
         }
+        if (r.without)
+            for (const auto& p : printed)
+                for (const QString& l : p.text.split(QLatin1Char('\n')))
+                    if (splitTotal(l).first == QLatin1String(r.without) && !splitTotal(l).second.isEmpty())
+                        out << QStringLiteral("%1: prints \"%2\"").arg(QString::fromLatin1(r.code), l.simplified());
         return out;
     }
 };
@@ -917,6 +940,11 @@ TEST_F(EveryCodeReconciles, EveryGrandTotalMatchesTheBaseTables) {
         if (!per->formShow()) continue;
         per->chbxls->setChecked(false);
         per->setPeriod(d1, d2);
+        if (code == QLatin1String("ContabLChVen")) {
+            // the previous period to compare with: January 2026
+            per->setDateOf(per->cxDateEdit3, QDate(2026, 1, 1));
+            per->setDateOf(per->cxDateEdit4, QDate(2026, 1, 31));
+        }
         per->runOk();
         QApplication::processEvents();
         check(QStringLiteral("frmListeContabilePer_nou ") + code + period, code);
