@@ -437,11 +437,11 @@ QString tourismSql(QChar m, int kind) {
 // "Costs and revenues in advance (471, 472)" at a day: the order lines on
 // 471 and 472 of documents issued by then whose order's service has not
 // ended by then. At :d2: 471 and 472 in lei (D, E), the profit, 472 less
-// 471 (F), 471 and 472 in the document's currency (d, e), both accounts
-// in the document's currency (S) and in lei (L). The balance of the period:
-// both accounts at :d1 - 1 (I) and at :d2 (Z), the debit of the period
-// (471 deferred in it, 472 released by the end of its order in it: T), its
-// credit (472 deferred, 471 released: U).
+// 471 (F), 471 and 472 in the document's currency (d, e). The balance of
+// the period, each account apart (a debit balance is never added to a
+// credit balance): 471 at :d1 - 1, deferred in the period (its debit),
+// released by the end of its order in it (its credit) (a, b, c); 472 at
+// :d1 - 1, released (its debit), deferred (its credit) (A, B, C).
 QString deferredSql(QChar m) {
     const QString lines = tourismSql(QLatin1Char('C'), -1).mid(QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ").size()) +
                           QStringLiteral(" where cont in ('471', '472')");
@@ -455,20 +455,14 @@ QString deferredSql(QChar m) {
     case 'D': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + at(":d2");
     case 'E': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + at(":d2");
     case 'F': return QStringLiteral("select ") + sum472.arg("v") + " - " + sum471.arg("v") + " " + lines + at(":d2");
+    case 'a': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + at(":d1 - 1");
+    case 'b': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + QStringLiteral(" and data_doc between :d1 and :d2");
+    case 'c': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + released;
+    case 'A': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + at(":d1 - 1");
+    case 'B': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + released;
+    case 'C': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + QStringLiteral(" and data_doc between :d1 and :d2");
     case 'd': return QStringLiteral("select ") + sum471.arg("vm") + " " + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
     case 'e': return QStringLiteral("select ") + sum472.arg("vm") + " " + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
-    case 'S': return QStringLiteral("select coalesce(sum(vm), 0) ") + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
-    case 'L': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d2");
-    case 'I': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d1 - 1");
-    case 'Z': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d2");
-    case 'T':
-        return QStringLiteral("select (select ") + sum471.arg("v") + " " + lines +
-               QStringLiteral(" and data_doc between :d1 and :d2) + (select ") + sum472.arg("v") + " " + lines + released +
-               QStringLiteral(")");
-    case 'U':
-        return QStringLiteral("select (select ") + sum472.arg("v") + " " + lines +
-               QStringLiteral(" and data_doc between :d1 and :d2) + (select ") + sum471.arg("v") + " " + lines + released +
-               QStringLiteral(")");
     }
     return {};
 }
@@ -592,7 +586,9 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"FurnTopCumpC", F::Invoiced, lei("Total", "B")},
         // supplier notes not invoiced
         {"FurnSold408", F::Notes, {{"Total EUR", "EUR", "E"}, {"Total Lei", "Lei", "EL"}}},
-        {"SoldDocAnticipateCont", F::Notes, {{"Total EUR", "EUR", "e"}, {"Total Lei", "Lei", "el"}}},
+        // (per account: its page never adds 408 to 418)
+        {"SoldDocAnticipateCont", F::Notes, {{"Total 408 EUR", "EUR", "e"}, {"Total 408 Lei", "Lei", "el"}}, false, false,
+         "Total Lei"},
         // stock value: at the start, received, issued, at the end of the period
         {"LBalV", F::Stock, lei("Total", "IRES")},
         {"LBalV_SUMCANT", F::Stock, lei("Total", "IRES")},
@@ -677,8 +673,12 @@ const std::vector<Reconciled>& reconciledCodes() {
         // costs and revenues in advance
         {"SoldChVen", F::Deferred, lei("Total Lei", "DEF")},
         {"SoldChVenCentralizat", F::Deferred, {{"Total EUR", "EUR", "de"}, {"Total Lei", "Lei", "deF"}}},
-        {"SoldChVenCont", F::Deferred, {{"Total EUR", "EUR", "S"}, {"Total Lei", "Lei", "SL"}}},
-        {"LBalChVenAnticipate", F::Deferred, lei("Total Lei", "ITUZ")},
+        // per account: the debit balance of 471 never added to the credit balance of 472
+        {"SoldChVenCont", F::Deferred,
+         {{"Total 471 EUR", "EUR", "d"}, {"Total 471 Lei", "Lei", "dD"}, {"Total 472 EUR", "EUR", "e"}, {"Total 472 Lei", "Lei", "eE"}},
+         false, false, "Total Lei"},
+        {"LBalChVenAnticipate", F::Deferred, {{"Total 471 Lei", "Lei", "abcD"}, {"Total 472 Lei", "Lei", "ABCE"}}, false, false,
+         "Total Lei"},
         // stock value at the date of the list
         {"LStocCrtMag", F::Stock, lei("Total", "s")},
         {"LStCrtCantGestFurn", F::Stock, lei("Total", "s")},
