@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <functional>
 #include <iostream>
@@ -256,8 +257,9 @@ QString stockSql(QChar m) {
 // journal), line by line: the base
 // at the document's rate, the VAT of the rounded base; the total, the base
 // and VAT per rate (standard 21, reduced 9 or 11, 5), the intra-community
-// base taxed (purchases) or delivered (sales), the reverse charge base, the
-// exempt base and the base not taxable (rate 0).
+// base taxed (purchases) or delivered (sales), the intra-community base
+// not taxed (rate 0), the reverse charge base, the exempt base and the base
+// not taxable (rate 0).
 QString journalSql(QChar m, bool sales, bool withoutVatOnPayment = false, bool vatOnPayment = false) {
     const QString lines =
         QStringLiteral("from (select round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) as baza, p.proc_tva, "
@@ -281,6 +283,7 @@ QString journalSql(QChar m, bool sales, bool withoutVatOnPayment = false, bool v
     case 'U': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar' and proc_tva <> 0");
     case 'u': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar' and proc_tva <> 0");
     case 'L': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar'");
+    case 'O': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar' and proc_tva = 0");
     case 'I': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal in ('Intern', 'Import') and tt = 'TAXINV'");
     case 'X': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intern' and tt = 'SCUTIT'");
     case 'Z': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intern' and tt = 'NORMAL' and proc_tva = 0");
@@ -599,10 +602,10 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"LFisaMg", F::Stock, lei("Total", "IRES")},
         {"LBalV_Data_Ies", F::Stock, lei("Total", "S")},
         // VAT journals of the period
-        {"FurnJurnalCump4R1", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
-        {"FurnJurnalCumpConsignatie", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
-        {"FurnJurnalCump4R", F::PurchasesVatOnInvoice, lei("Total", "WSsMmPpUuIZ")},
-        {"FurnJurnalCump4R1Loc", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
+        {"FurnJurnalCump4R1", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
+        {"FurnJurnalCumpConsignatie", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
+        {"FurnJurnalCump4R", F::PurchasesVatOnInvoice, lei("Total", "WSsMmPpUuOIZ")},
+        {"FurnJurnalCump4R1Loc", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
         {"CLJurnVNrDoc11R2", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
         {"CLJurnVNrDoc11R2Loc", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
         {"CLJurnVMag", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
@@ -967,5 +970,33 @@ TEST_F(EveryCodeReconciles, PlannedPaymentListsNameThePayments) {
         ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
         EXPECT_TRUE(text().contains(QStringLiteral(", plati pana la "))) << text().toStdString();
         EXPECT_FALSE(text().contains(QStringLiteral("incasari"))) << text().toStdString();
+    }
+}
+
+// The purchase journals print every amount their Total holds: on each
+// total line (the journal's and its groups') the Total is the sum of the
+// printed columns, the intra-community acquisition at rate 0 included.
+TEST_F(EveryCodeReconciles, PurchaseJournalColumnsAddUpToTheirTotal) {
+    const auto cents = [](const QString& a) { return std::llround(QString(a).remove(QLatin1Char(',')).toDouble() * 100); };
+    auto* s = frmListeFurnizori_PerCom();
+    for (const char* code : {"FurnJurnalCump4R1", "FurnJurnalCump4R", "FurnJurnalCumpConsignatie", "FurnJurnalCump4R1Loc"}) {
+        SCOPED_TRACE(code);
+        services->clear();
+        printed.clear();
+        s->chbxls->setChecked(false);
+        s->chbLei->setChecked(false);
+        run(s, QString::fromLatin1(code), fx::kJan1, fx::kFeb28);
+        ASSERT_FALSE(printed.empty()) << services->texts().join('|').toStdString();
+        int totals = 0;
+        for (const auto& p : printed)
+            for (const QString& l : p.text.split(QLatin1Char('\n'))) {
+                const auto [caption, amounts] = splitTotal(l);
+                if (!caption.startsWith(QLatin1String("Total")) || amounts.size() < 2) continue;
+                long long columns = 0;
+                for (qsizetype i = 1; i < amounts.size(); ++i) columns += cents(amounts[i]);
+                EXPECT_EQ(cents(amounts.first()), columns) << l.simplified().toStdString();
+                ++totals;
+            }
+        EXPECT_GT(totals, 0) << text().toStdString();
     }
 }
