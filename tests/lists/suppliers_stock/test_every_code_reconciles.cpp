@@ -671,8 +671,8 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"ChVenTurismPer", F::TourismDeferred, lei("Total Lei", "CV")},
         {"DecontTurismVC", F::TourismTrips, lei("Total Lei", "CVP")},
         {"DecontTurismTK", F::TourismTickets, lei("Total Lei", "VKM")},
-        // (its caption carries the orders counted per group and activity: 3)
-        {"ReportingVCCcAct", F::Tourism, lei("Total Lei 3", "vcp")},
+        // (its orders, each counted once: ReportingCountsEachOrderOnce)
+        {"ReportingVCCcAct", F::Tourism, lei("Total Lei", "vcp")},
         // costs and revenues in advance
         {"SoldChVen", F::Deferred, lei("Total Lei", "DEF")},
         {"SoldChVenCentralizat", F::Deferred, {{"Total EUR", "EUR", "de"}, {"Total Lei", "Lei", "deF"}}},
@@ -999,4 +999,30 @@ TEST_F(EveryCodeReconciles, PurchaseJournalColumnsAddUpToTheirTotal) {
             }
         EXPECT_GT(totals, 0) << text().toStdString();
     }
+}
+
+// The tourism report per group and activity counts the orders of the year
+// and of the period each once, though an order of two activities is on two
+// rows: the count of distinct orders on the order lines of the period.
+TEST_F(EveryCodeReconciles, ReportingCountsEachOrderOnce) {
+    const QString orders = QString::number(sql(QStringLiteral(
+        "select count(distinct p.com_int) from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) where p.com_int is "
+        "not null and d.data_anulare is null and d.data_doc between '%1' and '%2'")
+                                                   .arg(fx::kJan1.toString(Qt::ISODate), fx::kFeb28.toString(Qt::ISODate)))
+                                                   .toDouble());
+    ASSERT_EQ(orders, QStringLiteral("2"));  // ADV-C1 (costs and revenues), ADV-T2 (two activities)
+    auto* per = frmListeContabilePer_nou();
+    services->clear();
+    printed.clear();
+    chooser.code = QStringLiteral("ReportingVCCcAct");
+    ASSERT_TRUE(per->formShow());
+    per->chbxls->setChecked(false);
+    per->setPeriod(fx::kJan1, fx::kFeb28);
+    per->runOk();
+    QApplication::processEvents();
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    // more rows than orders: the count by row would say more
+    EXPECT_GT(printed[0].rows, 2) << text().toStdString();
+    EXPECT_TRUE(text().contains(QStringLiteral("Comenzi in anul 2026: ") + orders)) << text().toStdString();
+    EXPECT_TRUE(text().contains(QStringLiteral("Comenzi in perioada: ") + orders)) << text().toStdString();
 }
