@@ -73,17 +73,23 @@ SELECT v.activitate, v.lot, v.com_int, v.data_doc, v.tip_doc, v.nr_doc, v.scv, v
  WHERE v.chelt_ven = 'Venituri' AND v.activitate = 'TK';
 
 -- The year's figures per order group and activity over the period.
+-- nr_comenzi counts the orders of the row; an order of several activities
+-- is in several rows, so the orders of a year (nr_comenzi_an) and of the
+-- period (nr_comenzi_per) are counted apart, each order once.
 CREATE OR REPLACE VIEW view_reporting_turism_ani_grupe_activitati AS
-WITH g AS (
+WITH v AS MATERIALIZED (SELECT * FROM view_decont_turism),
+g AS (
     SELECT extract(year FROM v.data_doc)::integer AS an, coalesce(v.gr_com_int, 'Fara grupa')::varchar(50) AS gr_com_int,
            coalesce(v.activitate, 'Fara activitate')::varchar(50) AS activitate,
            count(DISTINCT v.com_int) AS nr_comenzi, sum(v.venituri_doc) AS venituri_lei,
            sum(v.cheltuieli_doc) AS cheltuieli_lei, sum(v.profit_doc) AS profit_lei,
            min(v.data_incep) AS data_incep, min(v.data_sf) AS data_sf
-      FROM view_decont_turism v GROUP BY 1, 2, 3)
+      FROM v GROUP BY 1, 2, 3),
+a AS (SELECT extract(year FROM v.data_doc)::integer AS an, count(DISTINCT v.com_int) AS nr_comenzi_an FROM v GROUP BY 1)
 SELECT g.an, row_number() OVER (PARTITION BY g.an ORDER BY g.gr_com_int, g.activitate)::integer AS scv,
-       g.gr_com_int, g.activitate, g.nr_comenzi, g.venituri_lei, g.cheltuieli_lei, g.profit_lei, g.data_incep, g.data_sf
-  FROM g;
+       g.gr_com_int, g.activitate, g.nr_comenzi, g.venituri_lei, g.cheltuieli_lei, g.profit_lei, g.data_incep, g.data_sf,
+       a.nr_comenzi_an, (SELECT count(DISTINCT v.com_int) FROM v) AS nr_comenzi_per
+  FROM g JOIN a ON a.an = g.an;
 
 -- Deferred costs (471) and revenues (472) at data_sf: the lines of
 -- documents issued by then whose order's service has not ended by then.

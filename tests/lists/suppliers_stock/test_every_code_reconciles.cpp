@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <functional>
 #include <iostream>
@@ -256,8 +257,9 @@ QString stockSql(QChar m) {
 // journal), line by line: the base
 // at the document's rate, the VAT of the rounded base; the total, the base
 // and VAT per rate (standard 21, reduced 9 or 11, 5), the intra-community
-// base taxed (purchases) or delivered (sales), the reverse charge base, the
-// exempt base and the base not taxable (rate 0).
+// base taxed (purchases) or delivered (sales), the intra-community base
+// not taxed (rate 0), the reverse charge base, the exempt base and the base
+// not taxable (rate 0).
 QString journalSql(QChar m, bool sales, bool withoutVatOnPayment = false, bool vatOnPayment = false) {
     const QString lines =
         QStringLiteral("from (select round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) as baza, p.proc_tva, "
@@ -281,6 +283,7 @@ QString journalSql(QChar m, bool sales, bool withoutVatOnPayment = false, bool v
     case 'U': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar' and proc_tva <> 0");
     case 'u': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar' and proc_tva <> 0");
     case 'L': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar'");
+    case 'O': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intracomunitar' and proc_tva = 0");
     case 'I': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal in ('Intern', 'Import') and tt = 'TAXINV'");
     case 'X': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intern' and tt = 'SCUTIT'");
     case 'Z': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intern' and tt = 'NORMAL' and proc_tva = 0");
@@ -352,9 +355,19 @@ QString advanceSql(QChar m) {
 // turnover of the period (each posting once: its debit is its credit), that
 // of the accounting notes, the journal register as registered in the period
 // (reg_jurnal), the expenses (class 6, debit less credit), and the opening
-// balances of the analytic accounts at :d1, debit and credit apart.
+// balances of the analytic accounts at :d1, debit and credit apart. The
+// revenues (class 7, credit less debit) of the period; the expenses and
+// the revenues of the previous period (January 2026, the one the test sets
+// on ContabLChVen) and the period's less the previous.
 QString ledgerSql(QChar m) {
     const QString period = QStringLiteral(" from doc_contare where data_doc between :d1 and :d2");
+    const auto side = [](const char* cls, bool revenue, const QString& from, const QString& to) {
+        const QString db = QStringLiteral("case when conts_db like '%1%' then valoare_lei else 0 end").arg(QLatin1String(cls));
+        const QString cr = QStringLiteral("case when conts_cr like '%1%' then valoare_lei else 0 end").arg(QLatin1String(cls));
+        return QStringLiteral("(select coalesce(sum(%1 - %2), 0) from doc_contare where data_doc between %3 and %4)")
+            .arg(revenue ? cr : db, revenue ? db : cr, from, to);
+    };
+    const QString jan1 = QStringLiteral("date '2026-01-01'"), jan31 = QStringLiteral("date '2026-01-31'");
     const QString opening = QStringLiteral(
         "from (select conts, conta, sum(v) as sold from (select conts_db as conts, conta_db as conta, valoare_lei as v from "
         "doc_contare where data_doc < :d1 union all select conts_cr, conta_cr, -valoare_lei from doc_contare where data_doc "
@@ -367,6 +380,11 @@ QString ledgerSql(QChar m) {
         return QStringLiteral("select sum(case when conts_db like '6%' then valoare_lei else 0 end - case when conts_cr like "
                               "'6%' then valoare_lei else 0 end)") +
                period;
+    case 'R': return QStringLiteral("select ") + side("7", true, ":d1", ":d2");
+    case 'e': return QStringLiteral("select ") + side("6", false, jan1, jan31);
+    case 'r': return QStringLiteral("select ") + side("7", true, jan1, jan31);
+    case 'f': return QStringLiteral("select ") + side("6", false, ":d1", ":d2") + " - " + side("6", false, jan1, jan31);
+    case 'g': return QStringLiteral("select ") + side("7", true, ":d1", ":d2") + " - " + side("7", true, jan1, jan31);
     case 'b': return QStringLiteral("select sum(sold) ") + opening + QStringLiteral(" where sold > 0");
     case 'c': return QStringLiteral("select -sum(sold) ") + opening + QStringLiteral(" where sold < 0");
     }
@@ -422,11 +440,11 @@ QString tourismSql(QChar m, int kind) {
 // "Costs and revenues in advance (471, 472)" at a day: the order lines on
 // 471 and 472 of documents issued by then whose order's service has not
 // ended by then. At :d2: 471 and 472 in lei (D, E), the profit, 472 less
-// 471 (F), 471 and 472 in the document's currency (d, e), both accounts
-// in the document's currency (S) and in lei (L). The balance of the period:
-// both accounts at :d1 - 1 (I) and at :d2 (Z), the debit of the period
-// (471 deferred in it, 472 released by the end of its order in it: T), its
-// credit (472 deferred, 471 released: U).
+// 471 (F), 471 and 472 in the document's currency (d, e). The balance of
+// the period, each account apart (a debit balance is never added to a
+// credit balance): 471 at :d1 - 1, deferred in the period (its debit),
+// released by the end of its order in it (its credit) (a, b, c); 472 at
+// :d1 - 1, released (its debit), deferred (its credit) (A, B, C).
 QString deferredSql(QChar m) {
     const QString lines = tourismSql(QLatin1Char('C'), -1).mid(QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ").size()) +
                           QStringLiteral(" where cont in ('471', '472')");
@@ -440,20 +458,14 @@ QString deferredSql(QChar m) {
     case 'D': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + at(":d2");
     case 'E': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + at(":d2");
     case 'F': return QStringLiteral("select ") + sum472.arg("v") + " - " + sum471.arg("v") + " " + lines + at(":d2");
+    case 'a': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + at(":d1 - 1");
+    case 'b': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + QStringLiteral(" and data_doc between :d1 and :d2");
+    case 'c': return QStringLiteral("select ") + sum471.arg("v") + " " + lines + released;
+    case 'A': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + at(":d1 - 1");
+    case 'B': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + released;
+    case 'C': return QStringLiteral("select ") + sum472.arg("v") + " " + lines + QStringLiteral(" and data_doc between :d1 and :d2");
     case 'd': return QStringLiteral("select ") + sum471.arg("vm") + " " + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
     case 'e': return QStringLiteral("select ") + sum472.arg("vm") + " " + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
-    case 'S': return QStringLiteral("select coalesce(sum(vm), 0) ") + lines + at(":d2") + QStringLiteral(" and moneda = :cur");
-    case 'L': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d2");
-    case 'I': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d1 - 1");
-    case 'Z': return QStringLiteral("select coalesce(sum(v), 0) ") + lines + at(":d2");
-    case 'T':
-        return QStringLiteral("select (select ") + sum471.arg("v") + " " + lines +
-               QStringLiteral(" and data_doc between :d1 and :d2) + (select ") + sum472.arg("v") + " " + lines + released +
-               QStringLiteral(")");
-    case 'U':
-        return QStringLiteral("select (select ") + sum472.arg("v") + " " + lines +
-               QStringLiteral(" and data_doc between :d1 and :d2) + (select ") + sum471.arg("v") + " " + lines + released +
-               QStringLiteral(")");
     }
     return {};
 }
@@ -503,6 +515,7 @@ struct Reconciled {
     std::vector<TotalLine> lines;
     bool today = false;  // the current state: documents and payments up to today, whatever the period
     bool month = false;  // prints a whole month only (a longer period is refused)
+    const char* without = nullptr;  // a total caption the page must not print: a sum no one files
 };
 
 // both currencies on lines that name them / on lines that do not
@@ -576,7 +589,9 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"FurnTopCumpC", F::Invoiced, lei("Total", "B")},
         // supplier notes not invoiced
         {"FurnSold408", F::Notes, {{"Total EUR", "EUR", "E"}, {"Total Lei", "Lei", "EL"}}},
-        {"SoldDocAnticipateCont", F::Notes, {{"Total EUR", "EUR", "e"}, {"Total Lei", "Lei", "el"}}},
+        // (per account: its page never adds 408 to 418)
+        {"SoldDocAnticipateCont", F::Notes, {{"Total 408 EUR", "EUR", "e"}, {"Total 408 Lei", "Lei", "el"}}, false, false,
+         "Total Lei"},
         // stock value: at the start, received, issued, at the end of the period
         {"LBalV", F::Stock, lei("Total", "IRES")},
         {"LBalV_SUMCANT", F::Stock, lei("Total", "IRES")},
@@ -587,10 +602,10 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"LFisaMg", F::Stock, lei("Total", "IRES")},
         {"LBalV_Data_Ies", F::Stock, lei("Total", "S")},
         // VAT journals of the period
-        {"FurnJurnalCump4R1", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
-        {"FurnJurnalCumpConsignatie", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
-        {"FurnJurnalCump4R", F::PurchasesVatOnInvoice, lei("Total", "WSsMmPpUuIZ")},
-        {"FurnJurnalCump4R1Loc", F::Purchases, lei("Total", "WSsMmPpUuIZ")},
+        {"FurnJurnalCump4R1", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
+        {"FurnJurnalCumpConsignatie", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
+        {"FurnJurnalCump4R", F::PurchasesVatOnInvoice, lei("Total", "WSsMmPpUuOIZ")},
+        {"FurnJurnalCump4R1Loc", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
         {"CLJurnVNrDoc11R2", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
         {"CLJurnVNrDoc11R2Loc", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
         {"CLJurnVMag", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
@@ -642,6 +657,11 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"Fise Sah", F::Ledger, {{"Total Lei", "Lei", "DD", "Fisa_Sah_Reg"}, {"Total Lei", "Lei", "bc", "Report1"}}},
         {"ListaCheltuieliD", F::Ledger, lei("Total Lei", "X")},
         {"ListaCheltuieliC", F::Ledger, lei("Total Lei", "X")},
+        // expenses and revenues each totalled apart, never added together
+        {"ContabLChVen", F::Ledger, {{"Total Cheltuieli Lei", "Lei", "Xef"}, {"Total Venituri Lei", "Lei", "Rrg"}}, false, false,
+         "Total Lei"},
+        {"ContabLChVenPer", F::Ledger, {{"Total Cheltuieli Lei", "Lei", "X"}, {"Total Venituri Lei", "Lei", "R"}}, false, false,
+         "Total Lei"},
         // tourism settlement of the period
         {"DecontTurismDet", F::Tourism, lei("Total Lei", "CVP")},
         {"DecontTurismSup", F::Tourism, lei("Total Lei", "CVP")},
@@ -651,13 +671,17 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"ChVenTurismPer", F::TourismDeferred, lei("Total Lei", "CV")},
         {"DecontTurismVC", F::TourismTrips, lei("Total Lei", "CVP")},
         {"DecontTurismTK", F::TourismTickets, lei("Total Lei", "VKM")},
-        // (its caption carries the orders counted per group and activity: 3)
-        {"ReportingVCCcAct", F::Tourism, lei("Total Lei 3", "vcp")},
+        // (its orders, each counted once: ReportingCountsEachOrderOnce)
+        {"ReportingVCCcAct", F::Tourism, lei("Total Lei", "vcp")},
         // costs and revenues in advance
         {"SoldChVen", F::Deferred, lei("Total Lei", "DEF")},
         {"SoldChVenCentralizat", F::Deferred, {{"Total EUR", "EUR", "de"}, {"Total Lei", "Lei", "deF"}}},
-        {"SoldChVenCont", F::Deferred, {{"Total EUR", "EUR", "S"}, {"Total Lei", "Lei", "SL"}}},
-        {"LBalChVenAnticipate", F::Deferred, lei("Total Lei", "ITUZ")},
+        // per account: the debit balance of 471 never added to the credit balance of 472
+        {"SoldChVenCont", F::Deferred,
+         {{"Total 471 EUR", "EUR", "d"}, {"Total 471 Lei", "Lei", "dD"}, {"Total 472 EUR", "EUR", "e"}, {"Total 472 Lei", "Lei", "eE"}},
+         false, false, "Total Lei"},
+        {"LBalChVenAnticipate", F::Deferred, {{"Total 471 Lei", "Lei", "abcD"}, {"Total 472 Lei", "Lei", "ABCE"}}, false, false,
+         "Total Lei"},
         // stock value at the date of the list
         {"LStocCrtMag", F::Stock, lei("Total", "s")},
         {"LStCrtCantGestFurn", F::Stock, lei("Total", "s")},
@@ -715,11 +739,6 @@ const QHash<QString, QString>& notReconciledYet() {
         {QStringLiteral("LBalMagCodPVD"), QStringLiteral("retail-price records: none in the fixture")},
         {QStringLiteral("LBalMagPI_PA"), QStringLiteral("retail-price records: none in the fixture")},
         {QStringLiteral("LNirAdMag"), QStringLiteral("retail-price records: none in the fixture")},
-        {QStringLiteral("ContabLChVen"),
-         QStringLiteral("expenses and revenues against the previous period: its grand total adds the expenses to the "
-                        "revenues, a figure no one files (to be decided: the result or no grand total)")},
-        {QStringLiteral("ContabLChVenPer"),
-         QStringLiteral("expenses and revenues of the period: its grand total adds the expenses to the revenues")},
         {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("ComisionEmitenti"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
     };
@@ -759,7 +778,9 @@ INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei
 ('2026-01-05', 'FactFI', 'AV-1', 2, 'TVA AV-1', 21.00, '4428', '4428', 'Lei', 21.00, '401', '401.01', 'Lei', 21.00, 'Cumparari'),
 ('2026-01-25', 'P_Banca', 'AVP-2', 1, 'Plata AV-1', 40.79, '401', '401.01', 'Lei', 40.79, '5121', '5121.01', 'Lei', 40.79, 'Banca'),
 ('2026-02-12', 'P_Banca', 'AVP-3', 1, 'Plata AV-1', 50.10, '401', '401.01', 'Lei', 50.10, '5121', '5121.01', 'Lei', 50.10, 'Banca'),
-('2026-02-20', 'P_Banca', 'AVP-4', 1, 'Plata AV-2', 110000.00, '401', '401.02', 'EUR', 20000.00, '5124', '5124.01', 'EUR', 20000.00, 'Banca');
+('2026-02-20', 'P_Banca', 'AVP-4', 1, 'Plata AV-2', 110000.00, '401', '401.02', 'EUR', 20000.00, '5124', '5124.01', 'EUR', 20000.00, 'Banca'),
+('2026-01-20', 'FactCI', 'AVC-3', 1, 'Factura AVC-3', 50.00, '4111', '4111.01', 'Lei', 50.00, '704', '704.01', 'Lei', 50.00, 'Vanzari'),
+('2026-02-13', 'B_Banca', 'AVI-3', 2, 'Dobanda', 7.31, '5121', '5121.01', 'Lei', 7.31, '766', '766', 'Lei', 7.31, 'Banca');
 )sql");
         // a tourism order: a cost in EUR and one in lei, a revenue in EUR
         // and one in lei, a cost of a cancelled invoice, and the supplier
@@ -832,6 +853,11 @@ UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.0
                                 want.join(QLatin1Char(' ')), got.join(QStringLiteral(" | ")));
             }
         }
+        if (r.without)
+            for (const auto& p : printed)
+                for (const QString& l : p.text.split(QLatin1Char('\n')))
+                    if (splitTotal(l).first == QLatin1String(r.without) && !splitTotal(l).second.isEmpty())
+                        out << QStringLiteral("%1: prints \"%2\"").arg(QString::fromLatin1(r.code), l.simplified());
         return out;
     }
 };
@@ -917,6 +943,11 @@ TEST_F(EveryCodeReconciles, EveryGrandTotalMatchesTheBaseTables) {
         if (!per->formShow()) continue;
         per->chbxls->setChecked(false);
         per->setPeriod(d1, d2);
+        if (code == QLatin1String("ContabLChVen")) {
+            // the previous period to compare with: January 2026
+            per->setDateOf(per->cxDateEdit3, QDate(2026, 1, 1));
+            per->setDateOf(per->cxDateEdit4, QDate(2026, 1, 31));
+        }
         per->runOk();
         QApplication::processEvents();
         check(QStringLiteral("frmListeContabilePer_nou ") + code + period, code);
@@ -940,4 +971,58 @@ TEST_F(EveryCodeReconciles, PlannedPaymentListsNameThePayments) {
         EXPECT_TRUE(text().contains(QStringLiteral(", plati pana la "))) << text().toStdString();
         EXPECT_FALSE(text().contains(QStringLiteral("incasari"))) << text().toStdString();
     }
+}
+
+// The purchase journals print every amount their Total holds: on each
+// total line (the journal's and its groups') the Total is the sum of the
+// printed columns, the intra-community acquisition at rate 0 included.
+TEST_F(EveryCodeReconciles, PurchaseJournalColumnsAddUpToTheirTotal) {
+    const auto cents = [](const QString& a) { return std::llround(QString(a).remove(QLatin1Char(',')).toDouble() * 100); };
+    auto* s = frmListeFurnizori_PerCom();
+    for (const char* code : {"FurnJurnalCump4R1", "FurnJurnalCump4R", "FurnJurnalCumpConsignatie", "FurnJurnalCump4R1Loc"}) {
+        SCOPED_TRACE(code);
+        services->clear();
+        printed.clear();
+        s->chbxls->setChecked(false);
+        s->chbLei->setChecked(false);
+        run(s, QString::fromLatin1(code), fx::kJan1, fx::kFeb28);
+        ASSERT_FALSE(printed.empty()) << services->texts().join('|').toStdString();
+        int totals = 0;
+        for (const auto& p : printed)
+            for (const QString& l : p.text.split(QLatin1Char('\n'))) {
+                const auto [caption, amounts] = splitTotal(l);
+                if (!caption.startsWith(QLatin1String("Total")) || amounts.size() < 2) continue;
+                long long columns = 0;
+                for (qsizetype i = 1; i < amounts.size(); ++i) columns += cents(amounts[i]);
+                EXPECT_EQ(cents(amounts.first()), columns) << l.simplified().toStdString();
+                ++totals;
+            }
+        EXPECT_GT(totals, 0) << text().toStdString();
+    }
+}
+
+// The tourism report per group and activity counts the orders of the year
+// and of the period each once, though an order of two activities is on two
+// rows: the count of distinct orders on the order lines of the period.
+TEST_F(EveryCodeReconciles, ReportingCountsEachOrderOnce) {
+    const QString orders = QString::number(sql(QStringLiteral(
+        "select count(distinct p.com_int) from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) where p.com_int is "
+        "not null and d.data_anulare is null and d.data_doc between '%1' and '%2'")
+                                                   .arg(fx::kJan1.toString(Qt::ISODate), fx::kFeb28.toString(Qt::ISODate)))
+                                                   .toDouble());
+    ASSERT_EQ(orders, QStringLiteral("2"));  // ADV-C1 (costs and revenues), ADV-T2 (two activities)
+    auto* per = frmListeContabilePer_nou();
+    services->clear();
+    printed.clear();
+    chooser.code = QStringLiteral("ReportingVCCcAct");
+    ASSERT_TRUE(per->formShow());
+    per->chbxls->setChecked(false);
+    per->setPeriod(fx::kJan1, fx::kFeb28);
+    per->runOk();
+    QApplication::processEvents();
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    // more rows than orders: the count by row would say more
+    EXPECT_GT(printed[0].rows, 2) << text().toStdString();
+    EXPECT_TRUE(text().contains(QStringLiteral("Comenzi in anul 2026: ") + orders)) << text().toStdString();
+    EXPECT_TRUE(text().contains(QStringLiteral("Comenzi in perioada: ") + orders)) << text().toStdString();
 }
