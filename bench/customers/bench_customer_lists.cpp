@@ -82,20 +82,29 @@ int main() {
          "  FROM doc_poz p JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc "
          " WHERE d.data_doc BETWEEN date '2024-01-01' AND date '2024-12-31'"},
     };
+    // the limit: the view's rows as they stand, read back from a table
+    for (const Pair& p : pairs)
+        run(c, ("CREATE TABLE bench_rows_" + std::string(p.name) + " AS " + p.view).c_str());
+    run(c, "VACUUM ANALYZE");
     for (const Pair& p : pairs) {
-        double bestView = 1e18, bestPlain = 1e18;
-        int viewRows = 0, plainRows = 0;
+        const std::string copySql = "SELECT * FROM bench_rows_" + std::string(p.name);
+        double bestView = 1e18, bestPlain = 1e18, bestCopy = 1e18;
+        int viewRows = 0, plainRows = 0, copyRows = 0;
         std::printf("\n%s\n", p.name);
         for (int round = 0; round < kRounds; ++round) {
             const double tv = timedRows(c, p.view, &viewRows);
             const double tp = timedRows(c, p.plain, &plainRows);
-            std::printf("  round %d: view %8.1f ms (%d rows), plain %8.1f ms (%d rows)\n", round + 1, tv, viewRows, tp,
-                        plainRows);
+            const double tc = timedRows(c, copySql, &copyRows);
+            std::printf("  round %d: view %8.1f ms (%d rows), plain %8.1f ms (%d rows), from a table %8.1f ms\n", round + 1,
+                        tv, viewRows, tp, plainRows, tc);
             bestView = std::min(bestView, tv);
             bestPlain = std::min(bestPlain, tp);
+            bestCopy = std::min(bestCopy, tc);
         }
-        std::printf("%s, best of %d: %8.1f ms; plain scan: %8.1f ms; ratio %.2f\n", p.name, kRounds, bestView, bestPlain,
-                    bestView / bestPlain);
+        const std::string name = std::string(p.name) +
+                                 " (fair: a plain scan of the same documents, fewer columns; limit: the view's rows read "
+                                 "from a table)";
+        kvo::bench::printResult(name.c_str(), bestView, bestPlain, bestCopy, 1.3);
     }
     PQfinish(c);
     kvo::bench::dropCopy(kDb);
