@@ -8,9 +8,9 @@
 //     the documents joined to their partner and rate and left-joined to a
 //     plain per-document sum of the settlements up to the date;
 //   - the limit: that bare per-document sum alone (7 columns);
-//   - on the normal data, the view as it was before the settled totals were
-//     stored (its definition is kept below and created under another name),
-//     for the goal "at most 0.6x of the former view".
+//   - on the normal data, the view's definition as of the 13 December code
+//     (kept below and created under another name): the yardstick for the
+//     goal "at most 0.6x of the former view" of any redesign.
 // The rounds alternate, best of several; beside them, the same rows read
 // from a table and the server's part of both views without the rows sent.
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT

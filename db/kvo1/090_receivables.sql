@@ -69,125 +69,6 @@ DROP INDEX IF EXISTS doc_fin_com_idx;
 CREATE INDEX doc_fin_com_idx ON doc_fin (data_doc_com, tip_doc_com, nr_doc_com)
     INCLUDE (data_doc_fin, val_com, val_com_gar);
 
--- The settled total of each commercial document, kept on its row: the sum
--- of all its settlements (val_com, val_com_gar; every date, cancelled or
--- not), how many there are, and achitat_data_ult, a date no settlement of
--- the document is after (the latest settlement date recorded; it stays when
--- that settlement goes, and is cleared with the last one). A remainder at a
--- date on or after achitat_data_ult is the value less the total: only a
--- document settled after the date needs its settlements summed up to it,
--- so a long history of settlements does not slow the list of remainders.
--- The triggers below keep them, once per statement on doc_fin.
-ALTER TABLE doc ADD COLUMN IF NOT EXISTS achitat_val_com numeric NOT NULL DEFAULT 0;
-ALTER TABLE doc ADD COLUMN IF NOT EXISTS achitat_val_com_gar numeric NOT NULL DEFAULT 0;
-ALTER TABLE doc ADD COLUMN IF NOT EXISTS achitat_nr bigint NOT NULL DEFAULT 0;
-ALTER TABLE doc ADD COLUMN IF NOT EXISTS achitat_data_ult date;
-
--- Adds to each document what a statement settled on it and takes away what
--- it removed, as differences: two sessions settling the same document each
--- add their own part (the row lock orders them, the second adds to what the
--- first committed), so neither overwrites the other. The documents come in
--- key order.
-CREATE OR REPLACE FUNCTION o_doc_achitat() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    IF TG_OP = 'TRUNCATE' THEN
-        UPDATE doc SET achitat_val_com = 0, achitat_val_com_gar = 0, achitat_nr = 0, achitat_data_ult = NULL
-         WHERE achitat_nr <> 0 OR achitat_data_ult IS NOT NULL;
-    ELSIF TG_OP = 'INSERT' THEN
-        UPDATE doc d
-           SET achitat_val_com = d.achitat_val_com + x.val_com,
-               achitat_val_com_gar = d.achitat_val_com_gar + x.val_com_gar,
-               achitat_nr = d.achitat_nr + x.nr,
-               achitat_data_ult = greatest(d.achitat_data_ult, x.data_ult)
-          FROM (SELECT n.data_doc_com, n.tip_doc_com, n.nr_doc_com, sum(n.val_com) AS val_com,
-                       sum(n.val_com_gar) AS val_com_gar, count(*) AS nr, max(n.data_doc_fin) AS data_ult
-                  FROM rand_nou n
-                 GROUP BY n.data_doc_com, n.tip_doc_com, n.nr_doc_com
-                 ORDER BY n.data_doc_com, n.tip_doc_com, n.nr_doc_com) x
-         WHERE d.data_doc = x.data_doc_com AND d.tip_doc = x.tip_doc_com AND d.nr_doc = x.nr_doc_com;
-    ELSIF TG_OP = 'DELETE' THEN
-        UPDATE doc d
-           SET achitat_val_com = d.achitat_val_com - x.val_com,
-               achitat_val_com_gar = d.achitat_val_com_gar - x.val_com_gar,
-               achitat_nr = d.achitat_nr - x.nr,
-               achitat_data_ult = CASE WHEN d.achitat_nr = x.nr THEN NULL ELSE d.achitat_data_ult END
-          FROM (SELECT v.data_doc_com, v.tip_doc_com, v.nr_doc_com, sum(v.val_com) AS val_com,
-                       sum(v.val_com_gar) AS val_com_gar, count(*) AS nr
-                  FROM rand_vechi v
-                 GROUP BY v.data_doc_com, v.tip_doc_com, v.nr_doc_com
-                 ORDER BY v.data_doc_com, v.tip_doc_com, v.nr_doc_com) x
-         WHERE d.data_doc = x.data_doc_com AND d.tip_doc = x.tip_doc_com AND d.nr_doc = x.nr_doc_com;
-    ELSE
-        UPDATE doc d
-           SET achitat_val_com = d.achitat_val_com + x.val_com,
-               achitat_val_com_gar = d.achitat_val_com_gar + x.val_com_gar,
-               achitat_nr = d.achitat_nr + x.nr,
-               achitat_data_ult = CASE WHEN d.achitat_nr + x.nr = 0 THEN NULL
-                                       ELSE greatest(d.achitat_data_ult, x.data_ult) END
-          FROM (SELECT y.data_doc_com, y.tip_doc_com, y.nr_doc_com, sum(y.val_com) AS val_com,
-                       sum(y.val_com_gar) AS val_com_gar, sum(y.semn) AS nr,
-                       max(y.data_doc_fin) FILTER (WHERE y.semn > 0) AS data_ult
-                  FROM (SELECT n.data_doc_com, n.tip_doc_com, n.nr_doc_com, n.val_com, n.val_com_gar, n.data_doc_fin,
-                               1 AS semn
-                          FROM rand_nou n
-                        UNION ALL
-                        SELECT v.data_doc_com, v.tip_doc_com, v.nr_doc_com, -v.val_com, -v.val_com_gar,
-                               v.data_doc_fin, -1
-                          FROM rand_vechi v) y
-                 GROUP BY y.data_doc_com, y.tip_doc_com, y.nr_doc_com
-                 ORDER BY y.data_doc_com, y.tip_doc_com, y.nr_doc_com) x
-         WHERE d.data_doc = x.data_doc_com AND d.tip_doc = x.tip_doc_com AND d.nr_doc = x.nr_doc_com
-           AND (x.val_com <> 0 OR x.val_com_gar <> 0 OR x.nr <> 0
-                OR x.data_ult > d.achitat_data_ult OR d.achitat_data_ult IS NULL AND x.data_ult IS NOT NULL);
-    END IF;
-    RETURN NULL;
-END;
-$$;
-
-CREATE OR REPLACE TRIGGER doc_achitat_ins AFTER INSERT ON doc_fin
-    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_achitat();
-CREATE OR REPLACE TRIGGER doc_achitat_upd AFTER UPDATE ON doc_fin
-    REFERENCING OLD TABLE AS rand_vechi NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_achitat();
-CREATE OR REPLACE TRIGGER doc_achitat_del AFTER DELETE ON doc_fin
-    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_doc_achitat();
-CREATE OR REPLACE TRIGGER doc_achitat_trunc AFTER TRUNCATE ON doc_fin
-    FOR EACH STATEMENT EXECUTE FUNCTION o_doc_achitat();
-
--- A document whose key changes starts its total again: its settlements
--- follow it (doc_fin's ON UPDATE CASCADE) and add themselves to it under the
--- new key.
-CREATE OR REPLACE FUNCTION o_doc_achitat_cheie() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    NEW.achitat_val_com := 0;
-    NEW.achitat_val_com_gar := 0;
-    NEW.achitat_nr := 0;
-    NEW.achitat_data_ult := NULL;
-    RETURN NEW;
-END;
-$$;
-
-CREATE OR REPLACE TRIGGER doc_achitat_cheie BEFORE UPDATE OF data_doc, tip_doc, nr_doc ON doc
-    FOR EACH ROW WHEN ((NEW.data_doc, NEW.tip_doc, NEW.nr_doc) IS DISTINCT FROM (OLD.data_doc, OLD.tip_doc, OLD.nr_doc))
-    EXECUTE FUNCTION o_doc_achitat_cheie();
-
--- The totals of the settlements already there (recomputed whole: the file
--- may run again over a database in use).
-LOCK TABLE doc_fin IN SHARE MODE;
-UPDATE doc d
-   SET achitat_val_com = coalesce(x.val_com, 0), achitat_val_com_gar = coalesce(x.val_com_gar, 0),
-       achitat_nr = coalesce(x.nr, 0), achitat_data_ult = x.data_ult
-  FROM doc k
-  LEFT JOIN (SELECT data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) AS val_com, sum(val_com_gar) AS val_com_gar,
-                    count(*) AS nr, max(data_doc_fin) AS data_ult
-               FROM doc_fin
-              GROUP BY data_doc_com, tip_doc_com, nr_doc_com) x
-         ON x.data_doc_com = k.data_doc AND x.tip_doc_com = k.tip_doc AND x.nr_doc_com = k.nr_doc
- WHERE k.data_doc = d.data_doc AND k.tip_doc = d.tip_doc AND k.nr_doc = d.nr_doc
-   AND (d.achitat_nr, d.achitat_val_com, d.achitat_val_com_gar, d.achitat_data_ult)
-       IS DISTINCT FROM (coalesce(x.nr, 0), coalesce(x.val_com, 0), coalesce(x.val_com_gar, 0), x.data_ult);
-
 -- A cancelled document (data_anulare set) counts nowhere: not as a document
 -- to collect or pay, not as a payment, an advance, a stock movement or a
 -- journal line. The views leave out such documents (d.data_anulare IS NULL)
@@ -258,10 +139,17 @@ rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
            o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
--- What was settled on each document up to data_sf_f (documents that are
--- neither a bill nor cancelled: the most) is its stored total, unless it
--- was settled after data_sf_f: then its settlements up to data_sf_f are
--- summed through doc_fin_com_idx (see the main query). The documents with a settlement from a bill or from a cancelled document
+-- What was settled on each document up to data_sf_f. Most settlements come
+-- from documents that are neither a bill nor cancelled: they are summed in
+-- one ordered pass over doc_fin_com_idx (the date goes in FILTER, so the
+-- pass stays ordered whatever the period).
+alloc AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(f.val_com) FILTER (WHERE f.data_doc_fin <= psf_f) AS val_com,
+           sum(f.val_com_gar) FILTER (WHERE f.data_doc_fin <= psf_f) AS val_com_gar
+      FROM doc_fin f
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
+-- The documents with a settlement from a bill or from a cancelled document
 -- (few, found through the partial indexes) are summed over doc_fin_net: a
 -- bill not cashed by data_sf_f is a forecast, a cancelled settlement counts
 -- nowhere.
@@ -282,8 +170,7 @@ alloc_spec AS (
                  JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
                 WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
-       (CASE WHEN d.moneda = 'Lei' THEN 'Lei' ELSE o_moneda(d.moneda) END)::varchar(3) AS moneda,
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, o_moneda(d.moneda)::varchar(3) AS moneda,
        coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
        d.eu_punct_lucru, d.partener_punct_lucru,
        d.val_mon, d.val_mon_gar,
@@ -303,7 +190,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
        t.urm_incasare, t.urm_plata,
        p.cod_cci, p.tara, p.localit, p.adr_judet AS judet, p.judet_ro AS zona, p.gr_partener, p.tip_dealer,
        p.comisionar_default,
-       date_part('year', d.data_doc)::integer AS an_doc, date_part('month', d.data_doc)::integer AS luna_doc,
+       extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
        'Lei'::varchar(3) AS moneda_reevaluare,
        coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
        coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
@@ -312,18 +199,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
   FROM doc d
   JOIN per ON d.data_doc <= per.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
-  -- settled up to data_sf_f: the stored total, or the sum up to it for a document settled after it
-  CROSS JOIN LATERAL (
-    SELECT CASE WHEN d.achitat_data_ult > per.data_sf_f
-                THEN (SELECT sum(f.val_com) FROM doc_fin f
-                       WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
-                         AND f.data_doc_fin <= per.data_sf_f)
-                ELSE d.achitat_val_com END AS val_com,
-           CASE WHEN d.achitat_data_ult > per.data_sf_f
-                THEN (SELECT sum(f.val_com_gar) FROM doc_fin f
-                       WHERE f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc AND f.nr_doc_com = d.nr_doc
-                         AND f.data_doc_fin <= per.data_sf_f)
-                ELSE d.achitat_val_com_gar END AS val_com_gar) o
+  LEFT JOIN alloc o ON o.data_doc_com = d.data_doc AND o.tip_doc_com = d.tip_doc AND o.nr_doc_com = d.nr_doc
   LEFT JOIN alloc_spec s ON s.data_doc_com = d.data_doc AND s.tip_doc_com = d.tip_doc AND s.nr_doc_com = d.nr_doc
   -- collected or paid, forecast (0 once anything was settled), guarantee part
   CROSS JOIN LATERAL (
@@ -340,29 +216,90 @@ $$;
 -- collected or paid on it up to data_sf_f (and what is still a forecast, a
 -- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
 -- the overdue days at data_sf_f, the month-end rate at data_sf and the
--- revaluation rate: o_doc_com_rest at the dates of the report period (the
--- text columns with the lengths of the document's columns, as the readers
--- know them).
+-- revaluation rate.
+-- These are the remainders at the dates of the report period: the body of
+-- o_doc_com_rest with the period's dates read once from data_list_curent.
+-- It is kept written out (not a call of the function): the read of every
+-- remainder is the receivables' hot path, and through the function it
+-- plans slower; a change to one of the two goes to the other.
 CREATE OR REPLACE VIEW view_doc_com_rest AS
-SELECT v.data_doc, v.tip_doc::varchar(7) AS tip_doc, v.nr_doc::varchar(15) AS nr_doc,
-       v.partener::varchar(100) AS partener, v.moneda::varchar(3) AS moneda, v.curs,
-       v.eu_punct_lucru::varchar(50) AS eu_punct_lucru,
-       v.partener_punct_lucru::varchar(50) AS partener_punct_lucru, v.val_mon::numeric(18, 2) AS val_mon,
-       v.val_mon_gar::numeric(18, 2) AS val_mon_gar, v.data_scadenta, v.nr_zile_scadenta_intirz,
-       v.data_scadenta_gar, v.nr_zile_scadenta_gar_intirz, v.magazie_sursa::varchar(5) AS magazie_sursa,
-       v.loc::varchar(50) AS loc, v.com_int::varchar(25) AS com_int, v.comisionar::varchar(100) AS comisionar,
-       v.emitent::varchar(100) AS emitent, v.gr_doc::varchar(25) AS gr_doc,
-       v.conts_doc::varchar(7) AS conts_doc, v.conta_doc::varchar(25) AS conta_doc,
-       v.conts_gar::varchar(7) AS conts_gar, v.conta_gar::varchar(25) AS conta_gar, v.val_mon_inc,
-       v.val_mon_pl, v.val_mon_inc_previz, v.val_mon_pl_previz, v.rest_mon_com, v.rest_mon_com_fara_previz,
-       v.rest_mon_com_gar, v.urm_incasare, v.urm_plata, v.cod_cci::varchar(20) AS cod_cci,
-       v.tara::varchar(3) AS tara, v.localit::varchar(30) AS localit, v.judet, v.zona::varchar(15) AS zona,
-       v.gr_partener::varchar(50) AS gr_partener, v.tip_dealer::varchar(15) AS tip_dealer,
-       v.comisionar_default::varchar(100) AS comisionar_default, v.an_doc, v.luna_doc,
-       v.moneda_reevaluare::varchar(3) AS moneda_reevaluare, v.curs_sf_luna, v.curs_reevaluare, v.data_sf,
-       v.data_sf_f, v.val_mon_fara_gar
-  FROM (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1) per
- CROSS JOIN LATERAL o_doc_com_rest(per.data_sf, per.data_sf_f) v;
+WITH per AS (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1),
+-- the month-end and revaluation rates, once per currency
+rates AS (
+    SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
+           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
+      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
+-- What was settled on each document up to data_sf_f. Most settlements come
+-- from documents that are neither a bill nor cancelled: they are summed in
+-- one ordered pass over doc_fin_com_idx (the date goes in FILTER, so the
+-- pass stays ordered whatever the period).
+alloc AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(f.val_com) FILTER (WHERE f.data_doc_fin <= (SELECT data_sf_f FROM per)) AS val_com,
+           sum(f.val_com_gar) FILTER (WHERE f.data_doc_fin <= (SELECT data_sf_f FROM per)) AS val_com_gar
+      FROM doc_fin f
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
+-- The documents with a settlement from a bill or from a cancelled document
+-- (few, found through the partial indexes) are summed over doc_fin_net: a
+-- bill not cashed by data_sf_f is a forecast, a cancelled settlement counts
+-- nowhere.
+alloc_spec AS (
+    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
+                    THEN f.val_com ELSE 0 END) AS val_inc,
+           sum(CASE WHEN ef.data_incasare_efect > per.data_sf_f THEN f.val_com ELSE 0 END) AS val_previz,
+           sum(f.val_com_gar) AS val_inc_gar
+      FROM doc_fin_net f
+      JOIN per ON f.data_doc_fin <= per.data_sf_f
+      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
+                  WHERE data_incasare_efect IS NOT NULL) ef
+             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
+     WHERE (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (
+               SELECT g.data_doc_com, g.tip_doc_com, g.nr_doc_com
+                 FROM doc x
+                 JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
+                WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
+     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, o_moneda(d.moneda)::varchar(3) AS moneda,
+       coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
+       d.eu_punct_lucru, d.partener_punct_lucru,
+       d.val_mon, d.val_mon_gar,
+       d.data_scadenta, (per.data_sf_f - d.data_scadenta) AS nr_zile_scadenta_intirz,
+       d.data_scadenta_gar, (per.data_sf_f - d.data_scadenta_gar) AS nr_zile_scadenta_gar_intirz,
+       d.magazie_sursa, d.loc, d.com_int, d.comisionar, d.emitent, d.gr_doc,
+       d.conts_doc, d.conta_doc, d.conts_gar, d.conta_gar,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,
+       CASE WHEN t.urm_incasare THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_inc_previz,
+       CASE WHEN t.urm_plata THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_pl_previz,
+       (d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) AS rest_mon_com,
+       (d.val_mon - coalesce(a.val_inc, 0)) AS rest_mon_com_fara_previz,
+       CASE WHEN d.val_mon_gar IS NULL THEN NULL
+            ELSE least(d.val_mon_gar - coalesce(a.val_inc_gar, 0),
+                       d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) END AS rest_mon_com_gar,
+       t.urm_incasare, t.urm_plata,
+       p.cod_cci, p.tara, p.localit, p.adr_judet AS judet, p.judet_ro AS zona, p.gr_partener, p.tip_dealer,
+       p.comisionar_default,
+       extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
+       'Lei'::varchar(3) AS moneda_reevaluare,
+       coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
+       coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
+       per.data_sf, per.data_sf_f,
+       (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar
+  FROM doc d
+  JOIN per ON d.data_doc <= per.data_sf
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
+  LEFT JOIN alloc o ON o.data_doc_com = d.data_doc AND o.tip_doc_com = d.tip_doc AND o.nr_doc_com = d.nr_doc
+  LEFT JOIN alloc_spec s ON s.data_doc_com = d.data_doc AND s.tip_doc_com = d.tip_doc AND s.nr_doc_com = d.nr_doc
+  -- collected or paid, forecast (0 once anything was settled), guarantee part
+  CROSS JOIN LATERAL (
+    SELECT CASE WHEN s.data_doc_com IS NULL THEN o.val_com ELSE s.val_inc END AS val_inc,
+           CASE WHEN s.data_doc_com IS NOT NULL THEN s.val_previz
+                WHEN o.val_com IS NOT NULL THEN 0::numeric END AS val_previz,
+           CASE WHEN s.data_doc_com IS NULL THEN o.val_com_gar ELSE s.val_inc_gar END AS val_inc_gar) a
+  LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
+  LEFT JOIN partener p ON p.partener = d.partener
+ WHERE d.data_anulare IS NULL;
 
 -- The exchange differences of the month of data_sf (whatever day of it
 -- data_sf is: the screen sends the month's end less one day): each
