@@ -20,11 +20,32 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
 
 namespace kvo::test {
+
+// While it lives, answers the dialog a code opens beyond the chooser (dates
+// of its own, a producer, a printed form): the printed-form chooser
+// accepted, anything else cancelled. For the sweeps over every code.
+class DialogAnswerer {
+public:
+    DialogAnswerer() {
+        timer_.setInterval(200);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                if (qobject_cast<TfrmAlegeTipizat*>(d)) d->accept();
+                else d->reject();
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
 
 class FiguresTest : public ReportSuiteTest {
 protected:

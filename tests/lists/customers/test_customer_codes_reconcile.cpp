@@ -663,15 +663,7 @@ UPDATE doc SET comisionar = 'Adv Agent' WHERE tip_doc = 'FactCI' AND nr_doc IN (
     QStringList sweep(bool inLei) {
         // a dialog of a code's own (a producer, a printed form) is
         // cancelled, the printed-form chooser accepted
-        QTimer answer;
-        answer.setInterval(200);
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                if (qobject_cast<TfrmAlegeTipizat*>(d)) d->accept();
-                else d->reject();
-            }
-        });
-        answer.start();
+        const kvo::test::DialogAnswerer answer;
         const auto table = rules();
         int codes = 0, reconciled = 0, amounts = 0;
         QStringList failures, listed;

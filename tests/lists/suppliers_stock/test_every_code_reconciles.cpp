@@ -885,15 +885,7 @@ TEST_F(EveryCodeReconciles, EveryGrandTotalMatchesTheBaseTables) {
     for (const Reconciled& r : reconciledCodes()) table.insert(QString::fromLatin1(r.code), &r);
     // a code that asks for more than the chooser is answered: the chooser
     // accepted, anything else cancelled
-    QTimer answer;
-    answer.setInterval(200);
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (qobject_cast<TfrmAlegeTipizat*>(d)) d->accept();
-            else d->reject();
-        }
-    });
-    answer.start();
+    const kvo::test::DialogAnswerer answer;
     int reconciled = 0, lines = 0;
     QStringList failures, unlisted;
     QSet<QString> pending;

@@ -181,15 +181,7 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
     };
     // a code that asks for more than the chooser (dates of its own, a
     // choice) is answered: the chooser accepted, anything else cancelled
-    QTimer answer;
-    answer.setInterval(200);
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (qobject_cast<TfrmAlegeTipizat*>(d)) d->accept();
-            else d->reject();
-        }
-    });
-    answer.start();
+    const kvo::test::DialogAnswerer answer;
     int codes = 0, pages = 0, totals = 0;
     QStringList failures, silent;
     const auto check = [&](const QString& where) {
