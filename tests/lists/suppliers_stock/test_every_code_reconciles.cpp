@@ -26,6 +26,7 @@
 #include "core/data/u_dmKvo.h"
 
 #include "figures_test.h"
+#include "list_screens.h"
 #include "qstring_print.h"
 
 #include <QApplication>
@@ -865,22 +866,10 @@ UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.0
 // Every code of the screens: the grand totals of its page(s) match the
 // independent sums, or the code is listed as printing none.
 TEST_F(EveryCodeReconciles, EveryGrandTotalMatchesTheBaseTables) {
-    struct Screen {
-        const char* name;
-        std::function<kvo::lists::ListReportScreen*()> make;
-    };
-    const std::vector<Screen> screens{
-        {"frmListeFurnizori_RestComFin", [] { return frmListeFurnizori_RestComFin(); }},
-        {"frmListeFurnizori_PerCom", [] { return frmListeFurnizori_PerCom(); }},
-        {"frmListeFurnizori_PerFin", [] { return frmListeFurnizori_PerFin(); }},
-        {"frmListeFurnizori_Balante", [] { return frmListeFurnizori_Balante(); }},
-        {"frmListeFurnLaData", [] { return frmListeFurnLaData(); }},
-        {"frmListStoc_Miscari", [] { return frmListStoc_Miscari(); }},
-        {"frmListStoc_Miscari_PI_PA", [] { return frmListStoc_Miscari_PI_PA(); }},
-        {"frmListStoc_StocCrt", [] { return frmListStoc_StocCrt(); }},
-        {"frmList_Jurnale_Vanzari", [] { return frmList_Jurnale_Vanzari(); }},
+    std::vector<kvo::test::ListScreen> screens = kvo::test::supplierStockScreens();
+    screens.insert(screens.end(), {
         {"frmListRestPlEfecte", [] { return frmListRestPlEfecte(); }},
-    };
+    });
     QHash<QString, const Reconciled*> table;
     for (const Reconciled& r : reconciledCodes()) table.insert(QString::fromLatin1(r.code), &r);
     // a code that asks for more than the chooser is answered: the chooser
@@ -916,7 +905,7 @@ TEST_F(EveryCodeReconciles, EveryGrandTotalMatchesTheBaseTables) {
     d1 = from;
     d2 = to;
     const QString period = QStringLiteral(" (%1 - %2)").arg(d1.toString(QStringLiteral("dd.MM")), d2.toString(QStringLiteral("dd.MM")));
-    for (const Screen& sc : screens) {
+    for (const kvo::test::ListScreen& sc : screens) {
         kvo::lists::ListReportScreen* s = sc.make();
         for (const QString& code : s->codes()) {
             services->clear();

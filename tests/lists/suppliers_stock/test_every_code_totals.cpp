@@ -32,6 +32,7 @@
 #include "core/data/u_dmKvo.h"
 
 #include "figures_test.h"
+#include "list_screens.h"
 #include "qstring_print.h"
 
 #include "platform/report/project.h"
@@ -152,20 +153,8 @@ TEST_F(EveryCodeTotals, EveryPageSaysTheCurrencyOfItsTotals) {
 
 TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
     const double bound = leiBound();
-    struct Screen {
-        const char* name;
-        std::function<kvo::lists::ListReportScreen*()> make;
-    };
-    const std::vector<Screen> screens{
-        {"frmListeFurnizori_RestComFin", [] { return frmListeFurnizori_RestComFin(); }},
-        {"frmListeFurnizori_PerCom", [] { return frmListeFurnizori_PerCom(); }},
-        {"frmListeFurnizori_PerFin", [] { return frmListeFurnizori_PerFin(); }},
-        {"frmListeFurnizori_Balante", [] { return frmListeFurnizori_Balante(); }},
-        {"frmListeFurnLaData", [] { return frmListeFurnLaData(); }},
-        {"frmListStoc_Miscari", [] { return frmListStoc_Miscari(); }},
-        {"frmListStoc_Miscari_PI_PA", [] { return frmListStoc_Miscari_PI_PA(); }},
-        {"frmListStoc_StocCrt", [] { return frmListStoc_StocCrt(); }},
-        {"frmList_Jurnale_Vanzari", [] { return frmList_Jurnale_Vanzari(); }},
+    std::vector<kvo::test::ListScreen> screens = kvo::test::supplierStockScreens();
+    screens.insert(screens.end(), {
         {"frmListClienti_FNeinc", [] { return frmListClienti_FNeinc(); }},
         {"frmList_Clienti_Balante", [] { return frmList_Clienti_Balante(); }},
         {"frmList_Clienti_Emise", [] { return frmList_Clienti_Emise(); }},
@@ -178,7 +167,7 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
         {"frmListClienti_FNeinc_PerScad", [] { return frmListClienti_FNeinc_PerScad(); }},
         {"frmListRestIncasatEfecte", [] { return frmListRestIncasatEfecte(); }},
         {"frmListRestPlEfecte", [] { return frmListRestPlEfecte(); }},
-    };
+    });
     // a code that asks for more than the chooser (dates of its own, a
     // choice) is answered: the chooser accepted, anything else cancelled
     const kvo::test::DialogAnswerer answer;
@@ -201,7 +190,7 @@ TEST_F(EveryCodeTotals, EveryCodePrintsTotalsOfOneCurrency) {
                 failures << QStringLiteral("%1 (%2 / %3): %4").arg(where, p.project, p.page, m);
         }
     };
-    for (const Screen& sc : screens) {
+    for (const kvo::test::ListScreen& sc : screens) {
         kvo::lists::ListReportScreen* s = sc.make();
         for (const QString& code : s->codes()) {
             const QString where = QString::fromLatin1(sc.name) + QLatin1Char(' ') + code;
