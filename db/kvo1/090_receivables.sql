@@ -22,12 +22,24 @@ ALTER TABLE tip_doc ADD COLUMN IF NOT EXISTS efect boolean NOT NULL DEFAULT fals
 
 -- The exchange rates are table curs of the currency screens (data_curs, moneda, curs_bnr).
 
--- The rate of a currency at a date: the last one published up to it (1 for lei).
+-- A currency with no rate published up to a date is refused by name: a lei
+-- figure is never made by taking such an amount as lei.
+CREATE OR REPLACE FUNCTION o_curs_lipsa(pmoneda varchar, pdata date) RETURNS numeric
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'Nu exista curs pentru moneda % la data de %: introduceti cursul in Monede si cursuri.',
+        btrim(pmoneda), to_char(pdata, 'DD.MM.YYYY')
+        USING ERRCODE = 'P0001';
+END
+$$;
+
+-- The rate of a currency at a date: the last one published up to it (1 for
+-- the national currency, however it is spelled: o_moneda).
 CREATE OR REPLACE FUNCTION o_curs_la_data(pmoneda varchar, pdata date) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN coalesce(pmoneda, 'Lei') = 'Lei' THEN 1::numeric
-                ELSE coalesce((SELECT c.curs_bnr::numeric FROM curs c WHERE c.moneda = pmoneda AND c.data_curs <= pdata
-                                ORDER BY c.data_curs DESC LIMIT 1), 1::numeric) END
+    SELECT CASE WHEN o_moneda(pmoneda) = 'Lei' THEN 1::numeric
+                ELSE coalesce((SELECT c.curs_bnr::numeric FROM curs c WHERE c.moneda = o_moneda(pmoneda) AND c.data_curs <= pdata
+                                ORDER BY c.data_curs DESC LIMIT 1), o_curs_lipsa(pmoneda, pdata)) END
 $$;
 
 -- Document columns the receivables read (doc: 065_nomenclature.sql).

@@ -15,6 +15,7 @@
 #include "core/data/u_dmKvo.h"
 #include "core/screens/u_screens.h"
 
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 
@@ -378,4 +379,28 @@ TEST_F(CustomerCurrencies, NationalCurrencySpellingsTotalAsOne) {
     EXPECT_EQ(sql(QStringLiteral("select count(*) from doc where moneda is distinct from 'Lei' and o_moneda(moneda) = 'Lei' "
                                  "and nr_doc not like 'FXN-%'")),
               QStringLiteral("0.00"));
+}
+
+// A lei figure of an amount in a currency that has no rate published up to
+// its day is refused, naming the currency and the day: the amount is never
+// taken as lei (every lei column of the lists converts through this rate).
+// The national currency needs no rate, however it is spelled.
+TEST_F(CustomerCurrencies, AMissingRateIsRefusedByNameNeverTakenAsOne) {
+    for (const char* spelling : {"' ron'", "'LEU'", "''", "NULL"})
+        EXPECT_EQ(sql(QStringLiteral("select o_curs_la_data(%1, '2026-01-15')").arg(QLatin1String(spelling))),
+                  QStringLiteral("1.00"))
+            << spelling;
+    auto& c = dmKvo->conKvo;
+    c.exec(QStringLiteral("begin"));
+    c.exec(QStringLiteral("insert into curs (data_curs, moneda, curs_bnr) values ('2026-03-02', 'CHF', 5.25)"));
+    EXPECT_EQ(sql(QStringLiteral("select o_curs_la_data('CHF', '2026-03-31')")), QStringLiteral("5.25"));
+    QString refused;
+    try {
+        sql(QStringLiteral("select o_curs_la_data('CHF', '2026-03-01')"));
+    } catch (const kvo::db::DbError& e) {
+        refused = e.message();
+    }
+    c.exec(QStringLiteral("rollback"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("CHF")) && refused.contains(QStringLiteral("01.03.2026")))
+        << refused.toStdString();
 }
