@@ -133,7 +133,6 @@ enum class M {
     CostLei,          //   input value in lei
     MarkupLei,        //   value less input value
     MarkupTax,        //   tax on the markup at the article's rate
-    MarkupKnownCost,  //   value less input value, of the lines whose input price is known
     NoteVal,          // customer delivery notes (AVZ_C) d1..d2: value in their currency
     NoteValVat,       //   the same with VAT
     NoteValLei,       //   value in lei
@@ -295,8 +294,6 @@ QString measureSql(M m, const QString& cur, const Period& p, const QString& part
     case M::VatLei: return "select sum(round(p.cant * p.pret * d.curs::numeric * p.proc_tva / 100, 2)) " + sales;
     case M::CostLei: return "select sum(" + cost + ") " + sales;
     case M::MarkupLei: return "select sum(" + value + " - " + cost + ") " + sales;
-    case M::MarkupKnownCost:
-        return "select sum(" + value + " - " + cost + ") " + sales + " and p.pret_intrare is not null";
     case M::NoteVal:
     case M::NoteValVat:
     case M::NoteValLei:
@@ -459,8 +456,10 @@ std::map<QString, Rule> rules() {
     add({"CLAdaosGestD", "CLAdaosProdusDDen", "CLAdaosProdusC", "CLAdaosClientC", "CLAdaosGrProdusC",
          "CLAdaosGrPartGrProdC", "CLAdaosGrCumPrC"},
         leiTotal({M::SaleLei, M::CostLei, M::MarkupLei}));
-    // in the reporting currency (lei here): the markup only where the input price is known
-    add({"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}, leiTotal({M::SaleLei, M::CostLei, M::MarkupKnownCost}));
+    // in the reporting currency (lei here): the same markup, an unknown input
+    // price counting as 0 as on the lei pages (one article with its input
+    // price, one without)
+    add({"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}, leiTotal({M::SaleLei, M::CostLei, M::MarkupLei}));
     // ---- customer delivery notes of a period
     add({"CLAvExpClientProdusD", "CLAvExpClientProdusC", "CLAvExpPctLucruCli", "CLAvExpPctLucruCliD",
          "CLAvExpProdusClientD", "CLAvExpProdusClientC", "CLAvExpCritProdusC", "CLAvExp", "AvFaraFacturare",
@@ -514,6 +513,13 @@ UPDATE doc_poz SET pret_corect = 12000 WHERE tip_doc = 'FactCI' AND nr_doc = 'AV
 -- an agent at 3% on the lei invoice paid in three parts and on an EUR one
 INSERT INTO emitent (emitent, proc_comisionar) VALUES ('Adv Agent', 3) ON CONFLICT (emitent) DO UPDATE SET proc_comisionar = 3;
 UPDATE doc SET comisionar = 'Adv Agent' WHERE tip_doc = 'FactCI' AND nr_doc IN ('AVC-1', 'AVC-2');
+)sql");
+        // the markup with and without an input price: a product of its own
+        // with one, sold on the lei invoice of 60.50; every other line
+        // without
+        dbs->exec(dbs->company(), R"sql(
+INSERT INTO articol (articol, um, cod_art) VALUES ('Adv Produs', 'buc', 'AV03') ON CONFLICT DO NOTHING;
+UPDATE doc_poz SET articol = 'Adv Produs', pret_intrare = 31.17 WHERE tip_doc = 'FactCI' AND nr_doc = 'AVC-3';
 )sql");
     }
     QStringList errors() const {
