@@ -751,3 +751,44 @@ TEST_F(EveryCustomerCodeReconciles, APlantedWrongTotalFails) {
     EXPECT_EQ(reconcile(line(w[1].label, w[1].amounts), rule, p).size(), 1);
     EXPECT_EQ(reconcile(QStringLiteral("Total 0.00 0.00"), rule, p).size(), 2);
 }
+
+// The markup in a reporting currency other than lei (EUR at the rate of
+// each document's day): the sale, the input value and the markup converted
+// line by line, a line without an input price counting an input value of 0,
+// so that an article sold without one keeps its whole sale as markup.
+TEST_F(EveryCustomerCodeReconciles, MarkupInEurCountsAnUnknownInputValueAsZero) {
+    auto* s = frmList_Clienti_Moneda_Raportare();
+    const QString before =
+        dmKvo->conKvo.select(QStringLiteral("select moneda_raportare from data_list_curent")).value(0, 0).toString();
+    const QString eur = QStringLiteral(
+        "round(%1 / (select c.curs_bnr::numeric from curs c where c.moneda = 'EUR' and c.data_curs <= d.data_doc order by "
+        "c.data_curs desc limit 1), 2)");
+    const QString sale = eur.arg(QStringLiteral("round(p.cant * p.pret * d.curs::numeric, 2)"));
+    const QString cost = eur.arg(QStringLiteral("round(p.cant * p.pret_intrare, 2)"));
+    const Period p{fx::kJan1, fx::kFeb28, {}, {}};
+    const QString lines = salesLines(p, QStringLiteral(" and a.da_nu_stocabil"));
+    const QStringList want{sql("select sum(" + sale + ") " + lines), sql("select sum(" + cost + ") " + lines),
+                           sql("select sum(" + sale + " - coalesce(" + cost + ", 0)) " + lines)};
+    ASSERT_NE(want[1], want[2]);  // an article without an input price is in the sums
+    for (const char* code : {"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}) {
+        SCOPED_TRACE(code);
+        services->clear();
+        printed.clear();
+        chooser.code = QString::fromLatin1(code);
+        s->formShow();
+        s->chp->setChecked(false);
+        s->cxDateEdit1->setDate(p.d1);
+        s->cxDateEdit2->setDate(p.d2);
+        s->DBEdit33->setText(QStringLiteral("EUR"));
+        s->runOk();
+        QApplication::processEvents();
+        ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+        EXPECT_EQ(kvo::test::lastAmountsOnLine(text(), QStringLiteral("Total EUR")), want) << text().toStdString();
+    }
+    // the reporting currency as it was, for the codes printed after
+    chooser.code = QStringLiteral("CLAdaosGrProdusMon");
+    s->formShow();
+    s->DBEdit33->setText(before);
+    s->runOk();
+    QApplication::processEvents();
+}
