@@ -534,11 +534,12 @@ QString leasingSql(QChar m) {
         "d.data_doc <= :d1 and r.data_scadenta > :d1");
     const QString cur = QStringLiteral(" and d.moneda = :cur");
     const QString within = QStringLiteral(" and r.data_scadenta <= (:d1 + interval '12 months')::date");
+    const QString later = QStringLiteral(" and r.data_scadenta > (:d1 + interval '12 months')::date");
     switch (m.toLatin1()) {
     case 'C': return QStringLiteral("select sum(r.val_capital) ") + rows + cur;
     case 'D': return QStringLiteral("select sum(r.val_dobanda) ") + rows + cur;
     case 'S': return QStringLiteral("select sum(r.val_capital) ") + rows + cur + within;
-    case 'L': return QStringLiteral("select sum(r.val_capital) ") + rows + cur + QStringLiteral(" and not (r.data_scadenta <= (:d1 + interval '12 months')::date)");
+    case 'L': return QStringLiteral("select sum(r.val_capital) ") + rows + cur + later;
     case 'X':
         return QStringLiteral("select sum(round(r.val_capital * case when d.moneda = 'Lei' then 1 else (select c.curs_bnr::numeric "
                               "from curs c where c.moneda = d.moneda and c.data_curs <= :d1 order by c.data_curs desc limit "
