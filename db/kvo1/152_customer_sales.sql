@@ -21,6 +21,9 @@ SELECT v.*, p.tip_dealer, p.cod_cci
 -- document's date (historical), or at the rate of data_sf_bal when it is
 -- set to another day than 1900-01-01 (imposed; data_curs_impus). The
 -- national currency under one name ("Lei") however data_list spells it.
+-- The markup (val_adaos_lei, val_adaos_mon) is the sale less the input
+-- value, a line without an input price counting an input value of 0, in lei
+-- and in the reporting currency alike.
 CREATE OR REPLACE VIEW view_adaos AS
 WITH l AS (SELECT *, CASE WHEN data_sf_bal IS NULL OR data_sf_bal = DATE '1900-01-01' THEN NULL ELSE data_sf_bal END
                      AS data_curs_impus,
@@ -58,7 +61,9 @@ SELECT data_doc, tip_doc, nr_doc, scv, articol, cod_art, cod_bare, grupa_articol
            AS val_proc_impozitare_adaos,
        round(val_stoc_pret_vinzare_lei / curs_rap, 2) AS val_stoc_pret_vinzare_mon,
        round(val_stoc_pret_intrare_lei / curs_rap, 2) AS val_stoc_pret_intrare_mon,
-       data_curs_impus, moneda_raportare, data_incep_list, data_sf_list
+       data_curs_impus, moneda_raportare, data_incep_list, data_sf_list,
+       round(val_stoc_pret_vinzare_lei / curs_rap, 2) - coalesce(round(val_stoc_pret_intrare_lei / curs_rap, 2), 0)
+           AS val_adaos_mon
   FROM s;
 
 -- Discounted lines of the period: the value charged, the value at the

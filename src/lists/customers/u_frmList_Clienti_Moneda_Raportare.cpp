@@ -22,7 +22,10 @@ namespace {
 
 const QDate kNoDate(1900, 1, 1);
 
-// One row per article and group, in lei and in the reporting currency.
+// One row per article and group, in lei and in the reporting currency. The
+// markup is the view's, line by line: an article sold without an input
+// price has its whole sale as markup, as on the lei pages (the difference of
+// the two sums would be empty for it and drop out of the totals).
 const QString kSelect = QStringLiteral(
     "select articol,grupa_articol,grupa_articol_sup,grupa_articol_sup1,grupa_articol_sup2,grupa_articol_sup3,"
     "den_grupa_articol,cod_art,cod_bare,data_incep_list,data_sf_list,proc_impozitare_adaos,da_nu_stocabil,"
@@ -31,8 +34,8 @@ const QString kSelect = QStringLiteral(
     "cast(sum(val_stoc_pret_vinzare_mon) as numeric(18,2)) as val_stoc_pret_vinzare_mon,"
     "cast(sum(val_stoc_pret_intrare_lei) as numeric(18,2)) as val_stoc_pret_intrare_lei,"
     "cast(sum(val_stoc_pret_intrare_mon) as numeric(18,2)) as val_stoc_pret_intrare_mon,"
-    "cast(sum(val_stoc_pret_vinzare_lei)-sum(val_stoc_pret_intrare_lei) as numeric(18,2)) as val_adaos_lei,"
-    "cast(sum(val_stoc_pret_vinzare_mon)-sum(val_stoc_pret_intrare_mon) as numeric(18,2)) as val_adaos_mon,"
+    "cast(sum(val_adaos_lei) as numeric(18,2)) as val_adaos_lei,"
+    "cast(sum(val_adaos_mon) as numeric(18,2)) as val_adaos_mon,"
     "cast((sum(val_stoc_pret_vinzare_mon)-sum(val_stoc_pret_intrare_mon)) / "
     "nullif(sum(coalesce(val_stoc_pret_intrare_mon,1)),0) as numeric(18,2)) as proc_adaos_stoc_mon,"
     "cast((sum(val_stoc_pret_vinzare_lei)-sum(val_stoc_pret_intrare_lei)) / "

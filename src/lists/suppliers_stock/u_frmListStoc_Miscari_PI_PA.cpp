@@ -27,11 +27,14 @@ const QString kDataset = QStringLiteral("dsview_stoc_la_data_balanta_ampuc");
 const QString kCode = QStringLiteral("LBalMagPI_PA");
 
 // The balance at retail prices with the partner and work point that keep
-// each warehouse (none for a warehouse that no work point keeps).
+// each warehouse (none for a warehouse that no work point keeps). A
+// warehouse named by several work points is listed once, under the first
+// active one (by partner and work point): its stock is counted once.
 const QString kRetailPartners = kvo::lists::retailBalanceSelect(
     QStringLiteral("view_stoc_la_data_balanta_ampuc."), QStringLiteral(", pl.partener, pl.partener_punct_lucru"),
-    QStringLiteral("left join (select partener, partener_punct_lucru, magazie_pl from partener_punct_lucru) as pl "
-                   "on magazie_sursa = pl.magazie_pl "));
+    QStringLiteral("left join (select distinct on (magazie_pl) partener, partener_punct_lucru, magazie_pl from "
+                   "partener_punct_lucru where magazie_pl is not null order by magazie_pl, discontinued, partener, "
+                   "partener_punct_lucru) as pl on magazie_sursa = pl.magazie_pl "));
 const QString kRetailOrder = QStringLiteral("order by partener, partener_punct_lucru, magazie_sursa, articol ");
 const QString kTotals = kvo::lists::balanceTotalsSelect();
 const QString kTotalsOrder = kvo::lists::balanceTotalsByAccount();

@@ -133,7 +133,6 @@ enum class M {
     CostLei,          //   input value in lei
     MarkupLei,        //   value less input value
     MarkupTax,        //   tax on the markup at the article's rate
-    MarkupKnownCost,  //   value less input value, of the lines whose input price is known
     NoteVal,          // customer delivery notes (AVZ_C) d1..d2: value in their currency
     NoteValVat,       //   the same with VAT
     NoteValLei,       //   value in lei
@@ -295,8 +294,6 @@ QString measureSql(M m, const QString& cur, const Period& p, const QString& part
     case M::VatLei: return "select sum(round(p.cant * p.pret * d.curs::numeric * p.proc_tva / 100, 2)) " + sales;
     case M::CostLei: return "select sum(" + cost + ") " + sales;
     case M::MarkupLei: return "select sum(" + value + " - " + cost + ") " + sales;
-    case M::MarkupKnownCost:
-        return "select sum(" + value + " - " + cost + ") " + sales + " and p.pret_intrare is not null";
     case M::NoteVal:
     case M::NoteValVat:
     case M::NoteValLei:
@@ -459,8 +456,10 @@ std::map<QString, Rule> rules() {
     add({"CLAdaosGestD", "CLAdaosProdusDDen", "CLAdaosProdusC", "CLAdaosClientC", "CLAdaosGrProdusC",
          "CLAdaosGrPartGrProdC", "CLAdaosGrCumPrC"},
         leiTotal({M::SaleLei, M::CostLei, M::MarkupLei}));
-    // in the reporting currency (lei here): the markup only where the input price is known
-    add({"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}, leiTotal({M::SaleLei, M::CostLei, M::MarkupKnownCost}));
+    // in the reporting currency (lei here): the same markup, an unknown input
+    // price counting as 0 as on the lei pages (one article with its input
+    // price, one without)
+    add({"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}, leiTotal({M::SaleLei, M::CostLei, M::MarkupLei}));
     // ---- customer delivery notes of a period
     add({"CLAvExpClientProdusD", "CLAvExpClientProdusC", "CLAvExpPctLucruCli", "CLAvExpPctLucruCliD",
          "CLAvExpProdusClientD", "CLAvExpProdusClientC", "CLAvExpCritProdusC", "CLAvExp", "AvFaraFacturare",
@@ -514,6 +513,13 @@ UPDATE doc_poz SET pret_corect = 12000 WHERE tip_doc = 'FactCI' AND nr_doc = 'AV
 -- an agent at 3% on the lei invoice paid in three parts and on an EUR one
 INSERT INTO emitent (emitent, proc_comisionar) VALUES ('Adv Agent', 3) ON CONFLICT (emitent) DO UPDATE SET proc_comisionar = 3;
 UPDATE doc SET comisionar = 'Adv Agent' WHERE tip_doc = 'FactCI' AND nr_doc IN ('AVC-1', 'AVC-2');
+)sql");
+        // the markup with and without an input price: a product of its own
+        // with one, sold on the lei invoice of 60.50; every other line
+        // without
+        dbs->exec(dbs->company(), R"sql(
+INSERT INTO articol (articol, um, cod_art) VALUES ('Adv Produs', 'buc', 'AV03') ON CONFLICT DO NOTHING;
+UPDATE doc_poz SET articol = 'Adv Produs', pret_intrare = 31.17 WHERE tip_doc = 'FactCI' AND nr_doc = 'AVC-3';
 )sql");
     }
     QStringList errors() const {
@@ -744,4 +750,45 @@ TEST_F(EveryCustomerCodeReconciles, APlantedWrongTotalFails) {
     EXPECT_EQ(reconcile(line(w[0].label, mixed) + "\n" + line(w[1].label, w[1].amounts), rule, p).size(), 1);
     EXPECT_EQ(reconcile(line(w[1].label, w[1].amounts), rule, p).size(), 1);
     EXPECT_EQ(reconcile(QStringLiteral("Total 0.00 0.00"), rule, p).size(), 2);
+}
+
+// The markup in a reporting currency other than lei (EUR at the rate of
+// each document's day): the sale, the input value and the markup converted
+// line by line, a line without an input price counting an input value of 0,
+// so that an article sold without one keeps its whole sale as markup.
+TEST_F(EveryCustomerCodeReconciles, MarkupInEurCountsAnUnknownInputValueAsZero) {
+    auto* s = frmList_Clienti_Moneda_Raportare();
+    const QString before =
+        dmKvo->conKvo.select(QStringLiteral("select moneda_raportare from data_list_curent")).value(0, 0).toString();
+    const QString eur = QStringLiteral(
+        "round(%1 / (select c.curs_bnr::numeric from curs c where c.moneda = 'EUR' and c.data_curs <= d.data_doc order by "
+        "c.data_curs desc limit 1), 2)");
+    const QString sale = eur.arg(QStringLiteral("round(p.cant * p.pret * d.curs::numeric, 2)"));
+    const QString cost = eur.arg(QStringLiteral("round(p.cant * p.pret_intrare, 2)"));
+    const Period p{fx::kJan1, fx::kFeb28, {}, {}};
+    const QString lines = salesLines(p, QStringLiteral(" and a.da_nu_stocabil"));
+    const QStringList want{sql("select sum(" + sale + ") " + lines), sql("select sum(" + cost + ") " + lines),
+                           sql("select sum(" + sale + " - coalesce(" + cost + ", 0)) " + lines)};
+    ASSERT_NE(want[1], want[2]);  // an article without an input price is in the sums
+    for (const char* code : {"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}) {
+        SCOPED_TRACE(code);
+        services->clear();
+        printed.clear();
+        chooser.code = QString::fromLatin1(code);
+        s->formShow();
+        s->chp->setChecked(false);
+        s->cxDateEdit1->setDate(p.d1);
+        s->cxDateEdit2->setDate(p.d2);
+        s->DBEdit33->setText(QStringLiteral("EUR"));
+        s->runOk();
+        QApplication::processEvents();
+        ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+        EXPECT_EQ(kvo::test::lastAmountsOnLine(text(), QStringLiteral("Total EUR")), want) << text().toStdString();
+    }
+    // the reporting currency as it was, for the codes printed after
+    chooser.code = QStringLiteral("CLAdaosGrProdusMon");
+    s->formShow();
+    s->DBEdit33->setText(before);
+    s->runOk();
+    QApplication::processEvents();
 }

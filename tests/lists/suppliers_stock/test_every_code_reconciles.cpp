@@ -471,9 +471,88 @@ QString deferredSql(QChar m) {
     return {};
 }
 
+// ------------------------------------------------ retail prices and leasing
+// "Stock at retail price" in lei: the stock of each warehouse, stock
+// account, article and lot price (a row of the balance) valued at the
+// article's retail price, each row rounded to the cent: at the start of the
+// period (I), received (R) and issued (E) in it, at its end (S); beside it
+// the stock at its registered price at the end (V). Receipts and exits of
+// cancelled documents move nothing.
+QString retailSql(QChar m) {
+    const QString moves = QStringLiteral(
+        "select p.articol, p.pret, p.conts_stoc, p.conta_stoc, d.magazie_sursa as mag, d.data_doc as dt, p.cant as q from "
+        "doc_poz p join doc d using (data_doc, tip_doc, nr_doc) where p.conts_stoc is not null and d.data_anulare is null "
+        "union all select p.articol, p.pret, p.conts_stoc, p.conta_stoc, d.magazie_sursa, e.data_doc, -s.cant from "
+        "doc_poz_stoc s join doc_poz p on p.data_doc = s.data_doc_i and p.tip_doc = s.tip_doc_i and p.nr_doc = s.nr_doc_i "
+        "and p.scv = s.scv_i join doc d on d.data_doc = s.data_doc_i and d.tip_doc = s.tip_doc_i and d.nr_doc = "
+        "s.nr_doc_i and d.data_anulare is null join doc e on e.data_doc = s.data_doc_e and e.tip_doc = s.tip_doc_e and "
+        "e.nr_doc = s.nr_doc_e and e.data_anulare is null");
+    const auto rows = [&](const QString& qty, const QString& cond) {
+        return QStringLiteral("select coalesce(sum(round(g.q * coalesce(a.pret_amanunt, 0), 2)), 0) from (select articol, "
+                              "pret, conts_stoc, conta_stoc, mag, sum(%1) as q from (%2) mv where %3 group by articol, pret, "
+                              "conts_stoc, conta_stoc, mag) g join articol a on a.articol = g.articol")
+            .arg(qty, moves, cond);
+    };
+    switch (m.toLatin1()) {
+    case 'I': return rows(QStringLiteral("q"), QStringLiteral("dt < :d1"));
+    case 'R': return rows(QStringLiteral("q"), QStringLiteral("q > 0 and dt between :d1 and :d2"));
+    case 'E': return rows(QStringLiteral("-q"), QStringLiteral("q < 0 and dt between :d1 and :d2"));
+    case 'S': return rows(QStringLiteral("q"), QStringLiteral("dt <= :d2"));
+    case 'V': return stockSql(QLatin1Char('S'));
+    }
+    return {};
+}
+
+// "Markup on the receipts at retail price" of the period in lei: the lines
+// of the receipts priced at retail ('Adaos Comercial'), none cancelled: the
+// purchase value (a), the retail value with VAT (r), the VAT it holds at the
+// line's rate (t) and the markup, retail less VAT less purchase (m), each
+// line rounded to the cent.
+QString receiptMarkupSql(QChar m) {
+    const QString lines = QStringLiteral(
+        "from (select round(p.cant * p.pret, 2) as ach, round(p.cant * coalesce(p.pret_amanunt, 0), 2) as am, p.proc_tva "
+        "from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) where d.tip_doc = 'NIR' and d.tip_doc_fel = 'Adaos "
+        "Comercial' and d.data_anulare is null and d.data_doc between :d1 and :d2) l");
+    const QString vat = QStringLiteral("round(am * proc_tva / (100 + proc_tva), 2)");
+    switch (m.toLatin1()) {
+    case 'a': return QStringLiteral("select sum(ach) ") + lines;
+    case 'r': return QStringLiteral("select sum(am) ") + lines;
+    case 't': return QStringLiteral("select sum(") + vat + QStringLiteral(") ") + lines;
+    case 'm': return QStringLiteral("select sum(am - ") + vat + QStringLiteral(" - ach) ") + lines;
+    }
+    return {};
+}
+
+// "What is left to pay on the leasing contracts" at :d1 ("La data de"):
+// the instalments of the contracts signed by then, none cancelled, falling
+// due after that day: the capital (C) and the interest (D) in the
+// contract's currency, the capital due within twelve months (S) and later
+// (L), and the capital in lei at the rate of that day, every currency (X).
+QString leasingSql(QChar m) {
+    const QString rows = QStringLiteral(
+        "from contract_leasing_rata r join doc d using (data_doc, tip_doc, nr_doc) where d.data_anulare is null and "
+        "d.data_doc <= :d1 and r.data_scadenta > :d1");
+    const QString cur = QStringLiteral(" and d.moneda = :cur");
+    const QString within = QStringLiteral(" and r.data_scadenta <= (:d1 + interval '12 months')::date");
+    const QString later = QStringLiteral(" and r.data_scadenta > (:d1 + interval '12 months')::date");
+    switch (m.toLatin1()) {
+    case 'C': return QStringLiteral("select sum(r.val_capital) ") + rows + cur;
+    case 'D': return QStringLiteral("select sum(r.val_dobanda) ") + rows + cur;
+    case 'S': return QStringLiteral("select sum(r.val_capital) ") + rows + cur + within;
+    case 'L': return QStringLiteral("select sum(r.val_capital) ") + rows + cur + later;
+    case 'X':
+        return QStringLiteral("select sum(round(r.val_capital * case when d.moneda = 'Lei' then 1 else (select c.curs_bnr::numeric "
+                              "from curs c where c.moneda = d.moneda and c.data_curs <= :d1 order by c.data_curs desc limit "
+                              "1) end, 2)) ") +
+               rows;
+    }
+    return {};
+}
+
 enum class Family {
     Open, Balance, Balance408, Paid, Invoiced, Notes, Stock, Purchases, PurchasesVatOnInvoice, Sales,
-    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism, TourismDeferred, TourismTrips, TourismTickets, Deferred
+    PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism, TourismDeferred, TourismTrips, TourismTickets, Deferred,
+    Retail, ReceiptMarkup, Leasing
 };
 
 QString familySql(Family f, QChar m) {
@@ -497,6 +576,9 @@ QString familySql(Family f, QChar m) {
     case Family::TourismTrips: return tourismSql(m, 2);
     case Family::TourismTickets: return tourismSql(m, 3);
     case Family::Deferred: return deferredSql(m);
+    case Family::Retail: return retailSql(m);
+    case Family::ReceiptMarkup: return receiptMarkupSql(m);
+    case Family::Leasing: return leasingSql(m);
     }
     return {};
 }
@@ -695,6 +777,16 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"LStocVechime", F::Stock, lei("Total", "s")},
         {"LStocVechimeMagCont", F::Stock, lei("Total", "s")},
         {"LStocVechimeQN", F::Stock, lei("Total", "s")},
+        // ---- stock at retail price, the markup on receipts, leasing
+        // the stock at the article's retail price (and at its registered price)
+        {"LBalMagCodPVD", F::Retail, lei("Total", "IRES")},
+        {"LBalMagPI_PA", F::Retail, lei("Total", "IRES")},
+        {"LBalContMagPI_PA", F::Retail, lei("Total", "VIRES")},
+        {"LNirAdMag", F::ReceiptMarkup, lei("Total", "artm")},
+        // what is left on the leasing contracts: the capital in lei beside
+        // the contract's currency, never on its "Total EUR" line
+        {"FurnRestLeasingC", F::Leasing, {{"Total EUR", "EUR", "CDSL"}, {"Total Lei", "Lei", "~C~D~S~LX"}}},
+        {"ContRestLeasingC", F::Leasing, {{"Total EUR", "EUR", "CDSL"}, {"Total Lei", "Lei", "~C~D~S~LX"}}},
     };
     return t;
 }
@@ -734,12 +826,6 @@ const QHash<QString, QString>& notReconciledYet() {
         {QStringLiteral("FZFNeplScadente"), QStringLiteral("the instalment columns (Suma 1, Suma 2)")},
         {QStringLiteral("CentralizatorJurnalCump"),
          QStringLiteral("the journals' summary (its 'platit' per currency: test_every_code_totals)")},
-        {QStringLiteral("FurnRestLeasingC"), QStringLiteral("leasing schedules: none in the fixture")},
-        {QStringLiteral("ContRestLeasingC"), QStringLiteral("leasing schedules: none in the fixture")},
-        {QStringLiteral("LBalContMagPI_PA"), QStringLiteral("retail-price records: none in the fixture")},
-        {QStringLiteral("LBalMagCodPVD"), QStringLiteral("retail-price records: none in the fixture")},
-        {QStringLiteral("LBalMagPI_PA"), QStringLiteral("retail-price records: none in the fixture")},
-        {QStringLiteral("LNirAdMag"), QStringLiteral("retail-price records: none in the fixture")},
         {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
         {QStringLiteral("ComisionEmitenti"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
     };
@@ -799,6 +885,44 @@ UPDATE doc_poz SET com_int = 'ADV-T2', conts = '471', conta = '471.01' WHERE (ti
 UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.01' WHERE (tip_doc, nr_doc) = ('FactCI', 'AVC-2');
 UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.01', activitate = 'TK', val_furn_previz = 27.50,
        comision_furnizor = 5.55 WHERE (tip_doc, nr_doc) = ('FactCI', 'AVC-6');
+)sql");
+        // ---- retail prices and leasing: the receipts priced at retail (the
+        // one of January, one of February with an exit of its own, one
+        // cancelled), the articles' retail prices, the warehouse kept at two
+        // work points, and leasing contracts in EUR and in lei (one
+        // cancelled) whose instalments fall on both sides of the month
+        // boundary, on the day of the list and beyond twelve months
+        dbs->exec(dbs->company(), R"sql(
+INSERT INTO articol (articol, um, cod_art, pret_amanunt) VALUES ('Adv Marfa', 'buc', 'AV02', 15.49) ON CONFLICT DO NOTHING;
+UPDATE articol SET pret_amanunt = 19.99 WHERE articol = 'Adv Articol';
+UPDATE doc SET tip_doc_fel = 'Adaos Comercial' WHERE (tip_doc, nr_doc) = ('NIR', 'AVN-1');
+UPDATE doc_poz SET pret_amanunt = 18.17 WHERE (tip_doc, nr_doc) = ('NIR', 'AVN-1');
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_anulare, magazie_sursa, tip_doc_fel, operator) VALUES
+('2026-02-03', 'NIR', 'AVN-3', 'Adv Furnizor SRL', 'Lei', 1, 82.21, NULL, 'AV', 'Adaos Comercial', 'KVO'),
+('2026-01-30', 'NIR', 'AVN-4', 'Adv Furnizor SRL', 'Lei', 1, 47.60, '2026-01-31', 'AV', 'Adaos Comercial', 'KVO'),
+('2026-02-10', 'AVZ', 'AVA-3', 'Adv Client SRL', 'Lei', 1, 0, NULL, 'AV', NULL, 'KVO');
+INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts_stoc, conta_stoc, conts_coresp,
+                     conta_coresp, pret_amanunt) VALUES
+('2026-02-03', 'NIR', 'AVN-3', 1, 'Adv Marfa', 7, 9.87, 19, '371', '371.01', '401', '401.01', 15.49),
+('2026-01-30', 'NIR', 'AVN-4', 1, 'Adv Marfa', 5, 8, 19, '371', '371.01', '401', '401.01', 12),
+('2026-02-10', 'AVZ', 'AVA-3', 1, 'Adv Marfa', 2, 0, 19, NULL, NULL, '607', '607.01', NULL);
+INSERT INTO doc_poz_stoc (data_doc_i, tip_doc_i, nr_doc_i, scv_i, data_doc_e, tip_doc_e, nr_doc_e, scv_e, cant) VALUES
+('2026-02-03', 'NIR', 'AVN-3', 1, '2026-02-10', 'AVZ', 'AVA-3', 1, 2);
+INSERT INTO partener_punct_lucru (partener, partener_punct_lucru, magazie_pl) VALUES
+('Adv Client SRL', 'Consignatie AV', 'AV'), ('Adv Client Doi SA', 'Depozit AV', 'AV') ON CONFLICT DO NOTHING;
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, conts_doc, conta_doc, data_anulare, operator) VALUES
+('2025-12-15', 'CtrLeas', 'AVL-1', 'Adv Furnizor SRL', 'EUR', 5.5, 40000.00, '167', '167.02', NULL, 'KVO'),
+('2026-01-20', 'CtrLeas', 'AVL-2', 'Adv Furnizor Doi SA', 'Lei', 1, 1234.56, '167', '167.01', NULL, 'KVO'),
+('2026-01-10', 'CtrLeas', 'AVL-3', 'Adv Furnizor SRL', 'Lei', 1, 555.55, '167', '167.01', '2026-01-12', 'KVO');
+INSERT INTO contract_leasing_rata (data_doc, tip_doc, nr_doc, scv, data_scadenta, val_capital, val_dobanda) VALUES
+('2025-12-15', 'CtrLeas', 'AVL-1', 1, '2026-01-15', 10000.00, 10000.00),
+('2025-12-15', 'CtrLeas', 'AVL-1', 2, '2026-02-01', 10000.00, 0),
+('2025-12-15', 'CtrLeas', 'AVL-1', 3, '2026-12-20', 10000.00, 0),
+('2025-12-15', 'CtrLeas', 'AVL-1', 4, '2027-01-20', 10000.00, 10000.00),
+('2026-01-20', 'CtrLeas', 'AVL-2', 1, '2026-02-20', 300.17, 12.34),
+('2026-01-20', 'CtrLeas', 'AVL-2', 2, '2026-03-20', 300.19, 11.11),
+('2026-01-20', 'CtrLeas', 'AVL-2', 3, '2027-02-15', 634.20, 5.05),
+('2026-01-10', 'CtrLeas', 'AVL-3', 1, '2026-03-10', 555.55, 7.07);
 )sql");
     }
     QStringList errors() const {
