@@ -1250,3 +1250,39 @@ TEST_F(EveryCodeReconciles, ReportingCountsEachOrderOnce) {
     EXPECT_TRUE(text().contains(QStringLiteral("Comenzi in anul 2026: ") + orders)) << text().toStdString();
     EXPECT_TRUE(text().contains(QStringLiteral("Comenzi in perioada: ") + orders)) << text().toStdString();
 }
+
+// The purchase journals' summary of February closes with account 4428 (VAT
+// not yet deductible) of the invoices with VAT on payment: what was left
+// before the month, the VAT of the month's invoices, what the month's
+// payments made deductible, what is left at its end; each from the invoices
+// and their payments, the part paid rounded once per invoice.
+TEST_F(EveryCodeReconciles, PurchaseSummaryAccount4428FollowsThePayments) {
+    const QString docs = QStringLiteral(
+        "from (select d.data_doc, d.val_mon, (select sum(round(round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) * "
+        "p.proc_tva / 100, 2)) from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = "
+        "d.nr_doc) as tva, (select coalesce(sum(f.val_com), 0) from doc_fin f join doc x on x.data_doc = f.data_doc_fin "
+        "and x.tip_doc = f.tip_doc_fin and x.nr_doc = f.nr_doc_fin and x.data_anulare is null where f.data_doc_com = "
+        "d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin < '2026-02-01') as "
+        "paid0 from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.tip_jurnal_cump is not null where "
+        "d.da_nu_tva_la_incasare and d.data_anulare is null and d.data_doc <= '2026-02-28') a");
+    const QString left0 = QStringLiteral("tva - case when paid0 >= val_mon then tva else round(tva * paid0 / val_mon, 2) end");
+    const auto feb = [this](QString q) {
+        return sql(q.replace(QStringLiteral(":d1"), QStringLiteral("date '2026-02-01'"))
+                       .replace(QStringLiteral(":d2"), QStringLiteral("date '2026-02-28'"))
+                       .replace(QStringLiteral(":cur"), QStringLiteral("'Lei'")));
+    };
+    const QStringList want{
+        sql(QStringLiteral("select sum(") + left0 + QStringLiteral(") ") + docs + QStringLiteral(" where data_doc < '2026-02-01'")),
+        sql(QStringLiteral("select sum(tva) ") + docs + QStringLiteral(" where data_doc >= '2026-02-01'")),
+        feb(vatOnPaymentSql(QLatin1Char('D'), false)), feb(vatOnPaymentSql(QLatin1Char('R'), false))};
+    // (the payment of February releases part of January's VAT: the figures differ)
+    ASSERT_NE(want[2], QStringLiteral("0.00"));
+    auto* s = frmListeFurnizori_PerCom();
+    services->clear();
+    printed.clear();
+    s->chbxls->setChecked(false);
+    s->chbLei->setChecked(false);
+    run(s, QStringLiteral("CentralizatorJurnalCump"), fx::kFeb1, fx::kFeb28);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    EXPECT_EQ(kvo::test::lastAmountsOnLine(text(), QStringLiteral("Sold initial")), want) << text().toStdString();
+}
