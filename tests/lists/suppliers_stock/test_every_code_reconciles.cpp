@@ -527,12 +527,13 @@ const QString kOpenGuarantee = QStringLiteral(" and abs(rest_gar) > 0.1");
 // (base, and VAT where the journal is internal or import and the line not
 // reverse charge), the base and VAT per rate (21, 9 or 11, 5), the
 // intra-community base taxed and its VAT (goods at a rate, services all),
-// the reverse charge base and VAT; what became deductible in the month per
-// rate, base and VAT: all of it for the documents of the month without VAT
-// on payment, and for those with VAT on payment (of any date) the share of
-// the month's payments (the part paid up to the end of the month less the
-// part paid before it, the whole once paid in full); what was paid on them
-// in the month per currency.
+// the intra-community base not taxed, the reverse charge base and VAT, the
+// imports and the internal purchases not taxed; what became deductible in
+// the month per rate, base and VAT: all of it for the documents of the
+// month without VAT on payment, and for those with VAT on payment (of any
+// date) the share of the month's payments (the part paid up to the end of
+// the month less the part paid before it, the whole once paid in full);
+// what was paid on them in the month per currency.
 QString purchaseSummarySql(QChar m) {
     const QString tt = QStringLiteral(
         "case when p.tip_tratare_tva in ('TAXINV', 'REGSPEC', 'SCUTIT') then p.tip_tratare_tva else 'NORMAL' end");
@@ -590,6 +591,10 @@ QString purchaseSummarySql(QChar m) {
     case 'p': return sumOf(true, ii + QStringLiteral(" and tt = 'NORMAL' and ") + rate('3'));
     case 'E': return sumOf(false, intra);
     case 'e': return sumOf(true, intra);
+    // not taxed: intra-community (exempt or at rate 0), imports and internal (exempt or at rate 0)
+    case 'O': return sumOf(false, QStringLiteral("jurnal = 'Intracomunitar' and (tt = 'SCUTIT' or proc_tva = 0)"));
+    case 'Y': return sumOf(false, QStringLiteral("jurnal = 'Import' and (tt = 'SCUTIT' or (tt = 'NORMAL' and proc_tva = 0))"));
+    case 'Z': return sumOf(false, QStringLiteral("jurnal = 'Intern' and (tt = 'SCUTIT' or (tt = 'NORMAL' and proc_tva = 0))"));
     case 'I': return sumOf(false, ii + QStringLiteral(" and tt = 'TAXINV'"));
     case 'i': return sumOf(true, ii + QStringLiteral(" and tt = 'TAXINV'"));
     case 'B': return deductible(false, QLatin1Char('1'));
@@ -884,7 +889,7 @@ const std::vector<Reconciled>& reconciledCodes() {
         // the month's purchase journals summed up: the documents, what became
         // deductible, what was paid per currency
         {"CentralizatorJurnalCump", F::PurchaseSummary,
-         {{"Total general", "Lei", "WSsMmPpEeIi"},
+         {{"Total general", "Lei", "WSsMmPpEeOIiYZ"},
           {"din care deductibil", "Lei", "BbKkQq"},
           {"platit Lei", "Lei", "A"},
           {"platit EUR", "EUR", "A"}},
