@@ -1006,7 +1006,8 @@ UPDATE doc_poz SET com_int = 'ADV-T2', conts_venit = '472', conta_venit = '472.0
         //   printed, another cancelled): the VAT of each order's margin;
         // - agents' commissions on printed customer invoices (VAT included,
         //   exempt, at the line's rate, none), on one not printed and on a
-        //   cancelled one.
+        //   cancelled one; the invoice of the first agent also sells a line
+        //   with VAT (due on the invoice: no VAT on collection).
         dbs->exec(dbs->company(), R"sql(
 INSERT INTO tip_doc (tip_doc, den_tip_doc, tip_jurnal_cump) VALUES ('FactIM', 'Factura import', 'Import')
 ON CONFLICT (tip_doc) DO NOTHING;
@@ -1024,7 +1025,7 @@ INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, dat
  NULL, NULL, '2026-02-16 09:00', 'Agent Doi'),
 ('2026-02-17', 'FactFE', 'AV-R2', 'Adv Furnizor SRL', 'EUR', 5.5, 10000.00, '2026-03-19', '401', '401.02', false, NULL, 'KVO',
  NULL, NULL, NULL, NULL),
-('2026-02-19', 'FactCI', 'AVC-R2', 'Adv Client Doi SA', 'Lei', 1, 30.00, '2026-03-21', '4111', '4111.01', false, NULL, 'KVO',
+('2026-02-19', 'FactCI', 'AVC-R2', 'Adv Client Doi SA', 'Lei', 1, 42.10, '2026-03-21', '4111', '4111.01', false, NULL, 'KVO',
  NULL, NULL, '2026-02-19 10:00', 'Agent Unu'),
 ('2026-02-20', 'FactCI', 'AVC-R3', 'Adv Client Doi SA', 'Lei', 1, 12.00, '2026-03-22', '4111', '4111.01', false, NULL, 'KVO',
  NULL, NULL, NULL, 'Agent Unu'),
@@ -1041,6 +1042,7 @@ INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
 ('2026-02-19', 'FactCI', 'AVC-R2', 1, 'Adv Articol', 1, 10, 0, NULL, NULL, '704', '704.01', 'ADV-C1', 'TVAInclus', 11.90),
 ('2026-02-19', 'FactCI', 'AVC-R2', 2, 'Adv Articol', 1, 10, 0, NULL, NULL, '704', '704.01', 'ADV-C1', 'TVAInclus', NULL),
 ('2026-02-19', 'FactCI', 'AVC-R2', 3, 'Adv Articol', 1, 10, 0, NULL, NULL, '704', '704.01', NULL, 'SDD', 100.00),
+('2026-02-19', 'FactCI', 'AVC-R2', 4, 'Adv Articol', 1, 10, 21, NULL, NULL, '704', '704.01', NULL, NULL, NULL),
 ('2026-02-20', 'FactCI', 'AVC-R3', 1, 'Adv Articol', 1, 12, 0, NULL, NULL, '704', '704.01', 'ADV-C1', 'TVAInclus', 2.42),
 ('2026-02-21', 'FactCI', 'AVC-R9', 1, 'Adv Articol', 1, 24.20, 0, NULL, NULL, '704', '704.01', 'ADV-C1', 'TVAInclus', 6.05);
 INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) VALUES
