@@ -55,13 +55,30 @@ SELECT v.*,
   FROM view_decont_turism v JOIN o ON o.com_int = v.com_int;
 
 -- The special scheme of travel agencies: the margin of the lines whose VAT
--- is included, and the VAT the margin holds (19/119).
+-- is included, and the VAT the margin holds at the standard rate in force
+-- on the document's day (r / (100 + r) of it). The VAT is due on the margin
+-- of each order: a line's VAT is its share of the order's margin VAT in the
+-- period (the VAT of the order's margin up to and with the line less that
+-- up to the line before it), so the lines of an order add up to the VAT of
+-- its margin, to the cent.
 CREATE OR REPLACE VIEW view_decont_turism_tva_inclus AS
-SELECT 'Regim special agentii de turism'::varchar(50) AS tip_decont, v.com_int, v.data_doc, v.tip_doc, v.nr_doc,
-       v.partener, v.venituri_doc, v.cheltuieli_doc, (v.venituri_doc - v.cheltuieli_doc) AS marja,
-       round((v.venituri_doc - v.cheltuieli_doc) * 19 / 119, 2) AS tva_marja, v.data_incep, v.data_sf
-  FROM view_decont_turism v
- WHERE v.grup_tip_tva = 'TVAInclus';
+SELECT x.tip_decont, x.com_int, x.data_doc, x.tip_doc, x.nr_doc, x.partener, x.venituri_doc, x.cheltuieli_doc, x.marja,
+       (round(x.marja_cumulata * x.cota / (100 + x.cota), 2)
+        - round((x.marja_cumulata - x.marja) * x.cota / (100 + x.cota), 2)) AS tva_marja,
+       x.data_incep, x.data_sf
+  FROM (SELECT 'Regim special agentii de turism'::varchar(50) AS tip_decont, v.com_int, v.data_doc, v.tip_doc,
+               v.nr_doc, v.partener, v.venituri_doc, v.cheltuieli_doc, (v.venituri_doc - v.cheltuieli_doc) AS marja,
+               c.cota,
+               sum(v.venituri_doc - v.cheltuieli_doc)
+                   OVER (PARTITION BY v.com_int, c.cota ORDER BY v.data_doc, v.tip_doc, v.nr_doc, v.scv
+                         ROWS UNBOUNDED PRECEDING) AS marja_cumulata,
+               v.data_incep, v.data_sf
+          FROM view_decont_turism v
+         CROSS JOIN LATERAL (
+               SELECT coalesce((SELECT k.proc_tva FROM cota_tva k
+                                 WHERE k.categorie_tva = 'mare' AND k.data_valabilitate <= v.data_doc
+                                 ORDER BY k.data_valabilitate DESC LIMIT 1), 19)::numeric AS cota) c
+         WHERE v.grup_tip_tva = 'TVAInclus') x;
 
 -- Tickets sold (activity 'TK'): sale, supplier cost and commission per line.
 CREATE OR REPLACE VIEW view_decont_tk AS

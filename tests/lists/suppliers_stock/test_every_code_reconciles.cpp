@@ -259,8 +259,8 @@ QString stockSql(QChar m) {
 // at the document's rate, the VAT of the rounded base; the total, the base
 // and VAT per rate (standard 21, reduced 9 or 11, 5), the intra-community
 // base taxed (purchases) or delivered (sales), the intra-community base
-// not taxed (rate 0), the reverse charge base, the exempt base and the base
-// not taxable (rate 0).
+// not taxed (rate 0), the reverse charge base, the exempt base, the base
+// not taxable (rate 0) and the imports not taxable (rate 0).
 QString journalSql(QChar m, bool sales, bool withoutVatOnPayment = false, bool vatOnPayment = false) {
     const QString lines =
         QStringLiteral("from (select round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) as baza, p.proc_tva, "
@@ -288,16 +288,20 @@ QString journalSql(QChar m, bool sales, bool withoutVatOnPayment = false, bool v
     case 'I': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal in ('Intern', 'Import') and tt = 'TAXINV'");
     case 'X': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intern' and tt = 'SCUTIT'");
     case 'Z': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Intern' and tt = 'NORMAL' and proc_tva = 0");
+    case 'Y': return QStringLiteral("select sum(baza) ") + lines + QStringLiteral(" where jurnal = 'Import' and tt = 'NORMAL' and proc_tva = 0");
     }
     return {};
 }
 
 // "VAT on payment (collection)": the journal's columns of the period's
-// invoices with VAT on payment, what was paid (collected) on them in the
-// period per currency, the VAT that became deductible (due) by it in lei,
-// and what is left not deductible at :d2. The VAT released up to a day is
-// the invoice's VAT in the share paid up to that day, rounded once, all of
-// it when paid in full: the parts of one invoice sum to its VAT.
+// invoices with VAT on payment (the journal of VAT on collection lists
+// every sales invoice of the month, those without VAT on collection too),
+// what was paid (collected) on them in the period per currency, the VAT
+// that became deductible (due) by it in lei (on collection: with the whole
+// VAT of the month's invoices without VAT on collection), and what is left
+// not deductible at :d2. The VAT released up to a day is the invoice's VAT
+// in the share paid up to that day, rounded once, all of it when paid in
+// full: the parts of one invoice sum to its VAT.
 QString vatOnPaymentSql(QChar m, bool sales) {
     const QString kind = sales ? QStringLiteral("tip_jurnal_vanz") : QStringLiteral("tip_jurnal_cump");
     const auto paid = [](const QString& upTo) {
@@ -320,10 +324,17 @@ QString vatOnPaymentSql(QChar m, bool sales) {
     };
     switch (m.toLatin1()) {
     case 'A': return QStringLiteral("select sum(paid1 - paid0) ") + docs + QStringLiteral(" where moneda = :cur");
-    case 'D': return QStringLiteral("select sum(") + released("paid1") + " - " + released("paid0") + QStringLiteral(") ") + docs;
+    case 'D': {
+        const QString d = QStringLiteral("select sum(") + released("paid1") + " - " + released("paid0") + QStringLiteral(") ") + docs;
+        if (!sales) return d;
+        QString due = QStringLiteral("select coalesce((") + d + QStringLiteral("), 0)");
+        for (const char r : {'s', 'm', 'p'})
+            due += QStringLiteral(" + coalesce((") + journalSql(QLatin1Char(r), true, true) + QStringLiteral("), 0)");
+        return due;
+    }
     case 'R': return QStringLiteral("select sum(tva - ") + released("paid1") + QStringLiteral(") ") + docs;
     }
-    return journalSql(m, sales, false, true);
+    return journalSql(m, sales, false, !sales);
 }
 
 // "Supplier advances": what the payments (not instruments) paid beyond what
@@ -523,6 +534,132 @@ QString receiptMarkupSql(QChar m) {
     return {};
 }
 
+// ------------------------------------------- instalments, journals' summary,
+// the special scheme of travel agencies and the agents' commissions
+
+// What a non-cancelled payment settled on a document's guarantee up to a day.
+QString settledGuarantee(const QString& upTo) {
+    return QString(settled(upTo)).replace(QStringLiteral("sum(f.val_com)"), QStringLiteral("sum(f.val_com_gar)"));
+}
+
+// "Open remainder with its guarantee": the supplier documents issued up to
+// :d1 with what is left of them at :d2 (as openSql), the guarantee (G), the
+// guarantee still open (g: what is left of it, never more than the
+// remainder), the remainder less the guarantee (F), and the two
+// instalments: the remainder less the open guarantee (1), due on the
+// document's day, and the open guarantee (2), due on the guarantee's day.
+// `filter` narrows the documents: overdue at :d2 by more than half a unit
+// (the due-date reminder list), or with an open guarantee.
+QString guaranteeSql(QChar m, const QString& filter) {
+    const QString rows = QStringLiteral("select d.val_mon, coalesce(d.val_mon_gar, 0) as gar, d.val_mon_gar is not null as "
+                                        "has_gar, d.moneda, d.data_scadenta, d.val_mon - ") +
+                         settled(QStringLiteral(":d2")) + QStringLiteral(" as rest, coalesce(d.val_mon_gar, 0) - ") +
+                         settledGuarantee(QStringLiteral(":d2")) + QStringLiteral(" as gar_left from ") + kSupplierDocs +
+                         QStringLiteral(" and d.data_doc <= :d1");
+    const QString from = QStringLiteral(" from (select o.*, case when has_gar then least(gar_left, rest) else 0 end as rest_gar "
+                                        "from (") +
+                         rows + QStringLiteral(") o) g where moneda = :cur") + filter;
+    switch (m.toLatin1()) {
+    case 'V': return QStringLiteral("select sum(val_mon)") + from;
+    case 'G': return QStringLiteral("select sum(gar)") + from;
+    case 'R': return QStringLiteral("select sum(rest)") + from;
+    case 'g': return QStringLiteral("select sum(rest_gar)") + from;
+    case 'F': return QStringLiteral("select sum(rest - gar)") + from;
+    case '1': return QStringLiteral("select sum(rest - rest_gar)") + from;
+    case '2': return QStringLiteral("select sum(rest_gar)") + from;
+    }
+    return {};
+}
+const QString kOverdue = QStringLiteral(" and data_scadenta < :d2 and abs(rest) > 0.5");
+const QString kOpenGuarantee = QStringLiteral(" and abs(rest_gar) > 0.1");
+
+// "Summary of the purchase journals" of a month, in lei: every purchase
+// document of the month line by line (a treatment other than reverse
+// charge, special scheme or exempt counts as normal): the documents' total
+// (base, and VAT where the journal is internal or import and the line not
+// reverse charge), the base and VAT per rate (21, 9 or 11, 5), the
+// intra-community base taxed and its VAT (goods at a rate, services all),
+// the intra-community base not taxed, the reverse charge base and VAT, the
+// imports and the internal purchases not taxed; what became deductible in
+// the month per rate, base and VAT: all of it for the documents of the
+// month without VAT on payment, and for those with VAT on payment (of any
+// date) the share of the month's payments (the part paid up to the end of
+// the month less the part paid before it, the whole once paid in full);
+// what was paid on them in the month per currency.
+QString purchaseSummarySql(QChar m) {
+    const QString tt = QStringLiteral(
+        "case when p.tip_tratare_tva in ('TAXINV', 'REGSPEC', 'SCUTIT') then p.tip_tratare_tva else 'NORMAL' end");
+    const QString lines = QStringLiteral(
+                              "from (select round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) as baza, p.proc_tva, %1 "
+                              "as tt, t.tip_jurnal_cump as jurnal, d.da_nu_tva_la_incasare as lp from doc_poz p join doc d "
+                              "using (data_doc, tip_doc, nr_doc) join tip_doc t on t.tip_doc = d.tip_doc and t.tip_jurnal_cump "
+                              "is not null where d.data_anulare is null and d.data_doc between :d1 and :d2) l")
+                              .arg(tt);
+    const QString vat = QStringLiteral("round(baza * proc_tva / 100, 2)");
+    const QString ii = QStringLiteral("jurnal in ('Intern', 'Import')");
+    const auto rate = [](QChar r) {
+        return r == QLatin1Char('1') ? QStringLiteral("proc_tva = 21")
+               : r == QLatin1Char('2') ? QStringLiteral("proc_tva in (9, 11)")
+                                       : QStringLiteral("proc_tva = 5");
+    };
+    const auto sumOf = [&](bool ofVat, const QString& where) {
+        return QStringLiteral("select coalesce(sum(%1), 0) ").arg(ofVat ? vat : QStringLiteral("baza")) + lines +
+               QStringLiteral(" where ") + where;
+    };
+    // the share of one rate's base or VAT the month's payments made deductible
+    const auto released = [&](bool ofVat, QChar r) {
+        const QString x = QStringLiteral("(select coalesce(sum(%1), 0) from doc_poz p where p.data_doc = d.data_doc and "
+                                         "p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and %2 = 'NORMAL' and p.%3)")
+                              .arg(ofVat ? QStringLiteral("round(round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) * "
+                                                          "p.proc_tva / 100, 2)")
+                                         : QStringLiteral("round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2)"),
+                                   tt, rate(r));
+        const QString paid = QStringLiteral(
+            "(select coalesce(sum(f.val_com), 0) from doc_fin f join doc x on x.data_doc = f.data_doc_fin and x.tip_doc = "
+            "f.tip_doc_fin and x.nr_doc = f.nr_doc_fin and x.data_anulare is null where f.data_doc_com = d.data_doc and "
+            "f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin <= %1)");
+        const QString part = QStringLiteral("case when %1 >= val_mon then x else round(x * %1 / val_mon, 2) end");
+        return QStringLiteral("(select coalesce(sum(") + part.arg(QStringLiteral("paid1")) + " - " + part.arg(QStringLiteral("paid0")) +
+               QStringLiteral("), 0) from (select d.val_mon, ") + x + QStringLiteral(" as x, case when d.data_doc >= :d1 then 0 else ") +
+               paid.arg(QStringLiteral(":d1 - 1")) + QStringLiteral(" end as paid0, ") + paid.arg(QStringLiteral(":d2")) +
+               QStringLiteral(" as paid1 from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.tip_jurnal_cump in ('Intern', "
+                              "'Import') where d.da_nu_tva_la_incasare and d.data_anulare is null and d.data_doc <= :d2) a)");
+    };
+    const auto deductible = [&](bool ofVat, QChar r) {
+        return QStringLiteral("select (") + sumOf(ofVat, ii + QStringLiteral(" and tt = 'NORMAL' and not lp and ") + rate(r)) +
+               QStringLiteral(") + ") + released(ofVat, r);
+    };
+    const QString intra = QStringLiteral("((jurnal = 'Intracomunitar' and tt <> 'SCUTIT' and proc_tva <> 0) or jurnal = "
+                                         "'IntracomunitarServicii')");
+    switch (m.toLatin1()) {
+    case 'W':
+        return QStringLiteral("select sum(baza + case when ") + ii + QStringLiteral(" and tt <> 'TAXINV' then ") + vat +
+               QStringLiteral(" else 0 end) ") + lines;
+    case 'S': return sumOf(false, ii + QStringLiteral(" and tt = 'NORMAL' and ") + rate('1'));
+    case 's': return sumOf(true, ii + QStringLiteral(" and tt = 'NORMAL' and ") + rate('1'));
+    case 'M': return sumOf(false, ii + QStringLiteral(" and tt = 'NORMAL' and ") + rate('2'));
+    case 'm': return sumOf(true, ii + QStringLiteral(" and tt = 'NORMAL' and ") + rate('2'));
+    case 'P': return sumOf(false, ii + QStringLiteral(" and tt = 'NORMAL' and ") + rate('3'));
+    case 'p': return sumOf(true, ii + QStringLiteral(" and tt = 'NORMAL' and ") + rate('3'));
+    case 'E': return sumOf(false, intra);
+    case 'e': return sumOf(true, intra);
+    // not taxed: intra-community (exempt or at rate 0), imports and internal (exempt or at rate 0)
+    case 'O': return sumOf(false, QStringLiteral("jurnal = 'Intracomunitar' and (tt = 'SCUTIT' or proc_tva = 0)"));
+    case 'Y': return sumOf(false, QStringLiteral("jurnal = 'Import' and (tt = 'SCUTIT' or (tt = 'NORMAL' and proc_tva = 0))"));
+    case 'Z': return sumOf(false, QStringLiteral("jurnal = 'Intern' and (tt = 'SCUTIT' or (tt = 'NORMAL' and proc_tva = 0))"));
+    case 'I': return sumOf(false, ii + QStringLiteral(" and tt = 'TAXINV'"));
+    case 'i': return sumOf(true, ii + QStringLiteral(" and tt = 'TAXINV'"));
+    case 'B': return deductible(false, QLatin1Char('1'));
+    case 'b': return deductible(true, QLatin1Char('1'));
+    case 'K': return deductible(false, QLatin1Char('2'));
+    case 'k': return deductible(true, QLatin1Char('2'));
+    case 'Q': return deductible(false, QLatin1Char('3'));
+    case 'q': return deductible(true, QLatin1Char('3'));
+    case 'A': return vatOnPaymentSql(QLatin1Char('A'), false);
+    }
+    return {};
+}
+
 // "What is left to pay on the leasing contracts" at :d1 ("La data de"):
 // the instalments of the contracts signed by then, none cancelled, falling
 // due after that day: the capital (C) and the interest (D) in the
@@ -549,10 +686,56 @@ QString leasingSql(QChar m) {
     return {};
 }
 
+// "Special scheme of travel agencies" of the period, in lei: the order
+// lines whose VAT is included (of documents not cancelled, each at the
+// document's rate): revenues, costs, the margin (revenues less costs), and
+// the VAT the margin holds, 21/121 of it (the standard rate of 2026), due
+// on each order's margin and rounded once per order.
+QString specialSchemeSql(QChar m) {
+    const QString lines = QStringLiteral(
+        "from (select p.com_int, t.urm_plata as ch, t.urm_incasare as ven, round(p.cant * p.pret * coalesce(d.curs, "
+        "1)::numeric, 2) as v from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) join tip_doc t on t.tip_doc = "
+        "d.tip_doc and (t.urm_plata or t.urm_incasare) where p.com_int is not null and p.tip_tratare_tva = 'TVAInclus' and "
+        "d.data_anulare is null and d.data_doc between :d1 and :d2) l");
+    switch (m.toLatin1()) {
+    case 'V': return QStringLiteral("select coalesce(sum(case when ven then v else 0 end), 0) ") + lines;
+    case 'C': return QStringLiteral("select coalesce(sum(case when ch then v else 0 end), 0) ") + lines;
+    case 'M': return QStringLiteral("select coalesce(sum(case when ven then v else -v end), 0) ") + lines;
+    case 'T':
+        return QStringLiteral("select coalesce(sum(round(marja * 21 / 121, 2)), 0) from (select com_int, sum(case when ven then "
+                              "v else -v end) as marja ") +
+               lines + QStringLiteral(" group by com_int) o");
+    }
+    return {};
+}
+
+// "Commissions of the issuing agents" of the period, in lei: the lines of
+// the customer invoices ('FactCI') printed and not cancelled: the gross
+// commission, and the net one: the gross without the VAT it holds at the
+// commission's rate (none for the exempt treatments 'SDD' and 'SFDD', 19
+// for 'TVAInclus', the line's rate for a line without a treatment), less
+// 16%, rounded per line.
+QString commissionSql(QChar m) {
+    const QString lines = QStringLiteral(
+        "from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) where d.tip_doc = 'FactCI' and d.data_listare is not "
+        "null and d.data_anulare is null and d.data_doc between :d1 and :d2");
+    const QString rate = QStringLiteral(
+        "case when p.tip_tratare_tva in ('SDD', 'SFDD') then 0 when p.tip_tratare_tva = 'TVAInclus' then 19 when "
+        "p.tip_tratare_tva is null then p.proc_tva end");
+    switch (m.toLatin1()) {
+    case 'B': return QStringLiteral("select sum(p.comision_furnizor) ") + lines;
+    case 'N':
+        return QStringLiteral("select sum(round(coalesce(p.comision_furnizor, 0) * 100 / (100 + %1) * 84 / 100, 2)) ").arg(rate) +
+               lines;
+    }
+    return {};
+}
+
 enum class Family {
     Open, Balance, Balance408, Paid, Invoiced, Notes, Stock, Purchases, PurchasesVatOnInvoice, Sales,
     PurchasesVatOnPayment, SalesVatOnCollection, Advances, Ledger, Tourism, TourismDeferred, TourismTrips, TourismTickets, Deferred,
-    Retail, ReceiptMarkup, Leasing
+    Retail, ReceiptMarkup, Leasing,
+    Overdue, Guarantee, PurchaseSummary, SpecialScheme, Commissions
 };
 
 QString familySql(Family f, QChar m) {
@@ -579,6 +762,11 @@ QString familySql(Family f, QChar m) {
     case Family::Retail: return retailSql(m);
     case Family::ReceiptMarkup: return receiptMarkupSql(m);
     case Family::Leasing: return leasingSql(m);
+    case Family::Overdue: return guaranteeSql(m, kOverdue);
+    case Family::Guarantee: return guaranteeSql(m, kOpenGuarantee);
+    case Family::PurchaseSummary: return purchaseSummarySql(m);
+    case Family::SpecialScheme: return specialSchemeSql(m);
+    case Family::Commissions: return commissionSql(m);
     }
     return {};
 }
@@ -615,12 +803,12 @@ const std::vector<Reconciled>& reconciledCodes() {
     static const std::vector<Reconciled> t{
         // open remainder of the supplier documents
         {"FZFNeplFurnGarD", F::Open, perCurrency("VGRGF")},
-        {"FZFNeplGarD", F::Open, unnamed("GGGGG")},  // the fixture holds no guarantee: no row
+        {"FZFNeplGarD", F::Guarantee, perCurrency("VGRgF")},  // the documents with a guarantee still open
         {"FZFNeplFurnFaraGarD", F::Open, perCurrency("VGRGF")},
         {"FZFNeplGrFactD", F::Open, perCurrency("VRF")},
         {"FZFNeplGrFactC", F::Open, unnamed("VRF")},
         {"FZFNeplContFurnD", F::Open, {{"Total EUR", "EUR", "VR"}, {"Total Lei", "Lei", "VRX"}}},
-        {"FZFNeplContFurnC", F::Open, unnamed("RR")},
+        {"FZFNeplContFurnC", F::Open, unnamed("VR")},
         {"FZFNepl30Orizontal", F::Open, perCurrency("N1234R")},
         {"FZFNeplFurnD", F::Open, perCurrency("VR")},
         {"FZFNeplFurnDAvans", F::Open, perCurrency("vr")},
@@ -685,10 +873,10 @@ const std::vector<Reconciled>& reconciledCodes() {
         {"LFisaMg", F::Stock, lei("Total", "IRES")},
         {"LBalV_Data_Ies", F::Stock, lei("Total", "S")},
         // VAT journals of the period
-        {"FurnJurnalCump4R1", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
-        {"FurnJurnalCumpConsignatie", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
-        {"FurnJurnalCump4R", F::PurchasesVatOnInvoice, lei("Total", "WSsMmPpUuOIZ")},
-        {"FurnJurnalCump4R1Loc", F::Purchases, lei("Total", "WSsMmPpUuOIZ")},
+        {"FurnJurnalCump4R1", F::Purchases, lei("Total", "WSsMmPpUuOIYZ")},
+        {"FurnJurnalCumpConsignatie", F::Purchases, lei("Total", "WSsMmPpUuOIYZ")},
+        {"FurnJurnalCump4R", F::PurchasesVatOnInvoice, lei("Total", "WSsMmPpUuOIYZ")},
+        {"FurnJurnalCump4R1Loc", F::Purchases, lei("Total", "WSsMmPpUuOIYZ")},
         {"CLJurnVNrDoc11R2", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
         {"CLJurnVNrDoc11R2Loc", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
         {"CLJurnVMag", F::Sales, lei("Total Lei", "WSsMmPpLXZ")},
@@ -787,6 +975,19 @@ const std::vector<Reconciled>& reconciledCodes() {
         // the contract's currency, never on its "Total EUR" line
         {"FurnRestLeasingC", F::Leasing, {{"Total EUR", "EUR", "CDSL"}, {"Total Lei", "Lei", "~C~D~S~LX"}}},
         {"ContRestLeasingC", F::Leasing, {{"Total EUR", "EUR", "CDSL"}, {"Total Lei", "Lei", "~C~D~S~LX"}}},
+        // ---- instalments, journals' summary, special scheme, commissions
+        // overdue documents with their two instalments (the guarantee apart)
+        {"FZFNeplScadente", F::Overdue, perCurrency("VR1~2")},
+        // the month's purchase journals summed up: the documents, what became
+        // deductible, what was paid per currency
+        {"CentralizatorJurnalCump", F::PurchaseSummary,
+         {{"Total general", "Lei", "WSsMmPpEeOIiYZ"},
+          {"din care deductibil", "Lei", "BbKkQq"},
+          {"platit Lei", "Lei", "A"},
+          {"platit EUR", "EUR", "A"}},
+         false, true},
+        {"DecontTurismRegulaSpec", F::SpecialScheme, lei("Total Lei", "VCMT")},
+        {"ComisionEmitenti", F::Commissions, lei("Total Lei", "BN")},
     };
     return t;
 }
@@ -823,11 +1024,6 @@ const QHash<QString, QString>& withoutGrandTotal() {
 // reads them; a code in none of the three lists fails).
 const QHash<QString, QString>& notReconciledYet() {
     static const QHash<QString, QString> t{
-        {QStringLiteral("FZFNeplScadente"), QStringLiteral("the instalment columns (Suma 1, Suma 2)")},
-        {QStringLiteral("CentralizatorJurnalCump"),
-         QStringLiteral("the journals' summary (its 'platit' per currency: test_every_code_totals)")},
-        {QStringLiteral("DecontTurismRegulaSpec"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
-        {QStringLiteral("ComisionEmitenti"), QStringLiteral("tourism settlements: no tourism package in the fixture")},
     };
     return t;
 }
@@ -923,6 +1119,60 @@ INSERT INTO contract_leasing_rata (data_doc, tip_doc, nr_doc, scv, data_scadenta
 ('2026-01-20', 'CtrLeas', 'AVL-2', 2, '2026-03-20', 300.19, 11.11),
 ('2026-01-20', 'CtrLeas', 'AVL-2', 3, '2027-02-15', 634.20, 5.05),
 ('2026-01-10', 'CtrLeas', 'AVL-3', 1, '2026-03-10', 555.55, 7.07);
+)sql");
+        // ---- instalments, journals' summary, special scheme, commissions:
+        // - two invoices with a guarantee, overdue at the end of February (one
+        //   due on 31 January), their guarantees due in the summer, one of
+        //   them partly paid: the remainder in two instalments;
+        // - an import in lei with a line at rate 0 (not taxable);
+        // - orders with lines whose VAT is included: in EUR a revenue and a
+        //   cost on ADV-T2, in lei three revenues on ADV-C1 (one invoice not
+        //   printed, another cancelled): the VAT of each order's margin;
+        // - agents' commissions on printed customer invoices (VAT included,
+        //   exempt, at the line's rate, none), on one not printed and on a
+        //   cancelled one; the invoice of the first agent also sells a line
+        //   with VAT (due on the invoice: no VAT on collection).
+        dbs->exec(dbs->company(), R"sql(
+INSERT INTO tip_doc (tip_doc, den_tip_doc, tip_jurnal_cump) VALUES ('FactIM', 'Factura import', 'Import')
+ON CONFLICT (tip_doc) DO NOTHING;
+INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, conts_doc, conta_doc,
+                 da_nu_tva_la_incasare, data_anulare, operator, val_mon_gar, data_scadenta_gar, data_listare, emitent) VALUES
+('2026-01-09', 'FactFI', 'AV-G1', 'Adv Furnizor Doi SA', 'Lei', 1, 36.30, '2026-01-31', '401', '401.01', false, NULL, 'KVO',
+ 3.63, '2026-07-31', NULL, NULL),
+('2026-01-14', 'FactFE', 'AV-G2', 'Adv Furnizor SRL', 'EUR', 5.5, 20000.00, '2026-02-10', '401', '401.02', false, NULL, 'KVO',
+ 10000.00, '2026-08-31', NULL, NULL),
+('2026-02-10', 'P_Banca', 'AVP-G1', 'Adv Furnizor Doi SA', 'Lei', 1, 10.00, NULL, '5121', '5121.01', false, NULL, 'KVO',
+ NULL, NULL, NULL, NULL),
+('2026-02-03', 'FactIM', 'AV-IM1', 'Adv Furnizor Doi SA', 'Lei', 1, 56.17, '2026-03-05', '401', '401.01', false, NULL, 'KVO',
+ NULL, NULL, NULL, NULL),
+('2026-02-16', 'FactCI', 'AVC-R1', 'Adv Client SRL', 'EUR', 5.5, 20000.00, '2026-03-18', '4111', '4111.02', false, NULL, 'KVO',
+ NULL, NULL, '2026-02-16 09:00', 'Agent Doi'),
+('2026-02-17', 'FactFE', 'AV-R2', 'Adv Furnizor SRL', 'EUR', 5.5, 10000.00, '2026-03-19', '401', '401.02', false, NULL, 'KVO',
+ NULL, NULL, NULL, NULL),
+('2026-02-19', 'FactCI', 'AVC-R2', 'Adv Client Doi SA', 'Lei', 1, 42.10, '2026-03-21', '4111', '4111.01', false, NULL, 'KVO',
+ NULL, NULL, '2026-02-19 10:00', 'Agent Unu'),
+('2026-02-20', 'FactCI', 'AVC-R3', 'Adv Client Doi SA', 'Lei', 1, 12.00, '2026-03-22', '4111', '4111.01', false, NULL, 'KVO',
+ NULL, NULL, NULL, 'Agent Unu'),
+('2026-02-21', 'FactCI', 'AVC-R9', 'Adv Client Doi SA', 'Lei', 1, 24.20, '2026-03-23', '4111', '4111.01', false, '2026-02-22',
+ 'KVO', NULL, NULL, '2026-02-21 11:00', 'Agent Unu');
+INSERT INTO doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts, conta, conts_venit, conta_venit,
+                     com_int, tip_tratare_tva, comision_furnizor) VALUES
+('2026-01-09', 'FactFI', 'AV-G1', 1, 'Adv Articol', 1, 30, 21, '628', '628.01', NULL, NULL, NULL, NULL, NULL),
+('2026-01-14', 'FactFE', 'AV-G2', 1, 'Adv Articol', 1, 20000, 0, '628', '628.01', NULL, NULL, NULL, NULL, NULL),
+('2026-02-03', 'FactIM', 'AV-IM1', 1, 'Adv Articol', 1, 40, 21, '628', '628.01', NULL, NULL, NULL, NULL, NULL),
+('2026-02-03', 'FactIM', 'AV-IM1', 2, 'Adv Articol', 1, 7.77, 0, '628', '628.01', NULL, NULL, NULL, NULL, NULL),
+('2026-02-16', 'FactCI', 'AVC-R1', 1, 'Adv Articol', 1, 20000, 0, NULL, NULL, '704', '704.01', 'ADV-T2', 'TVAInclus', 119.00),
+('2026-02-17', 'FactFE', 'AV-R2', 1, 'Adv Articol', 1, 10000, 0, '628', '628.01', NULL, NULL, 'ADV-T2', 'TVAInclus', NULL),
+('2026-02-19', 'FactCI', 'AVC-R2', 1, 'Adv Articol', 1, 10, 0, NULL, NULL, '704', '704.01', 'ADV-C1', 'TVAInclus', 11.90),
+('2026-02-19', 'FactCI', 'AVC-R2', 2, 'Adv Articol', 1, 10, 0, NULL, NULL, '704', '704.01', 'ADV-C1', 'TVAInclus', NULL),
+('2026-02-19', 'FactCI', 'AVC-R2', 3, 'Adv Articol', 1, 10, 0, NULL, NULL, '704', '704.01', NULL, 'SDD', 100.00),
+('2026-02-19', 'FactCI', 'AVC-R2', 4, 'Adv Articol', 1, 10, 21, NULL, NULL, '704', '704.01', NULL, NULL, NULL),
+('2026-02-20', 'FactCI', 'AVC-R3', 1, 'Adv Articol', 1, 12, 0, NULL, NULL, '704', '704.01', 'ADV-C1', 'TVAInclus', 2.42),
+('2026-02-21', 'FactCI', 'AVC-R9', 1, 'Adv Articol', 1, 24.20, 0, NULL, NULL, '704', '704.01', 'ADV-C1', 'TVAInclus', 6.05);
+INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) VALUES
+('2026-02-10', 'P_Banca', 'AVP-G1', '2026-01-09', 'FactFI', 'AV-G1', 10.00);
+-- the ticket of ADV-T2 was printed by the first agent
+UPDATE doc SET data_listare = '2026-01-21 12:00', emitent = 'Agent Unu' WHERE (tip_doc, nr_doc) = ('FactCI', 'AVC-6');
 )sql");
     }
     QStringList errors() const {
@@ -1130,4 +1380,40 @@ TEST_F(EveryCodeReconciles, ReportingCountsEachOrderOnce) {
     EXPECT_GT(printed[0].rows, 2) << text().toStdString();
     EXPECT_TRUE(text().contains(QStringLiteral("Comenzi in anul 2026: ") + orders)) << text().toStdString();
     EXPECT_TRUE(text().contains(QStringLiteral("Comenzi in perioada: ") + orders)) << text().toStdString();
+}
+
+// The purchase journals' summary of February closes with account 4428 (VAT
+// not yet deductible) of the invoices with VAT on payment: what was left
+// before the month, the VAT of the month's invoices, what the month's
+// payments made deductible, what is left at its end; each from the invoices
+// and their payments, the part paid rounded once per invoice.
+TEST_F(EveryCodeReconciles, PurchaseSummaryAccount4428FollowsThePayments) {
+    const QString docs = QStringLiteral(
+        "from (select d.data_doc, d.val_mon, (select sum(round(round(p.cant * p.pret * coalesce(d.curs, 1)::numeric, 2) * "
+        "p.proc_tva / 100, 2)) from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = "
+        "d.nr_doc) as tva, (select coalesce(sum(f.val_com), 0) from doc_fin f join doc x on x.data_doc = f.data_doc_fin "
+        "and x.tip_doc = f.tip_doc_fin and x.nr_doc = f.nr_doc_fin and x.data_anulare is null where f.data_doc_com = "
+        "d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin < '2026-02-01') as "
+        "paid0 from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.tip_jurnal_cump is not null where "
+        "d.da_nu_tva_la_incasare and d.data_anulare is null and d.data_doc <= '2026-02-28') a");
+    const QString left0 = QStringLiteral("tva - case when paid0 >= val_mon then tva else round(tva * paid0 / val_mon, 2) end");
+    const auto feb = [this](QString q) {
+        return sql(q.replace(QStringLiteral(":d1"), QStringLiteral("date '2026-02-01'"))
+                       .replace(QStringLiteral(":d2"), QStringLiteral("date '2026-02-28'"))
+                       .replace(QStringLiteral(":cur"), QStringLiteral("'Lei'")));
+    };
+    const QStringList want{
+        sql(QStringLiteral("select sum(") + left0 + QStringLiteral(") ") + docs + QStringLiteral(" where data_doc < '2026-02-01'")),
+        sql(QStringLiteral("select sum(tva) ") + docs + QStringLiteral(" where data_doc >= '2026-02-01'")),
+        feb(vatOnPaymentSql(QLatin1Char('D'), false)), feb(vatOnPaymentSql(QLatin1Char('R'), false))};
+    // (the payment of February releases part of January's VAT: the figures differ)
+    ASSERT_NE(want[2], QStringLiteral("0.00"));
+    auto* s = frmListeFurnizori_PerCom();
+    services->clear();
+    printed.clear();
+    s->chbxls->setChecked(false);
+    s->chbLei->setChecked(false);
+    run(s, QStringLiteral("CentralizatorJurnalCump"), fx::kFeb1, fx::kFeb28);
+    ASSERT_EQ(printed.size(), 1u) << services->texts().join('|').toStdString();
+    EXPECT_EQ(kvo::test::lastAmountsOnLine(text(), QStringLiteral("Sold initial")), want) << text().toStdString();
 }
