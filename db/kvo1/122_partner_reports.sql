@@ -160,7 +160,7 @@ SELECT d.partener, dp.articol, a.cod_art,
        (CASE WHEN d.tip_doc = 'AVZ_C' THEN 0 ELSE greatest(-dp.cant, 0) END)::numeric(18, 5) AS cant_e_retur,
        (CASE WHEN d.tip_doc = 'AVZ_C' AND NOT av.factura_activa THEN dp.cant ELSE 0 END)::numeric(18, 5)
            AS cant_pe_traseu,
-       cast(dp.pret * coalesce(d.curs, 1) AS numeric(18, 5)) AS pret_vanz_lei,
+       cast(dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS numeric(18, 5)) AS pret_vanz_lei,
        dp.proc_discont_emitent,
        d.data_doc, d.tip_doc, d.nr_doc, a.producator, a.an_aparitie_carte, a.isbn_carte, dp.proc_tva,
        d.partener_punct_lucru, t.den_tip_doc AS tip,

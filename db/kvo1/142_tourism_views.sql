@@ -14,16 +14,16 @@ SELECT p.com_int, o.den_comanda, o.gr_com_int, p.activitate, p.lot,
        CASE WHEN t.urm_plata THEN 'Cheltuieli' ELSE 'Venituri' END::varchar(10) AS chelt_ven,
        d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.partener,
        coalesce(p.detaliu_articol, p.articol, d.reprezentind)::varchar(250) AS explicatie,
-       d.moneda, coalesce(d.curs, 1) AS curs,
+       d.moneda, coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
        coalesce(p.val_mon, p.cant * p.pret)::numeric(18, 2) AS valoare_mon,
-       round(coalesce(p.val_mon, p.cant * p.pret) * coalesce(d.curs, 1), 2) AS valoare_lei,
-       CASE WHEN t.urm_plata THEN round(coalesce(p.val_mon, p.cant * p.pret) * coalesce(d.curs, 1), 2) ELSE 0 END
+       round(coalesce(p.val_mon, p.cant * p.pret) * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) AS valoare_lei,
+       CASE WHEN t.urm_plata THEN round(coalesce(p.val_mon, p.cant * p.pret) * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) ELSE 0 END
            AS cheltuieli_doc,
-       CASE WHEN t.urm_incasare THEN round(coalesce(p.val_mon, p.cant * p.pret) * coalesce(d.curs, 1), 2) ELSE 0 END
+       CASE WHEN t.urm_incasare THEN round(coalesce(p.val_mon, p.cant * p.pret) * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) ELSE 0 END
            AS venituri_doc,
        CASE WHEN t.urm_plata THEN coalesce(p.val_mon, p.cant * p.pret) ELSE 0 END::numeric(18, 2) AS cheltuieli_doc_mon,
        CASE WHEN t.urm_incasare THEN coalesce(p.val_mon, p.cant * p.pret) ELSE 0 END::numeric(18, 2) AS venituri_doc_mon,
-       (CASE WHEN t.urm_incasare THEN 1 ELSE -1 END * round(coalesce(p.val_mon, p.cant * p.pret) * coalesce(d.curs, 1), 2))
+       (CASE WHEN t.urm_incasare THEN 1 ELSE -1 END * round(coalesce(p.val_mon, p.cant * p.pret) * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2))
            AS profit_doc,
        coalesce(p.tip_tratare_tva, 'Normal')::varchar(10) AS grup_tip_tva,
        coalesce(o.gr_com_int, 'Fara grupa')::varchar(50) AS grup_detaliu,

@@ -20,7 +20,7 @@ SELECT v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.moneda, v.curs, v.val_mon,
        v.urm_plata, v.conts_doc, v.conta_doc
   FROM view_doc_com_rest v
 UNION ALL
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, 1), -d.val_mon, NULL,
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), -d.val_mon, NULL,
        d.data_doc, 0, d.com_int, p.gr_partener,
        -(d.val_mon - coalesce(f.alocat, 0)),
        -(d.val_mon - coalesce(f.alocat, 0)),

@@ -100,8 +100,8 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, p.scv,
        d.partener, d.com_int, d.da_nu_tva_la_incasare,
        coalesce(p.tip_tratare_tva, 'NORMAL') AS tip_tratare_tva,
        p.proc_tva,
-       round(p.cant * p.pret * coalesce(d.curs, 1), 2) AS baza,
-       round(round(p.cant * p.pret * coalesce(d.curs, 1), 2) * p.proc_tva / 100, 2) AS tva,
+       round(p.cant * p.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) AS baza,
+       round(round(p.cant * p.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) * p.proc_tva / 100, 2) AS tva,
        c.categorie_tva,
        d.loc, d.partener_punct_lucru, p.conts
   FROM doc d
@@ -482,7 +482,7 @@ CREATE OR REPLACE VIEW view_AIC_LIC AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT (CASE t.tip_jurnal_cump WHEN 'Intracomunitar' THEN 'A' ELSE 'AS' END)::varchar(2) AS tipTranzactie,
        pa.cod_cci AS codFiscal, d.partener, d.data_doc, d.tip_doc, d.nr_doc,
-       sum(round(p.cant * p.pret * coalesce(d.curs, 1), 2))::numeric(18, 2) AS baza,
+       sum(round(p.cant * p.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2))::numeric(18, 2) AS baza,
        l.data_incep AS data_incep_list, l.data_sf AS data_sf_list
   FROM doc d
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
@@ -493,7 +493,7 @@ SELECT (CASE t.tip_jurnal_cump WHEN 'Intracomunitar' THEN 'A' ELSE 'AS' END)::va
  GROUP BY 1, 2, d.partener, d.data_doc, d.tip_doc, d.nr_doc, l.data_incep, l.data_sf
 UNION ALL
 SELECT 'L', pa.cod_cci, d.partener, d.data_doc, d.tip_doc, d.nr_doc,
-       sum(round(p.cant * p.pret * coalesce(d.curs, 1), 2))::numeric(18, 2),
+       sum(round(p.cant * p.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2))::numeric(18, 2),
        l.data_incep, l.data_sf
   FROM doc d
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf

@@ -27,7 +27,7 @@ CREATE TABLE IF NOT EXISTS cana_medicamente (
 -- exits consumed (doc_poz_stoc) over their quantity, per document and article.
 CREATE OR REPLACE VIEW view_vanz_scad_stoc_articol AS
 SELECT e.data_doc, e.tip_doc, e.nr_doc, e.articol,
-       (sum(s.cant * i.pret * coalesce(di.curs, 1)) / nullif(sum(s.cant), 0))::numeric(18, 5) AS pret_stoc
+       (sum(s.cant * i.pret * coalesce(di.curs, o_curs_la_data(di.moneda, di.data_doc))) / nullif(sum(s.cant), 0))::numeric(18, 5) AS pret_stoc
   FROM doc_poz e
   JOIN doc_poz_stoc s ON s.data_doc_e = e.data_doc AND s.tip_doc_e = e.tip_doc AND s.nr_doc_e = e.nr_doc
                      AND s.scv_e = e.scv

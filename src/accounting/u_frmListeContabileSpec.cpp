@@ -26,7 +26,7 @@ const QString kFisaContSpec = QStringLiteral("select * from view_conta_spec_fisa
 // One row per issuing agent over the customer invoices of the period that are
 // not cancelled: invoiced, collected and remaining value in lei, the
 // late-payment penalties of the remainders (12 % a year on a 365-day year, at
-// today's central-bank rate of the invoice currency) and the remainders of
+// the central bank's latest rate of the invoice currency) and the remainders of
 // the agent's invoices of the previous period of the same length, which ends
 // the day before this one starts.
 const QString kRealizPstc = QStringLiteral(
@@ -35,11 +35,10 @@ const QString kRealizPstc = QStringLiteral(
     "  from data_list_curent limit 1),"
     " fact as (select doc.emitent, doc.data_doc, doc.tip_doc, doc.nr_doc, doc.moneda, doc.val_mon,"
     "  view_doc_com_rest.curs, view_doc_com_rest.val_mon as val_mon_rest, view_doc_com_rest.rest_mon_com,"
-    "  view_doc_com_rest.nr_zile_scadenta_intirz, curs.curs_bnr"
+    "  view_doc_com_rest.nr_zile_scadenta_intirz, o_curs_la_data(doc.moneda, current_date) as curs_bnr"
     "  from doc join per on doc.data_doc between per.data_incep and per.data_sf"
     "  left join view_doc_com_rest on view_doc_com_rest.data_doc = doc.data_doc"
     "   and view_doc_com_rest.tip_doc = doc.tip_doc and view_doc_com_rest.nr_doc = doc.nr_doc"
-    "  left join curs on curs.data_curs = current_date and curs.moneda = doc.moneda"
     "  where doc.tip_doc = 'FactCI' and doc.data_anulare is null),"
     " ant as (select view_doc_com_rest.emitent,"
     "  cast(sum(view_doc_com_rest.rest_mon_com * view_doc_com_rest.curs) as numeric(18,2)) as val_restinc_factperant_lei"
@@ -52,7 +51,7 @@ const QString kRealizPstc = QStringLiteral(
     "  cast(sum((fact.val_mon_rest - fact.rest_mon_com) * fact.curs) as numeric(18,2)) as val_incasari_per_lei,"
     "  cast(sum(fact.rest_mon_com * fact.curs) as numeric(18,2)) as val_restinc_per_lei,"
     "  sum(cast((fact.rest_mon_com * greatest(fact.nr_zile_scadenta_intirz, 0) * 12 /36500)"
-    "   * coalesce(fact.curs_bnr,1) as float8)) as val_penalitati_lei,"
+    "   * fact.curs_bnr as float8)) as val_penalitati_lei,"
     "  per.data_incep, per.data_sf, per.interval, per.data_incep_perant, per.data_sf_perant,"
     "  ant.val_restinc_factperant_lei"
     " from fact cross join per left join ant on ant.emitent is not distinct from fact.emitent"

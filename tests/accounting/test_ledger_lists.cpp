@@ -770,7 +770,7 @@ TEST_F(LedgerChooser, SpecialAccounts) {
 // previous period, which ends the day before the period starts.
 TEST_F(LedgerChooser, SalesRealisation) {
     dbs->exec(dbs->company(),
-              "insert into curs (data_curs, moneda, curs_bnr) values (current_date, 'EUR', 5.0)"
+              "insert into curs (data_curs, moneda, curs_bnr) values (current_date - 3, 'EUR', 5.0)"
               " on conflict (data_curs, moneda) do update set curs_bnr = 5.0;"
               " insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, data_scadenta, emitent) values"
               " ('2024-03-05', 'FactCI', 'P-1', 'Gamma Service SRL', 'EUR', 4.9, 1000, '2024-01-18', 'Agent Test'),"
@@ -788,7 +788,7 @@ TEST_F(LedgerChooser, SalesRealisation) {
     };
     throughChooser("RealizPSTC", [](kvo::ReportParameterScreen* s) { s->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31)); });
     dbs->exec(dbs->company(), "delete from doc where nr_doc in ('P-1', 'P-2', 'P-3', 'P-4')");
-    // 1000 EUR 73 days past due at 5.0: 1000 x 73 x 12 / 36500 x 5.0 = 120 (the invoice not yet due: none);
+    // 1000 EUR 73 days past due at 5.0, the rate published last (none on the day itself): 1000 x 73 x 12 / 36500 x 5.0 = 120 (the invoice not yet due: none);
     // 1 March counts in March only, 29 February in the previous period, 29 January in neither
     EXPECT_EQ(got, (QStringList{"2", "5000.00", "120", "40.00", "30", "2024-01-30", "2024-02-29"}));
 }
