@@ -40,7 +40,7 @@ using kvo::bench::run;
 using kvo::bench::timedRows;
 using kvo::bench::value;
 
-// The remainders view as it stood before the kept settled totals: every
+// The remainders view as it stood before the stored settled totals: every
 // settlement summed in one pass over doc_fin_com_idx on each read.
 const char* kFormerView = R"sql(CREATE VIEW bench_doc_com_rest_fost AS
 )sql" R"sql(WITH per AS (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1),
