@@ -12,7 +12,8 @@
 //     (kept below and created under another name): the yardstick for the
 //     goal "at most 0.6x of the former view" of any redesign.
 // The rounds alternate, best of several; beside them, the same rows read
-// from a table and the server's part of both views without the rows sent.
+// from a table, the server's part of both views without the rows sent, and
+// what keeping the settled totals (doc_achitat) costs a settlement statement.
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
 // (scripts/bench.sh); works on copies.
 #include "common/bench_util.h"
@@ -287,6 +288,28 @@ int main() {
                 view.ms, former.ms, toFormer, kGoalFormer, toFormer <= kGoalFormer ? "met" : "NOT MET");
     std::printf("GOAL receivables view, 10x settlements against normal | %.1f ms / %.1f ms = %.2f | goal <= %.2g | %s\n",
                 view10.ms, view.ms, toNormal, kGoalHistory, toNormal <= kGoalHistory ? "met" : "NOT MET");
+    // What keeping the settled totals costs a settlement statement: one
+    // collection of 1 leu on each of the 100,000 invoices, with the triggers
+    // and without them (the same statement, rolled back each time).
+    const char* kSettle =
+        "INSERT INTO doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) "
+        "SELECT date '2023-04-01' + 760, 'B_Banca', 'BB760', data_doc, tip_doc, nr_doc, 1 FROM doc WHERE tip_doc = 'FactCI'";
+    double withTotals = 1e18, without = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        run(c, "BEGIN");
+        double t0 = kvo::bench::nowMs();
+        run(c, kSettle);
+        withTotals = std::min(withTotals, kvo::bench::nowMs() - t0);
+        run(c, "ROLLBACK");
+        run(c, "BEGIN");
+        run(c, "ALTER TABLE doc_fin DISABLE TRIGGER doc_achitat_ins");
+        t0 = kvo::bench::nowMs();
+        run(c, kSettle);
+        without = std::min(without, kvo::bench::nowMs() - t0);
+        run(c, "ROLLBACK");
+    }
+    std::printf("100,000 settlements in one statement: %.1f ms keeping the totals, %.1f ms without (%.2f)\n",
+                withTotals, without, withTotals / without);
     PQfinish(c);
     PQfinish(c10);
     kvo::bench::dropCopy(kDb);

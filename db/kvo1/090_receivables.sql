@@ -81,6 +81,119 @@ DROP INDEX IF EXISTS doc_fin_com_idx;
 CREATE INDEX doc_fin_com_idx ON doc_fin (data_doc_com, tip_doc_com, nr_doc_com)
     INCLUDE (data_doc_fin, val_com, val_com_gar);
 
+-- The settled total of each commercial document that has settlements: the
+-- sum of all of them (val_com, val_com_gar; every date, cancelled or not),
+-- how many there are, and data_ult, a date no settlement of the document is
+-- after (the latest one recorded; it stays when that settlement goes). A
+-- remainder at a date on or after data_ult is the value less the total: only
+-- a document settled after the date needs its settlements summed up to it,
+-- so a long history of settlements does not slow the list of remainders.
+-- A narrow table of its own, not columns of doc: keeping it rewrites only
+-- these rows (one index), and doc keeps its rows as they were written. A
+-- document without settlements has no row. The triggers below keep it, once
+-- per statement on doc_fin (the key of a document renamed reaches it through
+-- doc_fin's ON UPDATE CASCADE, as an update of its settlements).
+CREATE TABLE IF NOT EXISTS doc_achitat (
+    data_doc    date        NOT NULL,
+    tip_doc     varchar(7)  NOT NULL,
+    nr_doc      varchar(15) NOT NULL,
+    val_com     numeric     NOT NULL,
+    val_com_gar numeric     NOT NULL,
+    nr          bigint      NOT NULL,
+    data_ult    date        NOT NULL,
+    PRIMARY KEY (data_doc, tip_doc, nr_doc)
+);
+
+-- Adds to each document what a statement settled on it and takes away what
+-- it removed, as differences (an upsert per document, in key order): two
+-- sessions settling the same document each add their own part, the second
+-- waiting on the first's row, so neither overwrites the other. A document
+-- left without settlements loses its row.
+CREATE OR REPLACE FUNCTION o_doc_achitat() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        DELETE FROM doc_achitat;
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO doc_achitat AS a (data_doc, tip_doc, nr_doc, val_com, val_com_gar, nr, data_ult)
+        SELECT n.data_doc_com, n.tip_doc_com, n.nr_doc_com, sum(n.val_com), sum(n.val_com_gar), count(*),
+               max(n.data_doc_fin)
+          FROM rand_nou n
+         GROUP BY n.data_doc_com, n.tip_doc_com, n.nr_doc_com
+         ORDER BY n.data_doc_com, n.tip_doc_com, n.nr_doc_com
+        ON CONFLICT (data_doc, tip_doc, nr_doc) DO UPDATE
+           SET val_com = a.val_com + excluded.val_com, val_com_gar = a.val_com_gar + excluded.val_com_gar,
+               nr = a.nr + excluded.nr, data_ult = greatest(a.data_ult, excluded.data_ult);
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'DELETE' THEN
+        UPDATE doc_achitat a
+           SET val_com = a.val_com - x.val_com, val_com_gar = a.val_com_gar - x.val_com_gar, nr = a.nr - x.nr
+          FROM (SELECT v.data_doc_com, v.tip_doc_com, v.nr_doc_com, sum(v.val_com) AS val_com,
+                       sum(v.val_com_gar) AS val_com_gar, count(*) AS nr
+                  FROM rand_vechi v
+                 GROUP BY v.data_doc_com, v.tip_doc_com, v.nr_doc_com
+                 ORDER BY v.data_doc_com, v.tip_doc_com, v.nr_doc_com) x
+         WHERE a.data_doc = x.data_doc_com AND a.tip_doc = x.tip_doc_com AND a.nr_doc = x.nr_doc_com;
+    ELSE
+        -- an update: the new rows less the old ones, per document; a document
+        -- whose settlements changed in nothing the totals read is not written
+        INSERT INTO doc_achitat AS a (data_doc, tip_doc, nr_doc, val_com, val_com_gar, nr, data_ult)
+        SELECT x.data_doc_com, x.tip_doc_com, x.nr_doc_com, x.val_com, x.val_com_gar, x.nr,
+               coalesce(x.data_ult, x.data_ult_vechi)
+          FROM (SELECT y.data_doc_com, y.tip_doc_com, y.nr_doc_com, sum(y.val_com) AS val_com,
+                       sum(y.val_com_gar) AS val_com_gar, sum(y.semn) AS nr,
+                       max(y.data_doc_fin) FILTER (WHERE y.semn > 0) AS data_ult,
+                       max(y.data_doc_fin) FILTER (WHERE y.semn < 0) AS data_ult_vechi
+                  FROM (SELECT n.data_doc_com, n.tip_doc_com, n.nr_doc_com, n.val_com, n.val_com_gar,
+                               n.data_doc_fin, 1 AS semn
+                          FROM rand_nou n
+                        UNION ALL
+                        SELECT v.data_doc_com, v.tip_doc_com, v.nr_doc_com, -v.val_com, -v.val_com_gar,
+                               v.data_doc_fin, -1
+                          FROM rand_vechi v) y
+                 GROUP BY y.data_doc_com, y.tip_doc_com, y.nr_doc_com) x
+         WHERE x.val_com <> 0 OR x.val_com_gar <> 0 OR x.nr <> 0
+            OR x.data_ult > x.data_ult_vechi OR x.data_ult_vechi IS NULL
+         ORDER BY x.data_doc_com, x.tip_doc_com, x.nr_doc_com
+        ON CONFLICT (data_doc, tip_doc, nr_doc) DO UPDATE
+           SET val_com = a.val_com + excluded.val_com, val_com_gar = a.val_com_gar + excluded.val_com_gar,
+               nr = a.nr + excluded.nr, data_ult = greatest(a.data_ult, excluded.data_ult);
+    END IF;
+    DELETE FROM doc_achitat a
+     USING (SELECT DISTINCT v.data_doc_com, v.tip_doc_com, v.nr_doc_com FROM rand_vechi v) x
+     WHERE a.data_doc = x.data_doc_com AND a.tip_doc = x.tip_doc_com AND a.nr_doc = x.nr_doc_com AND a.nr = 0;
+    RETURN NULL;
+END;
+$$;
+
+-- The totals of the settlements already there, recomputed whole (the file
+-- runs in one transaction, and may run again over a database in use: the
+-- lock holds the settlements still until the triggers are in place).
+LOCK TABLE doc_fin IN SHARE MODE;
+DELETE FROM doc_achitat a
+ WHERE NOT EXISTS (SELECT 1 FROM doc_fin f
+                    WHERE f.data_doc_com = a.data_doc AND f.tip_doc_com = a.tip_doc AND f.nr_doc_com = a.nr_doc);
+INSERT INTO doc_achitat AS a (data_doc, tip_doc, nr_doc, val_com, val_com_gar, nr, data_ult)
+SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com, sum(f.val_com), sum(f.val_com_gar), count(*), max(f.data_doc_fin)
+  FROM doc_fin f
+ GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com
+ON CONFLICT (data_doc, tip_doc, nr_doc) DO UPDATE
+   SET val_com = excluded.val_com, val_com_gar = excluded.val_com_gar, nr = excluded.nr, data_ult = excluded.data_ult
+ WHERE (a.val_com, a.val_com_gar, a.nr, a.data_ult)
+       IS DISTINCT FROM (excluded.val_com, excluded.val_com_gar, excluded.nr, excluded.data_ult);
+
+CREATE OR REPLACE TRIGGER doc_achitat_ins AFTER INSERT ON doc_fin
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_achitat();
+CREATE OR REPLACE TRIGGER doc_achitat_upd AFTER UPDATE ON doc_fin
+    REFERENCING OLD TABLE AS rand_vechi NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_achitat();
+CREATE OR REPLACE TRIGGER doc_achitat_del AFTER DELETE ON doc_fin
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_doc_achitat();
+CREATE OR REPLACE TRIGGER doc_achitat_trunc AFTER TRUNCATE ON doc_fin
+    FOR EACH STATEMENT EXECUTE FUNCTION o_doc_achitat();
+
 -- A cancelled document (data_anulare set) counts nowhere: not as a document
 -- to collect or pay, not as a payment, an advance, a stock movement or a
 -- journal line. The views leave out such documents (d.data_anulare IS NULL)
@@ -151,16 +264,31 @@ rates AS (
     SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
            o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
--- What was settled on each document up to data_sf_f. Most settlements come
--- from documents that are neither a bill nor cancelled: they are summed in
--- one ordered pass over doc_fin_com_idx (the date goes in FILTER, so the
--- pass stays ordered whatever the period).
+-- What was settled on each document up to data_sf_f. For most documents
+-- (neither a bill nor cancelled among their settlements: see alloc_spec) it
+-- is the kept total of doc_achitat; a document settled after data_sf_f (few:
+-- those of the date's last weeks) has its settlements up to data_sf_f summed
+-- instead, through doc_fin_com_idx. One narrow relation, joined to the
+-- documents once. The late documents are asked for as a range between two
+-- dates the planner cannot know, data_sf_f and a bound always true (the
+-- greatest date): it guesses such a range small, as the late documents
+-- are, where a bare "after data_sf_f" is guessed at a third of them all,
+-- and the plan, priced for 30,000 lookups instead of a few thousand, would
+-- cross the cost at which the server compiles its expressions first
+-- (jit_above_cost), which costs this read more than it saves.
 alloc AS (
-    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
-           sum(f.val_com) FILTER (WHERE f.data_doc_fin <= psf_f) AS val_com,
-           sum(f.val_com_gar) FILTER (WHERE f.data_doc_fin <= psf_f) AS val_com_gar
-      FROM doc_fin f
-     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
+    SELECT k.data_doc AS data_doc_com, k.tip_doc AS tip_doc_com, k.nr_doc AS nr_doc_com, k.val_com, k.val_com_gar
+      FROM doc_achitat k
+     WHERE k.data_ult <= psf_f
+    UNION ALL
+    SELECT k.data_doc, k.tip_doc, k.nr_doc, x.val_com, x.val_com_gar
+      FROM doc_achitat k
+     CROSS JOIN LATERAL (
+        SELECT sum(f.val_com) AS val_com, sum(f.val_com_gar) AS val_com_gar
+          FROM doc_fin f
+         WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
+           AND f.data_doc_fin <= psf_f) x
+     WHERE k.data_ult > psf_f AND k.data_ult <= greatest(psf_f, 'infinity'::date)),
 -- The documents with a settlement from a bill or from a cancelled document
 -- (few, found through the partial indexes) are summed over doc_fin_net: a
 -- bill not cashed by data_sf_f is a forecast, a cancelled settlement counts
@@ -228,90 +356,30 @@ $$;
 -- collected or paid on it up to data_sf_f (and what is still a forecast, a
 -- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
 -- the overdue days at data_sf_f, the month-end rate at data_sf and the
--- revaluation rate.
--- These are the remainders at the dates of the report period: the body of
--- o_doc_com_rest with the period's dates read once from data_list_curent.
--- It is kept written out (not a call of the function): the read of every
--- remainder is the receivables' hot path, and through the function it
--- plans slower; a change to one of the two goes to the other.
+-- revaluation rate: o_doc_com_rest at the dates of the report period, read
+-- once (the function is inlined into the view's plan; its text columns cast
+-- to the lengths of the document's columns, as the readers know them).
 CREATE OR REPLACE VIEW view_doc_com_rest AS
-WITH per AS (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1),
--- the month-end and revaluation rates, once per currency
-rates AS (
-    SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
-           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
-      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
--- What was settled on each document up to data_sf_f. Most settlements come
--- from documents that are neither a bill nor cancelled: they are summed in
--- one ordered pass over doc_fin_com_idx (the date goes in FILTER, so the
--- pass stays ordered whatever the period).
-alloc AS (
-    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
-           sum(f.val_com) FILTER (WHERE f.data_doc_fin <= (SELECT data_sf_f FROM per)) AS val_com,
-           sum(f.val_com_gar) FILTER (WHERE f.data_doc_fin <= (SELECT data_sf_f FROM per)) AS val_com_gar
-      FROM doc_fin f
-     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
--- The documents with a settlement from a bill or from a cancelled document
--- (few, found through the partial indexes) are summed over doc_fin_net: a
--- bill not cashed by data_sf_f is a forecast, a cancelled settlement counts
--- nowhere.
-alloc_spec AS (
-    SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
-           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
-                    THEN f.val_com ELSE 0 END) AS val_inc,
-           sum(CASE WHEN ef.data_incasare_efect > per.data_sf_f THEN f.val_com ELSE 0 END) AS val_previz,
-           sum(f.val_com_gar) AS val_inc_gar
-      FROM doc_fin_net f
-      JOIN per ON f.data_doc_fin <= per.data_sf_f
-      LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
-                  WHERE data_incasare_efect IS NOT NULL) ef
-             ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
-     WHERE (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (
-               SELECT g.data_doc_com, g.tip_doc_com, g.nr_doc_com
-                 FROM doc x
-                 JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
-                WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
-     GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, o_moneda(d.moneda)::varchar(3) AS moneda,
-       coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
-       d.eu_punct_lucru, d.partener_punct_lucru,
-       d.val_mon, d.val_mon_gar,
-       d.data_scadenta, (per.data_sf_f - d.data_scadenta) AS nr_zile_scadenta_intirz,
-       d.data_scadenta_gar, (per.data_sf_f - d.data_scadenta_gar) AS nr_zile_scadenta_gar_intirz,
-       d.magazie_sursa, d.loc, d.com_int, d.comisionar, d.emitent, d.gr_doc,
-       d.conts_doc, d.conta_doc, d.conts_gar, d.conta_gar,
-       CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
-       CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,
-       CASE WHEN t.urm_incasare THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_inc_previz,
-       CASE WHEN t.urm_plata THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_pl_previz,
-       (d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) AS rest_mon_com,
-       (d.val_mon - coalesce(a.val_inc, 0)) AS rest_mon_com_fara_previz,
-       CASE WHEN d.val_mon_gar IS NULL THEN NULL
-            ELSE least(d.val_mon_gar - coalesce(a.val_inc_gar, 0),
-                       d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) END AS rest_mon_com_gar,
-       t.urm_incasare, t.urm_plata,
-       p.cod_cci, p.tara, p.localit, p.adr_judet AS judet, p.judet_ro AS zona, p.gr_partener, p.tip_dealer,
-       p.comisionar_default,
-       extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
-       'Lei'::varchar(3) AS moneda_reevaluare,
-       coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
-       coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
-       per.data_sf, per.data_sf_f,
-       (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar
-  FROM doc d
-  JOIN per ON d.data_doc <= per.data_sf
-  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
-  LEFT JOIN alloc o ON o.data_doc_com = d.data_doc AND o.tip_doc_com = d.tip_doc AND o.nr_doc_com = d.nr_doc
-  LEFT JOIN alloc_spec s ON s.data_doc_com = d.data_doc AND s.tip_doc_com = d.tip_doc AND s.nr_doc_com = d.nr_doc
-  -- collected or paid, forecast (0 once anything was settled), guarantee part
-  CROSS JOIN LATERAL (
-    SELECT CASE WHEN s.data_doc_com IS NULL THEN o.val_com ELSE s.val_inc END AS val_inc,
-           CASE WHEN s.data_doc_com IS NOT NULL THEN s.val_previz
-                WHEN o.val_com IS NOT NULL THEN 0::numeric END AS val_previz,
-           CASE WHEN s.data_doc_com IS NULL THEN o.val_com_gar ELSE s.val_inc_gar END AS val_inc_gar) a
-  LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
-  LEFT JOIN partener p ON p.partener = d.partener
- WHERE d.data_anulare IS NULL;
+WITH per AS MATERIALIZED (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1)
+SELECT v.data_doc, v.tip_doc::varchar(7) AS tip_doc, v.nr_doc::varchar(15) AS nr_doc,
+       v.partener::varchar(100) AS partener, v.moneda::varchar(3) AS moneda, v.curs,
+       v.eu_punct_lucru::varchar(50) AS eu_punct_lucru,
+       v.partener_punct_lucru::varchar(50) AS partener_punct_lucru, v.val_mon::numeric(18, 2) AS val_mon,
+       v.val_mon_gar::numeric(18, 2) AS val_mon_gar, v.data_scadenta, v.nr_zile_scadenta_intirz,
+       v.data_scadenta_gar, v.nr_zile_scadenta_gar_intirz, v.magazie_sursa::varchar(5) AS magazie_sursa,
+       v.loc::varchar(50) AS loc, v.com_int::varchar(25) AS com_int, v.comisionar::varchar(100) AS comisionar,
+       v.emitent::varchar(100) AS emitent, v.gr_doc::varchar(25) AS gr_doc,
+       v.conts_doc::varchar(7) AS conts_doc, v.conta_doc::varchar(25) AS conta_doc,
+       v.conts_gar::varchar(7) AS conts_gar, v.conta_gar::varchar(25) AS conta_gar, v.val_mon_inc,
+       v.val_mon_pl, v.val_mon_inc_previz, v.val_mon_pl_previz, v.rest_mon_com, v.rest_mon_com_fara_previz,
+       v.rest_mon_com_gar, v.urm_incasare, v.urm_plata, v.cod_cci::varchar(20) AS cod_cci,
+       v.tara::varchar(3) AS tara, v.localit::varchar(30) AS localit, v.judet, v.zona::varchar(15) AS zona,
+       v.gr_partener::varchar(50) AS gr_partener, v.tip_dealer::varchar(15) AS tip_dealer,
+       v.comisionar_default::varchar(100) AS comisionar_default, v.an_doc, v.luna_doc,
+       v.moneda_reevaluare::varchar(3) AS moneda_reevaluare, v.curs_sf_luna, v.curs_reevaluare, v.data_sf,
+       v.data_sf_f, v.val_mon_fara_gar
+  FROM per
+ CROSS JOIN LATERAL o_doc_com_rest(per.data_sf, per.data_sf_f) v;
 
 -- The exchange differences of the month of data_sf (whatever day of it
 -- data_sf is: the screen sends the month's end less one day): each
