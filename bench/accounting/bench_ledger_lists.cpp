@@ -7,10 +7,15 @@
 //     limit: the bare libpq read of those rows alone;
 //  2. the analytic account sheets of March (view_contab_fisa_cont: opening
 //     balances, both sides of every posting, final balances, 30 columns a
-//     row) against a bare scan of the same sides (9 columns) and a bare sum
-//     of the year's earlier postings (fair baseline: the plainest reads of
-//     what the sheets compute); limit: a sequential read of the view's rows
-//     from a table holding them;
+//     row) against a bare scan of the same sides with every column the
+//     sheets read (the posting's account, correspondent, date, document,
+//     line, text, amounts in the account's currency and in lei, and the
+//     account's name and currency) and a bare sum of the year's earlier
+//     postings (fair baseline: the plainest reads of what the sheets
+//     compute; it used to read 9 of those columns, less than the sheets
+//     show: reading the view's own rows back from a table took longer than
+//     it); limit: a sequential read of the view's rows from a table holding
+//     them;
 //  3. the general ledger of the year (view_contab_carte_mare: both sides of
 //     every posting by month and correspondent account, the opening
 //     balances) against a bare grouped scan of one side of the year's
@@ -148,10 +153,14 @@ int main(int argc, char** argv) {
         const double tSheets = timedRows(c, "SELECT * FROM view_contab_fisa_cont", &sheetRows);
         run(c, "COMMIT");
         const double tSheetsBare =
-            timedRows(c, "SELECT conts_db, conta_db, conts_cr, conta_cr, data_doc, tip_doc, nr_doc, explicatie, valoare_lei"
-                         " FROM doc_contare WHERE data_doc BETWEEN '2025-03-01' AND '2025-03-31'"
-                         " UNION ALL SELECT conts_cr, conta_cr, conts_db, conta_db, data_doc, tip_doc, nr_doc, explicatie,"
-                         " valoare_lei FROM doc_contare WHERE data_doc BETWEEN '2025-03-01' AND '2025-03-31'") +
+            timedRows(c, "SELECT c.conts_db, c.conta_db, a.den_conta, a.moneda, c.data_doc, c.tip_doc, c.nr_doc, c.scv,"
+                         " c.explicatie, c.conts_cr, c.conta_cr, c.valoare_db, c.valoare_lei"
+                         " FROM doc_contare c LEFT JOIN conta a ON a.conts = c.conts_db AND a.conta = c.conta_db"
+                         " WHERE c.data_doc BETWEEN '2025-03-01' AND '2025-03-31'"
+                         " UNION ALL SELECT c.conts_cr, c.conta_cr, a.den_conta, a.moneda, c.data_doc, c.tip_doc, c.nr_doc,"
+                         " c.scv, c.explicatie, c.conts_db, c.conta_db, c.valoare_cr, c.valoare_lei"
+                         " FROM doc_contare c LEFT JOIN conta a ON a.conts = c.conts_cr AND a.conta = c.conta_cr"
+                         " WHERE c.data_doc BETWEEN '2025-03-01' AND '2025-03-31'") +
             timedRows(c, "SELECT conts_db, conta_db, sum(valoare_lei) FROM doc_contare"
                          " WHERE data_doc BETWEEN '2025-01-01' AND '2025-02-28' GROUP BY 1, 2");
         // 3. the general ledger of the year against a bare grouped scan
@@ -175,8 +184,8 @@ int main(int argc, char** argv) {
                 sheetRows, cmRows);
     kvo::bench::printResult("\"ListRegJn\" March to .xlsx (fair: bare read + writer; limit: the bare read)", bestOk,
                             bestBare, bestRead, 1.3);
-    kvo::bench::printResult("view_contab_fisa_cont March (fair: bare sides + earlier sums; limit: sequential read of "
-                            "its rows)",
+    kvo::bench::printResult("view_contab_fisa_cont March (fair: bare sides with the sheets' columns + earlier sums; limit: "
+                            "sequential read of its rows)",
                             bestSheets, bestSheetsBare, bestFisaSeq, 1.3);
     kvo::bench::printResult("view_contab_carte_mare 2025 (fair: bare grouped scan; limit: sequential read of its rows)",
                             bestCm, bestCmBare, bestCmSeq, 1.3);

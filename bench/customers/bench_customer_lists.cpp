@@ -5,7 +5,11 @@
 // lines, each against a plain scan of its tables in the same run (documents
 // left-joined to their summed collections; lines joined to their
 // documents). Both are read to the client; the pairs alternate, best of
-// several rounds. Needs the demo databases on KVO_TEST_PGHOST /
+// several rounds. The ledger's plain scan reads the document columns the
+// ledger shows (account, currency, partner, work points, group, rate,
+// amount) and the collections summed before, in and up to the end of the
+// period: it used to read 8 of them, less than the ledger gives the user
+// (reading the view's own rows back from a table took longer than it). Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"
 
@@ -71,7 +75,10 @@ int main() {
 
     const Pair pairs[] = {
         {"view_partener_bal_cont", "SELECT * FROM view_partener_bal_cont WHERE urm_incasare",
-         "SELECT d.conts_doc, d.conta_doc, d.partener, d.data_doc, d.tip_doc, d.nr_doc, d.val_mon, "
+         "SELECT d.conts_doc, d.conta_doc, d.moneda, d.partener, d.partener_punct_lucru, d.eu_punct_lucru, d.gr_doc, "
+         "       d.data_doc, d.tip_doc, d.nr_doc, d.curs, d.val_mon, "
+         "       d.val_mon - coalesce(sum(f.val_com) FILTER (WHERE f.data_doc_fin < date '2024-01-01'), 0) AS sold_initial, "
+         "       coalesce(sum(f.val_com) FILTER (WHERE f.data_doc_fin >= date '2024-01-01'), 0) AS incasare, "
          "       d.val_mon - coalesce(sum(f.val_com), 0) AS rest "
          "  FROM doc d LEFT JOIN doc_fin f ON f.data_doc_com = d.data_doc AND f.tip_doc_com = d.tip_doc "
          "       AND f.nr_doc_com = d.nr_doc AND f.data_doc_fin <= date '2024-12-31' "
@@ -102,8 +109,7 @@ int main() {
             bestCopy = std::min(bestCopy, tc);
         }
         const std::string name = std::string(p.name) +
-                                 " (fair: a plain scan of the same documents, fewer columns; limit: the view's rows read "
-                                 "from a table)";
+                                 " (fair: a plain scan of the same documents; limit: the view's rows read from a table)";
         kvo::bench::printResult(name.c_str(), bestView, bestPlain, bestCopy, 1.3);
     }
     PQfinish(c);

@@ -86,11 +86,23 @@ CREATE INDEX IF NOT EXISTS partener_punct_lucru_magazie_pl_idx ON partener_punct
 
 -- ---------------------------------------------------------------- movements
 
--- Every stock movement, whatever its date: entries ('I') of entry lines, exits
--- ('E') of consumed lots; a cancelled document moves nothing. data_doc_i ... scv_i name the lot (an entry names
--- itself). Exits take the lot's price and stock account and the exit line's
--- corresponding account.
-CREATE VIEW view_stoc_miscari AS
+-- The stock movements of the days pdata_incep .. pdata_sf: entries ('I') of
+-- entry lines, exits ('E') of consumed lots; a cancelled document moves
+-- nothing. data_doc_i ... scv_i name the lot (an entry names itself). Exits
+-- take the lot's price and stock account and the exit line's corresponding
+-- account. Plain SQL, so that it is expanded into the query that reads it: the days
+-- bound each branch in its own date index, and the reader's conditions
+-- (warehouse, document type, article) reach each branch too.
+CREATE TYPE t_stoc_miscare AS (
+    data_doc date, tip_doc varchar(7), nr_doc varchar(15), scv integer, magazie_sursa varchar(5),
+    articol varchar(100), pret numeric(18, 5), cant numeric(18, 5), valoare_stoc numeric, ie varchar(1),
+    data_doc_i date, tip_doc_i varchar(7), nr_doc_i varchar(15), scv_i integer,
+    conts_stoc varchar(7), conta_stoc varchar(25), conts_coresp varchar(7), conta_coresp varchar(25),
+    partener varchar(100), com_int varchar(25), loc varchar(50), gr_chelt_ven_postc varchar(25), lot varchar,
+    data_expirare date, tip_transfer_marfa varchar(25));
+
+CREATE FUNCTION o_stoc_miscari(pdata_incep date, pdata_sf date) RETURNS SETOF t_stoc_miscare
+LANGUAGE sql STABLE AS $$
 SELECT p.data_doc, p.tip_doc, p.nr_doc, p.scv,
        CASE WHEN t.stoc_iesire THEN d.magazie_dest ELSE d.magazie_sursa END AS magazie_sursa,
        p.articol, p.pret, p.cant, round(p.cant * p.pret, 2) AS valoare_stoc, 'I'::varchar(1) AS ie,
@@ -101,7 +113,7 @@ SELECT p.data_doc, p.tip_doc, p.nr_doc, p.scv,
 FROM doc_poz p
 JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
 JOIN tip_doc t ON t.tip_doc = p.tip_doc
-WHERE t.stoc_intrare AND d.data_anulare IS NULL
+WHERE t.stoc_intrare AND d.data_anulare IS NULL AND p.data_doc BETWEEN pdata_incep AND pdata_sf
 UNION ALL
 SELECT e.data_doc, e.tip_doc, e.nr_doc, e.scv, d.magazie_sursa,
        i.articol, i.pret, s.cant, round(s.cant * i.pret, 2), 'E'::varchar(1),
@@ -113,11 +125,18 @@ FROM doc_poz_stoc s
 JOIN doc_poz e ON e.data_doc = s.data_doc_e AND e.tip_doc = s.tip_doc_e AND e.nr_doc = s.nr_doc_e AND e.scv = s.scv_e
 JOIN doc d ON d.data_doc = e.data_doc AND d.tip_doc = e.tip_doc AND d.nr_doc = e.nr_doc
 JOIN doc_poz i ON i.data_doc = s.data_doc_i AND i.tip_doc = s.tip_doc_i AND i.nr_doc = s.nr_doc_i AND i.scv = s.scv_i
-WHERE d.data_anulare IS NULL;
+WHERE d.data_anulare IS NULL AND s.data_doc_e BETWEEN pdata_incep AND pdata_sf
+$$;
+
+-- Every stock movement, whatever its date.
+CREATE VIEW view_stoc_miscari AS
+SELECT * FROM o_stoc_miscari('-infinity', 'infinity');
 
 -- The movements of the period data_incep .. data_sf (both days included):
 -- debit and credit accounts (an entry debits the stock account, an exit
--- credits it), quantities and values split by direction.
+-- credits it), quantities and values split by direction. Only the period's
+-- lines are read (joined to the period row afterwards, every movement ever
+-- made was read and then filtered).
 CREATE VIEW view_stoc_misc AS
 SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.magazie_sursa, g.den_magazie,
        m.articol, a.cod_art, a.um, a.grupa_articol, m.pret, m.cant, m.valoare_stoc, m.ie,
@@ -133,11 +152,10 @@ SELECT m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.magazie_sursa, g.den_magazie,
        CASE WHEN m.ie = 'I' THEN m.conta_coresp ELSE m.conta_stoc END AS conta_cr,
        m.conts_stoc, m.conta_stoc, m.conts_coresp, m.conta_coresp,
        l.data_incep, l.data_sf
-FROM view_stoc_miscari m
-CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
+FROM (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
+CROSS JOIN LATERAL o_stoc_miscari(l.data_incep, l.data_sf) m
 LEFT JOIN magazie g ON g.magazie = m.magazie_sursa
-LEFT JOIN articol a ON a.articol = m.articol
-WHERE m.data_doc BETWEEN l.data_incep AND l.data_sf;
+LEFT JOIN articol a ON a.articol = m.articol;
 
 -- The same with the order's name (order, destination and transfer lists).
 CREATE VIEW view_stoc_misc_e AS

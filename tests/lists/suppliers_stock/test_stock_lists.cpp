@@ -410,6 +410,45 @@ TEST_F(StockLists, ListConditionsOfTheMovementCodes) {
     EXPECT_FALSE(sheet.contains(QStringLiteral("data_incep")));
 }
 
+// The period's movements are read straight from the period's days: they must
+// be the movements of all time on those days, both ends included, an exit
+// on its own day whatever the day of the lot it consumed.
+TEST_F(StockLists, PeriodMovementsAreEveryMovementOnThePeriodsDays) {
+    kvo::db::Connection& con = dmKvo->conKvo;
+    const QString days = QStringLiteral("select array_agg(distinct data_doc order by data_doc)::text from view_stoc_miscari");
+    const QStringList d = scalar(days).remove('{').remove('}').split(',');
+    ASSERT_GE(d.size(), 4);
+    const QString exitDay = scalar("select min(data_doc)::text from view_stoc_miscari where ie = 'E'");
+    const QString cols = QStringLiteral("data_doc, tip_doc, nr_doc, scv, magazie_sursa, articol, pret, cant, valoare_stoc, "
+                                        "ie, data_doc_i, tip_doc_i, nr_doc_i, scv_i, conts_db, conts_cr");
+    const QString all = QStringLiteral(
+        "select m.data_doc, m.tip_doc, m.nr_doc, m.scv, m.magazie_sursa, m.articol, m.pret, m.cant, m.valoare_stoc, m.ie,"
+        " m.data_doc_i, m.tip_doc_i, m.nr_doc_i, m.scv_i,"
+        " case when m.ie = 'I' then m.conts_stoc else m.conts_coresp end,"
+        " case when m.ie = 'I' then m.conts_coresp else m.conts_stoc end"
+        " from view_stoc_miscari m where m.data_doc between '%1' and '%2'");
+    const QList<QPair<QString, QString>> periods = {
+        {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")},  // a month
+        {d[1], d[d.size() - 2]},                                          // ends on days with movements
+        {exitDay, exitDay}};                                              // one day of exits
+    for (const auto& [from, to] : periods) {
+        SCOPED_TRACE((from + QStringLiteral(" .. ") + to).toStdString());
+        con.begin();
+        con.exec(QStringLiteral("select set_config('kvo.data_list', json_build_object('data_incep', '%1', 'data_sf', "
+                                "'%2')::text, true)").arg(from, to));
+        const QString period = QStringLiteral("select ") + cols + QStringLiteral(" from view_stoc_misc");
+        const QString listed = scalar(QStringLiteral("select count(*) from view_stoc_misc"));
+        const QString missing = scalar(QStringLiteral("select count(*) from (") + all.arg(from, to) +
+                                       QStringLiteral(" except all ") + period + QStringLiteral(") x"));
+        const QString extra = scalar(QStringLiteral("select count(*) from (") + period + QStringLiteral(" except all ") +
+                                     all.arg(from, to) + QStringLiteral(") x"));
+        con.rollback();
+        EXPECT_NE(listed, QStringLiteral("0"));
+        EXPECT_EQ(missing, QStringLiteral("0"));
+        EXPECT_EQ(extra, QStringLiteral("0"));
+    }
+}
+
 TEST_F(StockLists, StockWithoutMovementIgnoresTheListsItHides) {
     // selections in lists the code hides stay out of its query
     show(m, QStringLiteral("LBalV"));
