@@ -34,12 +34,18 @@ END
 $$;
 
 -- The rate of a currency at a date: the last one published up to it (1 for
--- the national currency, however it is spelled: o_moneda).
-CREATE OR REPLACE FUNCTION o_curs_la_data(pmoneda varchar, pdata date) RETURNS numeric
+-- the national currency, however it is spelled: o_moneda); NULL when none is.
+CREATE OR REPLACE FUNCTION o_curs_publicat(pmoneda varchar, pdata date) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN o_moneda(pmoneda) = 'Lei' THEN 1::numeric
-                ELSE coalesce((SELECT c.curs_bnr::numeric FROM curs c WHERE c.moneda = o_moneda(pmoneda) AND c.data_curs <= pdata
-                                ORDER BY c.data_curs DESC LIMIT 1), o_curs_lipsa(pmoneda, pdata)) END
+                ELSE (SELECT c.curs_bnr::numeric FROM curs c WHERE c.moneda = o_moneda(pmoneda) AND c.data_curs <= pdata
+                       ORDER BY c.data_curs DESC LIMIT 1) END
+$$;
+
+-- The same, refused by name when no rate is published up to the date.
+CREATE OR REPLACE FUNCTION o_curs_la_data(pmoneda varchar, pdata date) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT coalesce(o_curs_publicat(pmoneda, pdata), o_curs_lipsa(pmoneda, pdata))
 $$;
 
 -- Document columns the receivables read (doc: 065_nomenclature.sql).
@@ -261,8 +267,8 @@ LANGUAGE sql STABLE AS $$
 WITH per AS (SELECT psf AS data_sf, psf_f AS data_sf_f),
 -- the month-end and revaluation rates, once per currency
 rates AS (
-    SELECT m.moneda, o_curs_la_data(m.moneda, per.data_sf) AS curs_sf,
-           o_curs_la_data(m.moneda, per.data_sf_f) AS curs_sf_f
+    SELECT m.moneda, o_curs_publicat(m.moneda, per.data_sf) AS curs_sf,
+           o_curs_publicat(m.moneda, per.data_sf_f) AS curs_sf_f
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
 -- What was settled on each document up to data_sf_f. For most documents
 -- (neither a bill nor cancelled among their settlements: see alloc_spec) it
@@ -332,8 +338,10 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, o_moneda(d.moneda)::varchar(
        p.comisionar_default,
        extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
        'Lei'::varchar(3) AS moneda_reevaluare,
-       coalesce(r.curs_sf, 1::numeric) AS curs_sf_luna,
-       coalesce(r.curs_sf_f, 1::numeric) AS curs_reevaluare,
+       CASE WHEN r.curs_sf IS NOT NULL THEN r.curs_sf WHEN d.moneda = 'Lei' THEN 1::numeric
+            ELSE o_curs_la_data(d.moneda, per.data_sf) END AS curs_sf_luna,
+       CASE WHEN r.curs_sf_f IS NOT NULL THEN r.curs_sf_f WHEN d.moneda = 'Lei' THEN 1::numeric
+            ELSE o_curs_la_data(d.moneda, per.data_sf_f) END AS curs_reevaluare,
        per.data_sf, per.data_sf_f,
        (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar
   FROM doc d
@@ -396,8 +404,8 @@ WITH per AS (SELECT date_trunc('month', data_sf)::date AS luna,
                     (date_trunc('month', data_sf) + interval '1 month - 1 day')::date AS sf_luna
                FROM data_list_curent LIMIT 1),
 rates AS (
-    SELECT m.moneda, o_curs_la_data(m.moneda, per.sf_luna) AS curs_inchidere,
-           o_curs_la_data(m.moneda, per.luna - 1) AS curs_luna_ant
+    SELECT m.moneda, o_curs_publicat(m.moneda, per.sf_luna) AS curs_inchidere,
+           o_curs_publicat(m.moneda, per.luna - 1) AS curs_luna_ant
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per)
 SELECT v.*, x.curs_evidenta, x.curs_inchidere_luna,
        round(v.rest_mon_com * (x.curs_inchidere_luna - x.curs_evidenta), 2)::numeric(18, 2) AS diferenta_curs
@@ -405,10 +413,13 @@ SELECT v.*, x.curs_evidenta, x.curs_inchidere_luna,
  CROSS JOIN LATERAL o_doc_com_rest(per.sf_luna, per.sf_luna) v
   LEFT JOIN rates r ON r.moneda = v.moneda AND v.moneda <> 'Lei'
  CROSS JOIN LATERAL (
-    SELECT CASE WHEN r.moneda IS NULL THEN 1::numeric
+    SELECT CASE WHEN v.moneda = 'Lei' THEN 1::numeric
                 WHEN v.data_doc >= per.luna THEN v.curs
-                ELSE r.curs_luna_ant END AS curs_evidenta,
-           coalesce(r.curs_inchidere, 1::numeric) AS curs_inchidere_luna) x;
+                WHEN r.curs_luna_ant IS NOT NULL THEN r.curs_luna_ant
+                ELSE o_curs_la_data(v.moneda, per.luna - 1) END AS curs_evidenta,
+           CASE WHEN v.moneda = 'Lei' THEN 1::numeric
+                WHEN r.curs_inchidere IS NOT NULL THEN r.curs_inchidere
+                ELSE o_curs_la_data(v.moneda, per.sf_luna) END AS curs_inchidere_luna) x;
 
 -- The due-period band of each document at data_sf_f, named so that the
 -- bands sort in their natural order.

@@ -36,7 +36,7 @@ alloc AS (
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
 -- the rate of the closing day, once per currency
 rates AS (
-    SELECT m.moneda, o_curs_la_data(m.moneda, l.data_sf_bal) AS curs_sf_bal
+    SELECT m.moneda, o_curs_publicat(m.moneda, l.data_sf_bal) AS curs_sf_bal
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN l),
 b AS (
     SELECT d.partener, o_moneda(d.moneda)::varchar(3) AS moneda, coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs, d.tip_doc, d.nr_doc, d.data_doc,
@@ -50,8 +50,8 @@ b AS (
            t.urm_incasare, t.urm_plata, l.data_sf, l.data_incep_bal, l.data_sf_bal,
            d.gr_doc, coalesce(pc.partener_nou, d.partener) AS partener_nou,
            d.conts_doc, d.conta_doc, d.partener_punct_lucru, d.eu_punct_lucru,
-           CASE WHEN o_moneda(d.moneda) = 'Lei' THEN 1::numeric ELSE coalesce(r.curs_sf_bal, 1::numeric) END
-               AS curs_sf_bal
+           CASE WHEN o_moneda(d.moneda) = 'Lei' THEN 1::numeric WHEN r.curs_sf_bal IS NOT NULL THEN r.curs_sf_bal
+                ELSE o_curs_la_data(d.moneda, l.data_sf_bal) END AS curs_sf_bal
       FROM doc d
       JOIN l ON d.data_doc <= l.data_sf_bal
       JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
