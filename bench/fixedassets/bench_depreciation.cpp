@@ -12,9 +12,10 @@
 //  1. The monthly run o_mf_calc_amo. Fair baseline: the least work that
 //     gives the user the same result, the month's rows written into tav_amo
 //     and valad_reev_amo with their keys and indexes (the asset of each row
-//     checked, the totals' triggers in place) and the running totals kept
-//     (December moved into tav_amo_total_baza and its month), from amounts
-//     computed beforehand. Limit: today's bare INSERT ... SELECT of the same
+//     checked, the totals' triggers in place), the running totals kept
+//     (December moved into tav_amo_total_baza and its month) and the month's
+//     calendar row, from amounts computed beforehand: everything the run
+//     leaves behind, and only that. Limit: today's bare INSERT ... SELECT of the same
 //     rows into tav_amo, with its indexes and no trigger. Target: at most 1.5
 //     times the fair baseline.
 //  2. The run as it stood before (o_mf_calc_amo_inainte, kept in
@@ -194,6 +195,9 @@ int main() {
         "        val_amortiz_liniara = t.val_amortiz_liniara + coalesce(a.val_amortiz_liniara, 0)"
         "   FROM tav_amo a WHERE a.data_incep = '" + month + "' AND a.nr_inv = t.nr_inv)"
         " UPDATE tav_amo_total_luna SET luna = '" + month + "'";
+    // ... and the month's calendar row, as the run writes it.
+    const std::string calendarSql =
+        "INSERT INTO data_amo (data_amo, data_timp_crt, emitent) VALUES ('" + next + "', now(), 'KVO')";
     const std::vector<std::string> noTriggers = {"ALTER TABLE tav_amo DISABLE TRIGGER USER"};
     const std::string fairDelete = "DELETE FROM tav_amo WHERE data_incep = '" + next + "'";
 
@@ -215,6 +219,7 @@ int main() {
         run(c, fairRun.c_str());
         run(c, "INSERT INTO tav_amo SELECT * FROM bench_amounts");
         run(c, "INSERT INTO valad_reev_amo SELECT * FROM bench_shares");
+        run(c, calendarSql.c_str());
         const double tFair = nowMs() - t0;
         run(c, "ROLLBACK");
         run(c, "VACUUM tav_amo, valad_reev_amo, tav_amo_total_baza, tav_amo_total_luna");

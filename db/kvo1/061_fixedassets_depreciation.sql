@@ -444,7 +444,9 @@ BEGIN
     -- inputs (the same method class, life and depreciation done so far: as
     -- a rule), computed only otherwise. The insert writes el; the shares of
     -- the revalued additions read the same rows for those assets only, each
-    -- share computed once (cota), so the insert returns nothing.
+    -- share computed once (cota), so the insert returns nothing. el keeps
+    -- only the columns these two read: a month of every asset is held in
+    -- memory, and each byte of it is written and read again.
     WITH
     ad AS (
         SELECT nr_inv, sum(val_adaug) AS adaug
@@ -453,7 +455,8 @@ BEGIN
          GROUP BY nr_inv
     ),
     el AS MATERIALIZED (
-        SELECT x.*,
+        SELECT x.nr_inv, x.tip_amo, x.conts_db_amo, x.conta_db_amo, x.conts_cr_amo, x.conta_cr_amo, x.plafon_f,
+               x.ramas, x.ramas_f, x.val_amortiz,
                CASE WHEN x.fiscala_ca_contabila AND x.luni_ramase_f = x.luni_ramase THEN x.val_amortiz
                     ELSE o_mf_suma_amo(x.tip_amo_fiscala, x.baza, x.ramas_f, x.luni_ramase_f, x.luna_viata)
                END AS val_fiscala_neplafonata,
