@@ -60,8 +60,22 @@ using kvo::bench::run;
 using kvo::bench::value;
 
 // The rule as it was: the entry place on the asset row, every line of each
-// moved asset read again, tavur's pages full.
+// moved asset read again, tavur's pages full, and the lines' header and
+// asset kept by two declared foreign keys (checked line by line).
 const char* kOldRule = R"SQL(
+DROP TRIGGER doc_bt_tav_chei_ins ON doc_bt_tav;
+DROP TRIGGER doc_bt_tav_chei_upd ON doc_bt_tav;
+DROP TRIGGER doc_bt_tav_antet_sterge ON doc;
+DROP TRIGGER doc_bt_tav_antet_trunchiaza ON doc;
+DROP TRIGGER doc_bt_tav_antet_renumar ON doc;
+DROP TRIGGER tavur_bt_sterge_blocheaza ON tavur;
+DROP TRIGGER tavur_bt_sterge ON tavur;
+DROP TRIGGER tavur_bt_trunchiaza ON tavur;
+DROP TRIGGER tavur_bt_renumar ON tavur;
+ALTER TABLE doc_bt_tav ADD CONSTRAINT doc_bt_tav_nr_inv_fkey FOREIGN KEY (nr_inv)
+    REFERENCES tavur (nr_inv) ON UPDATE CASCADE;
+ALTER TABLE doc_bt_tav ADD CONSTRAINT doc_bt_tav_doc_fk FOREIGN KEY (data_doc, tip_doc, nr_doc)
+    REFERENCES doc (data_doc, tip_doc, nr_doc) ON UPDATE CASCADE ON DELETE CASCADE;
 DROP TRIGGER doc_bt_tav_loc_ins ON doc_bt_tav;
 DROP TRIGGER doc_bt_tav_loc_upd ON doc_bt_tav;
 DROP TRIGGER doc_bt_tav_loc_del ON doc_bt_tav;
