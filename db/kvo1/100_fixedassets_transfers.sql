@@ -219,7 +219,7 @@ CREATE TABLE tavur_loc (
     respons_tav_zi             date,
     respons_tav_doc_id         bigint,
     respons_tav_dest           varchar(100),
-    respons_tav_intrare        varchar(100) REFERENCES respons_tav (respons_tav) ON UPDATE CASCADE ON DELETE SET NULL,
+    respons_tav_intrare        varchar(100),  -- a person of respons_tav: see below
     com_int_zi                 date,
     com_int_doc_id             bigint,
     com_int_dest               varchar(25),
@@ -233,6 +233,60 @@ CREATE TABLE tavur_loc (
     eu_punct_lucru_dest        varchar(50),
     eu_punct_lucru_intrare     varchar(50)
 ) WITH (fillfactor = 50);
+
+-- The entry person is a person of respons_tav, as a foreign key would keep
+-- it (renamed with the person, emptied when the person goes), but checked
+-- once per statement over the rows written instead of row by row. The two
+-- sides meet on a table lock, as the lines and their assets above: a
+-- statement that renames or deletes persons takes tavur_loc in share row
+-- exclusive mode before it carries the change to the entry places, so it
+-- waits for every writer of tavur_loc still running and holds off new ones
+-- until it ends (only under read committed: a snapshot could miss rows
+-- committed after it); a writer on one snapshot locks the persons it names.
+CREATE FUNCTION o_tavur_loc_respons() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vrespons text;
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        PERFORM 1 FROM respons_tav r WHERE r.respons_tav IN (SELECT n.respons_tav_intrare FROM rand_nou n)
+            FOR KEY SHARE OF r;
+    END IF;
+    -- (planned for each statement: the rule's rows hashed against the list)
+    EXECUTE 'SELECT min(n.respons_tav_intrare) FROM rand_nou n WHERE n.respons_tav_intrare IS NOT NULL'
+            ' AND NOT EXISTS (SELECT 1 FROM respons_tav r WHERE r.respons_tav = n.respons_tav_intrare)'
+       INTO vrespons;
+    IF vrespons IS NOT NULL THEN
+        RAISE EXCEPTION 'Responsabilul % nu exista in lista responsabililor: locul de intrare al mijlocului fix nu se poate scrie.',
+            vrespons USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN NULL;
+END;
+$$;
+CREATE TRIGGER tavur_loc_respons_ins AFTER INSERT ON tavur_loc
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_loc_respons();
+CREATE TRIGGER tavur_loc_respons_upd AFTER UPDATE ON tavur_loc
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_loc_respons();
+
+-- A renamed person is renamed in the entry places, a deleted one leaves them
+-- empty.
+CREATE FUNCTION o_respons_tav_loc() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        RAISE EXCEPTION 'Responsabilii se redenumesc sau se sterg doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
+            current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
+    END IF;
+    LOCK TABLE tavur_loc IN SHARE ROW EXCLUSIVE MODE;
+    UPDATE tavur_loc SET respons_tav_intrare = CASE WHEN TG_OP = 'UPDATE' THEN NEW.respons_tav END
+     WHERE respons_tav_intrare = OLD.respons_tav;
+    RETURN NULL;
+END;
+$$;
+CREATE TRIGGER respons_tav_loc_upd AFTER UPDATE OF respons_tav ON respons_tav
+    FOR EACH ROW WHEN (OLD.respons_tav IS DISTINCT FROM NEW.respons_tav) EXECUTE FUNCTION o_respons_tav_loc();
+CREATE TRIGGER respons_tav_loc_del AFTER DELETE ON respons_tav
+    FOR EACH ROW EXECUTE FUNCTION o_respons_tav_loc();
 
 -- A renumbered asset takes its row along, before its lines follow it (their
 -- renumbering follows after the asset's row is written). An asset some line

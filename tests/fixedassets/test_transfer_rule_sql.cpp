@@ -459,3 +459,103 @@ TEST_F(TransferRule, LinesAndTheirNoteOrAssetWrittenAtOnce) {
     writer.exec("ROLLBACK");
     EXPECT_EQ(db->value("SELECT count(*) FROM doc_bt_tav"), "0");
 }
+
+// The entry person kept for an asset is a person of the list: an unknown
+// one is refused however it is written (also under repeatable read), a
+// renamed person is renamed there and a deleted one leaves it empty. Two
+// operators at once: an entry written while its person is deleted, in
+// either order, never outlives the person.
+TEST_F(TransferRule, TheEntryPersonIsAPersonOfTheList) {
+    db->exec("DELETE FROM respons_tav WHERE respons_tav LIKE 'Pers %'");
+    db->exec("INSERT INTO respons_tav (respons_tav) VALUES ('Pers Intrare'), ('Pers Solo')");
+    db->exec("UPDATE tavur SET respons_tav = 'Pers Intrare' WHERE nr_inv = 701");
+    note("10", "N1");
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, respons_tav_sursa, respons_tav_dest)"
+             " VALUES ('2031-01-10', 'BT_Tav', 'N1', 701, 'Pers Intrare', 'Georgescu Dan')");
+    const std::string entrySql =
+        "SELECT coalesce(string_agg(nr_inv || ' ' || coalesce(respons_tav_intrare, '-'), ',' ORDER BY nr_inv), '')"
+        " FROM tavur_loc WHERE nr_inv IN (701, 702)";
+    ASSERT_EQ(db->value(entrySql), "701 Pers Intrare");
+
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* said;
+        bool repeatableRead;
+    };
+    const std::vector<Case> cases = {
+        {"an entry of an unknown person", "INSERT INTO tavur_loc (nr_inv, respons_tav_intrare) VALUES (702, 'Nimeni')",
+         "Responsabilul Nimeni nu exista", false},
+        {"an entry changed to an unknown person", "UPDATE tavur_loc SET respons_tav_intrare = 'Nimeni' WHERE nr_inv = 701",
+         "Responsabilul Nimeni nu exista", false},
+        {"an unknown person under repeatable read",
+         "INSERT INTO tavur_loc (nr_inv, respons_tav_intrare) VALUES (702, 'Nimeni')", "Responsabilul Nimeni nu exista",
+         true},
+        {"a person renamed under repeatable read",
+         "UPDATE respons_tav SET respons_tav = 'Pers Alta' WHERE respons_tav = 'Pers Intrare'", "read committed", true},
+        {"a person deleted under repeatable read", "DELETE FROM respons_tav WHERE respons_tav = 'Pers Solo'",
+         "read committed", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->exec(k.repeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN");
+        const std::string err = db->error(k.sql);
+        EXPECT_NE(err.find(k.said), std::string::npos) << err;
+        db->exec("ROLLBACK");
+        EXPECT_EQ(db->value(entrySql), "701 Pers Intrare");
+    }
+
+    // Renamed with the person, emptied when it goes; the note deleted then
+    // brings the asset back to no one in charge.
+    db->exec("UPDATE respons_tav SET respons_tav = 'Pers Redenumit' WHERE respons_tav = 'Pers Intrare'");
+    EXPECT_EQ(db->value(entrySql), "701 Pers Redenumit");
+    db->exec("DELETE FROM respons_tav WHERE respons_tav = 'Pers Redenumit'");
+    EXPECT_EQ(db->value(entrySql), "701 -");
+
+    // Two operators: an entry written (uncommitted) while the person is
+    // deleted, and the person deleted (uncommitted) while an entry is
+    // written.
+    for (const bool writerFirst : {true, false}) {
+        SCOPED_TRACE(writerFirst ? "entry first" : "person deleted first");
+        db->exec("DELETE FROM tavur_loc WHERE nr_inv = 702");
+        db->exec("INSERT INTO respons_tav (respons_tav) VALUES ('Pers Solo') ON CONFLICT DO NOTHING");
+        PgSession writer(dbs->conninfo(dbs->company()));
+        PgSession other(dbs->conninfo(dbs->company()));
+        const std::string entry = "INSERT INTO tavur_loc (nr_inv, respons_tav_intrare) VALUES (702, 'Pers Solo')";
+        const std::string gone = "DELETE FROM respons_tav WHERE respons_tav = 'Pers Solo'";
+        std::string writerErr, otherErr;
+        writer.exec("BEGIN");
+        other.exec("BEGIN");
+        if (writerFirst) {
+            writer.exec(entry);
+            other.sendAsync(gone);
+            EXPECT_TRUE(db->seesWaitingOnLock(other));
+            writer.exec("COMMIT");
+            try {
+                other.collect();
+            } catch (const std::runtime_error& e) {
+                otherErr = e.what();
+            }
+            other.exec(otherErr.empty() ? "COMMIT" : "ROLLBACK");
+            EXPECT_EQ(otherErr, "");
+            EXPECT_EQ(db->value("SELECT coalesce(respons_tav_intrare, '-') FROM tavur_loc WHERE nr_inv = 702"), "-");
+        } else {
+            other.exec(gone);
+            writer.sendAsync(entry);
+            EXPECT_TRUE(db->seesWaitingOnLock(writer));
+            other.exec("COMMIT");
+            try {
+                writer.collect();
+            } catch (const std::runtime_error& e) {
+                writerErr = e.what();
+            }
+            writer.exec(writerErr.empty() ? "COMMIT" : "ROLLBACK");
+            EXPECT_NE(writerErr.find("Responsabilul Pers Solo nu exista"), std::string::npos) << writerErr;
+            EXPECT_EQ(db->value("SELECT count(*) FROM tavur_loc WHERE nr_inv = 702"), "0");
+        }
+        EXPECT_EQ(db->value("SELECT count(*) FROM tavur_loc l WHERE l.respons_tav_intrare IS NOT NULL AND NOT EXISTS"
+                            " (SELECT 1 FROM respons_tav r WHERE r.respons_tav = l.respons_tav_intrare)"),
+                  "0");
+    }
+    db->exec("DELETE FROM tavur_loc WHERE nr_inv = 702");
+}
