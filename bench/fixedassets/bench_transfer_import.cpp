@@ -9,12 +9,14 @@
 // alike: today's (this tree's db/) and the one set up the way the rule was
 // before the asset's place history moved out of tavur (kept below: the rule
 // re-read every line of each moved asset and tavur had no room in its pages,
-// so no move was heap-only).
+// so no move was heap-only; the lines' header and asset were two declared
+// foreign keys, checked line by line).
 //
 // Rows (kvo::bench::printResult; target on the fair baseline):
 //  - file to register: against the fair baseline, the least work giving the
 //    same result: the file copied into a typed table, the same notes and
-//    lines written with their keys (and the lines' key checks), the same
+//    lines written with their keys (and the lines' key checks, as this
+//    tree makes them: once per statement), the same
 //    assets moved, set-based, in one transaction; limit: today's bare
 //    primitive, one UPDATE of the five place fields from a table of the
 //    destinations;
@@ -60,8 +62,24 @@ using kvo::bench::run;
 using kvo::bench::value;
 
 // The rule as it was: the entry place on the asset row, every line of each
-// moved asset read again, tavur's pages full.
+// moved asset read again, tavur's pages full, and the lines' header and
+// asset kept by two declared foreign keys (checked line by line).
 const char* kOldRule = R"SQL(
+DROP TRIGGER doc_bt_tav_chei_ins ON doc_bt_tav;
+DROP TRIGGER doc_bt_tav_chei_upd ON doc_bt_tav;
+DROP TRIGGER doc_bt_tav_antet_sterge ON doc;
+DROP TRIGGER doc_bt_tav_antet_trunchiaza ON doc;
+DROP TRIGGER doc_bt_tav_antet_renumar ON doc;
+DROP TRIGGER tavur_bt_sterge_blocheaza ON tavur;
+DROP TRIGGER tavur_bt_sterge ON tavur;
+DROP TRIGGER tavur_bt_trunchiaza ON tavur;
+DROP TRIGGER tavur_bt_renumar ON tavur;
+DROP TRIGGER respons_tav_loc_upd ON respons_tav;
+DROP TRIGGER respons_tav_loc_del ON respons_tav;
+ALTER TABLE doc_bt_tav ADD CONSTRAINT doc_bt_tav_nr_inv_fkey FOREIGN KEY (nr_inv)
+    REFERENCES tavur (nr_inv) ON UPDATE CASCADE;
+ALTER TABLE doc_bt_tav ADD CONSTRAINT doc_bt_tav_doc_fk FOREIGN KEY (data_doc, tip_doc, nr_doc)
+    REFERENCES doc (data_doc, tip_doc, nr_doc) ON UPDATE CASCADE ON DELETE CASCADE;
 DROP TRIGGER doc_bt_tav_loc_ins ON doc_bt_tav;
 DROP TRIGGER doc_bt_tav_loc_upd ON doc_bt_tav;
 DROP TRIGGER doc_bt_tav_loc_del ON doc_bt_tav;

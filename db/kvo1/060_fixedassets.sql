@@ -274,12 +274,17 @@ CREATE TABLE tavauto_doc_pl (
 CREATE INDEX tavauto_doc_pl_data_expirare_idx ON tavauto_doc_pl (data_expirare);
 
 -- Transfer-note lines (header: the document row data_doc, tip_doc 'BT_Tav',
--- nr_doc): where an asset moves from and to.
+-- nr_doc): where an asset moves from and to. The header and nr_inv, an
+-- asset of tavur, are kept by statement triggers in
+-- 100_fixedassets_transfers.sql (a line needs its header and its asset; a
+-- deleted header takes its lines along, an asset with lines is not deleted;
+-- a renumbered header or asset takes its lines along), one set query per
+-- statement instead of two foreign keys' checks per line.
 CREATE TABLE doc_bt_tav (
     data_doc                 date          NOT NULL,
     tip_doc                  varchar(7)    NOT NULL DEFAULT 'BT_Tav',
     nr_doc                   varchar(15)   NOT NULL,
-    nr_inv                   numeric(19,0) NOT NULL REFERENCES tavur (nr_inv) ON UPDATE CASCADE,
+    nr_inv                   numeric(19,0) NOT NULL,
     cod_locm_sursa           varchar(10),
     cod_locm_dest            varchar(10),
     respons_tav_sursa        varchar(100),

@@ -12,11 +12,189 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS emitent varchar(100);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS operator varchar(100);
 
 -- The lines follow their header: renumbering a note moves its lines,
--- deleting it deletes them.
-ALTER TABLE doc_bt_tav
-    ADD CONSTRAINT doc_bt_tav_doc_fk FOREIGN KEY (data_doc, tip_doc, nr_doc)
-        REFERENCES doc (data_doc, tip_doc, nr_doc) ON UPDATE CASCADE ON DELETE CASCADE;
+-- deleting it deletes them. A line's header is a transfer note.
+ALTER TABLE doc_bt_tav ADD CONSTRAINT doc_bt_tav_tip_doc_ck CHECK (tip_doc = 'BT_Tav');
 CREATE INDEX IF NOT EXISTS doc_tip_doc_data_doc_idx ON doc (tip_doc, data_doc);
+
+-- ---------------------------------------------------------------- the header and asset of each line
+
+-- Every line names its note's header in doc and an asset of tavur, as two
+-- foreign keys would keep them, but checked once per statement over all its
+-- lines (an import writes a line for every asset; a foreign key looks each
+-- header and asset up and locks it on its own). As for the depreciation
+-- rows (061_fixedassets_depreciation.sql), the two sides meet on a table
+-- lock: a statement that deletes headers or assets, or renumbers them, takes
+-- doc_bt_tav in share mode (deleted assets) or share row exclusive mode (the
+-- lines it then deletes or moves) before it looks for their lines, so it
+-- waits for every writer of lines still running and holds off new ones
+-- until it ends; a writer of lines holds its row exclusive lock from the
+-- start of its statement, so the headers and assets it checks cannot go
+-- between its check and its end. Under read committed each check reads
+-- what is committed when it runs (the waiting statement's next query sees
+-- the lines the writer committed). A transaction that works on one snapshot
+-- (repeatable read, serializable) could miss lines committed after it
+-- began: its writer of lines locks the headers and assets they name (one
+-- deleted or renumbered meanwhile is a serialization failure), and it may
+-- not delete or renumber notes or assets (it is told to do so under read
+-- committed).
+
+-- The lines a statement wrote name a header and an asset.
+CREATE FUNCTION o_doc_bt_tav_chei() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vnr_inv numeric;
+    vdata   date;
+    vnr_doc text;
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        PERFORM 1 FROM tavur t WHERE t.nr_inv IN (SELECT n.nr_inv FROM rand_nou n) FOR KEY SHARE OF t;
+        PERFORM 1 FROM doc d
+         WHERE (d.data_doc, d.tip_doc, d.nr_doc) IN (SELECT n.data_doc, n.tip_doc, n.nr_doc FROM rand_nou n)
+           FOR KEY SHARE OF d;
+    END IF;
+    -- (planned for each statement: a note's line looked up in the index, an
+    -- import's lines hashed against the register; the least one missing, not
+    -- the first, so that the plan is chosen for the whole set)
+    EXECUTE 'SELECT min(n.nr_inv) FROM rand_nou n WHERE NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = n.nr_inv)'
+       INTO vnr_inv;
+    IF vnr_inv IS NOT NULL THEN
+        RAISE EXCEPTION 'Mijlocul fix % nu exista in registrul mijloacelor fixe: linia lui de pe bonul de transfer nu se poate scrie.',
+            vnr_inv USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    EXECUTE 'SELECT k.data_doc, k.nr_doc FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM rand_nou) k'
+            ' WHERE NOT EXISTS (SELECT 1 FROM doc d WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc'
+            '                      AND d.nr_doc = k.nr_doc)'
+            ' ORDER BY 1, 2 LIMIT 1'
+       INTO vdata, vnr_doc;
+    IF vnr_doc IS NOT NULL THEN
+        RAISE EXCEPTION 'Bonul de transfer % din % nu exista: liniile lui nu se pot scrie.',
+            vnr_doc, to_char(vdata, 'DD.MM.YYYY') USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN NULL;
+END;
+$$;
+
+-- (named so that they run before the place rule below)
+CREATE TRIGGER doc_bt_tav_chei_ins AFTER INSERT ON doc_bt_tav
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_chei();
+CREATE TRIGGER doc_bt_tav_chei_upd AFTER UPDATE ON doc_bt_tav
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_chei();
+
+-- Deleting notes or assets, renumbering them: only under read committed.
+CREATE FUNCTION o_doc_bt_tav_doar_rc() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        RAISE EXCEPTION 'Bonurile de transfer si mijloacele fixe se sterg sau se renumeroteaza doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
+            current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
+    END IF;
+END;
+$$;
+
+-- Deleted notes take their lines along (one statement for all of them, so
+-- the place rule runs once); emptying doc is refused while lines are left.
+CREATE FUNCTION o_doc_bt_tav_antet_sterge() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        IF EXISTS (SELECT 1 FROM doc_bt_tav) THEN
+            RAISE EXCEPTION 'Documentele nu se pot goli cat timp exista linii pe bonurile de transfer (doc_bt_tav).'
+                USING ERRCODE = 'foreign_key_violation';
+        END IF;
+        RETURN NULL;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM rand_vechi WHERE tip_doc = 'BT_Tav') THEN
+        RETURN NULL;
+    END IF;
+    PERFORM o_doc_bt_tav_doar_rc();
+    LOCK TABLE doc_bt_tav IN SHARE ROW EXCLUSIVE MODE;
+    DELETE FROM doc_bt_tav l
+     USING (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM rand_vechi WHERE tip_doc = 'BT_Tav') v
+     WHERE l.data_doc = v.data_doc AND l.tip_doc = v.tip_doc AND l.nr_doc = v.nr_doc
+       AND NOT EXISTS (SELECT 1 FROM doc d WHERE d.data_doc = v.data_doc AND d.tip_doc = v.tip_doc
+                                           AND d.nr_doc = v.nr_doc);
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER doc_bt_tav_antet_sterge AFTER DELETE ON doc
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_antet_sterge();
+CREATE TRIGGER doc_bt_tav_antet_trunchiaza AFTER TRUNCATE ON doc
+    FOR EACH STATEMENT EXECUTE FUNCTION o_doc_bt_tav_antet_sterge();
+
+-- A renumbered note (day or number) takes its lines along; one that stops
+-- being a transfer note while it has lines is refused by the lines' check.
+CREATE FUNCTION o_doc_bt_tav_antet_renumar() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM o_doc_bt_tav_doar_rc();
+    LOCK TABLE doc_bt_tav IN SHARE ROW EXCLUSIVE MODE;
+    UPDATE doc_bt_tav SET data_doc = NEW.data_doc, tip_doc = NEW.tip_doc, nr_doc = NEW.nr_doc
+     WHERE data_doc = OLD.data_doc AND tip_doc = OLD.tip_doc AND nr_doc = OLD.nr_doc;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER doc_bt_tav_antet_renumar AFTER UPDATE OF data_doc, tip_doc, nr_doc ON doc
+    FOR EACH ROW WHEN (OLD.tip_doc = 'BT_Tav' AND (OLD.data_doc, OLD.tip_doc, OLD.nr_doc)
+                       IS DISTINCT FROM (NEW.data_doc, NEW.tip_doc, NEW.nr_doc))
+    EXECUTE FUNCTION o_doc_bt_tav_antet_renumar();
+
+-- Deleting or emptying the register: doc_bt_tav held in share mode first.
+CREATE FUNCTION o_tavur_bt_blocheaza() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM o_doc_bt_tav_doar_rc();
+    LOCK TABLE doc_bt_tav IN SHARE MODE;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tavur_bt_sterge_blocheaza BEFORE DELETE OR TRUNCATE ON tavur
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_bt_blocheaza();
+
+-- A deleted asset has no lines (unless the statement wrote it again).
+CREATE FUNCTION o_tavur_bt_sterge() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vnr_inv numeric;
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        SELECT l.nr_inv INTO vnr_inv FROM doc_bt_tav l LIMIT 1;
+    ELSE
+        SELECT l.nr_inv INTO vnr_inv
+          FROM doc_bt_tav l
+         WHERE l.nr_inv IN (SELECT v.nr_inv FROM rand_vechi v)
+           AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = l.nr_inv)
+         LIMIT 1;
+    END IF;
+    IF FOUND THEN
+        RAISE EXCEPTION 'Mijlocul fix % apare pe bonuri de transfer (doc_bt_tav) si nu se poate sterge. Stergeti intii liniile lui de pe bonuri.',
+            vnr_inv USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tavur_bt_sterge AFTER DELETE ON tavur
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_bt_sterge();
+CREATE TRIGGER tavur_bt_trunchiaza AFTER TRUNCATE ON tavur
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_bt_sterge();
+
+-- A renumbered asset takes its lines along (doc_bt_tav held so that no
+-- other transaction writes lines of it meanwhile).
+CREATE FUNCTION o_tavur_bt_renumar() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM o_doc_bt_tav_doar_rc();
+    LOCK TABLE doc_bt_tav IN SHARE ROW EXCLUSIVE MODE;
+    UPDATE doc_bt_tav SET nr_inv = NEW.nr_inv WHERE nr_inv = OLD.nr_inv;
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER tavur_bt_renumar AFTER UPDATE OF nr_inv ON tavur
+    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_bt_renumar();
 
 -- ---------------------------------------------------------------- the asset's place
 
@@ -41,7 +219,7 @@ CREATE TABLE tavur_loc (
     respons_tav_zi             date,
     respons_tav_doc_id         bigint,
     respons_tav_dest           varchar(100),
-    respons_tav_intrare        varchar(100) REFERENCES respons_tav (respons_tav) ON UPDATE CASCADE ON DELETE SET NULL,
+    respons_tav_intrare        varchar(100),  -- a person of respons_tav: see below
     com_int_zi                 date,
     com_int_doc_id             bigint,
     com_int_dest               varchar(25),
@@ -56,9 +234,63 @@ CREATE TABLE tavur_loc (
     eu_punct_lucru_intrare     varchar(50)
 ) WITH (fillfactor = 50);
 
+-- The entry person is a person of respons_tav, as a foreign key would keep
+-- it (renamed with the person, emptied when the person goes), but checked
+-- once per statement over the rows written instead of row by row. The two
+-- sides meet on a table lock, as the lines and their assets above: a
+-- statement that renames or deletes persons takes tavur_loc in share row
+-- exclusive mode before it carries the change to the entry places, so it
+-- waits for every writer of tavur_loc still running and holds off new ones
+-- until it ends (only under read committed: a snapshot could miss rows
+-- committed after it); a writer on one snapshot locks the persons it names.
+CREATE FUNCTION o_tavur_loc_respons() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    vrespons text;
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        PERFORM 1 FROM respons_tav r WHERE r.respons_tav IN (SELECT n.respons_tav_intrare FROM rand_nou n)
+            FOR KEY SHARE OF r;
+    END IF;
+    -- (planned for each statement: the rule's rows hashed against the list)
+    EXECUTE 'SELECT min(n.respons_tav_intrare) FROM rand_nou n WHERE n.respons_tav_intrare IS NOT NULL'
+            ' AND NOT EXISTS (SELECT 1 FROM respons_tav r WHERE r.respons_tav = n.respons_tav_intrare)'
+       INTO vrespons;
+    IF vrespons IS NOT NULL THEN
+        RAISE EXCEPTION 'Responsabilul % nu exista in lista responsabililor: locul de intrare al mijlocului fix nu se poate scrie.',
+            vrespons USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN NULL;
+END;
+$$;
+CREATE TRIGGER tavur_loc_respons_ins AFTER INSERT ON tavur_loc
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_loc_respons();
+CREATE TRIGGER tavur_loc_respons_upd AFTER UPDATE ON tavur_loc
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_loc_respons();
+
+-- A renamed person is renamed in the entry places, a deleted one leaves them
+-- empty.
+CREATE FUNCTION o_respons_tav_loc() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        RAISE EXCEPTION 'Responsabilii se redenumesc sau se sterg doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
+            current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
+    END IF;
+    LOCK TABLE tavur_loc IN SHARE ROW EXCLUSIVE MODE;
+    UPDATE tavur_loc SET respons_tav_intrare = CASE WHEN TG_OP = 'UPDATE' THEN NEW.respons_tav END
+     WHERE respons_tav_intrare = OLD.respons_tav;
+    RETURN NULL;
+END;
+$$;
+CREATE TRIGGER respons_tav_loc_upd AFTER UPDATE OF respons_tav ON respons_tav
+    FOR EACH ROW WHEN (OLD.respons_tav IS DISTINCT FROM NEW.respons_tav) EXECUTE FUNCTION o_respons_tav_loc();
+CREATE TRIGGER respons_tav_loc_del AFTER DELETE ON respons_tav
+    FOR EACH ROW EXECUTE FUNCTION o_respons_tav_loc();
+
 -- A renumbered asset takes its row along, before its lines follow it (their
--- key cascades after the asset's row is written). An asset some line moves
--- cannot be deleted (the lines' key), so no row outlives its asset.
+-- renumbering follows after the asset's row is written). An asset some line
+-- moves cannot be deleted (its lines are kept), so no row outlives its asset.
 CREATE FUNCTION o_tavur_loc_renumar() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN

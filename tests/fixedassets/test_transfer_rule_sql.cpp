@@ -279,3 +279,283 @@ TEST_F(TransferRule, ANoteMovingEveryAssetRewritesTheirRowsInPlace) {
               "true, 0 not heap-only");
     db->exec("ROLLBACK");
 }
+
+// ------------------------------------------------------------ the header and asset of each line
+
+// Each line names its note's header and an asset of the register. Every way
+// to break that is refused and leaves the data as it was: lines written for
+// a missing asset or note (insert, many lines, update, upsert, merge), a line
+// of another kind of document, an asset with lines deleted or the register
+// emptied, the documents emptied, a note made another kind of document, and
+// notes or assets deleted or renumbered under repeatable read. A renumbered
+// note takes its lines along, a deleted one takes them away (the assets
+// move back), and an asset without lines may go.
+TEST_F(TransferRule, EveryLineKeepsItsHeaderAndItsAsset) {
+    note("10", "N1");
+    note("12", "N2");
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest) VALUES"
+             " ('2031-01-10', 'BT_Tav', 'N1', 701, 'A1', 'B1'), ('2031-01-10', 'BT_Tav', 'N1', 702, 'A1', 'B1'),"
+             " ('2031-01-12', 'BT_Tav', 'N2', 701, 'B1', 'C1')");
+    const std::string stateSql =
+        "SELECT (SELECT string_agg(nr_doc || ' ' || nr_inv || ' ' || cod_locm_dest, ', ' ORDER BY nr_doc, nr_inv)"
+        " FROM doc_bt_tav) || ' | ' || (SELECT string_agg(nr_inv || ' ' || cod_locm, ',' ORDER BY nr_inv) FROM tavur"
+        " WHERE nr_inv IN (701, 702)) || ' | ' || (SELECT string_agg(nr_doc, ',' ORDER BY nr_doc) FROM doc"
+        " WHERE tip_doc = 'BT_Tav')";
+    const std::string state = db->value(stateSql);
+    ASSERT_EQ(state, "N1 701 B1, N1 702 B1, N2 701 C1 | 701 C1,702 B1 | N1,N2");
+
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* said;
+        bool repeatableRead = false;  // inside a repeatable read transaction
+    };
+    const std::string line = "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest) ";
+    const std::vector<Case> cases = {
+        {"a line of a missing asset", line + "VALUES ('2031-01-12', 'BT_Tav', 'N2', 799, 'A1', 'B1')",
+         "Mijlocul fix 799 nu exista"},
+        {"many lines, one of a missing asset",
+         line + "VALUES ('2031-01-12', 'BT_Tav', 'N2', 702, 'B1', 'C1'), ('2031-01-12', 'BT_Tav', 'N2', 799, 'A1', 'B1')",
+         "Mijlocul fix 799 nu exista"},
+        {"a line of a missing note", line + "VALUES ('2031-01-11', 'BT_Tav', 'NX', 702, 'B1', 'C1')",
+         "Bonul de transfer NX din 11.01.2031 nu exista"},
+        {"a line of another kind of document", line + "VALUES ('2031-01-10', 'NIR', 'N1', 702, 'B1', 'C1')",
+         "doc_bt_tav_tip_doc_ck"},
+        {"a line moved to a missing asset", "UPDATE doc_bt_tav SET nr_inv = 799 WHERE nr_doc = 'N2'",
+         "Mijlocul fix 799 nu exista"},
+        {"a line moved to a missing note", "UPDATE doc_bt_tav SET nr_doc = 'NX' WHERE nr_doc = 'N2'",
+         "Bonul de transfer NX din 12.01.2031 nu exista"},
+        {"an upsert onto a missing asset",
+         line + "VALUES ('2031-01-12', 'BT_Tav', 'N2', 701, 'B1', 'C1')"
+                " ON CONFLICT (data_doc, tip_doc, nr_doc, nr_inv) DO UPDATE SET nr_inv = 799",
+         "Mijlocul fix 799 nu exista"},
+        {"a merge writing a line of a missing note",
+         "MERGE INTO doc_bt_tav l USING (VALUES (date '2031-01-13', 702::numeric)) v (data_doc, nr_inv)"
+         " ON l.data_doc = v.data_doc AND l.nr_inv = v.nr_inv WHEN NOT MATCHED THEN INSERT (data_doc, tip_doc, nr_doc,"
+         " nr_inv, cod_locm_sursa, cod_locm_dest) VALUES (v.data_doc, 'BT_Tav', 'N3', v.nr_inv, 'B1', 'C1')",
+         "Bonul de transfer N3 din 13.01.2031 nu exista"},
+        {"an asset with lines deleted", "DELETE FROM tavur WHERE nr_inv = 702",
+         "Mijlocul fix 702 apare pe bonuri de transfer"},
+        {"the register emptied", "TRUNCATE tavur CASCADE", "nu se poate sterge"},
+        {"the documents emptied", "TRUNCATE doc CASCADE", "Documentele nu se pot goli"},
+        {"a note made another kind of document", "UPDATE doc SET tip_doc = 'NIR' WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N1'",
+         "doc_bt_tav_tip_doc_ck"},
+        {"a note deleted under repeatable read", "DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N1'",
+         "read committed", true},
+        {"a note renumbered under repeatable read",
+         "UPDATE doc SET nr_doc = 'N9' WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N1'", "read committed", true},
+        {"an asset deleted under repeatable read", "DELETE FROM tavur WHERE nr_inv = 702", "read committed", true},
+        {"an asset renumbered under repeatable read", "UPDATE tavur SET nr_inv = 708 WHERE nr_inv = 702",
+         "read committed", true},
+        {"a line of a missing asset under repeatable read",
+         line + "VALUES ('2031-01-12', 'BT_Tav', 'N2', 799, 'A1', 'B1')", "Mijlocul fix 799 nu exista", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->exec(k.repeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN");
+        const std::string err = db->error(k.sql);
+        EXPECT_NE(err.find(k.said), std::string::npos) << err;
+        db->exec("ROLLBACK");
+        EXPECT_EQ(db->value(stateSql), state);
+    }
+
+    // A renumbered note takes its lines along; a deleted one takes them away
+    // and the assets go back where the remaining lines put them.
+    EXPECT_EQ(db->error("UPDATE doc SET nr_doc = 'N1B', data_doc = '2031-01-09' WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N1'"),
+              "");
+    EXPECT_EQ(db->value(stateSql), "N1B 701 B1, N1B 702 B1, N2 701 C1 | 701 C1,702 B1 | N1B,N2");
+    EXPECT_EQ(db->error("DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N1B'"), "");
+    EXPECT_EQ(db->value(stateSql), "N2 701 C1 | 701 C1,702 A1 | N2");
+    // An asset without lines may go.
+    EXPECT_EQ(db->error("DELETE FROM tavur WHERE nr_inv = 702"), "");
+}
+
+// Two operators at once: one writes a line while the other deletes or
+// renumbers its asset or its note. Whichever goes first, the second waits
+// for it, and the database never keeps a line without its note and asset.
+TEST_F(TransferRule, LinesAndTheirNoteOrAssetWrittenAtOnce) {
+    struct Case {
+        const char* name;
+        bool writerFirst;         // the line written (uncommitted) before the other change
+        const char* otherSql;     // what the other operator does
+        bool otherCommits;        // the other change committed (else rolled back)
+        const char* writerError;  // part of the writer's refusal, "" when it goes through
+        const char* otherError;   // part of the other change's refusal, "" when it goes through
+        const char* lines;        // the lines left, "note asset" (empty: none)
+    };
+    const char* delAsset = "DELETE FROM tavur WHERE nr_inv = 702";
+    const char* renAsset = "UPDATE tavur SET nr_inv = 708 WHERE nr_inv = 702";
+    const char* delNote = "DELETE FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N1'";
+    const char* renNote = "UPDATE doc SET nr_doc = 'N1B' WHERE tip_doc = 'BT_Tav' AND nr_doc = 'N1'";
+    const std::vector<Case> cases = {
+        {"line first, then the asset deleted", true, delAsset, true, "", "Mijlocul fix 702 apare pe bonuri", "N1 702"},
+        {"asset deleted first, then the line", false, delAsset, true, "Mijlocul fix 702 nu exista", "", ""},
+        {"asset deleted first and rolled back, then the line", false, delAsset, false, "", "", "N1 702"},
+        {"line first, then the asset renumbered", true, renAsset, true, "", "", "N1 708"},
+        {"asset renumbered first, then the line", false, renAsset, true, "Mijlocul fix 702 nu exista", "", ""},
+        {"line first, then the note deleted", true, delNote, true, "", "", ""},
+        {"note deleted first, then the line", false, delNote, true, "Bonul de transfer N1 din 10.01.2031 nu exista", "",
+         ""},
+        {"note deleted first and rolled back, then the line", false, delNote, false, "", "", "N1 702"},
+        {"line first, then the note renumbered", true, renNote, true, "", "", "N1B 702"},
+        {"note renumbered first, then the line", false, renNote, true, "Bonul de transfer N1 din 10.01.2031 nu exista",
+         "", ""},
+    };
+    const std::string lineSql = "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
+                                " VALUES ('2031-01-10', 'BT_Tav', 'N1', 702, 'A1', 'B1')";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        db->exec("DELETE FROM tavur WHERE nr_inv = 708");
+        note("10", "N1");
+        PgSession writer(dbs->conninfo(dbs->company()));
+        PgSession other(dbs->conninfo(dbs->company()));
+        std::string writerErr, otherErr;
+        writer.exec("BEGIN");
+        other.exec("BEGIN");
+        if (k.writerFirst) {
+            writer.exec(lineSql);
+            other.sendAsync(k.otherSql);
+            EXPECT_TRUE(db->seesWaitingOnLock(other));
+            writer.exec("COMMIT");
+            try {
+                other.collect();
+            } catch (const std::runtime_error& e) {
+                otherErr = e.what();
+            }
+            other.exec(otherErr.empty() && k.otherCommits ? "COMMIT" : "ROLLBACK");
+        } else {
+            other.exec(k.otherSql);
+            writer.sendAsync(lineSql);
+            EXPECT_TRUE(db->seesWaitingOnLock(writer));
+            other.exec(k.otherCommits ? "COMMIT" : "ROLLBACK");
+            try {
+                writer.collect();
+            } catch (const std::runtime_error& e) {
+                writerErr = e.what();
+            }
+            writer.exec(writerErr.empty() ? "COMMIT" : "ROLLBACK");
+        }
+        if (*k.writerError) EXPECT_NE(writerErr.find(k.writerError), std::string::npos) << writerErr;
+        else EXPECT_EQ(writerErr, "");
+        if (*k.otherError) EXPECT_NE(otherErr.find(k.otherError), std::string::npos) << otherErr;
+        else EXPECT_EQ(otherErr, "");
+        EXPECT_EQ(db->value("SELECT count(*) FROM doc_bt_tav l WHERE NOT EXISTS (SELECT 1 FROM tavur t"
+                            " WHERE t.nr_inv = l.nr_inv) OR NOT EXISTS (SELECT 1 FROM doc d WHERE d.data_doc = l.data_doc"
+                            " AND d.tip_doc = l.tip_doc AND d.nr_doc = l.nr_doc)"),
+                  "0");
+        EXPECT_EQ(db->value("SELECT coalesce(string_agg(nr_doc || ' ' || nr_inv, ','), '') FROM doc_bt_tav"), k.lines);
+    }
+
+    // Under repeatable read, a writer whose snapshot still shows an asset
+    // deleted since is refused too.
+    SetUp();
+    note("10", "N1");
+    PgSession writer(dbs->conninfo(dbs->company()));
+    writer.exec("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    EXPECT_EQ(writer.value("SELECT count(*) FROM tavur WHERE nr_inv = 702"), "1");
+    db->exec("DELETE FROM tavur WHERE nr_inv = 702");
+    EXPECT_NE(writer.error(lineSql), "");
+    writer.exec("ROLLBACK");
+    EXPECT_EQ(db->value("SELECT count(*) FROM doc_bt_tav"), "0");
+}
+
+// The entry person kept for an asset is a person of the list: an unknown
+// one is refused however it is written (also under repeatable read), a
+// renamed person is renamed there and a deleted one leaves it empty. Two
+// operators at once: an entry written while its person is deleted, in
+// either order, never outlives the person.
+TEST_F(TransferRule, TheEntryPersonIsAPersonOfTheList) {
+    db->exec("DELETE FROM respons_tav WHERE respons_tav LIKE 'Pers %'");
+    db->exec("INSERT INTO respons_tav (respons_tav) VALUES ('Pers Intrare'), ('Pers Solo')");
+    db->exec("UPDATE tavur SET respons_tav = 'Pers Intrare' WHERE nr_inv = 701");
+    note("10", "N1");
+    db->exec("INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, respons_tav_sursa, respons_tav_dest)"
+             " VALUES ('2031-01-10', 'BT_Tav', 'N1', 701, 'Pers Intrare', 'Georgescu Dan')");
+    const std::string entrySql =
+        "SELECT coalesce(string_agg(nr_inv || ' ' || coalesce(respons_tav_intrare, '-'), ',' ORDER BY nr_inv), '')"
+        " FROM tavur_loc WHERE nr_inv IN (701, 702)";
+    ASSERT_EQ(db->value(entrySql), "701 Pers Intrare");
+
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* said;
+        bool repeatableRead;
+    };
+    const std::vector<Case> cases = {
+        {"an entry of an unknown person", "INSERT INTO tavur_loc (nr_inv, respons_tav_intrare) VALUES (702, 'Nimeni')",
+         "Responsabilul Nimeni nu exista", false},
+        {"an entry changed to an unknown person", "UPDATE tavur_loc SET respons_tav_intrare = 'Nimeni' WHERE nr_inv = 701",
+         "Responsabilul Nimeni nu exista", false},
+        {"an unknown person under repeatable read",
+         "INSERT INTO tavur_loc (nr_inv, respons_tav_intrare) VALUES (702, 'Nimeni')", "Responsabilul Nimeni nu exista",
+         true},
+        {"a person renamed under repeatable read",
+         "UPDATE respons_tav SET respons_tav = 'Pers Alta' WHERE respons_tav = 'Pers Intrare'", "read committed", true},
+        {"a person deleted under repeatable read", "DELETE FROM respons_tav WHERE respons_tav = 'Pers Solo'",
+         "read committed", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->exec(k.repeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN");
+        const std::string err = db->error(k.sql);
+        EXPECT_NE(err.find(k.said), std::string::npos) << err;
+        db->exec("ROLLBACK");
+        EXPECT_EQ(db->value(entrySql), "701 Pers Intrare");
+    }
+
+    // Renamed with the person, emptied when it goes; the note deleted then
+    // brings the asset back to no one in charge.
+    db->exec("UPDATE respons_tav SET respons_tav = 'Pers Redenumit' WHERE respons_tav = 'Pers Intrare'");
+    EXPECT_EQ(db->value(entrySql), "701 Pers Redenumit");
+    db->exec("DELETE FROM respons_tav WHERE respons_tav = 'Pers Redenumit'");
+    EXPECT_EQ(db->value(entrySql), "701 -");
+
+    // Two operators: an entry written (uncommitted) while the person is
+    // deleted, and the person deleted (uncommitted) while an entry is
+    // written.
+    for (const bool writerFirst : {true, false}) {
+        SCOPED_TRACE(writerFirst ? "entry first" : "person deleted first");
+        db->exec("DELETE FROM tavur_loc WHERE nr_inv = 702");
+        db->exec("INSERT INTO respons_tav (respons_tav) VALUES ('Pers Solo') ON CONFLICT DO NOTHING");
+        PgSession writer(dbs->conninfo(dbs->company()));
+        PgSession other(dbs->conninfo(dbs->company()));
+        const std::string entry = "INSERT INTO tavur_loc (nr_inv, respons_tav_intrare) VALUES (702, 'Pers Solo')";
+        const std::string gone = "DELETE FROM respons_tav WHERE respons_tav = 'Pers Solo'";
+        std::string writerErr, otherErr;
+        writer.exec("BEGIN");
+        other.exec("BEGIN");
+        if (writerFirst) {
+            writer.exec(entry);
+            other.sendAsync(gone);
+            EXPECT_TRUE(db->seesWaitingOnLock(other));
+            writer.exec("COMMIT");
+            try {
+                other.collect();
+            } catch (const std::runtime_error& e) {
+                otherErr = e.what();
+            }
+            other.exec(otherErr.empty() ? "COMMIT" : "ROLLBACK");
+            EXPECT_EQ(otherErr, "");
+            EXPECT_EQ(db->value("SELECT coalesce(respons_tav_intrare, '-') FROM tavur_loc WHERE nr_inv = 702"), "-");
+        } else {
+            other.exec(gone);
+            writer.sendAsync(entry);
+            EXPECT_TRUE(db->seesWaitingOnLock(writer));
+            other.exec("COMMIT");
+            try {
+                writer.collect();
+            } catch (const std::runtime_error& e) {
+                writerErr = e.what();
+            }
+            writer.exec(writerErr.empty() ? "COMMIT" : "ROLLBACK");
+            EXPECT_NE(writerErr.find("Responsabilul Pers Solo nu exista"), std::string::npos) << writerErr;
+            EXPECT_EQ(db->value("SELECT count(*) FROM tavur_loc WHERE nr_inv = 702"), "0");
+        }
+        EXPECT_EQ(db->value("SELECT count(*) FROM tavur_loc l WHERE l.respons_tav_intrare IS NOT NULL AND NOT EXISTS"
+                            " (SELECT 1 FROM respons_tav r WHERE r.respons_tav = l.respons_tav_intrare)"),
+                  "0");
+    }
+    db->exec("DELETE FROM tavur_loc WHERE nr_inv = 702");
+}
