@@ -158,7 +158,7 @@ inline constexpr double kAdvRate = 5.5;
 
 inline QString adversarialSql() {
     return QStringLiteral(R"sql(
-TRUNCATE doc_fin, doc_poz_stoc, doc_poz, doc CASCADE;
+TRUNCATE doc_bt_tav, doc_fin, doc_poz_stoc, doc_poz, doc CASCADE;
 INSERT INTO partener (partener, da_nu_furnizor, da_nu_client, da_nu_persoana_juridica, cod_cci, discontinued)
 VALUES ('Adv Furnizor SRL', true, false, true, 'RO9100001', false),
        ('Adv Furnizor Doi SA', true, false, true, 'RO9100002', false),
