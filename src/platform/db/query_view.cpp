@@ -87,30 +87,48 @@ void RowView::rebuild(const Query& q) {
     }
     if (!sort.isEmpty()) {
         const size_t m = v.size();
-        std::vector<std::vector<Value>> keysVals(static_cast<size_t>(sort.size()));
-        for (int k = 0; k < sort.size(); ++k) {
-            auto& kv = keysVals[static_cast<size_t>(k)];
-            kv.reserve(m);
-            for (size_t i = 0; i < m; ++i) kv.push_back(q.valueAt(v[i], sort[k].column));
-        }
-        std::vector<int> idx(m);
-        for (size_t i = 0; i < m; ++i) idx[i] = static_cast<int>(i);
-        const auto less = [&](int a, int b) {
-            for (int k = 0; k < sort.size(); ++k) {
-                const Value& x = keysVals[static_cast<size_t>(k)][static_cast<size_t>(a)];
-                const Value& y = keysVals[static_cast<size_t>(k)][static_cast<size_t>(b)];
-                int c;
-                if (x.isNull() || y.isNull())
-                    c = x.isNull() == y.isNull() ? 0 : (x.isNull() ? -1 : 1);
-                else
-                    c = compareValues(x, y, true).value_or(0);
-                if (c != 0) return sort[k].descending ? c > 0 : c < 0;
-            }
-            return false;
+        const auto compareKey = [&](const Value& x, const Value& y, int k) {
+            int c;
+            if (x.isNull() || y.isNull())
+                c = x.isNull() == y.isNull() ? 0 : (x.isNull() ? -1 : 1);
+            else
+                c = compareValues(x, y, true).value_or(0);
+            return sort[k].descending ? -c : c;
         };
         // Rows that already come in the order (the server's "order by", rows
-        // added in order after them) are left as they are.
-        if (!std::is_sorted(idx.begin(), idx.end(), less)) {
+        // added in order after them) are left as they are. That is told by
+        // reading each row's keys next to the row before: nothing is kept
+        // per row until a row is found out of order.
+        bool inOrder = true;
+        {
+            std::vector<Value> prev(static_cast<size_t>(sort.size())), cur(static_cast<size_t>(sort.size()));
+            for (size_t i = 0; i < m && inOrder; ++i) {
+                int c = 0;
+                for (int k = 0; k < sort.size(); ++k) {
+                    cur[static_cast<size_t>(k)] = q.valueAt(v[i], sort[k].column);
+                    if (i > 0 && c == 0) c = compareKey(cur[static_cast<size_t>(k)], prev[static_cast<size_t>(k)], k);
+                }
+                if (c < 0) inOrder = false;
+                prev.swap(cur);
+            }
+        }
+        if (!inOrder) {
+            std::vector<std::vector<Value>> keysVals(static_cast<size_t>(sort.size()));
+            for (int k = 0; k < sort.size(); ++k) {
+                auto& kv = keysVals[static_cast<size_t>(k)];
+                kv.reserve(m);
+                for (size_t i = 0; i < m; ++i) kv.push_back(q.valueAt(v[i], sort[k].column));
+            }
+            std::vector<int> idx(m);
+            for (size_t i = 0; i < m; ++i) idx[i] = static_cast<int>(i);
+            const auto less = [&](int a, int b) {
+                for (int k = 0; k < sort.size(); ++k) {
+                    const int c = compareKey(keysVals[static_cast<size_t>(k)][static_cast<size_t>(a)],
+                                             keysVals[static_cast<size_t>(k)][static_cast<size_t>(b)], k);
+                    if (c != 0) return c < 0;
+                }
+                return false;
+            };
             std::stable_sort(idx.begin(), idx.end(), less);
             std::vector<int> sorted(m);
             for (size_t i = 0; i < m; ++i) sorted[i] = v[static_cast<size_t>(idx[i])];

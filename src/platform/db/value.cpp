@@ -89,6 +89,28 @@ double parseDouble(const char* s, int len, bool* ok) {
         ++s;
         --len;
     }
+    // The server's usual numeric text, [-]digits.digits with at most 15
+    // digits: the digits as an integer and one division by an exact power of
+    // ten give the correctly rounded value, the one std::from_chars gives.
+    if (len > 0 && len <= 17) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char* p = s + (*s == '-' ? 1 : 0);
+        const char* const end = s + len;
+        unsigned long long m = 0;
+        int intDigits = 0, fracDigits = 0;
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0'), ++intDigits;
+        if (p < end && *p == '.') {
+            ++p;
+            while (p < end && static_cast<unsigned char>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0'), ++fracDigits;
+            if (fracDigits == 0) intDigits = 0;  // "5.": left to the full parser
+        }
+        if (p == end && intDigits > 0 && intDigits + fracDigits <= 15) {
+            if (ok) *ok = true;
+            const double v = static_cast<double>(m) / kPow10[fracDigits];
+            return *s == '-' ? -v : v;
+        }
+    }
     double v = 0;
     auto r = std::from_chars(s, s + len, v);
     const bool good = r.ec == std::errc() && r.ptr == s + len;

@@ -22,6 +22,22 @@
 
 namespace kvo::grid {
 
+namespace {
+
+// Many sections changed in a row: the filter row is laid out once, at the end.
+class SectionBatch {
+public:
+    explicit SectionBatch(GridHeader* header) : header_(header) { header_->beginSectionBatch(); }
+    ~SectionBatch() { header_->endSectionBatch(); }
+    SectionBatch(const SectionBatch&) = delete;
+    SectionBatch& operator=(const SectionBatch&) = delete;
+
+private:
+    GridHeader* header_;
+};
+
+}  // namespace
+
 using kvo::db::DatasetState;
 using kvo::db::Query;
 using kvo::db::Type;
@@ -378,6 +394,7 @@ void DbGrid::applyColumnStates(const QList<ColumnState>& states) {
     QHeaderView* h = view_->horizontalHeader();
     const QStringList designedNames = GridModel::entryNames(designed_);
     int visual = 0;
+    const SectionBatch batch(header());
     for (const ColumnState& s : sorted) {
         const int l = logicalColumn(s.field);
         if (l < 0) continue;  // the dataset no longer has this field
@@ -390,7 +407,6 @@ void DbGrid::applyColumnStates(const QList<ColumnState>& states) {
             designed_[d].width = s.width;
         }
     }
-    header()->updateFilterEditors();
     footer_->update();
 }
 
@@ -398,12 +414,14 @@ void DbGrid::applyDesignedColumns() {
     QHeaderView* h = view_->horizontalHeader();
     const int n = model_->columnCount();
     if (designed_.isEmpty()) {
+        const SectionBatch batch(header());
         for (int l = 0; l < n; ++l) h->setSectionHidden(l, false);
         return;
     }
     QSet<int> placed;
     int visual = 0;
     const QStringList names = GridModel::entryNames(designed_);
+    const SectionBatch batch(header());
     for (int i = 0; i < designed_.size(); ++i) {
         const GridColumn& c = designed_[i];
         const int l = logicalColumn(names[i]);
@@ -415,7 +433,6 @@ void DbGrid::applyDesignedColumns() {
     }
     for (int l = 0; l < n; ++l)
         if (!placed.contains(l)) h->setSectionHidden(l, true);
-    header()->updateFilterEditors();
 }
 
 void DbGrid::syncColumnsAfterReset() {

@@ -83,7 +83,15 @@ void GridHeader::ensureEditors() {
     }
 }
 
+void GridHeader::endSectionBatch() {
+    if (batch_ > 0 && --batch_ == 0) {
+        updateFilterEditors();
+    }
+}
+
 void GridHeader::updateFilterEditors() {
+    // Each change of a section would measure every caption again.
+    if (batch_ > 0) return;
     if (!filterRow_) {
         for (QLineEdit* e : editors_) e->hide();
         return;

@@ -38,6 +38,11 @@ public:
 
     QSize sizeHint() const override;
     void updateFilterEditors();
+    // Between these, changes of many sections in a row (a layout applied,
+    // the designed columns placed) leave the filter row as it is: the
+    // outermost end lays it out once, from the final sections.
+    void beginSectionBatch() { ++batch_; }
+    void endSectionBatch();
 
 signals:
     void filterTextEdited(int logical, const QString& text);
@@ -54,6 +59,7 @@ private:
     int filterHeight() const;
 
     bool filterRow_ = false;
+    int batch_ = 0;
     QVector<QLineEdit*> editors_;
 };
 

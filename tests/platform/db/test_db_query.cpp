@@ -544,6 +544,16 @@ TEST_F(QueryTest, ClientFilter) {
     // Sorting on the client.
     q.setSortOrder({{q.fieldIndex("suma"), true}});
     EXPECT_EQ(visible(), "B1 A1 C1 A2");
+    // Rows already in order by the first key and out of it by the second
+    // (or only by the direction) are sorted all the same.
+    q.setSortOrder({});
+    q.setSortOrder({{q.fieldIndex("cod"), false}, {q.fieldIndex("sub"), true}});
+    EXPECT_EQ(visible(), "A2 A1 B1 C1");
+    q.setSortOrder({});
+    q.setSortOrder({{q.fieldIndex("cod"), true}});
+    EXPECT_EQ(visible(), "C1 B1 A1 A2");
+    q.setSortOrder({{q.fieldIndex("cod"), false}, {q.fieldIndex("sub"), false}});
+    EXPECT_EQ(visible(), "A1 A2 B1 C1");
     q.setSortOrder({});
     EXPECT_EQ(visible(), "A1 A2 B1 C1");
 }

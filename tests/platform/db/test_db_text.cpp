@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace kvo::db;
 
@@ -163,6 +166,35 @@ TEST(PgText, ParsesServerOutput) {
         bool okMeasured = false, okTerminated = false;
         EXPECT_EQ(pgtext::parseInt64(n, -1, &okTerminated), pgtext::parseInt64(n, static_cast<int>(std::strlen(n)), &okMeasured)) << n;
         EXPECT_EQ(okTerminated, okMeasured) << n;
+    }
+    // Numbers read as doubles are the correctly rounded value of the text,
+    // bit for bit what the standard parser gives, whatever the form.
+    auto standard = [](const char* t, bool* good) {
+        double v = 0;
+        const char* e = t + std::strlen(t);
+        const auto r = std::from_chars(t, e, v);
+        *good = r.ec == std::errc() && r.ptr == e;
+        return *good ? v : 0.0;
+    };
+    std::vector<std::string> numbers = {"0", "-0", "0.1", "0.3", "12.50", "-7.25", "123456789012345", "-12345678901234.5",
+                                        "1234567890123456", "9007199254740993", "0.000000000000001", "99999999999999.99",
+                                        "5.", ".5", "1e5", "-", "", "1.2.3", "NaN", "Infinity", "12x", "00012.3400"};
+    for (unsigned k = 1; k < 20000; ++k) {
+        const unsigned long long m = (k * 2654435761ULL) % 1000000000000000ULL;
+        const int scale = static_cast<int>(k % 16);
+        std::string t = std::to_string(m);
+        if (scale > 0) {
+            if (t.size() <= static_cast<size_t>(scale)) t.insert(0, static_cast<size_t>(scale) + 1 - t.size(), '0');
+            t.insert(t.size() - static_cast<size_t>(scale), ".");
+        }
+        numbers.push_back(k % 2 ? "-" + t : t);
+    }
+    for (const std::string& n : numbers) {
+        bool goodStandard = false, good = false;
+        const double expected = standard(n.c_str(), &goodStandard);
+        const double got = pgtext::parseDouble(n.data(), static_cast<int>(n.size()), &good);
+        ASSERT_EQ(good, goodStandard) << n;
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << n;
     }
     EXPECT_EQ(pgtext::parseBytea("\\x00ff41", 8), QByteArray("\x00\xff" "A", 3));
     EXPECT_EQ(Value(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 6))).toPgText(), "2025-01-02 03:04:05.006");

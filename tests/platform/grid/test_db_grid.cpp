@@ -222,6 +222,40 @@ TEST_F(DbGridTest, FilterRowAppliesAsTheOperatorTypes) {
     EXPECT_EQ(q->recordCount(), 100);
 }
 
+// Columns placed in one go (the designed columns, a saved layout) leave each
+// filter-row box under its column, and none under a hidden one.
+TEST_F(DbGridTest, FilterRowBoxesFollowColumnsPlacedInOneGo) {
+    grid->setFilterRowVisible(true);
+    GridHeader* h = grid->header();
+    auto boxesUnderColumns = [&] {
+        for (int l = 0; l < h->count(); ++l) {
+            QLineEdit* ed = h->filterEditor(l);
+            if (!ed) return ::testing::AssertionFailure() << "no box for column " << l;
+            if (h->isSectionHidden(l) != ed->isHidden())
+                return ::testing::AssertionFailure() << "column " << l << " hidden " << h->isSectionHidden(l);
+            if (!h->isSectionHidden(l) &&
+                (ed->x() != h->sectionViewportPosition(l) || ed->width() != h->sectionSize(l)))
+                return ::testing::AssertionFailure() << "column " << l << " box at " << ed->x() << "+" << ed->width()
+                                                     << ", column at " << h->sectionViewportPosition(l) << "+"
+                                                     << h->sectionSize(l);
+        }
+        return ::testing::AssertionSuccess();
+    };
+    grid->setColumns({GridColumn("den", "Denumire").withWidth(210), GridColumn("suma", "Suma").withWidth(90),
+                      GridColumn("id", "Id").withWidth(40)});
+    EXPECT_EQ(grid->visibleFields(), (QStringList{"den", "suma", "id"}));
+    EXPECT_TRUE(boxesUnderColumns());
+    QList<ColumnState> states = grid->columnStates();
+    for (ColumnState& st : states) {
+        if (st.field == "suma") st.visualIndex = -1;
+        if (st.field == "den") st.visible = false;
+        if (st.field == "id") st.width = 150;
+    }
+    grid->applyColumnStates(states);
+    EXPECT_EQ(grid->visibleFields(), (QStringList{"suma", "id"}));
+    EXPECT_TRUE(boxesUnderColumns());
+}
+
 // LIKE passes keep the texts they matched for the next pass (a search typed
 // key by key); every pass still matches the rows and texts as they are now.
 TEST_F(DbGridTest, LikeFilterPassesMatchTheCurrentRowsAndTexts) {
