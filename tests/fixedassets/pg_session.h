@@ -101,4 +101,46 @@ private:
     PGconn* c_;
 };
 
+// Two transactions racing on one guarantee: `writer` and `other` each begin;
+// the one going first runs its statement, the second sends its own, which
+// must wait on the first's lock (`waited`, as `observer` sees it). The first
+// then ends: the writer commits, the other commits when `otherCommits`. The
+// second ends with COMMIT unless its statement was refused (its message is
+// kept) or, for the other, unless `otherCommits` is false.
+struct Race {
+    bool waited = false;
+    std::string writerError, otherError;
+};
+inline Race race(PgSession& observer, const std::string& conninfo, const std::string& writerSql,
+                 const std::string& otherSql, bool writerFirst, bool otherCommits = true) {
+    PgSession writer(conninfo);
+    PgSession other(conninfo);
+    Race r;
+    const auto collect = [](PgSession& s, std::string& err) {
+        try {
+            s.collect();
+        } catch (const std::runtime_error& e) {
+            err = e.what();
+        }
+    };
+    writer.exec("BEGIN");
+    other.exec("BEGIN");
+    if (writerFirst) {
+        writer.exec(writerSql);
+        other.sendAsync(otherSql);
+        r.waited = observer.seesWaitingOnLock(other);
+        writer.exec("COMMIT");
+        collect(other, r.otherError);
+        other.exec(r.otherError.empty() && otherCommits ? "COMMIT" : "ROLLBACK");
+    } else {
+        other.exec(otherSql);
+        writer.sendAsync(writerSql);
+        r.waited = observer.seesWaitingOnLock(writer);
+        other.exec(otherCommits ? "COMMIT" : "ROLLBACK");
+        collect(writer, r.writerError);
+        writer.exec(r.writerError.empty() ? "COMMIT" : "ROLLBACK");
+    }
+    return r;
+}
+
 }  // namespace kvo::test

@@ -22,6 +22,8 @@
 
 using kvo::test::Param;
 using kvo::test::PgSession;
+using kvo::test::Race;
+using kvo::test::race;
 using kvo::test::Rows;
 
 namespace {
@@ -1082,36 +1084,12 @@ TEST_F(DepreciationRun, RowsAndTheirAssetWrittenAtOnce) {
         Asset b;
         b.nr = "2";
         addAsset(b);
-        PgSession writer(dbs->conninfo(dbs->company()));
-        PgSession other(dbs->conninfo(dbs->company()));
         const std::string rowSql =
             "INSERT INTO tav_amo (nr_inv, data_incep, val_amortiz) VALUES (1, '2023-12-01', 1.00), (2, '2023-12-01', 2.00)";
-        std::string writerErr, assetErr;
-        writer.exec("BEGIN");
-        other.exec("BEGIN");
-        if (k.writerFirst) {
-            writer.exec(rowSql);
-            other.sendAsync(k.assetSql);
-            EXPECT_TRUE(db->seesWaitingOnLock(other));
-            writer.exec("COMMIT");
-            try {
-                other.collect();
-            } catch (const std::runtime_error& e) {
-                assetErr = e.what();
-            }
-            other.exec(assetErr.empty() && k.assetCommits ? "COMMIT" : "ROLLBACK");
-        } else {
-            other.exec(k.assetSql);
-            writer.sendAsync(rowSql);
-            EXPECT_TRUE(db->seesWaitingOnLock(writer));
-            other.exec(k.assetCommits ? "COMMIT" : "ROLLBACK");
-            try {
-                writer.collect();
-            } catch (const std::runtime_error& e) {
-                writerErr = e.what();
-            }
-            writer.exec(writerErr.empty() ? "COMMIT" : "ROLLBACK");
-        }
+        const Race r = race(*db, dbs->conninfo(dbs->company()), rowSql, k.assetSql, k.writerFirst, k.assetCommits);
+        EXPECT_TRUE(r.waited);
+        const std::string& writerErr = r.writerError;
+        const std::string& assetErr = r.otherError;
         if (*k.writerError) EXPECT_NE(writerErr.find(k.writerError), std::string::npos) << writerErr;
         else EXPECT_EQ(writerErr, "");
         if (*k.assetError) EXPECT_NE(assetErr.find(k.assetError), std::string::npos) << assetErr;

@@ -19,6 +19,8 @@
 
 using kvo::test::Param;
 using kvo::test::PgSession;
+using kvo::test::Race;
+using kvo::test::race;
 
 class TransferRule : public kvo::test::DbSuiteTest {
 protected:
@@ -408,34 +410,10 @@ TEST_F(TransferRule, LinesAndTheirNoteOrAssetWrittenAtOnce) {
         SetUp();
         db->exec("DELETE FROM tavur WHERE nr_inv = 708");
         note("10", "N1");
-        PgSession writer(dbs->conninfo(dbs->company()));
-        PgSession other(dbs->conninfo(dbs->company()));
-        std::string writerErr, otherErr;
-        writer.exec("BEGIN");
-        other.exec("BEGIN");
-        if (k.writerFirst) {
-            writer.exec(lineSql);
-            other.sendAsync(k.otherSql);
-            EXPECT_TRUE(db->seesWaitingOnLock(other));
-            writer.exec("COMMIT");
-            try {
-                other.collect();
-            } catch (const std::runtime_error& e) {
-                otherErr = e.what();
-            }
-            other.exec(otherErr.empty() && k.otherCommits ? "COMMIT" : "ROLLBACK");
-        } else {
-            other.exec(k.otherSql);
-            writer.sendAsync(lineSql);
-            EXPECT_TRUE(db->seesWaitingOnLock(writer));
-            other.exec(k.otherCommits ? "COMMIT" : "ROLLBACK");
-            try {
-                writer.collect();
-            } catch (const std::runtime_error& e) {
-                writerErr = e.what();
-            }
-            writer.exec(writerErr.empty() ? "COMMIT" : "ROLLBACK");
-        }
+        const Race r = race(*db, dbs->conninfo(dbs->company()), lineSql, k.otherSql, k.writerFirst, k.otherCommits);
+        EXPECT_TRUE(r.waited);
+        const std::string& writerErr = r.writerError;
+        const std::string& otherErr = r.otherError;
         if (*k.writerError) EXPECT_NE(writerErr.find(k.writerError), std::string::npos) << writerErr;
         else EXPECT_EQ(writerErr, "");
         if (*k.otherError) EXPECT_NE(otherErr.find(k.otherError), std::string::npos) << otherErr;
@@ -519,38 +497,15 @@ TEST_F(TransferRule, TheEntryPersonIsAPersonOfTheList) {
         SCOPED_TRACE(writerFirst ? "entry first" : "person deleted first");
         db->exec("DELETE FROM tavur_loc WHERE nr_inv = 702");
         db->exec("INSERT INTO respons_tav (respons_tav) VALUES ('Pers Solo') ON CONFLICT DO NOTHING");
-        PgSession writer(dbs->conninfo(dbs->company()));
-        PgSession other(dbs->conninfo(dbs->company()));
         const std::string entry = "INSERT INTO tavur_loc (nr_inv, respons_tav_intrare) VALUES (702, 'Pers Solo')";
         const std::string gone = "DELETE FROM respons_tav WHERE respons_tav = 'Pers Solo'";
-        std::string writerErr, otherErr;
-        writer.exec("BEGIN");
-        other.exec("BEGIN");
+        const Race r = race(*db, dbs->conninfo(dbs->company()), entry, gone, writerFirst);
+        EXPECT_TRUE(r.waited);
         if (writerFirst) {
-            writer.exec(entry);
-            other.sendAsync(gone);
-            EXPECT_TRUE(db->seesWaitingOnLock(other));
-            writer.exec("COMMIT");
-            try {
-                other.collect();
-            } catch (const std::runtime_error& e) {
-                otherErr = e.what();
-            }
-            other.exec(otherErr.empty() ? "COMMIT" : "ROLLBACK");
-            EXPECT_EQ(otherErr, "");
+            EXPECT_EQ(r.otherError, "");
             EXPECT_EQ(db->value("SELECT coalesce(respons_tav_intrare, '-') FROM tavur_loc WHERE nr_inv = 702"), "-");
         } else {
-            other.exec(gone);
-            writer.sendAsync(entry);
-            EXPECT_TRUE(db->seesWaitingOnLock(writer));
-            other.exec("COMMIT");
-            try {
-                writer.collect();
-            } catch (const std::runtime_error& e) {
-                writerErr = e.what();
-            }
-            writer.exec(writerErr.empty() ? "COMMIT" : "ROLLBACK");
-            EXPECT_NE(writerErr.find("Responsabilul Pers Solo nu exista"), std::string::npos) << writerErr;
+            EXPECT_NE(r.writerError.find("Responsabilul Pers Solo nu exista"), std::string::npos) << r.writerError;
             EXPECT_EQ(db->value("SELECT count(*) FROM tavur_loc WHERE nr_inv = 702"), "0");
         }
         EXPECT_EQ(db->value("SELECT count(*) FROM tavur_loc l WHERE l.respons_tav_intrare IS NOT NULL AND NOT EXISTS"
