@@ -666,69 +666,78 @@ CREATE TRIGGER tav_amo_mf_ins AFTER INSERT ON tav_amo
 CREATE TRIGGER tav_amo_mf_upd AFTER UPDATE ON tav_amo
     REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tav_amo_mf_verif();
 
--- Deleting, renumbering or truncating assets: only under read committed,
--- and with tav_amo held in share mode (see above).
-CREATE FUNCTION o_tavur_amo_blocheaza() RETURNS trigger
+-- What `pce` names (assets, notes, persons) is deleted or renumbered only
+-- under read committed: the tables whose rows name them are checked once
+-- per statement, and a writer on one snapshot could miss what another
+-- transaction committed after it.
+CREATE FUNCTION o_doar_read_committed(pce text) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
     IF current_setting('transaction_isolation') <> 'read committed' THEN
-        RAISE EXCEPTION 'Mijloacele fixe se sterg sau se renumeroteaza doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
-            current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
+        RAISE EXCEPTION '% se sterg sau se renumeroteaza doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
+            pce, current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
     END IF;
-    LOCK TABLE tav_amo IN SHARE MODE;
+END;
+$$;
+
+-- The tables whose rows name an asset (nr_inv) with a check per statement
+-- instead of a declared key: tav_amo here, doc_bt_tav (the transfer-note
+-- lines). The triggers on tavur below take the table as their first
+-- argument and, for a delete, the refusal (%s: the asset) as the second.
+-- Deleting, renumbering or truncating assets: only under read committed,
+-- and with the table held in share mode, so that no other transaction
+-- writes rows of them meanwhile.
+CREATE FUNCTION o_tavur_copii_blocheaza() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM o_doar_read_committed('Mijloacele fixe');
+    EXECUTE format('LOCK TABLE %I IN SHARE MODE', TG_ARGV[0]);
     RETURN NULL;
 END;
 $$;
 
-CREATE TRIGGER tavur_amo_sterge_blocheaza BEFORE DELETE OR TRUNCATE ON tavur
-    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_amo_blocheaza();
-
--- A deleted asset has no depreciation rows (unless the statement wrote it
+-- A deleted asset has no rows in the table (unless the statement wrote it
 -- again).
-CREATE FUNCTION o_tavur_amo_sterge() RETURNS trigger
+CREATE FUNCTION o_tavur_copii_sterge() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
     vnr_inv numeric;
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
-        SELECT a.nr_inv INTO vnr_inv FROM tav_amo a LIMIT 1;
+        EXECUTE format('SELECT c.nr_inv FROM %I c LIMIT 1', TG_ARGV[0]) INTO vnr_inv;
     ELSE
-        SELECT a.nr_inv INTO vnr_inv
-          FROM tav_amo a
-         WHERE a.nr_inv IN (SELECT v.nr_inv FROM rand_vechi v)
-           AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = a.nr_inv)
-         LIMIT 1;
+        EXECUTE format('SELECT c.nr_inv FROM %I c WHERE c.nr_inv IN (SELECT v.nr_inv FROM rand_vechi v)'
+                       ' AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = c.nr_inv) LIMIT 1', TG_ARGV[0])
+           INTO vnr_inv;
     END IF;
-    IF FOUND THEN
-        RAISE EXCEPTION 'Mijlocul fix % are randuri de amortizare (tav_amo) si nu se poate sterge. Stergeti intii amortizarea lui.',
-            vnr_inv USING ERRCODE = 'foreign_key_violation';
+    IF vnr_inv IS NOT NULL THEN
+        RAISE EXCEPTION USING MESSAGE = format(TG_ARGV[1], vnr_inv), ERRCODE = 'foreign_key_violation';
     END IF;
     RETURN NULL;
 END;
 $$;
 
-CREATE TRIGGER tavur_amo_sterge AFTER DELETE ON tavur
-    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_amo_sterge();
-CREATE TRIGGER tavur_amo_trunchiaza AFTER TRUNCATE ON tavur
-    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_amo_sterge();
-
--- A renumbered asset takes its depreciation rows along (tav_amo held so
--- that no other transaction writes rows of it meanwhile).
-CREATE FUNCTION o_tavur_amo_renumeroteaza() RETURNS trigger
+-- A renumbered asset takes its rows along.
+CREATE FUNCTION o_tavur_copii_renumeroteaza() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
-    IF current_setting('transaction_isolation') <> 'read committed' THEN
-        RAISE EXCEPTION 'Mijloacele fixe se sterg sau se renumeroteaza doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
-            current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
-    END IF;
-    LOCK TABLE tav_amo IN SHARE ROW EXCLUSIVE MODE;
-    UPDATE tav_amo SET nr_inv = NEW.nr_inv WHERE nr_inv = OLD.nr_inv;
+    PERFORM o_doar_read_committed('Mijloacele fixe');
+    EXECUTE format('LOCK TABLE %I IN SHARE ROW EXCLUSIVE MODE', TG_ARGV[0]);
+    EXECUTE format('UPDATE %I SET nr_inv = $1 WHERE nr_inv = $2', TG_ARGV[0]) USING NEW.nr_inv, OLD.nr_inv;
     RETURN NULL;
 END;
 $$;
 
+CREATE TRIGGER tavur_amo_sterge_blocheaza BEFORE DELETE OR TRUNCATE ON tavur
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_copii_blocheaza('tav_amo');
+CREATE TRIGGER tavur_amo_sterge AFTER DELETE ON tavur
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT
+    EXECUTE FUNCTION o_tavur_copii_sterge('tav_amo', 'Mijlocul fix %s are randuri de amortizare (tav_amo) si nu se poate sterge. Stergeti intii amortizarea lui.');
+CREATE TRIGGER tavur_amo_trunchiaza AFTER TRUNCATE ON tavur
+    FOR EACH STATEMENT
+    EXECUTE FUNCTION o_tavur_copii_sterge('tav_amo', 'Mijlocul fix %s are randuri de amortizare (tav_amo) si nu se poate sterge. Stergeti intii amortizarea lui.');
 CREATE TRIGGER tavur_amo_renumeroteaza AFTER UPDATE OF nr_inv ON tavur
-    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_amo_renumeroteaza();
+    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_copii_renumeroteaza('tav_amo');
 
 -- ---------------------------------------------------------------- exits
 

@@ -82,13 +82,8 @@ CREATE TRIGGER doc_bt_tav_chei_upd AFTER UPDATE ON doc_bt_tav
 
 -- Deleting notes or assets, renumbering them: only under read committed.
 CREATE FUNCTION o_doc_bt_tav_doar_rc() RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-    IF current_setting('transaction_isolation') <> 'read committed' THEN
-        RAISE EXCEPTION 'Bonurile de transfer si mijloacele fixe se sterg sau se renumeroteaza doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
-            current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
-    END IF;
-END;
+LANGUAGE sql AS $$
+    SELECT o_doar_read_committed('Bonurile de transfer si mijloacele fixe')
 $$;
 
 -- Deleted notes take their lines along (one statement for all of them, so
@@ -140,61 +135,18 @@ CREATE TRIGGER doc_bt_tav_antet_renumar AFTER UPDATE OF data_doc, tip_doc, nr_do
                        IS DISTINCT FROM (NEW.data_doc, NEW.tip_doc, NEW.nr_doc))
     EXECUTE FUNCTION o_doc_bt_tav_antet_renumar();
 
--- Deleting or emptying the register: doc_bt_tav held in share mode first.
-CREATE FUNCTION o_tavur_bt_blocheaza() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM o_doc_bt_tav_doar_rc();
-    LOCK TABLE doc_bt_tav IN SHARE MODE;
-    RETURN NULL;
-END;
-$$;
-
+-- Deleting, emptying or renumbering the register: the checks on tavur of
+-- the tables that name an asset (061_fixedassets_depreciation.sql).
 CREATE TRIGGER tavur_bt_sterge_blocheaza BEFORE DELETE OR TRUNCATE ON tavur
-    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_bt_blocheaza();
-
--- A deleted asset has no lines (unless the statement wrote it again).
-CREATE FUNCTION o_tavur_bt_sterge() RETURNS trigger
-LANGUAGE plpgsql AS $$
-DECLARE
-    vnr_inv numeric;
-BEGIN
-    IF TG_OP = 'TRUNCATE' THEN
-        SELECT l.nr_inv INTO vnr_inv FROM doc_bt_tav l LIMIT 1;
-    ELSE
-        SELECT l.nr_inv INTO vnr_inv
-          FROM doc_bt_tav l
-         WHERE l.nr_inv IN (SELECT v.nr_inv FROM rand_vechi v)
-           AND NOT EXISTS (SELECT 1 FROM tavur t WHERE t.nr_inv = l.nr_inv)
-         LIMIT 1;
-    END IF;
-    IF FOUND THEN
-        RAISE EXCEPTION 'Mijlocul fix % apare pe bonuri de transfer (doc_bt_tav) si nu se poate sterge. Stergeti intii liniile lui de pe bonuri.',
-            vnr_inv USING ERRCODE = 'foreign_key_violation';
-    END IF;
-    RETURN NULL;
-END;
-$$;
-
+    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_copii_blocheaza('doc_bt_tav');
 CREATE TRIGGER tavur_bt_sterge AFTER DELETE ON tavur
-    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_bt_sterge();
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT
+    EXECUTE FUNCTION o_tavur_copii_sterge('doc_bt_tav', 'Mijlocul fix %s apare pe bonuri de transfer (doc_bt_tav) si nu se poate sterge. Stergeti intii liniile lui de pe bonuri.');
 CREATE TRIGGER tavur_bt_trunchiaza AFTER TRUNCATE ON tavur
-    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_bt_sterge();
-
--- A renumbered asset takes its lines along (doc_bt_tav held so that no
--- other transaction writes lines of it meanwhile).
-CREATE FUNCTION o_tavur_bt_renumar() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM o_doc_bt_tav_doar_rc();
-    LOCK TABLE doc_bt_tav IN SHARE ROW EXCLUSIVE MODE;
-    UPDATE doc_bt_tav SET nr_inv = NEW.nr_inv WHERE nr_inv = OLD.nr_inv;
-    RETURN NULL;
-END;
-$$;
-
+    FOR EACH STATEMENT
+    EXECUTE FUNCTION o_tavur_copii_sterge('doc_bt_tav', 'Mijlocul fix %s apare pe bonuri de transfer (doc_bt_tav) si nu se poate sterge. Stergeti intii liniile lui de pe bonuri.');
 CREATE TRIGGER tavur_bt_renumar AFTER UPDATE OF nr_inv ON tavur
-    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_bt_renumar();
+    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_copii_renumeroteaza('doc_bt_tav');
 
 -- ---------------------------------------------------------------- the asset's place
 
