@@ -728,16 +728,24 @@ BEGIN
 END;
 $$;
 
-CREATE TRIGGER tavur_amo_sterge_blocheaza BEFORE DELETE OR TRUNCATE ON tavur
-    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_copii_blocheaza('tav_amo');
-CREATE TRIGGER tavur_amo_sterge AFTER DELETE ON tavur
-    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT
-    EXECUTE FUNCTION o_tavur_copii_sterge('tav_amo', 'Mijlocul fix %s are randuri de amortizare (tav_amo) si nu se poate sterge. Stergeti intii amortizarea lui.');
-CREATE TRIGGER tavur_amo_trunchiaza AFTER TRUNCATE ON tavur
-    FOR EACH STATEMENT
-    EXECUTE FUNCTION o_tavur_copii_sterge('tav_amo', 'Mijlocul fix %s are randuri de amortizare (tav_amo) si nu se poate sterge. Stergeti intii amortizarea lui.');
-CREATE TRIGGER tavur_amo_renumeroteaza AFTER UPDATE OF nr_inv ON tavur
-    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_copii_renumeroteaza('tav_amo');
+-- The four triggers on tavur of one such table, named tavur_<pnume>_...
+CREATE FUNCTION o_tavur_copii_declara(ptabel text, pnume text, prefuz text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    EXECUTE format('CREATE TRIGGER %I BEFORE DELETE OR TRUNCATE ON tavur FOR EACH STATEMENT'
+                   ' EXECUTE FUNCTION o_tavur_copii_blocheaza(%L)', 'tavur_' || pnume || '_sterge_blocheaza', ptabel);
+    EXECUTE format('CREATE TRIGGER %I AFTER DELETE ON tavur REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT'
+                   ' EXECUTE FUNCTION o_tavur_copii_sterge(%L, %L)', 'tavur_' || pnume || '_sterge', ptabel, prefuz);
+    EXECUTE format('CREATE TRIGGER %I AFTER TRUNCATE ON tavur FOR EACH STATEMENT'
+                   ' EXECUTE FUNCTION o_tavur_copii_sterge(%L, %L)', 'tavur_' || pnume || '_trunchiaza', ptabel, prefuz);
+    EXECUTE format('CREATE TRIGGER %I AFTER UPDATE OF nr_inv ON tavur FOR EACH ROW'
+                   ' WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_copii_renumeroteaza(%L)',
+                   'tavur_' || pnume || '_renumar', ptabel);
+END;
+$$;
+
+DO $$ BEGIN PERFORM o_tavur_copii_declara('tav_amo', 'amo',
+    'Mijlocul fix %s are randuri de amortizare (tav_amo) si nu se poate sterge. Stergeti intii amortizarea lui.'); END $$;
 
 -- ---------------------------------------------------------------- exits
 

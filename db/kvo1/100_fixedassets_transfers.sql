@@ -137,16 +137,8 @@ CREATE TRIGGER doc_bt_tav_antet_renumar AFTER UPDATE OF data_doc, tip_doc, nr_do
 
 -- Deleting, emptying or renumbering the register: the checks on tavur of
 -- the tables that name an asset (061_fixedassets_depreciation.sql).
-CREATE TRIGGER tavur_bt_sterge_blocheaza BEFORE DELETE OR TRUNCATE ON tavur
-    FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_copii_blocheaza('doc_bt_tav');
-CREATE TRIGGER tavur_bt_sterge AFTER DELETE ON tavur
-    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT
-    EXECUTE FUNCTION o_tavur_copii_sterge('doc_bt_tav', 'Mijlocul fix %s apare pe bonuri de transfer (doc_bt_tav) si nu se poate sterge. Stergeti intii liniile lui de pe bonuri.');
-CREATE TRIGGER tavur_bt_trunchiaza AFTER TRUNCATE ON tavur
-    FOR EACH STATEMENT
-    EXECUTE FUNCTION o_tavur_copii_sterge('doc_bt_tav', 'Mijlocul fix %s apare pe bonuri de transfer (doc_bt_tav) si nu se poate sterge. Stergeti intii liniile lui de pe bonuri.');
-CREATE TRIGGER tavur_bt_renumar AFTER UPDATE OF nr_inv ON tavur
-    FOR EACH ROW WHEN (OLD.nr_inv IS DISTINCT FROM NEW.nr_inv) EXECUTE FUNCTION o_tavur_copii_renumeroteaza('doc_bt_tav');
+DO $$ BEGIN PERFORM o_tavur_copii_declara('doc_bt_tav', 'bt',
+    'Mijlocul fix %s apare pe bonuri de transfer (doc_bt_tav) si nu se poate sterge. Stergeti intii liniile lui de pe bonuri.'); END $$;
 
 -- ---------------------------------------------------------------- the asset's place
 

@@ -50,6 +50,20 @@ protected:
                          {nr});
     }
     std::string rowVersion() { return db->value("SELECT xmin::text FROM tavur WHERE nr_inv = 701"); }
+    // Each case ({name, sql, said, repeatableRead}) in a transaction of its
+    // own (repeatable read where it says): refused with `said` in the
+    // message, and `stateSql` still answers `state`.
+    template <class Cases>
+    void expectEachRefused(const Cases& cases, const std::string& stateSql, const std::string& state) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.name);
+            db->exec(k.repeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN");
+            const std::string err = db->error(k.sql);
+            EXPECT_NE(err.find(k.said), std::string::npos) << err;
+            db->exec("ROLLBACK");
+            EXPECT_EQ(db->value(stateSql), state);
+        }
+    }
 
     std::unique_ptr<PgSession> db;
 };
@@ -352,14 +366,7 @@ TEST_F(TransferRule, EveryLineKeepsItsHeaderAndItsAsset) {
         {"a line of a missing asset under repeatable read",
          line + "VALUES ('2031-01-12', 'BT_Tav', 'N2', 799, 'A1', 'B1')", "Mijlocul fix 799 nu exista", true},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        db->exec(k.repeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN");
-        const std::string err = db->error(k.sql);
-        EXPECT_NE(err.find(k.said), std::string::npos) << err;
-        db->exec("ROLLBACK");
-        EXPECT_EQ(db->value(stateSql), state);
-    }
+    expectEachRefused(cases, stateSql, state);
 
     // A renumbered note takes its lines along; a deleted one takes them away
     // and the assets go back where the remaining lines put them.
@@ -474,14 +481,7 @@ TEST_F(TransferRule, TheEntryPersonIsAPersonOfTheList) {
         {"a person deleted under repeatable read", "DELETE FROM respons_tav WHERE respons_tav = 'Pers Solo'",
          "read committed", true},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        db->exec(k.repeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN");
-        const std::string err = db->error(k.sql);
-        EXPECT_NE(err.find(k.said), std::string::npos) << err;
-        db->exec("ROLLBACK");
-        EXPECT_EQ(db->value(entrySql), "701 Pers Intrare");
-    }
+    expectEachRefused(cases, entrySql, "701 Pers Intrare");
 
     // Renamed with the person, emptied when it goes; the note deleted then
     // brings the asset back to no one in charge.
