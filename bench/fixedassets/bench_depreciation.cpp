@@ -130,7 +130,7 @@ double timedAndRolledBack(PGconn* c, const std::vector<std::string>& before, con
     for (const std::string& s : before) run(c, s.c_str());
     const double ms = timed(c, sql);
     run(c, "ROLLBACK");
-    run(c, "VACUUM tav_amo, valad_reev_amo, tav_amo_total_baza, tav_amo_total_luna, data_amo");
+    run(c, "VACUUM tav_amo, valad_reev_amo, valad_reev_amo_total, tav_amo_total_baza, tav_amo_total_luna, data_amo");
     return ms;
 }
 
@@ -177,14 +177,17 @@ int main() {
     const std::string shares = value(c, "SELECT count(*) FROM bench_shares");
     run(c, cancelSql.c_str());
     run(c, backSql.c_str());
-    run(c, "VACUUM ANALYZE tav_amo, valad_reev_amo, tav_amo_total_baza, tav_amo_total_luna, data_amo");
+    run(c, "VACUUM ANALYZE tav_amo, valad_reev_amo, valad_reev_amo_total, tav_amo_total_baza, tav_amo_total_luna, data_amo");
 
     // The run before had a foreign key from tav_amo to tavur in place of the
-    // statement triggers that check each row's asset now.
+    // statement triggers that check each row's asset now, and summed the
+    // revalued shares from their history: the sums kept by the trigger on
+    // valad_reev_amo did not exist (nothing of its rounds is kept).
     const std::vector<std::string> asBefore = {
         "ALTER TABLE tav_amo ADD CONSTRAINT tav_amo_nr_inv_fkey FOREIGN KEY (nr_inv) REFERENCES tavur (nr_inv)"
         " ON UPDATE CASCADE NOT VALID",
-        "ALTER TABLE tav_amo DISABLE TRIGGER tav_amo_mf_ins", "ALTER TABLE tav_amo DISABLE TRIGGER tav_amo_mf_upd"};
+        "ALTER TABLE tav_amo DISABLE TRIGGER tav_amo_mf_ins", "ALTER TABLE tav_amo DISABLE TRIGGER tav_amo_mf_upd",
+        "ALTER TABLE valad_reev_amo DISABLE TRIGGER valad_reev_amo_total_ins"};
     // Fair baseline of the run: the running totals kept (December moved into
     // the stored totals, as the run's first step does), then the month's rows
     // and shares written with their keys, indexes and triggers.
@@ -222,12 +225,12 @@ int main() {
         run(c, calendarSql.c_str());
         const double tFair = nowMs() - t0;
         run(c, "ROLLBACK");
-        run(c, "VACUUM tav_amo, valad_reev_amo, tav_amo_total_baza, tav_amo_total_luna");
+        run(c, "VACUUM tav_amo, valad_reev_amo, valad_reev_amo_total, tav_amo_total_baza, tav_amo_total_luna");
         const double tLimit = timedAndRolledBack(c, noTriggers, "INSERT INTO tav_amo SELECT * FROM bench_amounts");
 
         // The cancellation of the month, after a committed run.
         run(c, runSql.c_str());
-        run(c, "VACUUM tav_amo, valad_reev_amo, tav_amo_total_baza");
+        run(c, "VACUUM tav_amo, valad_reev_amo, valad_reev_amo_total, tav_amo_total_baza");
         run(c, "BEGIN");
         const double t1 = nowMs();
         run(c, ("DELETE FROM valad_reev_amo WHERE data_incep = '" + next + "'").c_str());
@@ -238,7 +241,7 @@ int main() {
         const double tBareDelete = timedAndRolledBack(c, noTriggers, fairDelete);
         const double tCancel = timed(c, cancelSql);
         run(c, backSql.c_str());
-        run(c, "VACUUM tav_amo, valad_reev_amo, tav_amo_total_baza, tav_amo_total_luna, data_amo");
+        run(c, "VACUUM tav_amo, valad_reev_amo, valad_reev_amo_total, tav_amo_total_baza, tav_amo_total_luna, data_amo");
 
         std::printf("  round %d: run %7.1f ms, run before %7.1f ms, fair %7.1f ms, limit %7.1f ms"
                     " | cancel %6.1f ms, fair %6.1f ms, bare delete %6.1f ms\n",

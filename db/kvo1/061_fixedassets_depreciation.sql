@@ -251,6 +251,65 @@ $$;
 CREATE TRIGGER tav_amo_total_trim AFTER UPDATE OF luna ON tav_amo_total_luna
     FOR EACH ROW WHEN (NEW.luna IS DISTINCT FROM OLD.luna) EXECUTE FUNCTION o_tav_amo_total_trim();
 
+-- What each revalued addition has had so far: the sums of its shares in
+-- valad_reev_amo, whoever wrote them (the run, the cancellation, the card),
+-- so that the run reads one row per addition instead of summing every share
+-- since the revaluation each month. Statement triggers on valad_reev_amo
+-- keep it exact for every write: read it, never write it. (An addition
+-- whose shares were all deleted keeps a row of zeros.)
+CREATE TABLE valad_reev_amo_total (
+    nr_inv              numeric(19,0) NOT NULL,
+    data_adaug          date          NOT NULL,
+    val_amortiz         numeric(18,2) NOT NULL DEFAULT 0,
+    val_amortiz_fiscala numeric(18,2) NOT NULL DEFAULT 0,
+    PRIMARY KEY (nr_inv, data_adaug)
+) WITH (fillfactor = 50);  -- every run updates the row of every revalued addition
+
+-- Adds the shares a statement inserted and takes out those it deleted (an
+-- update does both), one grouped statement per statement.
+CREATE FUNCTION o_valad_reev_amo_total() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        DELETE FROM valad_reev_amo_total;
+        RETURN NULL;
+    END IF;
+    EXECUTE format($f$
+        INSERT INTO valad_reev_amo_total AS t (nr_inv, data_adaug, val_amortiz, val_amortiz_fiscala)
+        SELECT x.nr_inv, x.data_adaug, sum(x.a), sum(x.f)
+          FROM (%s) x
+         GROUP BY x.nr_inv, x.data_adaug
+        ON CONFLICT (nr_inv, data_adaug) DO UPDATE
+           SET val_amortiz         = t.val_amortiz + excluded.val_amortiz,
+               val_amortiz_fiscala = t.val_amortiz_fiscala + excluded.val_amortiz_fiscala$f$,
+        CASE TG_OP
+            WHEN 'INSERT' THEN
+                'SELECT nr_inv, data_adaug, coalesce(val_amortiz, 0) AS a, coalesce(val_amortiz_fiscala, 0) AS f FROM rand_nou'
+            WHEN 'DELETE' THEN
+                'SELECT nr_inv, data_adaug, -coalesce(val_amortiz, 0) AS a, -coalesce(val_amortiz_fiscala, 0) AS f FROM rand_vechi'
+            ELSE
+                'SELECT nr_inv, data_adaug, coalesce(val_amortiz, 0) AS a, coalesce(val_amortiz_fiscala, 0) AS f FROM rand_nou'
+                ' UNION ALL SELECT nr_inv, data_adaug, -coalesce(val_amortiz, 0), -coalesce(val_amortiz_fiscala, 0) FROM rand_vechi'
+        END);
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER valad_reev_amo_total_ins AFTER INSERT ON valad_reev_amo
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_valad_reev_amo_total();
+CREATE TRIGGER valad_reev_amo_total_upd AFTER UPDATE ON valad_reev_amo
+    REFERENCING OLD TABLE AS rand_vechi NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_valad_reev_amo_total();
+CREATE TRIGGER valad_reev_amo_total_del AFTER DELETE ON valad_reev_amo
+    REFERENCING OLD TABLE AS rand_vechi FOR EACH STATEMENT EXECUTE FUNCTION o_valad_reev_amo_total();
+CREATE TRIGGER valad_reev_amo_total_trunc AFTER TRUNCATE ON valad_reev_amo
+    FOR EACH STATEMENT EXECUTE FUNCTION o_valad_reev_amo_total();
+
+-- (the shares written before the triggers)
+INSERT INTO valad_reev_amo_total (nr_inv, data_adaug, val_amortiz, val_amortiz_fiscala)
+SELECT nr_inv, data_adaug, coalesce(sum(val_amortiz), 0), coalesce(sum(val_amortiz_fiscala), 0)
+  FROM valad_reev_amo
+ GROUP BY nr_inv, data_adaug;
+
 -- Makes pluna the stored part's month: the rows dated between the two
 -- months go into the stored part when pluna is later, out of it when pluna
 -- is earlier (the calendar went back: cancelled months, or started again),
@@ -439,10 +498,14 @@ BEGIN
     -- function inlines on them. Every numeric step allocates, so the steps
     -- are counted: the months of a date (o_mf_luna) are read once, the
     -- fiscal life's only when it ends in another month, the month of use
-    -- only for an accelerated method; and the fiscal and straight-line
-    -- amounts are the accounting amount itself when their inputs are its
-    -- inputs (the same method class, life and depreciation done so far: as
-    -- a rule), computed only otherwise. The insert writes el; the shares of
+    -- only for an accelerated method; what is left fiscally and on the
+    -- straight line is what is left in the accounts when as much is done
+    -- (a comparison instead of a subtraction: as a rule), and the fiscal
+    -- and straight-line amounts are the accounting amount itself when their
+    -- inputs are its inputs (the same method class, life and depreciation
+    -- done so far: as a rule), computed only otherwise. The level that
+    -- derives these is kept apart as well, so that each is computed once,
+    -- not again in the filter. The insert writes el; the shares of
     -- the revalued additions read the same rows for those assets only, each
     -- share computed once (cota), so the insert returns nothing. el keeps
     -- only the columns these two read: a month of every asset is held in
@@ -457,10 +520,11 @@ BEGIN
     el AS MATERIALIZED (
         SELECT x.nr_inv, x.tip_amo, x.conts_db_amo, x.conta_db_amo, x.conts_cr_amo, x.conta_cr_amo, x.plafon_f,
                x.ramas, x.ramas_f, x.val_amortiz,
-               CASE WHEN x.fiscala_ca_contabila AND x.luni_ramase_f = x.luni_ramase THEN x.val_amortiz
+               CASE WHEN x.accelerata = x.accelerata_f AND x.fiscala_la_fel AND x.luni_ramase_f = x.luni_ramase
+                        THEN x.val_amortiz
                     ELSE o_mf_suma_amo(x.tip_amo_fiscala, x.baza, x.ramas_f, x.luni_ramase_f, x.luna_viata)
                END AS val_fiscala_neplafonata,
-               CASE WHEN x.liniara_ca_contabila THEN x.val_amortiz
+               CASE WHEN NOT x.accelerata AND x.liniara_la_fel THEN x.val_amortiz
                     ELSE o_mf_suma_amo(NULL, x.baza, x.ramas_l, x.luni_ramase, x.luna_viata)
                END AS val_amortiz_liniara
           FROM (
@@ -469,7 +533,13 @@ BEGIN
                 SELECT s.*,
                        CASE WHEN s.sf_f = s.sf THEN s.luni_ramase
                             ELSE coalesce(o_mf_luna(s.sf_f) - vidx + 1, 0) END     AS luni_ramase_f,
-                       CASE WHEN s.accelerata OR s.accelerata_f THEN vidx - o_mf_luna(s.pf) END AS luna_viata
+                       CASE WHEN s.accelerata OR s.accelerata_f THEN vidx - o_mf_luna(s.pf) END AS luna_viata,
+                       CASE WHEN s.fiscala_la_fel THEN s.ramas
+                            ELSE s.baza - CASE WHEN s.cu_n THEN coalesce(s.b_f, 0) + coalesce(s.n_f, 0)
+                                               ELSE coalesce(s.b_f, 0) END END          AS ramas_f,
+                       CASE WHEN s.liniara_la_fel THEN s.ramas
+                            ELSE s.baza - CASE WHEN s.cu_n THEN coalesce(s.b_l, 0) + coalesce(s.n_l, 0)
+                                               ELSE coalesce(s.b_l, 0) END END          AS ramas_l
                   FROM (
                     SELECT t.nr_inv,
                            t.tip_amo,
@@ -485,22 +555,17 @@ BEGIN
                            CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END
                            - CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz, 0)
                                   ELSE coalesce(b.val_amortiz, 0) + coalesce(n.val_amortiz, 0) END                 AS ramas,
-                           CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END
-                           - CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_fiscala, 0)
-                                  ELSE coalesce(b.val_amortiz_fiscala, 0) + coalesce(n.val_amortiz_fiscala, 0) END AS ramas_f,
-                           CASE WHEN ad.adaug IS NULL THEN t.val_initiala ELSE t.val_initiala + ad.adaug END
-                           - CASE WHEN n.nr_inv IS NULL THEN coalesce(b.val_amortiz_liniara, 0)
-                                  ELSE coalesce(b.val_amortiz_liniara, 0) + coalesce(n.val_amortiz_liniara, 0) END AS ramas_l,
-                           -- the fiscal amount is the accounting one when the method
-                           -- class and what is done are the same (and, below, the life)
-                           coalesce(t.tip_amo = 'Accelerata', false) = coalesce(t.tip_amo_fiscala = 'Accelerata', false)
-                             AND b.val_amortiz_fiscala = b.val_amortiz
-                             AND (n.nr_inv IS NULL OR n.val_amortiz_fiscala = n.val_amortiz)  AS fiscala_ca_contabila,
-                           -- the straight-line amount is the accounting one for a
-                           -- straight-line asset with the same done
-                           NOT coalesce(t.tip_amo = 'Accelerata', false)
-                             AND b.val_amortiz_liniara = b.val_amortiz
-                             AND (n.nr_inv IS NULL OR n.val_amortiz_liniara = n.val_amortiz)  AS liniara_ca_contabila,
+                           -- what is done fiscally and on the straight line: as a rule
+                           -- what is done in the accounts, so that what is left of it
+                           -- is the same number (a comparison, not a subtraction; the
+                           -- parts are handed on for the others)
+                           b.val_amortiz_fiscala = b.val_amortiz
+                             AND (n.nr_inv IS NULL OR n.val_amortiz_fiscala = n.val_amortiz)  AS fiscala_la_fel,
+                           b.val_amortiz_liniara = b.val_amortiz
+                             AND (n.nr_inv IS NULL OR n.val_amortiz_liniara = n.val_amortiz)  AS liniara_la_fel,
+                           n.nr_inv IS NOT NULL AS cu_n,
+                           b.val_amortiz_fiscala AS b_f, n.val_amortiz_fiscala AS n_f,
+                           b.val_amortiz_liniara AS b_l, n.val_amortiz_liniara AS n_l,
                            o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase
                       FROM tavur t
                       -- what is done: the sums of tav_amo_total, read as two joins so
@@ -518,7 +583,7 @@ BEGIN
                        AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
                        AND t.val_initiala IS NOT NULL
                     OFFSET 0) s
-              ) e
+                OFFSET 0) e
              WHERE (e.luni_ramase >= 1 AND (e.ramas > 0 OR e.ramas_l > 0))
                 OR (e.luni_ramase_f >= 1 AND e.ramas_f > 0)
             OFFSET 0) x
@@ -535,13 +600,6 @@ BEGIN
         SELECT nr_inv, vluna, val_amortiz, val_amortiz_fiscala, tip_amo, val_amortiz_liniara,
                conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo
           FROM rand
-    ),
-    reev AS (
-        SELECT r.nr_inv, r.data_adaug,
-               sum(r.val_amortiz)         AS amortizat,
-               sum(r.val_amortiz_fiscala) AS amortizat_f
-          FROM valad_reev_amo r
-         GROUP BY r.nr_inv, r.data_adaug
     ),
     -- (kept: the filter of the insert below reads each share, not its expression again)
     cota AS MATERIALIZED (
@@ -560,7 +618,9 @@ BEGIN
                END AS val_amortiz_fiscala
           FROM valad v
           JOIN rand i ON i.nr_inv = v.nr_inv
-          LEFT JOIN reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
+          -- what each addition has had so far (the kept sums of its shares)
+          LEFT JOIN (SELECT r.nr_inv, r.data_adaug, r.val_amortiz AS amortizat, r.val_amortiz_fiscala AS amortizat_f
+                       FROM valad_reev_amo_total r) reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
          WHERE v.da_nu_reevaluare AND v.da_nu_calcul_amortizare AND v.data_adaug < vluna
     )
     INSERT INTO valad_reev_amo (nr_inv, data_adaug, data_incep, val_amortiz, val_amortiz_fiscala)

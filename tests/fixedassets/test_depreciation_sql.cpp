@@ -320,6 +320,66 @@ TEST_F(DepreciationRun, RevaluedAdditionGetsItsShareWithinTheMonth) {
     EXPECT_EQ(count("SELECT count(*) FROM valad_reev_amo WHERE data_adaug <> '2024-03-10'"), "0");
 }
 
+// The run reads what each revalued addition has had from sums kept per
+// addition: every way of writing the shares (the card's row, statements of
+// many rows, the cascades of the addition and of the asset, a truncate)
+// keeps them equal to an independent sum of the shares, and the next month's
+// share follows a share corrected by hand.
+TEST_F(DepreciationRun, TheSharesKeptForARevaluedAdditionFollowEveryWrite) {
+    const std::string mismatches =
+        "SELECT count(*) FROM valad_reev_amo_total t FULL JOIN (SELECT nr_inv, data_adaug, sum(val_amortiz) AS a,"
+        " sum(val_amortiz_fiscala) AS f FROM valad_reev_amo GROUP BY nr_inv, data_adaug) s USING (nr_inv, data_adaug)"
+        " WHERE coalesce(t.val_amortiz, 0) <> coalesce(s.a, 0) OR coalesce(t.val_amortiz_fiscala, 0) <> coalesce(s.f, 0)";
+    Asset a;
+    a.val = "2400.00";
+    a.dn = 24;
+    addAsset(a);
+    addAddition("1", "2024-03-10", "600.00", true, true);
+    Asset b = a;
+    b.nr = "2";
+    addAsset(b);
+    addAddition("2", "2024-03-10", "600.00", true, true);
+    initCalendar();
+    runMonths(3);  // February .. April: April's share is 127.27 x 600 / 2,800 = 27.27
+    ASSERT_EQ(count("SELECT string_agg(val_amortiz::text, ' ' ORDER BY nr_inv) FROM valad_reev_amo"), "27.27 27.27");
+    EXPECT_EQ(count(mismatches), "0");
+
+    // April's share of asset 1 corrected on the card: May takes what is left
+    // of the addition after 30.00, 127.27 x 570 / 2,672.73 = 27.14; asset 2
+    // keeps 127.27 x 572.73 / 2,672.73 = 27.27.
+    db->exec("UPDATE valad_reev_amo SET val_amortiz = 30.00 WHERE nr_inv = 1");
+    EXPECT_EQ(count(mismatches), "0");
+    runMonths(1);
+    EXPECT_EQ(count("SELECT string_agg(val_amortiz::text, ' ' ORDER BY nr_inv) FROM valad_reev_amo"
+                    " WHERE data_incep = '2024-05-01'"),
+              "27.14 27.27");
+    EXPECT_EQ(count(mismatches), "0");
+
+    // Shares typed by hand, a fiscal amount cleared, one deleted, in single
+    // statements and in one statement of several writes.
+    db->exec("INSERT INTO valad_reev_amo (nr_inv, data_adaug, data_incep, val_amortiz, val_amortiz_fiscala)"
+             " VALUES (1, '2024-03-10', '2024-03-01', 5.00, NULL), (2, '2024-03-10', '2024-03-01', 1.10, 2.20)");
+    EXPECT_EQ(count(mismatches), "0");
+    db->exec("WITH d AS (DELETE FROM valad_reev_amo WHERE nr_inv = 2 AND data_incep = '2024-03-01'),"
+             " u AS (UPDATE valad_reev_amo SET val_amortiz_fiscala = NULL, data_incep = '2024-06-01'"
+             "        WHERE nr_inv = 1 AND data_incep = '2024-05-01')"
+             " INSERT INTO valad_reev_amo (nr_inv, data_adaug, data_incep, val_amortiz, val_amortiz_fiscala)"
+             " VALUES (2, '2024-03-10', '2024-02-01', 3.00, 3.00)");
+    EXPECT_EQ(count(mismatches), "0");
+    // The addition's date changed and the asset renumbered: the shares follow
+    // through their keys, and so do their sums.
+    db->exec("UPDATE valad SET data_adaug = '2024-03-11' WHERE nr_inv = 2");
+    EXPECT_EQ(count(mismatches), "0");
+    db->exec("UPDATE tavur SET nr_inv = 7 WHERE nr_inv = 1");
+    EXPECT_EQ(count(mismatches), "0");
+    EXPECT_EQ(count("SELECT val_amortiz FROM valad_reev_amo_total WHERE nr_inv = 7"), "62.14");  // 30 + 27.14 + 5
+    // The addition deleted with its shares, then all the shares truncated.
+    db->exec("DELETE FROM valad WHERE nr_inv = 2");
+    EXPECT_EQ(count(mismatches), "0");
+    db->exec("TRUNCATE valad_reev_amo");
+    EXPECT_EQ(count(mismatches), "0");
+}
+
 TEST_F(DepreciationRun, UnknownMethodIsRefusedAndNothingWritten) {
     Asset a;
     a.tip = "Degresiva";  // a method of the table the run does not compute
