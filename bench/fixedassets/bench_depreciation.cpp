@@ -20,8 +20,11 @@
 //     times the fair baseline.
 //  2. The run as it stood before (o_mf_calc_amo_inainte, kept in
 //     o_mf_calc_amo_inainte.sql beside this file, with the foreign key it had
-//     on tav_amo put back for its rounds) on the same data: the goal is the
-//     run at most 0.75 times its time.
+//     on tav_amo put back for its rounds, and without the trigger that keeps
+//     the revalued shares' sums, which it did not have: it summed the shares'
+//     history) on the same data: the goal is the run at most 0.75 times its
+//     time. The fair baseline keeps those sums as the run does (its shares
+//     are written with the triggers in place).
 //  3. The cancellation o_mf_calc_amo_anul of a computed month. Fair baseline:
 //     the same rows deleted from valad_reev_amo and tav_amo and the calendar
 //     row, with the triggers in place. Limit: a bare DELETE of the month's
