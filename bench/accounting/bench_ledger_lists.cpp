@@ -10,12 +10,18 @@
 //     row) against a bare scan of the same sides with every column the
 //     sheets read (the posting's account, correspondent, date, document,
 //     line, text, amounts in the account's currency and in lei, and the
-//     account's name and currency) and a bare sum of the year's earlier
-//     postings (fair baseline: the plainest reads of what the sheets
-//     compute; it used to read 9 of those columns, less than the sheets
-//     show: reading the view's own rows back from a table took longer than
-//     it); limit: a sequential read of the view's rows from a table holding
-//     them;
+//     account's name and currency) and bare sums of what the opening
+//     balances the sheets print are made of: each side of the year's
+//     earlier postings grouped by account, in lei and in the account's
+//     currency, and the stored opening rows (fair baseline: the plainest
+//     reads of what the sheets compute; it used to read 9 of those columns,
+//     less than the sheets show: reading the view's own rows back from a
+//     table took longer than it; its sums were then of the debit side in lei
+//     alone, less than the opening balance a sheet prints on both sides, in
+//     lei and in the account's currency, from the stored opening balance
+//     and the earlier postings; the final balance is the opening one plus
+//     the sides read, left to the reader); limit: a sequential read of the
+//     view's rows from a table holding them;
 //  3. the general ledger of the year (view_contab_carte_mare: both sides of
 //     every posting by month and correspondent account, the opening
 //     balances) against a bare grouped scan of one side of the year's
@@ -161,8 +167,12 @@ int main(int argc, char** argv) {
                          " c.scv, c.explicatie, c.conts_db, c.conta_db, c.valoare_cr, c.valoare_lei"
                          " FROM doc_contare c LEFT JOIN conta a ON a.conts = c.conts_cr AND a.conta = c.conta_cr"
                          " WHERE c.data_doc BETWEEN '2025-03-01' AND '2025-03-31'") +
-            timedRows(c, "SELECT conts_db, conta_db, sum(valoare_lei) FROM doc_contare"
-                         " WHERE data_doc BETWEEN '2025-01-01' AND '2025-02-28' GROUP BY 1, 2");
+            timedRows(c, "SELECT conts_db, conta_db, sum(valoare_lei), sum(valoare_db) FROM doc_contare"
+                         " WHERE data_doc BETWEEN '2025-01-01' AND '2025-02-28' GROUP BY 1, 2") +
+            timedRows(c, "SELECT conts_cr, conta_cr, sum(valoare_lei), sum(valoare_cr) FROM doc_contare"
+                         " WHERE data_doc BETWEEN '2025-01-01' AND '2025-02-28' GROUP BY 1, 2") +
+            timedRows(c, "SELECT conts, conta, sold_db, sold_cr, sold_db_lei, sold_cr_lei FROM conta_sold"
+                         " WHERE data_sold = '2024-12-31'");
         // 3. the general ledger of the year against a bare grouped scan
         run(c, "BEGIN");
         run(c, year.c_str());

@@ -6,8 +6,9 @@
 // postings over the same chart of 400 analytic accounts, in the same run.
 // Each result row: the time at 10N against the time at N (target: 11 times).
 // Each query is read whole to the client, best of several rounds. The
-// balance is one pass (opening balances by their date, one grouped scan of
-// the year's postings), so 10N must take at most 11 times N.
+// balance reads the opening balances by their date and the accounts' monthly
+// totals (by work point, one grouped scan of the year's postings), so 10N
+// must take at most 11 times N.
 //
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
 // (scripts/bench.sh); it writes into kvo1 and kvo2 of that throwaway cluster.

@@ -9,9 +9,10 @@
 -- one day (the day before the last day), and the month's last day still
 -- counts.
 --
--- o_contab_bal_a computes it set-based: the opening rows by their date, the
--- postings of the year grouped once per side (debit accounts, credit
--- accounts), by account (and work point when asked). The views below read
+-- o_contab_bal_a computes it set-based: the opening rows by their date and
+-- the year's turnovers by account from the accounts' monthly totals
+-- (conta_rulaj_luna), or, by work point, from the postings of the year
+-- grouped once per side (debit accounts, credit accounts). The views below read
 -- the period from data_list_curent (as a one-row subquery, so that the planner
 -- knows it is one row and the function is expanded into the view's query);
 -- the management database's holding functions run the same query over each

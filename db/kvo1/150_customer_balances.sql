@@ -18,21 +18,72 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS tip_doc_comanda varchar(7);
 ALTER TABLE doc ADD COLUMN IF NOT EXISTS nr_doc_comanda varchar(15);
 
 -- The partner ledger (its first columns as the receivables screens read
--- them; the settlements summed once per document; cancelled documents and
--- their settlements left out). Per partner and currency, opening + val_mon -
--- incasare - plata = closing.
+-- them; cancelled documents and their settlements left out). Per partner
+-- and currency, opening + val_mon - incasare - plata = closing.
+--
+-- What was settled on a document is needed at three days: the opening's end
+-- (data_sf), the day before the movements (data_incep_bal - 1) and the
+-- closing day (data_sf_bal); a settlement counts from the later of its own
+-- date and the document's (an advance settles an invoice when the invoice is
+-- issued). A document whose last settlement (doc_achitat.data_ult) is no
+-- later than the first of those days on or after its own date has its whole
+-- kept total at each of them: most documents, read from doc_achitat without
+-- touching their settlements. Only a document settled across one of those
+-- days (few: those of the boundaries' last weeks) has its settlements summed
+-- through doc_fin_com_idx, and a document with a settlement of a cancelled
+-- document (few, through the partial index) over doc_fin_net. Summing every
+-- settlement of the history into a grouping of its own, as before, spilled
+-- to disk and grew with the history, not with the list.
 CREATE OR REPLACE VIEW view_partener_bal AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
--- a settlement counts from the later of its own date and the document's (an
--- advance settles an invoice when the invoice is issued)
+-- the documents with a settlement of a cancelled document
+spec AS (
+    SELECT DISTINCT g.data_doc_com, g.tip_doc_com, g.nr_doc_com
+      FROM doc x
+      JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
+     WHERE x.data_anulare IS NOT NULL),
+-- each document's kept total and data_limita, the first of the three days
+-- on or after its date (the closing day at the latest); read twice, once
+-- per part of alloc, rather than stored for both
+k AS NOT MATERIALIZED (
+    SELECT k.data_doc, k.tip_doc, k.nr_doc, k.val_com, k.data_ult,
+           least(CASE WHEN least(l.data_sf, l.data_sf_bal) >= k.data_doc THEN least(l.data_sf, l.data_sf_bal) END,
+                 CASE WHEN l.data_incep_bal - 1 >= k.data_doc THEN l.data_incep_bal - 1 END, l.data_sf_bal) AS data_limita,
+           l.data_sf, l.data_incep_bal, l.data_sf_bal
+      FROM doc_achitat k
+      JOIN l ON k.data_doc <= l.data_sf_bal
+     WHERE NOT EXISTS (SELECT 1 FROM spec s WHERE s.data_doc_com = k.data_doc AND s.tip_doc_com = k.tip_doc
+                          AND s.nr_doc_com = k.nr_doc)),
+-- per document: settled up to the opening's end, within the period, up to
+-- the closing day (the same sums over the settlements in each of its parts)
 alloc AS (
+    SELECT k.data_doc AS data_doc_com, k.tip_doc AS tip_doc_com, k.nr_doc AS nr_doc_com,
+           CASE WHEN k.data_doc <= k.data_sf THEN k.val_com END AS inc_initial,
+           CASE WHEN k.data_incep_bal IS NULL OR k.data_incep_bal > k.data_sf_bal THEN NULL
+                WHEN greatest(k.data_doc, k.data_ult) < k.data_incep_bal THEN 0
+                ELSE k.val_com END AS inc_perioada,
+           k.val_com AS inc_final
+      FROM k
+     WHERE k.data_ult <= k.data_limita
+    UNION ALL
+    SELECT k.data_doc, k.tip_doc, k.nr_doc, x.*
+      FROM k
+     CROSS JOIN LATERAL (
+        SELECT sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) <= k.data_sf THEN f.val_com ELSE 0 END),
+               sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) >= k.data_incep_bal THEN f.val_com ELSE 0 END),
+               sum(f.val_com)
+          FROM doc_fin f
+         WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
+           AND greatest(f.data_doc_fin, f.data_doc_com) <= k.data_sf_bal) x
+     WHERE k.data_ult > k.data_limita
+    UNION ALL
     SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
-           sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf THEN f.val_com ELSE 0 END) AS inc_initial,
-           sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) >= l.data_incep_bal THEN f.val_com ELSE 0 END)
-               AS inc_perioada,
-           sum(f.val_com) AS inc_final
+           sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf THEN f.val_com ELSE 0 END),
+           sum(CASE WHEN greatest(f.data_doc_fin, f.data_doc_com) >= l.data_incep_bal THEN f.val_com ELSE 0 END),
+           sum(f.val_com)
       FROM doc_fin_net f
       JOIN l ON greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf_bal
+     WHERE (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (SELECT * FROM spec)
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
 -- the rate of the closing day, once per currency
 rates AS (

@@ -23,7 +23,7 @@ CREATE TABLE holding_tabele (
     tabela varchar(63) PRIMARY KEY
 );
 INSERT INTO holding_tabele (tabela) VALUES
-    ('eu'), ('conts'), ('conta'), ('conta_lang'), ('conta_sold'), ('doc'), ('doc_contare');
+    ('eu'), ('conts'), ('conta'), ('conta_lang'), ('conta_sold'), ('doc'), ('doc_contare'), ('conta_rulaj_luna');
 
 -- Creates or renews the foreign server, user mapping, schema and foreign
 -- tables of every active member; phost / pport (when given) are first

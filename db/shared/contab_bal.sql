@@ -73,15 +73,36 @@ WITH p AS (
     SELECT date_trunc('month', pdata_incep::timestamp)::date AS d0,
            o_contab_sf_luna(pdata_sf) AS d1,
            date_trunc('year', pdata_incep::timestamp)::date AS ys),
--- the opening rows and each side of the postings grouped on their own (one
--- grouped scan each). The dates come from p as values computed once (not
--- a join), so that a member's server groups its own rows for the holding.
+-- the opening rows and each side of the turnovers grouped on their own. The
+-- period is of whole months: without work points the turnovers are the
+-- accounts' monthly totals (conta_rulaj_luna, kept by the postings' own
+-- triggers), so the balance reads a few rows per account and month however
+-- many postings the months hold; by work point, which the monthly totals do
+-- not keep, each side of the year's postings is grouped in one scan. An
+-- account with a posting side in the months has a row on both sides there
+-- (0 on a side it has none of, as the plain sums' empty side is). The dates
+-- come from p as values computed once (not a join), so that a member's
+-- server groups its own rows for the holding.
 init AS (
     SELECT s.conts, s.conta, CASE WHEN ppe_punct_lucru THEN s.eu_punct_lucru END AS pl,
            sum(s.sold_db) AS db, sum(s.sold_cr) AS cr, sum(s.sold_db_lei) AS db_lei, sum(s.sold_cr_lei) AS cr_lei
       FROM conta_sold s
      WHERE s.data_sold = (SELECT ys FROM p) - 1
      GROUP BY 1, 2, 3),
+luni AS (
+    SELECT t.conts, t.conta, NULL::varchar(50) AS pl,
+           round(sum(t.rulaj_db) FILTER (WHERE NOT plei AND t.luna < (SELECT d0 FROM p)), 2) AS ant_db,
+           round(sum(t.rulaj_db) FILTER (WHERE NOT plei AND t.luna >= (SELECT d0 FROM p)), 2) AS cur_db,
+           round(sum(t.rulaj_db_lei) FILTER (WHERE t.luna < (SELECT d0 FROM p)), 2) AS ant_db_lei,
+           round(sum(t.rulaj_db_lei) FILTER (WHERE t.luna >= (SELECT d0 FROM p)), 2) AS cur_db_lei,
+           round(sum(t.rulaj_cr) FILTER (WHERE NOT plei AND t.luna < (SELECT d0 FROM p)), 2) AS ant_cr,
+           round(sum(t.rulaj_cr) FILTER (WHERE NOT plei AND t.luna >= (SELECT d0 FROM p)), 2) AS cur_cr,
+           round(sum(t.rulaj_cr_lei) FILTER (WHERE t.luna < (SELECT d0 FROM p)), 2) AS ant_cr_lei,
+           round(sum(t.rulaj_cr_lei) FILTER (WHERE t.luna >= (SELECT d0 FROM p)), 2) AS cur_cr_lei
+      FROM conta_rulaj_luna t
+     WHERE NOT ppe_punct_lucru AND t.luna BETWEEN (SELECT ys FROM p) AND (SELECT d1 FROM p)
+     GROUP BY t.conts, t.conta
+    HAVING sum(t.nr_miscari) > 0),
 rdb AS (
     SELECT c.conts_db AS conts, c.conta_db AS conta, CASE WHEN ppe_punct_lucru THEN c.eu_punct_lucru END AS pl,
            sum(c.valoare_db) FILTER (WHERE NOT plei AND c.data_doc < (SELECT d0 FROM p)) AS ant,
@@ -89,8 +110,10 @@ rdb AS (
            sum(c.valoare_lei) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant_lei,
            sum(c.valoare_lei) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur_lei
       FROM doc_contare c
-     WHERE c.data_doc BETWEEN (SELECT ys FROM p) AND (SELECT d1 FROM p)
-     GROUP BY 1, 2, 3),
+     WHERE ppe_punct_lucru AND c.data_doc BETWEEN (SELECT ys FROM p) AND (SELECT d1 FROM p)
+     GROUP BY 1, 2, 3
+    UNION ALL
+    SELECT l.conts, l.conta, l.pl, l.ant_db, l.cur_db, l.ant_db_lei, l.cur_db_lei FROM luni l),
 rcr AS (
     SELECT c.conts_cr AS conts, c.conta_cr AS conta,
            CASE WHEN ppe_punct_lucru THEN coalesce(c.eu_punct_lucru_coresp, c.eu_punct_lucru) END AS pl,
@@ -99,8 +122,10 @@ rcr AS (
            sum(c.valoare_lei) FILTER (WHERE c.data_doc < (SELECT d0 FROM p)) AS ant_lei,
            sum(c.valoare_lei) FILTER (WHERE c.data_doc >= (SELECT d0 FROM p)) AS cur_lei
       FROM doc_contare c
-     WHERE c.data_doc BETWEEN (SELECT ys FROM p) AND (SELECT d1 FROM p)
-     GROUP BY 1, 2, 3),
+     WHERE ppe_punct_lucru AND c.data_doc BETWEEN (SELECT ys FROM p) AND (SELECT d1 FROM p)
+     GROUP BY 1, 2, 3
+    UNION ALL
+    SELECT l.conts, l.conta, l.pl, l.ant_cr, l.cur_cr, l.ant_cr_lei, l.cur_cr_lei FROM luni l),
 k AS (SELECT conts, conta, pl FROM init UNION SELECT conts, conta, pl FROM rdb UNION SELECT conts, conta, pl FROM rcr),
 s AS (
     SELECT k.conts, k.conta, k.pl,

@@ -251,6 +251,85 @@ TEST_F(AccountSheetWrites, SheetsOfAnyPeriodFollowThePostingsThroughEveryWrite) 
     check("after a truncate");
 }
 
+// The trial balance takes an account's turnovers from its monthly totals
+// (without work points): through writes that change amounts, swap sides, move
+// documents to another month, insert, delete and leave an account with no
+// posting at all, each account's turnovers before and within the period, per
+// side, in lei and in the account's currency, equal the postings summed
+// plainly; every account with a posting side in the year's months up to the
+// period's end or an opening balance has its row, no other.
+class TrialBalanceWrites : public kvo::test::DbSuiteTest {};
+
+TEST_F(TrialBalanceWrites, TurnoversFollowThePostingsThroughEveryWrite) {
+    const std::string db = dbs->company();
+    const auto oracle = [](const std::string& a, const std::string& b) {
+        const std::string ys = "date_trunc('year', date '" + a + "')::date",
+                          d0 = "date_trunc('month', date '" + a + "')::date",
+                          d1 = "(date_trunc('month', date '" + b + "') + interval '1 month - 1 day')::date";
+        const auto sum = [&](const char* side, const char* col, bool before) {
+            return std::string("coalesce(sum(") + col + ") FILTER (WHERE db = " + side + " AND data_doc " +
+                   (before ? "< " : ">= ") + d0 + "), 0.00)";
+        };
+        return "WITH s AS (SELECT conts_db AS conts, conta_db AS conta, valoare_db AS v, valoare_lei AS vl, true AS db,"
+               "                  data_doc FROM doc_contare WHERE data_doc BETWEEN " + ys + " AND " + d1 +
+               "           UNION ALL SELECT conts_cr, conta_cr, valoare_cr, valoare_lei, false, data_doc FROM doc_contare"
+               "            WHERE data_doc BETWEEN " + ys + " AND " + d1 + "),"
+               "     k AS (SELECT conts, conta FROM s UNION SELECT conts, conta FROM conta_sold WHERE data_sold = " + ys +
+               " - 1)"
+               " SELECT k.conts::text, k.conta::text, " + sum("true", "v", true) + "::text, " + sum("false", "v", true) +
+               "::text, " + sum("true", "v", false) + "::text, " + sum("false", "v", false) + "::text, " +
+               sum("true", "vl", true) + "::text, " + sum("false", "vl", true) + "::text, " + sum("true", "vl", false) +
+               "::text, " + sum("false", "vl", false) + "::text"
+               "   FROM k LEFT JOIN s ON s.conts = k.conts AND s.conta = k.conta GROUP BY k.conts, k.conta";
+    };
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        // a month, months across the year's end, the day before a month's
+        // last day, a whole year, a month with no postings
+        const std::pair<std::string, std::string> periods[] = {
+            {"2025-03-01", "2025-03-31"}, {"2025-02-10", "2025-05-20"}, {"2024-11-15", "2025-02-10"},
+            {"2025-03-01", "2025-03-30"}, {"2024-01-01", "2024-12-31"}, {"2026-01-01", "2026-01-31"},
+        };
+        for (const auto& [a, b] : periods) {
+            SCOPED_TRACE(a + " .. " + b);
+            const std::string balance =
+                "SELECT conts::text, conta::text, total_rulaj_db_ant::text, total_rulaj_cr_ant::text, rulaj_db::text,"
+                " rulaj_cr::text, total_rulaj_db_ant_lei::text, total_rulaj_cr_ant_lei::text, rulaj_db_lei::text,"
+                " rulaj_cr_lei::text FROM o_contab_bal_a('" + a + "', '" + b + "')";
+            const auto differ = dbs->rows(db, "WITH v AS (" + balance + "), o AS (" + oracle(a, b) +
+                                                  ") SELECT (SELECT count(*) FROM (SELECT * FROM v EXCEPT ALL SELECT * FROM o) x),"
+                                                  " (SELECT count(*) FROM (SELECT * FROM o EXCEPT ALL SELECT * FROM v) y),"
+                                                  " (SELECT count(*) FROM v)");
+            ASSERT_EQ(differ.size(), 1u);
+            EXPECT_EQ(differ[0][0], "0") << "balance unlike the postings";
+            EXPECT_EQ(differ[0][1], "0") << "accounts without their row";
+        }
+    };
+    check("as loaded");
+    // an account whose only postings are later deleted: its monthly totals
+    // stay as zero rows, and it must leave the balance with them
+    dbs->exec(db, "INSERT INTO conts (conts, den_conts, prez_sold_bal) VALUES ('B901', 'Cont de proba', 'B')"
+                  " ON CONFLICT DO NOTHING");
+    dbs->exec(db, "INSERT INTO conta (conts, conta, moneda, den_conta) VALUES ('B901', 'P1', 'Lei', 'Proba')"
+                  " ON CONFLICT DO NOTHING");
+    dbs->exec(db, "INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei, conts_db, conta_db, valoare_db,"
+                  " conts_cr, conta_cr, valoare_cr)"
+                  " SELECT data_doc, tip_doc, nr_doc, scv + 2000, 17.35, 'B901', 'P1', 17.35, conts_cr, conta_cr, 17.35"
+                  "   FROM doc_contare WHERE data_doc BETWEEN '2025-01-01' AND '2025-03-31' AND scv < 1000");
+    check("with an account posted on one side");
+    dbs->exec(db, "UPDATE doc_contare SET valoare_lei = valoare_lei + 0.01, valoare_cr = valoare_cr + 0.02 WHERE scv % 2 = 0");
+    dbs->exec(db, "UPDATE doc_contare SET conts_db = conts_cr, conta_db = conta_cr, conts_cr = conts_db, conta_cr = conta_db"
+                  " WHERE scv % 3 = 1");
+    dbs->exec(db, "UPDATE doc SET data_doc = data_doc + 31 WHERE data_doc BETWEEN '2025-01-20' AND '2025-01-31'"
+                  " AND EXISTS (SELECT 1 FROM doc_contare c WHERE (c.data_doc, c.tip_doc, c.nr_doc) = (doc.data_doc, doc.tip_doc, doc.nr_doc))");
+    dbs->exec(db, "DELETE FROM doc_contare WHERE data_doc BETWEEN '2025-02-10' AND '2025-02-15'");
+    dbs->exec(db, "DELETE FROM doc_contare WHERE 'B901' IN (conts_db, conts_cr)");
+    EXPECT_EQ(dbs->scalar(db, "SELECT count(*) FROM conta_rulaj_luna WHERE conts = 'B901' AND nr_miscari = 0"),
+              dbs->scalar(db, "SELECT count(*) FROM conta_rulaj_luna WHERE conts = 'B901'"));
+    EXPECT_EQ(dbs->scalar(db, "SELECT count(*) FROM o_contab_bal_a('2025-01-01', '2025-03-31') WHERE conts = 'B901'"), "0");
+    check("after the writes");
+}
+
 // The group's balances: one row per member and account, each equal to the
 // member's own balance of the month; both period ends the screens send
 // (the last moment of the month, or that minus one day) give the whole month.

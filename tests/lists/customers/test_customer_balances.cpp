@@ -316,3 +316,76 @@ TEST_F(CustomerBalances, RestrictionDisplay) {
     f->cxButton1->click();
     EXPECT_TRUE(services->messages.isEmpty());
 }
+
+// The ledger takes most documents' settled amounts from their kept totals and
+// sums the settlements only of a document settled across one of the period's
+// days (the opening's end, the day before the movements, the closing day) or
+// by a cancelled document: every such case, under periods whose days lie
+// apart, overlap or are missing, matches a plain sum over the settlements (a
+// settlement counting from the later of its date and the invoice's, a
+// cancelled collection counting nowhere).
+TEST_F(CustomerBalances, SettlementsAcrossThePeriodDaysMatchAPlainSum) {
+    auto& c = dmKvo->conKvo;
+    c.exec(QStringLiteral("begin"));
+    // LIM1 settled before every day; LIM2 across the opening's end and the
+    // closing day; LIM3 partly by an advance before it was issued; LIM4 after
+    // the closing day; LIM5 partly by a cancelled collection; LIM6 never
+    c.exec(QStringLiteral(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon)"
+        " select v.d::date, 'FactCI', v.nr, 'Alfa Logistic SRL', 'Lei', 1000"
+        "   from (values ('2025-01-10', 'LIM1'), ('2025-01-15', 'LIM2'), ('2025-03-05', 'LIM3'), ('2025-03-20', 'LIM4'),"
+        "                ('2025-02-01', 'LIM5'), ('2025-02-03', 'LIM6')) v(d, nr)"));
+    c.exec(QStringLiteral(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, data_anulare)"
+        " select v.d::date, 'B_Banca', 'LIMB' || v.d, 'Alfa Logistic SRL', 'Lei', 0,"
+        "        CASE WHEN v.d = '2025-02-10' THEN now() END"
+        "   from (values ('2025-01-20'), ('2025-01-25'), ('2025-02-10'), ('2025-02-20'), ('2025-03-10'), ('2025-03-15'),"
+        "                ('2025-03-25'), ('2025-04-10'), ('2025-05-05')) v(d)"));
+    c.exec(QStringLiteral(
+        "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com)"
+        " select v.f::date, 'B_Banca', 'LIMB' || v.f, d.data_doc, 'FactCI', d.nr_doc, v.val"
+        "   from (values ('2025-01-20', 'LIM1', 200), ('2025-01-25', 'LIM2', 100), ('2025-03-10', 'LIM2', 150),"
+        "                ('2025-05-05', 'LIM2', 300), ('2025-02-20', 'LIM3', 400), ('2025-03-25', 'LIM3', 100),"
+        "                ('2025-04-10', 'LIM4', 500), ('2025-02-10', 'LIM5', 100), ('2025-03-15', 'LIM5', 200)) v(f, nr, val)"
+        "   join doc d on d.tip_doc = 'FactCI' and d.nr_doc = v.nr"));
+    const QString plain = QStringLiteral(
+        "with p as (select data_sf as sf, data_incep_bal as ib, data_sf_bal as sfb from data_list_curent),"
+        " r as (select d.nr_doc,"
+        "   CASE WHEN d.data_doc <= p.sf THEN d.val_mon - coalesce(sum(f.val_com) FILTER ("
+        "        WHERE greatest(f.data_doc_fin, d.data_doc) <= p.sf), 0) ELSE 0 END AS sold_initial,"
+        "   CASE WHEN d.data_doc BETWEEN p.ib AND p.sfb THEN d.val_mon ELSE 0 END AS val_mon,"
+        "   coalesce(sum(f.val_com) FILTER (WHERE greatest(f.data_doc_fin, d.data_doc) >= p.ib), 0) AS incasare,"
+        "   d.val_mon - coalesce(sum(f.val_com), 0) AS sold_final"
+        "  from doc d cross join p"
+        "  left join doc_fin f on f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc"
+        "        and greatest(f.data_doc_fin, d.data_doc) <= p.sfb"
+        "        and not exists (select 1 from doc x where x.data_anulare is not null and x.data_doc = f.data_doc_fin"
+        "                           and x.tip_doc = f.tip_doc_fin and x.nr_doc = f.nr_doc_fin)"
+        "  where d.tip_doc = 'FactCI' and d.nr_doc like 'LIM%' and d.data_doc <= p.sfb"
+        "  group by d.nr_doc, d.data_doc, d.val_mon, p.sf, p.ib, p.sfb)"
+        " select string_agg(concat_ws('|', nr_doc, sold_initial::numeric(18, 2), val_mon::numeric(18, 2),"
+        "                             incasare::numeric(18, 2), sold_final::numeric(18, 2)), ' ' order by nr_doc) from r");
+    const QString ledger = QStringLiteral(
+        "select string_agg(concat_ws('|', nr_doc, sold_initial::numeric(18, 2), val_mon::numeric(18, 2),"
+        "                            incasare::numeric(18, 2), sold_final::numeric(18, 2)), ' ' order by nr_doc)"
+        "  from view_partener_bal_cont where tip_doc = 'FactCI' and nr_doc like 'LIM%'");
+    // (opening's end, first day of the movements, closing day)
+    const char* periods[][3] = {{"2025-02-28", "2025-03-01", "2025-03-31"}, {"2025-01-31", "2025-03-01", "2025-04-30"},
+                                {"2025-03-31", "2025-02-01", "2025-02-28"}, {nullptr, nullptr, "2025-03-31"},
+                                {"2025-02-28", "2025-04-01", "2025-03-31"}};
+    QStringList got, want;
+    for (const auto& p : periods) {
+        const auto json = [](const char* d) { return d ? QStringLiteral("\"%1\"").arg(QLatin1String(d)) : QStringLiteral("null"); };
+        c.select(QStringLiteral("select set_config('kvo.data_list', :v, true)"),
+                 {{QStringLiteral("v"), QStringLiteral("{\"data_sf\": %1, \"data_incep_bal\": %2, \"data_sf_bal\": %3}")
+                                            .arg(json(p[0]), json(p[1]), json(p[2]))}});
+        got << c.select(ledger).value(0, 0).toString();
+        want << c.select(plain).value(0, 0).toString();
+    }
+    c.exec(QStringLiteral("rollback"));
+    EXPECT_EQ(got, want);
+    // the standard month, as an accountant reads it
+    EXPECT_EQ(want[0], QStringLiteral("LIM1|800.00|0.00|0.00|800.00 LIM2|900.00|0.00|150.00|750.00 "
+                                      "LIM3|0.00|1000.00|500.00|500.00 LIM4|0.00|1000.00|0.00|1000.00 "
+                                      "LIM5|1000.00|0.00|200.00|800.00 LIM6|1000.00|0.00|0.00|1000.00"));
+}
