@@ -270,26 +270,35 @@ rates AS (
     SELECT m.moneda, o_moneda(m.moneda) AS moneda_o, o_curs_publicat(m.moneda, per.data_sf) AS curs_sf,
            o_curs_publicat(m.moneda, per.data_sf_f) AS curs_sf_f
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
--- What was settled on each document up to data_sf_f: for a document
--- settled last on or before that date (most of them) the kept total of
--- doc_achitat, read as it stands. A document settled after data_sf_f (few:
--- those of the date's last weeks) has no row here: it is summed up to the
--- date with the documents of alloc_spec below. The range between data_sf_f
--- and a bound always true (the least date) is one the planner cannot know:
--- it guesses it small, so that the narrow totals are the side the join
--- hashes and the documents stream past them, where a bare "up to data_sf_f"
--- is guessed at a third of the totals and the plan hashes the ~50 wide
--- columns of every document instead (spilling them to disk).
+-- What was settled on each document up to data_sf_f. For most documents
+-- (neither a bill nor cancelled among their settlements: see alloc_spec) it
+-- is the kept total of doc_achitat; a document settled after data_sf_f (few:
+-- those of the date's last weeks) has its settlements up to data_sf_f summed
+-- instead, through doc_fin_com_idx. One narrow relation, joined to the
+-- documents once. The late documents are asked for as a range between two
+-- dates the planner cannot know, data_sf_f and a bound always true (the
+-- greatest date): it guesses such a range small, as the late documents
+-- are, where a bare "after data_sf_f" is guessed at a third of them all,
+-- and the plan, priced for 30,000 lookups instead of a few thousand, would
+-- cross the cost at which the server compiles its expressions first
+-- (jit_above_cost), which costs this read more than it saves.
 alloc AS (
     SELECT k.data_doc AS data_doc_com, k.tip_doc AS tip_doc_com, k.nr_doc AS nr_doc_com, k.val_com, k.val_com_gar
       FROM doc_achitat k
-     WHERE k.data_ult <= psf_f AND k.data_ult > least(psf_f, '-infinity'::date)),
+     WHERE k.data_ult <= psf_f
+    UNION ALL
+    SELECT k.data_doc, k.tip_doc, k.nr_doc, x.val_com, x.val_com_gar
+      FROM doc_achitat k
+     CROSS JOIN LATERAL (
+        SELECT sum(f.val_com) AS val_com, sum(f.val_com_gar) AS val_com_gar
+          FROM doc_fin f
+         WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
+           AND f.data_doc_fin <= psf_f) x
+     WHERE k.data_ult > psf_f AND k.data_ult <= greatest(psf_f, 'infinity'::date)),
 -- The documents with a settlement from a bill or from a cancelled document
--- (few, found through the partial indexes), and those settled after
--- data_sf_f (few, their kept date data_ult after it: the same range the
--- planner guesses small, now bounded by the greatest date), are summed over
--- doc_fin_net up to data_sf_f: a bill not cashed by data_sf_f is a
--- forecast, a cancelled settlement counts nowhere.
+-- (few, found through the partial indexes) are summed over doc_fin_net: a
+-- bill not cashed by data_sf_f is a forecast, a cancelled settlement counts
+-- nowhere.
 alloc_spec AS (
     SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
            sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
@@ -305,15 +314,12 @@ alloc_spec AS (
                SELECT g.data_doc_com, g.tip_doc_com, g.nr_doc_com
                  FROM doc x
                  JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
-                WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL
-               UNION ALL
-               SELECT k.data_doc, k.tip_doc, k.nr_doc
-                 FROM doc_achitat k
-                WHERE k.data_ult > psf_f AND k.data_ult <= greatest(psf_f, 'infinity'::date))
+                WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
--- The currency as o_moneda spells it, worked out once per currency: 'Lei'
--- as it stands, a currency with rates through the rates row it joins
--- (o_moneda of the same text), any other spelling by o_moneda itself.
+-- The currency as o_moneda spells it, worked out once per currency rather
+-- than once per document (o_moneda upper-cases the text through the
+-- locale): 'Lei' as it stands, a currency with rates through the rates row
+-- it joins (o_moneda of the same text), any other spelling by o_moneda.
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
        CASE WHEN d.moneda = 'Lei' THEN 'Lei'::varchar WHEN r.moneda IS NOT NULL THEN r.moneda_o
             ELSE o_moneda(d.moneda) END::varchar(3) AS moneda,
