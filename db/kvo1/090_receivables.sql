@@ -267,7 +267,7 @@ LANGUAGE sql STABLE AS $$
 WITH per AS (SELECT psf AS data_sf, psf_f AS data_sf_f),
 -- the month-end and revaluation rates, once per currency
 rates AS (
-    SELECT m.moneda, o_curs_publicat(m.moneda, per.data_sf) AS curs_sf,
+    SELECT m.moneda, o_moneda(m.moneda) AS moneda_o, o_curs_publicat(m.moneda, per.data_sf) AS curs_sf,
            o_curs_publicat(m.moneda, per.data_sf_f) AS curs_sf_f
       FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
 -- What was settled on each document up to data_sf_f. For most documents
@@ -316,7 +316,13 @@ alloc_spec AS (
                  JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
                 WHERE x.data_incasare_efect IS NOT NULL OR x.data_anulare IS NOT NULL)
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com)
-SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener, o_moneda(d.moneda)::varchar(3) AS moneda,
+-- The currency as o_moneda spells it, worked out once per currency rather
+-- than once per document (o_moneda upper-cases the text through the
+-- locale): 'Lei' as it stands, a currency with rates through the rates row
+-- it joins (o_moneda of the same text), any other spelling by o_moneda.
+SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
+       CASE WHEN d.moneda = 'Lei' THEN 'Lei'::varchar WHEN r.moneda IS NOT NULL THEN r.moneda_o
+            ELSE o_moneda(d.moneda) END::varchar(3) AS moneda,
        coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
        d.eu_punct_lucru, d.partener_punct_lucru,
        d.val_mon, d.val_mon_gar,

@@ -187,6 +187,35 @@ TEST_F(ReceivableTotals, SettlementAfterThePeriodCountsFromItsDate) {
     EXPECT_EQ(scalar(totalSql("TT-1")), "650.00 2 2025-04-15");
 }
 
+// The currency column spells each document's currency as o_moneda does,
+// whatever spelling the document carries: the lei under any of their names,
+// in any case, with spaces or none, and the currencies with rates.
+TEST_F(ReceivableTotals, CurrencySpelledAsEverywhere) {
+    dbs->exec(dbs->company(),
+              "INSERT INTO doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) VALUES "
+              " ('2025-01-05', 'FactCI', 'TM-1', 'Alfa Distributie SRL', 'Lei', 1, 10),"
+              " ('2025-01-05', 'FactCI', 'TM-2', 'Alfa Distributie SRL', 'RON', 1, 10),"
+              " ('2025-01-05', 'FactCI', 'TM-3', 'Alfa Distributie SRL', 'lei', 1, 10),"
+              " ('2025-01-05', 'FactCI', 'TM-4', 'Alfa Distributie SRL', 'LEU', 1, 10),"
+              " ('2025-01-05', 'FactCI', 'TM-5', 'Alfa Distributie SRL', NULL, 1, 10),"
+              " ('2025-01-05', 'FactCI', 'TM-6', 'Alfa Distributie SRL', '', 1, 10),"
+              " ('2025-01-05', 'FactCI', 'TM-7', 'Alfa Distributie SRL', 'USD', 4.5, 10),"
+              " ('2025-01-05', 'FactCI', 'TM-8', 'Alfa Distributie SRL', 'EUR', 4.9, 10),"
+              " ('2025-01-05', 'FactCI', 'TM-9', 'Alfa Distributie SRL', ' ', 1, 10)");
+    dbs->exec(dbs->company(), "UPDATE data_list SET data_sf = '2025-03-31', data_sf_f = '2025-03-31'");
+    for (const char* source : {"SELECT * FROM o_doc_com_rest('2025-03-31', '2025-03-31')",
+                               "SELECT * FROM view_doc_com_rest", "SELECT * FROM view_doc_com_rest_ps"}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(scalar(std::string("SELECT count(*) || ' ' || count(*) FILTER (WHERE v.moneda IS DISTINCT FROM "
+                                     "o_moneda(d.moneda)::varchar(3)) FROM (") +
+                         source +
+                         ") v JOIN doc d USING (data_doc, tip_doc, nr_doc) WHERE d.nr_doc LIKE 'TM-%'"),
+                  "9 0");
+    }
+    EXPECT_EQ(scalar("SELECT string_agg(moneda, ',' ORDER BY nr_doc) FROM view_doc_com_rest WHERE nr_doc LIKE 'TM-%'"),
+              "Lei,Lei,Lei,Lei,Lei,Lei,USD,EUR,Lei");
+}
+
 // Two sessions settle the same invoice at once: the second waits on the
 // first's row and adds to what it committed, so no part is lost.
 TEST_F(ReceivableTotals, TwoSessionsSettlingOneInvoiceLoseNothing) {
