@@ -1,9 +1,14 @@
 // Partner register (TfrmPartener) on a copy of the demo company database
 // (kvo_bench_part) with 50,000 partners, on KVO_TEST_PGHOST / KVO_TEST_PGPORT.
-// Each figure is the best of several alternating rounds, same run:
+// Each figure is taken from several alternating rounds, same run:
 //  1. the first load: the screen made and shown until the grid has painted
 //     its designed query (every partner); fair baseline: the bare designed
-//     query shown in a plain QTableView and painted; limit: the bare read;
+//     query shown in a plain QTableView and painted; limit: the bare read.
+//     One round first warms both sides (the first window of the process
+//     loads its fonts and style; the server's cache is filled) and is not
+//     counted; then the order of the three alternates from round to round
+//     and each figure is the median (a best-of on a shared machine takes the
+//     luckiest of each side, in different rounds);
 //  2. a search ("Mijloc", a text many names contain); fair baseline: the
 //     bare search statement with its bound pattern, shown in a plain
 //     QTableView and painted; limit: the bare read;
@@ -11,6 +16,12 @@
 //     baseline: a plain loop over the same loaded rows keeping the names
 //     that contain the text (case ignored), its plain view repainted; limit:
 //     a bare select of the rows it keeps.
+// The limit is the bare read alone, timed as the fair baseline times its
+// read: the statement executed and its rows received, the result freed
+// after the clock stops (the fair baseline frees its model after the clock
+// too). It used to walk every cell of the result for its byte count and
+// free the result on the clock, work no reader needs, which put it above
+// the fair baseline that also paints.
 // Target: each at most 1.3 times the fair baseline.
 #include "common/bench_dm.h"
 #include "common/bench_plain.h"
@@ -31,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <vector>
 
 namespace {
 
@@ -46,23 +58,62 @@ void report(const char* what, int rows, double screen, double fair, double bare)
     kvo::bench::printResult(what, screen, fair, bare, 1.3);
 }
 
+// The bare read alone: the statement executed and every row received; the
+// result is freed after the clock stops.
+double bareReadAloneMs(PGconn* bare, const QString& sql, const kvo::db::Params& params) {
+    const double t0 = nowMs();
+    PGresult* r = kvo::bench::bareResult(bare, sql, params);
+    const double ms = nowMs() - t0;
+    if (PQntuples(r) == 0) std::fprintf(stderr, "bare read returned no rows\n");
+    PQclear(r);
+    return ms;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void benchFirstLoad(PGconn* bare) {
-    double best = 1e18, bestBare = 1e18, bestFair = 1e18;
+    const int rounds = std::max(kRounds, 9);
+    const bool detail = kvo::bench::env("KVO_BENCH_DETAIL") == "1";
+    std::vector<double> program, fair, limit;
     int rows = 0;
-    for (int i = 0; i < kRounds; ++i) {
+    QSize size;
+    auto screen = [&] {
         kvo::screens::destroy(QStringLiteral("frmPartener"));
         const double t0 = nowMs();
         TfrmPartener* f = frmPartener();
         f->show();
         QApplication::processEvents();
-        best = std::min(best, nowMs() - t0);
+        const double ms = nowMs() - t0;
         rows = f->ds.recordCount();
+        size = f->size();
         f->hide();
-        bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, TfrmPartener::designedSql(), {}));
-        bestFair = std::min(bestFair, kvo::bench::bareReadPaintedMs(bare, TfrmPartener::designedSql(), {}, f->size()));
+        return ms;
+    };
+    auto baselines = [&](double* tFair, double* tLimit) {
+        *tFair = kvo::bench::bareReadPaintedMs(bare, TfrmPartener::designedSql(), {}, size);
+        *tLimit = bareReadAloneMs(bare, TfrmPartener::designedSql(), {});
+    };
+    for (int i = 0; i <= rounds; ++i) {
+        double tProgram = 0, tFair = 0, tLimit = 0;
+        if (i % 2) {
+            baselines(&tFair, &tLimit);
+            tProgram = screen();
+        } else {
+            tProgram = screen();
+            baselines(&tFair, &tLimit);
+        }
+        if (detail) std::printf("  round %d: program %.1f | fair %.1f | limit %.1f ms\n", i, tProgram, tFair, tLimit);
+        if (i == 0) continue;  // the warm-up
+        program.push_back(tProgram);
+        fair.push_back(tFair);
+        limit.push_back(tLimit);
     }
     report("partner register: first load, every partner (fair: bare read in a plain QTableView; limit: bare read)", rows,
-           best, bestFair, bestBare);
+           median(program), median(fair), median(limit));
 }
 
 void benchSearch(PGconn* bare) {
@@ -83,7 +134,7 @@ void benchSearch(PGconn* bare) {
         QApplication::processEvents();
         best = std::min(best, nowMs() - t0);
         rows = f->ds.recordCount();
-        bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, sql, params));
+        bestBare = std::min(bestBare, bareReadAloneMs(bare, sql, params));
         bestFair = std::min(bestFair, kvo::bench::bareReadPaintedMs(bare, sql, params, f->size()));
     }
     report("partner register: search \"Mijloc\" \"ner 1\" (fair: bare read in a plain QTableView; limit: bare read)",
@@ -121,7 +172,7 @@ void benchSearch(PGconn* bare) {
         QApplication::processEvents();
         bestKey = std::min(bestKey, nowMs() - t0);
         kept = f->ds.recordCount();
-        bestKeyBare = std::min(bestKeyBare, kvo::bench::bareReadMs(bare, keptSql, p));
+        bestKeyBare = std::min(bestKeyBare, bareReadAloneMs(bare, keptSql, p));
         keepText(QStringLiteral("ner 1"));
         const double t1 = nowMs();
         keepText(QStringLiteral("ner 12"));

@@ -9,9 +9,17 @@
 //     memory within 20 MB over the dataset;
 //  3. a filter-row text and the footer and group sums on N/4 and on N rows;
 //     target: N at most 4.4 times N/4 (linear).
-// Best of KVO_BENCH_ROUNDS rounds. Needs the demo databases on
-// KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh). KVO_BENCH_EXPORT_N
-// sets N.
+// Best of KVO_BENCH_ROUNDS rounds.
+// The two exports of a round start from the same grid: its footer sums
+// already worked out, as on the operator's screen, where the footer row
+// shows them from "Cauta" on (this screen is never shown, and the filter
+// step before the exports clears them: the export that came first used to
+// work them out over every row and the other found them ready). Their order
+// alternates from round to round: the one right after the bare read of N
+// rows (its memory just given back) and the previous workbook's writes to
+// disk used to be always the dialog.
+// Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
+// (scripts/bench.sh). KVO_BENCH_EXPORT_N sets N.
 #include "common/bench_dm.h"
 #include "common/bench_util.h"
 
@@ -121,17 +129,37 @@ int main(int argc, char** argv) {
             screen.cxGrid1->setFilterRowText(QStringLiteral("den_conta"), QString());
             screen.cxGrid1->applyPendingFilter();
             screen.cxGrid1->setFilterRowVisible(false);
-            // "Export Grid" through the dialog, and the exporter alone
-            rssBefore = kvo::bench::maxRssKb();
-            services.fileAnswers = {dir.filePath(QStringLiteral("dialog"))};
-            QTimer::singleShot(0, [] { frm_Export_Grid()->btnExportaClick(); });
-            t0 = nowMs();
-            screen.exportGrid();
-            const double tDialog = nowMs() - t0;
-            rssExport = kvo::bench::maxRssKb();
-            t0 = nowMs();
-            kvo::grid::exportGrid(*screen.cxGrid1, kvo::grid::ExportFormat::Xlsx, dir.filePath(QStringLiteral("alone.xlsx")));
-            const double tExporter = nowMs() - t0;
+            // "Export Grid" through the dialog, and the exporter alone, in
+            // turns first; both from a grid whose footer sums are worked out
+            const auto footerShown = [&] {
+                for (const kvo::grid::SummaryItem& s : screen.cxGrid1->footerSummaries())
+                    (void)screen.cxGrid1->footerText(s.field);
+            };
+            double tDialog = 0, tExporter = 0;
+            const auto dialog = [&] {
+                footerShown();
+                rssBefore = kvo::bench::maxRssKb();
+                services.fileAnswers = {dir.filePath(QStringLiteral("dialog"))};
+                QTimer::singleShot(0, [] { frm_Export_Grid()->btnExportaClick(); });
+                const double t = nowMs();
+                screen.exportGrid();
+                tDialog = nowMs() - t;
+                rssExport = kvo::bench::maxRssKb();
+            };
+            const auto alone = [&] {
+                footerShown();
+                const double t = nowMs();
+                kvo::grid::exportGrid(*screen.cxGrid1, kvo::grid::ExportFormat::Xlsx,
+                                      dir.filePath(QStringLiteral("alone.xlsx")));
+                tExporter = nowMs() - t;
+            };
+            if (round % 2) {
+                alone();
+                dialog();
+            } else {
+                dialog();
+                alone();
+            }
             services.clear();
             bestSearch = std::min(bestSearch, tSearch);
             bestBare = std::min(bestBare, tBare);

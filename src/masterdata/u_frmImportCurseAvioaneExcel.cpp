@@ -152,17 +152,13 @@ void TfrmImportCurseAvioaneExcel::loadSheet(const kvo::grid::SheetData& sheet) {
         conn.exec(kSqlDrop);
         conn.exec(kSqlCreate);
         kvo::db::CopyIn copy = conn.beginCopy(kTable, kColumns);
-        std::vector<kvo::db::Value> values(kMaxColumns);
         int n = 0;
         try {
             for (int r = first + 1; r < sheet.rows.size(); ++r) {
                 const kvo::grid::SheetRow& row = sheet.rows.at(r);
                 if (row.isEmpty()) continue;
-                for (int c = 0; c < kMaxColumns; ++c) {
-                    const QString cell = c < width && c < row.cells.size() ? row.cells.at(c) : QString();
-                    values[size_t(c)] = cell.isEmpty() ? kvo::db::Value::null() : kvo::db::Value(cell);
-                }
-                copy.addRow(values);
+                // the header's columns; an empty cell, or one past the header, is NULL
+                copy.addTextRow(row.cells, width, kMaxColumns);
                 if (++n % 1000 == 0) {
                     lblProgres->setText(QStringLiteral("Rand %1").arg(n));
                     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -983,6 +983,57 @@ void CopyIn::addRow(const std::vector<Value>& row) {
     flush(false);
 }
 
+void CopyIn::addTextRow(const QStringList& fields, qsizetype used, int columns) {
+    if (!conn_) throw DbError(QStringLiteral("COPY nu este in curs."));
+    used = std::min(used, fields.size());
+    // Room for the row at its longest: an escaped character takes two bytes,
+    // a UTF-16 unit at most three in UTF-8; a field's tab or NULL marker and
+    // the line break.
+    qsizetype room = 3 * qsizetype(columns) + 1;
+    for (qsizetype i = 0; i < used && i < columns; ++i) room += 6 * fields[i].size();
+    const qsizetype start = buffer_.size();
+    buffer_.resize(start + room);
+    char* out = buffer_.data() + start;
+    auto put = [&out](char ch) {
+        switch (ch) {
+        case '\\': *out++ = '\\'; *out++ = '\\'; break;
+        case '\t': *out++ = '\\'; *out++ = 't'; break;
+        case '\n': *out++ = '\\'; *out++ = 'n'; break;
+        case '\r': *out++ = '\\'; *out++ = 'r'; break;
+        case '\0': break;  // PostgreSQL text cannot hold NUL
+        default: *out++ = ch;
+        }
+    };
+    for (int i = 0; i < columns; ++i) {
+        if (i) *out++ = '\t';
+        const QString* field = i < used ? &fields[i] : nullptr;
+        if (!field || field->isEmpty()) {
+            *out++ = '\\';
+            *out++ = 'N';
+            continue;
+        }
+        // Plain ASCII straight across; anything else through Qt's UTF-8.
+        char* const fieldStart = out;
+        bool ascii = true;
+        for (const QChar c : *field) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+            put(char(c.unicode()));
+        }
+        if (!ascii) {
+            out = fieldStart;
+            const QByteArray utf8 = field->toUtf8();
+            for (const char ch : utf8) put(ch);
+        }
+    }
+    *out++ = '\n';
+    buffer_.resize(out - buffer_.constData());
+    ++rows_;
+    flush(false);
+}
+
 void CopyIn::addText(const QString& text) { addText(QByteArrayView(text.toUtf8())); }
 
 void CopyIn::addText(QByteArrayView utf8) {
@@ -1006,7 +1057,7 @@ void CopyIn::flush(bool force) {
         abort(QStringLiteral("send failed"));
         throw DbError(connectionLostText(msg), QStringLiteral("08006"));
     }
-    buffer_.clear();
+    buffer_.resize(0);  // keeps its room for the next chunk
 }
 
 qint64 CopyIn::finish() {

@@ -248,6 +248,12 @@ public:
     CopyIn& operator=(CopyIn&&) = delete;
     ~CopyIn();
     void addRow(const std::vector<Value>& row);
+    // One row of `columns` text fields straight from `fields`, with no Value
+    // made for each: field i is fields[i] for i < used, NULL past it; an
+    // empty text is sent as NULL; a zero character is dropped. The same
+    // bytes as addRow() with Value(text) for each field (Value::null() for an
+    // empty one).
+    void addTextRow(const QStringList& fields, qsizetype used, int columns);
     // One row of one column holding `text` whole.
     void addText(const QString& text);
     // The same for text already in UTF-8 (a zero byte in it is dropped).

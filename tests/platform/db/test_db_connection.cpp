@@ -330,6 +330,58 @@ TEST_F(ConnectionTest, CopyLoadsRowsAndWholeLines) {
     EXPECT_EQ(c.scalar("select count(*) from t_copy where a = 99").toInt(), 0);
 }
 
+// Text rows sent without a Value per field load what the same rows load as
+// Values: the COPY escapes, a dropped zero character, text beyond ASCII
+// (a character outside the basic plane too), empty and missing fields as
+// NULL, fields past `used` left out; and across the chunks a long load is
+// sent in.
+TEST_F(ConnectionTest, CopyTextRowsLoadWhatTheSameValuesLoad) {
+    Connection c(settings());
+    c.exec("create temporary table t_text_a (x text, y text, z text)");
+    c.exec("create temporary table t_text_b (x text, y text, z text)");
+    const QString nul = QStringLiteral("nul") + QChar(0) + QStringLiteral("inside");
+    const QList<QStringList> rows = {
+        {"tab\there", "back\\slash\nline\rcr", QString::fromUtf8("diacritice ăș \xF0\x9F\x98\x80")},
+        {nul, "", "\\N"},
+        {QString::fromUtf8("ă la inceput"), QString(), "x"},
+        {"doar unul"},
+        {"a", "b", "c", "peste coloane"},
+    };
+    const qsizetype used[] = {3, 3, 3, 1, 2};  // the last row: its third field is left out
+    {
+        CopyIn text = c.beginCopy("pg_temp.t_text_a", {"x", "y", "z"});
+        for (int i = 0; i < rows.size(); ++i) text.addTextRow(rows[i], used[i], 3);
+        for (int i = 0; i < 20000; ++i) text.addTextRow({QString::number(i), "rand\tlung", QString::fromUtf8("ţ")}, 3, 3);
+        EXPECT_EQ(text.finish(), rows.size() + 20000);
+    }
+    {
+        CopyIn values = c.beginCopy("pg_temp.t_text_b", {"x", "y", "z"});
+        auto value = [](const QStringList& r, qsizetype n, int i) {
+            return i < n && i < r.size() && !r[i].isEmpty() ? Value(r[i]) : Value::null();
+        };
+        for (int i = 0; i < rows.size(); ++i)
+            values.addRow({value(rows[i], used[i], 0), value(rows[i], used[i], 1), value(rows[i], used[i], 2)});
+        for (int i = 0; i < 20000; ++i) values.addRow({Value(QString::number(i)), Value("rand\tlung"), Value(QString::fromUtf8("ţ"))});
+        values.finish();
+    }
+    const Result a = c.select("select x, y, z from pg_temp.t_text_a order by ctid");
+    const Result b = c.select("select x, y, z from pg_temp.t_text_b order by ctid");
+    ASSERT_EQ(a.rowCount(), b.rowCount());
+    for (int r = 0; r < a.rowCount(); ++r)
+        for (int f = 0; f < 3; ++f) {
+            ASSERT_EQ(a.isNull(r, f), b.isNull(r, f)) << r << "," << f;
+            ASSERT_EQ(a.value(r, f).toString(), b.value(r, f).toString()) << r << "," << f;
+        }
+    EXPECT_EQ(a.value(0, 1).toString(), "back\\slash\nline\rcr");
+    EXPECT_EQ(a.value(0, 2).toString(), QString::fromUtf8("diacritice ăș \xF0\x9F\x98\x80"));
+    EXPECT_EQ(a.value(1, 0).toString(), "nulinside");
+    EXPECT_TRUE(a.isNull(1, 1));
+    EXPECT_EQ(a.value(1, 2).toString(), "\\N");
+    EXPECT_TRUE(a.isNull(2, 1));
+    EXPECT_TRUE(a.isNull(3, 1) && a.isNull(3, 2));
+    EXPECT_TRUE(a.isNull(4, 2));
+}
+
 // Answers of many megabytes (read into the heap as it grows ahead) come back
 // whole, waited for or with the event loop turning; a COPY sent as a
 // command is refused and leaves the session usable. Where glibc and the
