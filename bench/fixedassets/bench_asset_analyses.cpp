@@ -11,6 +11,12 @@
 //     into a work table and one INSERT ... SELECT splitting them with
 //     split_part into the register, in one transaction; limit: that
 //     INSERT ... SELECT alone from a table that already holds the lines.
+//     The split writes the same asset rows as the import, column for column
+//     (checked once per run): the life from the class, the end of
+//     depreciation from it, the fiscal life and end, the entry day, the
+//     group's six accounts and the operator. A split that left these out
+//     wrote 15 of the 29 columns the user's rows get, narrower rows on fewer
+//     pages, and so measured less than the user's result needs.
 // Target: each at most 1.3 times the fair baseline.
 // Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
@@ -44,16 +50,30 @@ const char* kSql =
     " left join tip_tavur on view_tavur_amo.tip_tavur = tip_tavur.tip_tavur"
     " order by view_tavur_amo.gr_tav, view_tavur_amo.nr_inv";
 
-// The plainest split of the entry lines into the register (without FROM).
-const char* kSplitInsert =
-    "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, data_sf_amortizare,"
-               " val_initiala, tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm, respons_tav)"
-               " SELECT split_part(rand, E'\\t', 1)::numeric, split_part(rand, E'\\t', 2), split_part(rand, E'\\t', 3),"
-               "        split_part(rand, E'\\t', 4), to_date(split_part(rand, E'\\t', 5), 'DD.MM.YYYY'), 96,"
-               "        to_date(split_part(rand, E'\\t', 5), 'DD.MM.YYYY') + interval '96 months',"
-               "        replace(split_part(rand, E'\\t', 7), ',', '.')::numeric, split_part(rand, E'\\t', 9),"
-               "        split_part(rand, E'\\t', 10), split_part(rand, E'\\t', 11), split_part(rand, E'\\t', 12),"
-               "        split_part(rand, E'\\t', 13), split_part(rand, E'\\t', 14), split_part(rand, E'\\t', 15)";
+// The plainest split of the entry lines into the register: the same asset
+// rows as the import writes, the class's life and the group's accounts
+// joined once per line.
+std::string splitInsert(const char* lines) {
+    return std::string(
+               "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, dn_fiscala_in_luni,"
+               " data_sf_amortizare, data_sf_amortizare_fiscala, val_initiala, data_doc_intr, tip_doc_intr,"
+               " nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm, respons_tav, conts_db_tav, conta_db_tav,"
+               " conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo, operator)"
+               " SELECT split_part(l.rand, E'\\t', 1)::numeric, split_part(l.rand, E'\\t', 2), k.cod_clas, g.gr_tav,"
+               "        to_date(split_part(l.rand, E'\\t', 5), 'DD.MM.YYYY'), k.dn_in_luni, k.dn_in_luni,"
+               "        to_date(split_part(l.rand, E'\\t', 5), 'DD.MM.YYYY') + make_interval(months => k.dn_in_luni),"
+               "        to_date(split_part(l.rand, E'\\t', 5), 'DD.MM.YYYY') + make_interval(months => k.dn_in_luni),"
+               "        replace(split_part(l.rand, E'\\t', 7), ',', '.')::numeric,"
+               "        to_date(split_part(l.rand, E'\\t', 5), 'DD.MM.YYYY'), split_part(l.rand, E'\\t', 9),"
+               "        split_part(l.rand, E'\\t', 10), split_part(l.rand, E'\\t', 11), split_part(l.rand, E'\\t', 12),"
+               "        split_part(l.rand, E'\\t', 13), split_part(l.rand, E'\\t', 14), split_part(l.rand, E'\\t', 15),"
+               "        g.conts_db_tav, g.conta_db_tav, g.conts_db_amo, g.conta_db_amo, g.conts_cr_amo, g.conta_cr_amo,"
+               "        'KVO'"
+               "   FROM ") +
+           lines +
+           " l JOIN cod_clas k ON k.cod_clas = split_part(l.rand, E'\\t', 3)"
+           " JOIN gr_tav g ON g.gr_tav = split_part(l.rand, E'\\t', 4)";
+}
 
 using kvo::bench::conninfo;
 using kvo::bench::env;
@@ -188,6 +208,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double tImport = nowMs() - t0;
+        if (round == 0)  // the user's rows, to hold the baseline's against
+            run(c, "CREATE TEMP TABLE bench_import_rows AS SELECT * FROM tavur WHERE nr_inv >= 5000000");
         run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
         // the fair baseline: the file by COPY, then the same split, one transaction
         t0 = nowMs();
@@ -211,14 +233,29 @@ int main(int argc, char** argv) {
                 }
                 PQclear(r);
             }
-            run(c, (std::string(kSplitInsert) + " FROM bench_fair_linii").c_str());
+            run(c, splitInsert("bench_fair_linii").c_str());
             run(c, "COMMIT");
         }
         const double tFair = nowMs() - t0;
         bestFair = std::min(bestFair, tFair);
+        if (round == 0) {
+            // The baseline wrote the same asset rows (all but the moment of writing).
+            run(c, "CREATE TEMP TABLE bench_fair_rows AS SELECT * FROM tavur WHERE nr_inv >= 5000000");
+            run(c, "ALTER TABLE bench_import_rows DROP COLUMN data_crono");
+            run(c, "ALTER TABLE bench_fair_rows DROP COLUMN data_crono");
+            int differ = 0;
+            timedRows(c, "(SELECT * FROM bench_import_rows EXCEPT ALL SELECT * FROM bench_fair_rows) UNION ALL"
+                         " (SELECT * FROM bench_fair_rows EXCEPT ALL SELECT * FROM bench_import_rows)",
+                      &differ);
+            if (differ != 0) {
+                std::fprintf(stderr, "the baseline's asset rows differ from the import's in %d rows\n", differ);
+                return 1;
+            }
+            run(c, "DROP TABLE bench_import_rows, bench_fair_rows");
+        }
         run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
         t0 = nowMs();
-        run(c, (std::string(kSplitInsert) + " FROM bench_linii").c_str());
+        run(c, splitInsert("bench_linii").c_str());
         const double tSplit = nowMs() - t0;
         std::printf("  round %d: import %7.1f ms | bare split %7.1f ms\n", round + 1, tImport, tSplit);
         bestImport = std::min(bestImport, tImport);

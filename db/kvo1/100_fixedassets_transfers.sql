@@ -903,9 +903,11 @@ $$;
 -- day), tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm,
 -- respons_tav, eu_punct_lucru, tip_amo, obs. The depreciation accounts come
 -- from the asset group; both lives and methods are the same. All or
--- nothing, as the transfers.
+-- nothing, as the transfers. Without JIT: the line checks are one query of
+-- some thirty scans of the lines, whose compilation cost more than a file
+-- of 100,000 lines takes to check.
 CREATE FUNCTION o_import_intrari_tavur(pemitent text) RETURNS boolean
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     vnr    integer;
 BEGIN
