@@ -89,6 +89,16 @@ inline long maxRssKb() {
     return u.ru_maxrss;
 }
 
+// Lowers the process's peak resident size to what it holds now (Linux:
+// /proc/self/clear_refs), so that the next maxRssKb() is the peak of what
+// ran since, not of an earlier, larger step.
+inline void resetPeakRss() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
 // Monotonic clock in milliseconds.
 inline double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();

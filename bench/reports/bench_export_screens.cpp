@@ -138,6 +138,9 @@ int main(int argc, char** argv) {
             double tDialog = 0, tExporter = 0;
             const auto dialog = [&] {
                 footerShown();
+                // the peak so far is the bare read of N rows: start it again
+                // from what the loaded grid holds
+                kvo::bench::resetPeakRss();
                 rssBefore = kvo::bench::maxRssKb();
                 services.fileAnswers = {dir.filePath(QStringLiteral("dialog"))};
                 QTimer::singleShot(0, [] { frm_Export_Grid()->btnExportaClick(); });
