@@ -272,9 +272,11 @@ $$;
 -- or deleted make the rule read all the lines of their assets.
 -- One statement per writing statement (transition tables), and an asset
 -- row is written only when one of its fields really changes. (Compiling
--- the statement to machine code would cost more than running it.)
+-- the statement to machine code would cost more than running it; the
+-- lines of an import, hashed against the register, fit in memory, whoever
+-- writes them.)
 CREATE FUNCTION o_doc_bt_tav_loc() RETURNS trigger
-LANGUAGE plpgsql SET jit = off SET enable_nestloop = on AS $$
+LANGUAGE plpgsql SET jit = off SET enable_nestloop = on SET work_mem = '64MB' AS $$
 DECLARE
     vvechi text := CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_vechi' END;
     vnou   text := CASE WHEN TG_OP = 'DELETE' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_nou' END;
