@@ -882,14 +882,17 @@ BEGIN
     SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
 
     -- The notes: the operator's work point, else the first asset's; the
-    -- first remark given. One pass over the lines, grouped by note.
+    -- first remark given. The lines grouped by note, unsorted: the note's
+    -- first line and first remark are found by their numbers, and only the
+    -- first line's asset is read.
     INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, obs_txt, emitent, operator)
-    SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, n.punct_sursa, ''), n.obs_txt, pemitent, pemitent
-      FROM (SELECT i.data_doc, i.nr_doc,
-                   (array_agg(t.eu_punct_lucru ORDER BY i.linie))[1] AS punct_sursa,
-                   (array_agg(i.obs_txt ORDER BY i.linie) FILTER (WHERE i.obs_txt IS NOT NULL))[1] AS obs_txt
-              FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
-             GROUP BY i.data_doc, i.nr_doc) n;
+    SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, t.eu_punct_lucru, ''), o.obs_txt, pemitent, pemitent
+      FROM (SELECT data_doc, nr_doc, min(linie) AS prima, min(linie) FILTER (WHERE obs_txt IS NOT NULL) AS prima_obs
+              FROM o_imp_transfer
+             GROUP BY data_doc, nr_doc) n
+      JOIN o_imp_transfer i ON i.linie = n.prima
+      JOIN tavur t ON t.nr_inv = i.nr_inv
+      LEFT JOIN o_imp_transfer o ON o.linie = n.prima_obs;
 
     INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv,
                             cod_locm_sursa, cod_locm_dest, respons_tav_sursa, respons_tav_dest,
