@@ -272,9 +272,11 @@ $$;
 -- or deleted make the rule read all the lines of their assets.
 -- One statement per writing statement (transition tables), and an asset
 -- row is written only when one of its fields really changes. (Compiling
--- the statement to machine code would cost more than running it.)
+-- the statement to machine code would cost more than running it; the
+-- lines of an import, hashed against the register, fit in memory, whoever
+-- writes them.)
 CREATE FUNCTION o_doc_bt_tav_loc() RETURNS trigger
-LANGUAGE plpgsql SET jit = off SET enable_nestloop = on AS $$
+LANGUAGE plpgsql SET jit = off SET enable_nestloop = on SET work_mem = '64MB' AS $$
 DECLARE
     vvechi text := CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_vechi' END;
     vnou   text := CASE WHEN TG_OP = 'DELETE' THEN '(SELECT * FROM doc_bt_tav WHERE false) x' ELSE 'rand_nou' END;
@@ -385,8 +387,10 @@ BEGIN
     ),
     -- Each field moved: the latest line's destination, else the entry place
     -- when one is kept, else as it is.
+    -- (only what the writes below read: four of them read it)
     p AS MATERIALIZED (
-        SELECT k.*,
+        SELECT k.nr_inv, k.pastrat, k.z1, k.n1, k.d1, k.i1, k.z2, k.n2, k.d2, k.i2, k.z3, k.n3, k.d3, k.i3,
+               k.z4, k.n4, k.d4, k.i4, k.z5, k.n5, k.d5, k.i5,
                o_doc_bt_tav_camp(m1, z1 IS NOT NULL, d1, kz1 IS NOT NULL, ki1, c1) AS p1,
                o_doc_bt_tav_camp(m2, z2 IS NOT NULL, d2, kz2 IS NOT NULL, ki2, c2) AS p2,
                o_doc_bt_tav_camp(m3, z3 IS NOT NULL, d3, kz3 IS NOT NULL, ki3, c3) AS p3,
@@ -661,6 +665,8 @@ DECLARE
     vvalori  text := '';
     vanaliza text := 'linie';
     vverif   text[] := '{}';
+    vsimple  text[] := '{}';  -- the checks of a line alone: (ord, fault, reason) rows
+    vrau     text[] := '{}';  -- and their faults
     vblocari text[] := '{}';
     vclasa   integer;
     vgrupa   integer;
@@ -688,14 +694,14 @@ BEGIN
             vt := vnume;
             vlung := CASE WHEN vmod > 4 THEN vmod - 4 END;
             IF (c->>'obligatoriu')::boolean THEN
-                vverif := vverif || format('SELECT linie, %s, %L FROM pg_temp.%I WHERE %I IS NULL%s', vord,
-                                           vet || ' lipseste' || coalesce(' sau are peste ' || o_import_caractere(vlung), ''),
-                                           ptabela, vt, coalesce(format(' OR length(%I) > %s', vt, vlung), ''));
+                vrau := vrau || format('i.%I IS NULL%s', vt, coalesce(format(' OR length(i.%I) > %s', vt, vlung), ''));
+                vsimple := vsimple || format('(%s, %s, %L)', vord, vrau[cardinality(vrau)],
+                                             vet || ' lipseste' || coalesce(' sau are peste ' || o_import_caractere(vlung), ''));
             ELSIF vlung IS NOT NULL THEN
-                vverif := vverif || format('SELECT linie, %s, %L FROM pg_temp.%I WHERE length(%I) > %s', vord + 5,
-                                           vet || CASE WHEN (c->>'plural')::boolean THEN ' au' ELSE ' are' END
-                                               || ' peste ' || o_import_caractere(vlung),
-                                           ptabela, vt, vlung);
+                vrau := vrau || format('length(i.%I) > %s', vt, vlung);
+                vsimple := vsimple || format('(%s, %s, %L)', vord + 5, vrau[cardinality(vrau)],
+                                             vet || CASE WHEN (c->>'plural')::boolean THEN ' au' ELSE ' are' END
+                                                 || ' peste ' || o_import_caractere(vlung));
             END IF;
             IF (c->>'cheie')::boolean THEN
                 vanaliza := vanaliza || ', ' || quote_ident(vnume);
@@ -704,8 +710,8 @@ BEGIN
             vt := 't_' || vnume;
             vanaliza := vanaliza || ', ' || quote_ident(vnume);
             IF (c->>'obligatoriu')::boolean THEN
-                vverif := vverif || format('SELECT linie, %s, %L FROM pg_temp.%I WHERE %I IS NULL',
-                                           vord, vet || ' lipseste', ptabela, vt);
+                vrau := vrau || format('i.%I IS NULL', vt);
+                vsimple := vsimple || format('(%s, %s, %L)', vord, vrau[cardinality(vrau)], vet || ' lipseste');
             END IF;
         ELSE
             RAISE EXCEPTION 'Importul: coloana % a campului % nu exista sau nu este o zi, un numar sau un text.',
@@ -718,9 +724,9 @@ BEGIN
                                      ' FROM (SELECT DISTINCT %I AS t FROM f) z)', 'z_' || vnume, vt);
             vjoin := vjoin || format(' LEFT JOIN %1$I ON %1$I.t = f.%2$I', 'z_' || vnume, vt);
             vvalori := vvalori || format(', %I.v AS %I', 'z_' || vnume, vnume);
-            vverif := vverif || format(
-                'SELECT linie, %s, %L || %I || %L FROM pg_temp.%I WHERE %I IS NOT NULL AND %I IS NULL',
-                vord + 1, vet || ' "', vt, '" nu este o data (zz.ll.aaaa)', ptabela, vt, vnume);
+            vrau := vrau || format('i.%I IS NOT NULL AND i.%I IS NULL', vt, vnume);
+            vsimple := vsimple || format('(%s, %s, %L || i.%I || %L)', vord + 1, vrau[cardinality(vrau)],
+                                         vet || ' "', vt, '" nu este o data (zz.ll.aaaa)');
         ELSIF vt <> vnume THEN
             IF vtip = 'numeric' AND vmod >= 4 THEN
                 vcifre := ((vmod - 4) >> 16) & 65535;
@@ -740,20 +746,21 @@ BEGIN
                 '^' || CASE WHEN (c->>'negativ')::boolean THEN '-?' ELSE '' END || '0*\d{1,' || greatest(vcifre - vzec, 1)
                     || '}' || CASE WHEN vzec > 0 THEN '([.,]\d{1,' || vzec || '})?' ELSE '' END || '$',
                 vtipfull, vnume);
-            -- One pass: the lines whose number was not taken, each with its
-            -- first fault.
-            vverif := vverif || format(
-                'SELECT linie, %1$s + f.k, %2$L || %3$I || f.m FROM pg_temp.%4$I'
-                ' CROSS JOIN LATERAL (SELECT * FROM (VALUES (1, %3$I !~ %5$L, %6$L), (2, %3$I ~ %7$L, %8$L),'
-                ' (3, %3$I ~ %9$L, %10$L), (4, true, %11$L)) v (k, da, m) WHERE v.da ORDER BY v.k LIMIT 1) f'
-                ' WHERE %3$I IS NOT NULL AND (%12$I IS NULL OR %12$I > %13$s)',
-                vord, vet || ' "', vt, ptabela,
+            -- The lines whose number was not taken, each with its first
+            -- fault.
+            vrau := vrau || format('i.%1$I IS NOT NULL AND (i.%2$I IS NULL OR i.%2$I > %3$s)', vt, vnume, vmax);
+            vsimple := vsimple || format(
+                '(%1$s + CASE WHEN i.%2$I !~ %4$L THEN 1 WHEN i.%2$I ~ %6$L THEN 2 WHEN i.%2$I ~ %8$L THEN 3 ELSE 4 END,'
+                ' %11$s,'
+                ' %3$L || i.%2$I || CASE WHEN i.%2$I !~ %4$L THEN %5$L WHEN i.%2$I ~ %6$L THEN %7$L'
+                ' WHEN i.%2$I ~ %8$L THEN %9$L ELSE %10$L END)',
+                vord, vt, vet || ' "',
                 '^-?\d+([.,]\d+)?$', '" nu este un numar',
                 CASE WHEN (c->>'negativ')::boolean THEN '^$' ELSE '^-' END, '" este sub zero',
                 '[.,]\d{' || vzec + 1 || ',}$',
                 CASE WHEN vzec = 0 THEN '" nu este un numar intreg'
                      ELSE '" are mai mult de ' || vzec || ' zecimale (suma se scrie fara separator de mii)' END,
-                '" depaseste ' || vmax, vnume, vmax);
+                '" depaseste ' || vmax, vrau[cardinality(vrau)]);
         END IF;
         IF c ? 'blocheaza' THEN
             vblocari := vblocari || format('SELECT DISTINCT %s, %s FROM pg_temp.%I WHERE %I IS NOT NULL',
@@ -803,6 +810,14 @@ BEGIN
         END LOOP;
     END IF;
 
+    -- The checks of a line alone, in one pass over the lines: a line is
+    -- looked at closer only when one of them fails.
+    IF cardinality(vsimple) > 0 THEN
+        vverif := vverif || format(
+            'SELECT i.linie, v.ord, v.motiv FROM pg_temp.%I i CROSS JOIN LATERAL (VALUES %s) v (ord, rau, motiv)'
+            ' WHERE ((%s)) AND v.rau',
+            ptabela, array_to_string(vsimple, ', '), array_to_string(vrau, ') OR ('));
+    END IF;
     IF pverificari IS NOT NULL THEN
         vverif := vverif || pverificari;
     END IF;
@@ -867,14 +882,17 @@ BEGIN
     SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
 
     -- The notes: the operator's work point, else the first asset's; the
-    -- first remark given. One pass over the lines, grouped by note.
+    -- first remark given. The lines grouped by note, unsorted: the note's
+    -- first line and first remark are found by their numbers, and only the
+    -- first line's asset is read.
     INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, obs_txt, emitent, operator)
-    SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, n.punct_sursa, ''), n.obs_txt, pemitent, pemitent
-      FROM (SELECT i.data_doc, i.nr_doc,
-                   (array_agg(t.eu_punct_lucru ORDER BY i.linie))[1] AS punct_sursa,
-                   (array_agg(i.obs_txt ORDER BY i.linie) FILTER (WHERE i.obs_txt IS NOT NULL))[1] AS obs_txt
-              FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
-             GROUP BY i.data_doc, i.nr_doc) n;
+    SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, t.eu_punct_lucru, ''), o.obs_txt, pemitent, pemitent
+      FROM (SELECT data_doc, nr_doc, min(linie) AS prima, min(linie) FILTER (WHERE obs_txt IS NOT NULL) AS prima_obs
+              FROM o_imp_transfer
+             GROUP BY data_doc, nr_doc) n
+      JOIN o_imp_transfer i ON i.linie = n.prima
+      JOIN tavur t ON t.nr_inv = i.nr_inv
+      LEFT JOIN o_imp_transfer o ON o.linie = n.prima_obs;
 
     INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv,
                             cod_locm_sursa, cod_locm_dest, respons_tav_sursa, respons_tav_dest,

@@ -97,6 +97,25 @@ TEST_F(AssetImports, TransfersMakeNotesAndMoveTheAssets) {
     EXPECT_EQ(count("SELECT cod_locm FROM tavur WHERE nr_inv = 3"), "B1");
 }
 
+TEST_F(AssetImports, ANoteOfAnOperatorWithoutAWorkPointTakesItsFirstLinesPlaceAndFirstRemark) {
+    // An operator with no work point of his own: each note takes the work
+    // point of the asset on its first line in the file and the first remark
+    // given on its lines, whichever line that is; notes interleaved.
+    const std::string p5 = count("SELECT eu_punct_lucru FROM tavur WHERE nr_inv = 5");
+    const std::string p2 = count("SELECT eu_punct_lucru FROM tavur WHERE nr_inv = 2");
+    ASSERT_NE(p5, p2);
+    db->exec("BEGIN");
+    db->exec("CREATE TEMP TABLE tmpimporttransfer (rand text) ON COMMIT DROP");
+    for (const char* l : {"12.04.2025\tBTI-7\t5\tA1", "12.04.2025\tBTI-8\t2\tC1\t\t\t\t\tR-8",
+                          "12.04.2025\tBTI-7\t3\tA1\t\t\t\t\tR-7a", "12.04.2025\tBTI-8\t1\tC1\t\t\t\t\tR-8b"})
+        db->exec("INSERT INTO tmpimporttransfer VALUES ($1)", {l});
+    EXPECT_EQ(count("SELECT o_import_transfer_tavur('Operator fara punct')"), "t");
+    EXPECT_EQ(count("SELECT string_agg(nr_doc || '|' || eu_punct_lucru || '|' || obs_txt || '|' || emitent, ' / '"
+                    " ORDER BY nr_doc) FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc IN ('BTI-7', 'BTI-8')"),
+              "BTI-7|" + p5 + "|R-7a|Operator fara punct / BTI-8|" + p2 + "|R-8|Operator fara punct");
+    db->exec("ROLLBACK");
+}
+
 TEST_F(AssetImports, ABadTransferFileNamesItsFirstBadLineAndReason) {
     // The work table as the screen loads it (no heading), then the import
     // function: the earliest bad line, and of its faults the first in the
@@ -130,6 +149,12 @@ TEST_F(AssetImports, ABadTransferFileNamesItsFirstBadLineAndReason) {
         {{"12.04.2025\tBTI-9\t2\tC1", "2025-03-10\tBT1\t3\tC1"}, "Linia 3: bonul de transfer BT1 din 10.03.2025 exista deja"},
         {{"12.04.2025\tBTI-9\t2\tC1\t\t\t\t\t" + x201, "ieri\tBTI-9\t3\tC1"},
          "Linia 2: observatiile au peste 200 de caractere"},
+        // several faults of one line, of every kind: the first field's
+        {{"12.04.2025\t\t2a\tC1234567890\tNimeni\t\t\t\t" + x201},
+         "Linia 2: numarul documentului lipseste sau are peste 15 caractere"},
+        {{"12.04.2025\tBTI-9\t99999\tZZ\t\t\t\t\t" + x201}, "Linia 2: mijlocul fix 99999 nu exista"},
+        // a value not found on a line before a malformed one
+        {{"12.04.2025\tBTI-9\t2\tZZ", "\tBTI-9\t3\tC1"}, "Linia 2: locul de munca \"ZZ\" nu exista"},
     };
     for (const Case& c : cases) {
         db->exec("BEGIN");
