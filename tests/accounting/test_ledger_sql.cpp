@@ -155,6 +155,34 @@ TEST_F(LedgerDemo, AccountSheetsAgreeWithTheAnalyticBalance) {
     EXPECT_EQ(r[0][2], "9") << "accounts with both an opening balance and postings in the month";
 }
 
+// Checks shared by the suites that write postings and compare a list with
+// the postings summed plainly.
+class PostingWrites : public kvo::test::DbSuiteTest {
+protected:
+    std::string db = dbs->company();
+
+    // The rows of one query missing from the other, both ways, as multisets.
+    void expectSameRows(const std::string& got, const std::string& want, const char* extra, const char* missing) {
+        const auto differ = dbs->rows(db, "WITH v AS (" + got + "), o AS (" + want + ")"
+                                          " SELECT (SELECT count(*) FROM (SELECT * FROM v EXCEPT ALL SELECT * FROM o) x),"
+                                          " (SELECT count(*) FROM (SELECT * FROM o EXCEPT ALL SELECT * FROM v) y)");
+        ASSERT_EQ(differ.size(), 1u);
+        EXPECT_EQ(differ[0][0], "0") << extra;
+        EXPECT_EQ(differ[0][1], "0") << missing;
+    }
+
+    // Amounts changed, debit and credit swapped, documents moved a month on.
+    void changePostings() {
+        dbs->exec(db, "UPDATE doc_contare SET valoare_lei = valoare_lei + 0.01, valoare_cr = valoare_cr + 0.02"
+                      " WHERE scv % 2 = 0");
+        dbs->exec(db, "UPDATE doc_contare SET conts_db = conts_cr, conta_db = conta_cr, conts_cr = conts_db,"
+                      " conta_cr = conta_db WHERE scv % 3 = 1");
+        dbs->exec(db, "UPDATE doc SET data_doc = data_doc + 31 WHERE data_doc BETWEEN '2025-01-20' AND '2025-01-31'"
+                      " AND EXISTS (SELECT 1 FROM doc_contare c"
+                      " WHERE (c.data_doc, c.tip_doc, c.nr_doc) = (doc.data_doc, doc.tip_doc, doc.nr_doc))");
+    }
+};
+
 // The account sheets of any period against the postings themselves, after
 // inserts, updates (amounts, sides, a document's date moving its postings to
 // another month), deletes and a truncate: per account the opening balance
@@ -163,10 +191,9 @@ TEST_F(LedgerDemo, AccountSheetsAgreeWithTheAnalyticBalance) {
 // account's currency; every account with a posting in the period or an
 // opening balance has a sheet, no other. The monthly account totals the
 // sheets read stay equal to the postings summed by month and side.
-class AccountSheetWrites : public kvo::test::DbSuiteTest {};
+class AccountSheetWrites : public PostingWrites {};
 
 TEST_F(AccountSheetWrites, SheetsOfAnyPeriodFollowThePostingsThroughEveryWrite) {
-    const std::string db = dbs->company();
     const std::string totalsUnlikePostings =
         "WITH s AS (SELECT date_trunc('month', data_doc::timestamp)::date AS luna, conts_db AS conts, conta_db AS conta,"
         "                  valoare_db AS db, 0 AS cr, valoare_lei AS db_lei, 0 AS cr_lei FROM doc_contare"
@@ -226,20 +253,12 @@ TEST_F(AccountSheetWrites, SheetsOfAnyPeriodFollowThePostingsThroughEveryWrite) 
             SCOPED_TRACE(a + " .. " + b);
             const std::string period =
                 "UPDATE data_list SET data_incep_bal = '" + a + "', data_sf_bal = '" + b + "'; ";
-            const auto differ = dbs->rows(db, period + "WITH v AS (" + sheets + "), o AS (" + oracle(a, b) +
-                                                  ") SELECT (SELECT count(*) FROM (SELECT * FROM v EXCEPT SELECT * FROM o) x),"
-                                                  " (SELECT count(*) FROM (SELECT * FROM o EXCEPT SELECT * FROM v) y)");
-            ASSERT_EQ(differ.size(), 1u);
-            EXPECT_EQ(differ[0][0], "0") << "sheets unlike the postings";
-            EXPECT_EQ(differ[0][1], "0") << "accounts without their sheet";
+            dbs->exec(db, period);
+            expectSameRows(sheets, oracle(a, b), "sheets unlike the postings", "accounts without their sheet");
         }
     };
     check("as loaded");
-    dbs->exec(db, "UPDATE doc_contare SET valoare_lei = valoare_lei + 0.01, valoare_cr = valoare_cr + 0.02 WHERE scv % 2 = 0");
-    dbs->exec(db, "UPDATE doc_contare SET conts_db = conts_cr, conta_db = conta_cr, conts_cr = conts_db, conta_cr = conta_db"
-                  " WHERE scv % 3 = 1");
-    dbs->exec(db, "UPDATE doc SET data_doc = data_doc + 31 WHERE data_doc BETWEEN '2025-01-20' AND '2025-01-31'"
-                  " AND EXISTS (SELECT 1 FROM doc_contare c WHERE (c.data_doc, c.tip_doc, c.nr_doc) = (doc.data_doc, doc.tip_doc, doc.nr_doc))");
+    changePostings();
     dbs->exec(db, "INSERT INTO doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei, conts_db, conta_db, valoare_db,"
                   " conts_cr, conta_cr, valoare_cr)"
                   " SELECT data_doc, tip_doc, nr_doc, scv + 1000, valoare_lei * 2, conts_cr, conta_cr, valoare_cr * 2, conts_db,"
@@ -258,10 +277,9 @@ TEST_F(AccountSheetWrites, SheetsOfAnyPeriodFollowThePostingsThroughEveryWrite) 
 // side, in lei and in the account's currency, equal the postings summed
 // plainly; every account with a posting side in the year's months up to the
 // period's end or an opening balance has its row, no other.
-class TrialBalanceWrites : public kvo::test::DbSuiteTest {};
+class TrialBalanceWrites : public PostingWrites {};
 
 TEST_F(TrialBalanceWrites, TurnoversFollowThePostingsThroughEveryWrite) {
-    const std::string db = dbs->company();
     const auto oracle = [](const std::string& a, const std::string& b) {
         const std::string ys = "date_trunc('year', date '" + a + "')::date",
                           d0 = "date_trunc('month', date '" + a + "')::date",
@@ -296,13 +314,7 @@ TEST_F(TrialBalanceWrites, TurnoversFollowThePostingsThroughEveryWrite) {
                 "SELECT conts::text, conta::text, total_rulaj_db_ant::text, total_rulaj_cr_ant::text, rulaj_db::text,"
                 " rulaj_cr::text, total_rulaj_db_ant_lei::text, total_rulaj_cr_ant_lei::text, rulaj_db_lei::text,"
                 " rulaj_cr_lei::text FROM o_contab_bal_a('" + a + "', '" + b + "')";
-            const auto differ = dbs->rows(db, "WITH v AS (" + balance + "), o AS (" + oracle(a, b) +
-                                                  ") SELECT (SELECT count(*) FROM (SELECT * FROM v EXCEPT ALL SELECT * FROM o) x),"
-                                                  " (SELECT count(*) FROM (SELECT * FROM o EXCEPT ALL SELECT * FROM v) y),"
-                                                  " (SELECT count(*) FROM v)");
-            ASSERT_EQ(differ.size(), 1u);
-            EXPECT_EQ(differ[0][0], "0") << "balance unlike the postings";
-            EXPECT_EQ(differ[0][1], "0") << "accounts without their row";
+            expectSameRows(balance, oracle(a, b), "balance unlike the postings", "accounts without their row");
         }
     };
     check("as loaded");
@@ -317,11 +329,7 @@ TEST_F(TrialBalanceWrites, TurnoversFollowThePostingsThroughEveryWrite) {
                   " SELECT data_doc, tip_doc, nr_doc, scv + 2000, 17.35, 'B901', 'P1', 17.35, conts_cr, conta_cr, 17.35"
                   "   FROM doc_contare WHERE data_doc BETWEEN '2025-01-01' AND '2025-03-31' AND scv < 1000");
     check("with an account posted on one side");
-    dbs->exec(db, "UPDATE doc_contare SET valoare_lei = valoare_lei + 0.01, valoare_cr = valoare_cr + 0.02 WHERE scv % 2 = 0");
-    dbs->exec(db, "UPDATE doc_contare SET conts_db = conts_cr, conta_db = conta_cr, conts_cr = conts_db, conta_cr = conta_db"
-                  " WHERE scv % 3 = 1");
-    dbs->exec(db, "UPDATE doc SET data_doc = data_doc + 31 WHERE data_doc BETWEEN '2025-01-20' AND '2025-01-31'"
-                  " AND EXISTS (SELECT 1 FROM doc_contare c WHERE (c.data_doc, c.tip_doc, c.nr_doc) = (doc.data_doc, doc.tip_doc, doc.nr_doc))");
+    changePostings();
     dbs->exec(db, "DELETE FROM doc_contare WHERE data_doc BETWEEN '2025-02-10' AND '2025-02-15'");
     dbs->exec(db, "DELETE FROM doc_contare WHERE 'B901' IN (conts_db, conts_cr)");
     EXPECT_EQ(dbs->scalar(db, "SELECT count(*) FROM conta_rulaj_luna WHERE conts = 'B901' AND nr_miscari = 0"),
