@@ -43,9 +43,12 @@ inline bool serverNamed() {
 // and warnings are not sent (an ANALYZE of the whole database by a
 // non-superuser warns about every system table): the programs print their
 // result lines only.
+// Without JIT compiling, as the program's own sessions run (Connection): a
+// view read through this connection measures what the operator waits for,
+// and the baseline read beside it runs under the same settings.
 inline std::string conninfo(const std::string& db) {
     return "host=" + env("KVO_TEST_PGHOST", "127.0.0.1") + " port=" + env("KVO_TEST_PGPORT", "5432") +
-           " user=kvo password=vaxrel sslmode=disable options='-c client_min_messages=error' dbname=" + db;
+           " user=kvo password=vaxrel sslmode=disable options='-c client_min_messages=error -c jit=off' dbname=" + db;
 }
 
 // Connection settings for `db` on the bench server.
