@@ -37,7 +37,7 @@ ALTER TABLE doc ADD COLUMN IF NOT EXISTS nr_doc_comanda varchar(15);
 CREATE OR REPLACE VIEW view_partener_bal AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1),
 -- the documents with a settlement of a cancelled document
-spec AS (
+cu_anulate AS (
     SELECT DISTINCT g.data_doc_com, g.tip_doc_com, g.nr_doc_com
       FROM doc x
       JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
@@ -52,7 +52,7 @@ k AS NOT MATERIALIZED (
            l.data_sf, l.data_incep_bal, l.data_sf_bal
       FROM doc_achitat k
       JOIN l ON k.data_doc <= l.data_sf_bal
-     WHERE NOT EXISTS (SELECT 1 FROM spec s WHERE s.data_doc_com = k.data_doc AND s.tip_doc_com = k.tip_doc
+     WHERE NOT EXISTS (SELECT 1 FROM cu_anulate s WHERE s.data_doc_com = k.data_doc AND s.tip_doc_com = k.tip_doc
                           AND s.nr_doc_com = k.nr_doc)),
 -- per document: settled up to the opening's end, within the period, up to
 -- the closing day (the same sums over the settlements in each of its parts)
@@ -83,7 +83,7 @@ alloc AS (
            sum(f.val_com)
       FROM doc_fin_net f
       JOIN l ON greatest(f.data_doc_fin, f.data_doc_com) <= l.data_sf_bal
-     WHERE (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (SELECT * FROM spec)
+     WHERE (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (SELECT * FROM cu_anulate)
      GROUP BY f.data_doc_com, f.tip_doc_com, f.nr_doc_com),
 -- the rate of the closing day, once per currency
 rates AS (
