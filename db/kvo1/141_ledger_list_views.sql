@@ -260,7 +260,13 @@ SELECT c.* FROM data_list_curent d CROSS JOIN LATERAL o_contab_ch_ven(d.data_inc
 
 -- The general ledger of a period: per synthetic account, month and
 -- correspondent synthetic account, with the account's balance on the day
--- before the period.
+-- before the period. A posting's lei amount is the same on its two sides,
+-- so the period's postings are read once, summed per pair of synthetic
+-- accounts and day (a cheap hash on the stored columns: no per-posting
+-- month arithmetic); each of those few sums then gives its debit side and
+-- its credit side, summed by month (a pair booked both ways, or an account
+-- against itself, meets in one row). A function, so that each run is
+-- planned with the period's own dates (a scan of the date range it covers).
 CREATE OR REPLACE FUNCTION o_contab_carte_mare(pdata_incep date, pdata_sf date)
 RETURNS TABLE (conts varchar(7), den_conts varchar(100), an integer, luna integer, conts_coresp varchar(7),
                rulaj_db_lei numeric(18, 2), rulaj_cr_lei numeric(18, 2), sold_init_db_lei numeric(18, 2),
@@ -269,15 +275,17 @@ LANGUAGE plpgsql STABLE AS $$
 BEGIN
     RETURN QUERY
     WITH si AS (SELECT s.conts, sum(s.sold_lei) AS net FROM o_contab_sold_la(pdata_incep - 1) s GROUP BY s.conts),
-    -- each side by day first (the cheap grouping), then by month
-    d AS (
-        SELECT c.conts_db AS conts, c.conts_cr AS coresp, c.data_doc, sum(c.valoare_lei) AS vdb, 0::numeric AS vcr
-          FROM doc_contare c WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf GROUP BY 1, 2, 3
-        UNION ALL
-        SELECT c.conts_cr, c.conts_db, c.data_doc, 0::numeric, sum(c.valoare_lei)
+    -- the postings by pair of synthetic accounts and day
+    z AS (
+        SELECT c.conts_db, c.conts_cr, c.data_doc, sum(c.valoare_lei) AS v
           FROM doc_contare c WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf GROUP BY 1, 2, 3),
-    mv AS (SELECT d.conts, d.coresp, date_trunc('month', d.data_doc) AS m, sum(d.vdb) AS vdb, sum(d.vcr) AS vcr
-             FROM d GROUP BY 1, 2, 3)
+    -- each pair's debit side and credit side, by month
+    mv AS (
+        SELECT x.conts, x.coresp, date_trunc('month', x.data_doc::timestamp) AS m, sum(x.vdb) AS vdb, sum(x.vcr) AS vcr
+          FROM (SELECT z.conts_db AS conts, z.conts_cr AS coresp, z.data_doc, z.v AS vdb, 0::numeric AS vcr FROM z
+                UNION ALL
+                SELECT z.conts_cr, z.conts_db, z.data_doc, 0::numeric, z.v FROM z) x
+         GROUP BY 1, 2, 3)
     SELECT mv.conts, k.den_conts, extract(year FROM mv.m)::integer, extract(month FROM mv.m)::integer, mv.coresp,
            mv.vdb::numeric(18, 2), mv.vcr::numeric(18, 2),
            greatest(coalesce(si.net, 0), 0)::numeric(18, 2), greatest(-coalesce(si.net, 0), 0)::numeric(18, 2)

@@ -715,6 +715,82 @@ TEST_F(LedgerChooser, GeneralLedgerAgreesWithTheTrialBalance) {
     EXPECT_EQ(QString::asprintf("%.2f", ledgerDb - before), "12.34");
 }
 
+// Every row of the general ledger against the postings summed side by side
+// straight from the base tables: the demo year and a period over 1 January
+// (the same month in two years apart), a pair booked both ways in one month
+// and an account against itself (one row with both sides), postings on the
+// months' last and first days, and a period begun mid-month (the postings of
+// its first month before it go to the opening balance, not the turnover).
+TEST_F(LedgerLists, GeneralLedgerRowsAgreeWithThePostings) {
+    dbs->exec(dbs->company(),
+              "insert into doc (data_doc, tip_doc, nr_doc) values"
+              " ('2025-11-30', 'NotaC', 'CM-1'), ('2025-12-14', 'NotaC', 'CM-2'), ('2025-12-31', 'NotaC', 'CM-3'),"
+              " ('2026-01-01', 'NotaC', 'CM-4'), ('2026-01-31', 'NotaC', 'CM-5'), ('2026-02-01', 'NotaC', 'CM-6');"
+              " insert into doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei, conts_db, conta_db, valoare_db,"
+              " conts_cr, conta_cr, valoare_cr, jurnal) values"
+              " ('2025-11-30', 'NotaC', 'CM-1', 1, 11.11, '411', '411.01', 11.11, '704', '704', 11.11, 'DIVERSE'),"
+              " ('2025-12-14', 'NotaC', 'CM-2', 1, 22.22, '5121', '5121.01', 22.22, '411', '411.01', 22.22, 'DIVERSE'),"
+              " ('2025-12-31', 'NotaC', 'CM-3', 1, 100.00, '411', '411.01', 100.00, '704', '704', 100.00, 'DIVERSE'),"
+              " ('2025-12-31', 'NotaC', 'CM-3', 2, 30.00, '704', '704', 30.00, '411', '411.02', 30.00, 'DIVERSE'),"
+              " ('2026-01-01', 'NotaC', 'CM-4', 1, 7.00, '411', '411.01', 7.00, '704', '704', 7.00, 'DIVERSE'),"
+              " ('2026-01-31', 'NotaC', 'CM-5', 1, 50.00, '5121', '5121.01', 50.00, '5121', '5121.02', 50.00, 'DIVERSE'),"
+              " ('2026-01-31', 'NotaC', 'CM-5', 2, 0.05, '5121', '5121.02', 0.05, '5121', '5121.01', 0.05, 'DIVERSE'),"
+              " ('2026-02-01', 'NotaC', 'CM-6', 1, 9.99, '411', '411.01', 9.99, '704', '704', 9.99, 'DIVERSE')");
+    struct Cleanup {
+        ~Cleanup() { dbs->exec(dbs->company(), "delete from doc where tip_doc = 'NotaC' and nr_doc like 'CM-_'"); }
+    } cleanup;
+    const std::string row = "concat_ws('|', conts, den_conts, an, luna, conts_coresp, rulaj_db_lei, rulaj_cr_lei,"
+                            " sold_init_db_lei, sold_init_cr_lei)";
+    const auto ledger = [&](const std::string& a, const std::string& b) {
+        return scalar("select string_agg(" + row + ", E'\\n' order by conts, an, luna, conts_coresp)"
+                      " from o_contab_carte_mare('" + a + "', '" + b + "')");
+    };
+    // each posting on its debit side and on its credit side, grouped by
+    // account, year, month and correspondent; the opening balance is the
+    // year's stored one and the year's postings before the period
+    const auto fromPostings = [&](const std::string& a, const std::string& b) {
+        return scalar(
+            "with p as (select date '" + a + "' as a, date '" + b + "' as b),"
+            " s as (select c.conts_db as conts, c.conts_cr as coresp, c.data_doc, c.valoare_lei as db, 0 as cr"
+            "         from doc_contare c, p where c.data_doc between p.a and p.b"
+            "       union all select c.conts_cr, c.conts_db, c.data_doc, 0, c.valoare_lei"
+            "         from doc_contare c, p where c.data_doc between p.a and p.b),"
+            " t as (select conts, coresp as conts_coresp, extract(year from data_doc)::int as an,"
+            "              extract(month from data_doc)::int as luna, sum(db)::numeric(18, 2) as rulaj_db_lei,"
+            "              sum(cr)::numeric(18, 2) as rulaj_cr_lei from s group by 1, 2, 3, 4),"
+            " o as (select x.conts, sum(x.v) as net from ("
+            "         select conts, sold_db_lei - sold_cr_lei as v from conta_sold, p"
+            "          where data_sold = date_trunc('year', p.a)::date - 1"
+            "         union all select conts_db, valoare_lei from doc_contare, p"
+            "          where data_doc >= date_trunc('year', p.a) and data_doc < p.a"
+            "         union all select conts_cr, -valoare_lei from doc_contare, p"
+            "          where data_doc >= date_trunc('year', p.a) and data_doc < p.a) x group by 1),"
+            " r as (select t.*, k.den_conts, greatest(coalesce(o.net, 0), 0)::numeric(18, 2) as sold_init_db_lei,"
+            "              greatest(-coalesce(o.net, 0), 0)::numeric(18, 2) as sold_init_cr_lei"
+            "         from t left join o on o.conts = t.conts left join conts k on k.conts = t.conts)"
+            " select string_agg(" + row + ", E'\\n' order by conts, an, luna, conts_coresp) from r");
+    };
+    struct Case {
+        std::string a, b;
+        QStringList rows;  // rows the page must show, among the others
+    };
+    const Case cases[] = {
+        {"2025-01-01", "2025-12-31", {"5311|Casa in lei|2025|2|542|", "542|Avansuri de trezorerie|2025|2|5311|"}},
+        {"2025-01-01", "2026-01-31",
+         {"411|Clienti|2025|1|704|", "411|Clienti|2025|12|704|100.00|30.00|", "411|Clienti|2026|1|704|7.00|0.00|",
+          "5121|Conturi la banci in lei|2026|1|5121|50.05|50.05|"}},
+        {"2025-12-15", "2026-01-31", {"704|Venituri din servicii prestate|2025|12|411|30.00|100.00|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " .. " + c.b);
+        const QString printed = ledger(c.a, c.b);
+        EXPECT_EQ(printed, fromPostings(c.a, c.b));
+        for (const QString& r : c.rows) EXPECT_TRUE(printed.contains(r)) << r.toStdString();
+    }
+    // the period begun mid-month: 14 December is in the opening balance only
+    EXPECT_FALSE(ledger("2025-12-15", "2026-01-31").contains("|2025|12|5121|")) << "22.22 on 14 December";
+}
+
 // The special accounts of March 2025 (the screen's default period) and the
 // sales realisation.
 TEST_F(LedgerChooser, SpecialAccounts) {
