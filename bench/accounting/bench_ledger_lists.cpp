@@ -24,11 +24,24 @@
 //     view's rows from a table holding them;
 //  3. the general ledger of the year (view_contab_carte_mare: both sides of
 //     every posting by month and correspondent account, the opening
-//     balances) against a bare grouped scan of one side of the year's
-//     postings (fair baseline); limit: a sequential read of the view's rows
-//     from a table holding them.
+//     balances) against the plainest statement that gives its rows (fair
+//     baseline): the year's postings summed once by pair of synthetic
+//     accounts and day (a posting's lei amount is the same on both of its
+//     sides), each sum taken on both sides by month, with the accounts'
+//     names and their stored opening balances. It used to sum the postings
+//     by pair and extract(month) alone: less than the page prints (no
+//     opening balance, no names, the month without its year) and more work
+//     per posting than needed (a numeric month worked out for every
+//     posting, where a day sum is a plain hash on the stored date and the
+//     month is worked out for the few sums); limit: a sequential read of
+//     the view's rows from a table holding them. Beside it, the time of the
+//     general ledger's function as it stood when the benchmarks were made
+//     fair (both sides read in two scans of the postings), kept here as
+//     bench_carte_mare_inainte, for the before and after of one run.
 // Target: each at most 1.3 times the fair baseline.
-// Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
+// Best of several rounds each; the general ledger, a fraction of a second a
+// read, runs three times as many rounds, its three reads in turned order.
+// Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_dm.h"
 #include "common/bench_util.h"
@@ -48,6 +61,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -126,9 +140,77 @@ int main(int argc, char** argv) {
     run(c, "CREATE TABLE bench_cm AS SELECT * FROM view_contab_carte_mare");
     run(c, "COMMIT");
     run(c, "VACUUM ANALYZE bench_fisa, bench_cm");
+    // the general ledger's function before it read the postings once
+    run(c, R"(CREATE FUNCTION bench_carte_mare_inainte(pdata_incep date, pdata_sf date)
+RETURNS TABLE (conts varchar(7), den_conts varchar(100), an integer, luna integer, conts_coresp varchar(7),
+               rulaj_db_lei numeric(18, 2), rulaj_cr_lei numeric(18, 2), sold_init_db_lei numeric(18, 2),
+               sold_init_cr_lei numeric(18, 2))
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN QUERY
+    WITH si AS (SELECT s.conts, sum(s.sold_lei) AS net FROM o_contab_sold_la(pdata_incep - 1) s GROUP BY s.conts),
+    d AS (
+        SELECT c.conts_db AS conts, c.conts_cr AS coresp, c.data_doc, sum(c.valoare_lei) AS vdb, 0::numeric AS vcr
+          FROM doc_contare c WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf GROUP BY 1, 2, 3
+        UNION ALL
+        SELECT c.conts_cr, c.conts_db, c.data_doc, 0::numeric, sum(c.valoare_lei)
+          FROM doc_contare c WHERE c.data_doc BETWEEN pdata_incep AND pdata_sf GROUP BY 1, 2, 3),
+    mv AS (SELECT d.conts, d.coresp, date_trunc('month', d.data_doc) AS m, sum(d.vdb) AS vdb, sum(d.vcr) AS vcr
+             FROM d GROUP BY 1, 2, 3)
+    SELECT mv.conts, k.den_conts, extract(year FROM mv.m)::integer, extract(month FROM mv.m)::integer, mv.coresp,
+           mv.vdb::numeric(18, 2), mv.vcr::numeric(18, 2),
+           greatest(coalesce(si.net, 0), 0)::numeric(18, 2), greatest(-coalesce(si.net, 0), 0)::numeric(18, 2)
+      FROM mv
+      LEFT JOIN si ON si.conts = mv.conts
+      LEFT JOIN conts k ON k.conts = mv.conts;
+END
+$$)");
     double bestRead = 1e30, bestFisaSeq = 1e30, bestCmSeq = 1e30;
     double bestOk = 1e30, bestBare = 1e30, bestSheets = 1e30, bestSheetsBare = 1e30, bestCm = 1e30, bestCmBare = 1e30;
-    int rows = 0, sheetRows = 0, cmRows = 0;
+    double bestCmBefore = 1e30;
+    int rows = 0, sheetRows = 0, cmRows = 0, cmBeforeRows = 0;
+    // One round of the general ledger: the view, its fair baseline and the
+    // function as it was, the order turned each round (none always runs
+    // after the same one).
+    const auto ledgerRound = [&](int round) {
+        double tCm = 0, tCmBare = 0, tCmBefore = 0;
+        const auto program = [&] {
+            run(c, "BEGIN");
+            run(c, year.c_str());
+            tCm = timedRows(c, "SELECT * FROM view_contab_carte_mare", &cmRows);
+            run(c, "COMMIT");
+        };
+        const auto fair = [&] {
+            tCmBare =
+                timedRows(c, "WITH z AS (SELECT conts_db, conts_cr, data_doc, sum(valoare_lei) AS v FROM doc_contare"
+                             "            WHERE data_doc BETWEEN '2025-01-01' AND '2025-12-31' GROUP BY 1, 2, 3),"
+                             " s AS (SELECT conts, sum(sold_db_lei - sold_cr_lei) AS net FROM conta_sold"
+                             "        WHERE data_sold = '2024-12-31' GROUP BY 1)"
+                             " SELECT x.conts, k.den_conts, date_trunc('month', x.data_doc::timestamp), x.coresp,"
+                             "        sum(x.db), sum(x.cr), s.net"
+                             "   FROM (SELECT conts_db AS conts, conts_cr AS coresp, data_doc, v AS db, 0 AS cr FROM z"
+                             "         UNION ALL SELECT conts_cr, conts_db, data_doc, 0, v FROM z) x"
+                             "   LEFT JOIN s ON s.conts = x.conts LEFT JOIN conts k ON k.conts = x.conts"
+                             "  GROUP BY 1, 2, 3, 4, 7");
+        };
+        const auto before = [&] {
+            tCmBefore =
+                timedRows(c, "SELECT * FROM bench_carte_mare_inainte('2025-01-01', '2025-12-31')", &cmBeforeRows);
+        };
+        if (round % 2 == 0) {
+            program();
+            fair();
+            before();
+        } else {
+            before();
+            fair();
+            program();
+        }
+        bestCm = std::min(bestCm, tCm);
+        bestCmBare = std::min(bestCmBare, tCmBare);
+        bestCmBefore = std::min(bestCmBefore, tCmBefore);
+        return std::tuple{tCm, tCmBare, tCmBefore};
+    };
     for (int round = 0; round < kRounds; ++round) {
         // 1. the journal's Excel path, and its baseline
         services.clear();
@@ -173,25 +255,25 @@ int main(int argc, char** argv) {
                          " WHERE data_doc BETWEEN '2025-01-01' AND '2025-02-28' GROUP BY 1, 2") +
             timedRows(c, "SELECT conts, conta, sold_db, sold_cr, sold_db_lei, sold_cr_lei FROM conta_sold"
                          " WHERE data_sold = '2024-12-31'");
-        // 3. the general ledger of the year against a bare grouped scan
-        run(c, "BEGIN");
-        run(c, year.c_str());
-        const double tCm = timedRows(c, "SELECT * FROM view_contab_carte_mare", &cmRows);
-        run(c, "COMMIT");
-        const double tCmBare = timedRows(c, "SELECT conts_db, conts_cr, extract(month FROM data_doc), sum(valoare_lei)"
-                                            " FROM doc_contare WHERE data_doc BETWEEN '2025-01-01' AND '2025-12-31'"
-                                            " GROUP BY 1, 2, 3");
-        std::printf("  round %d: journal OK %7.1f ms, bare %7.1f | sheets %7.1f, bare %7.1f | ledger %7.1f, bare %7.1f\n",
-                    round + 1, tOk, tBare, tSheets, tSheetsBare, tCm, tCmBare);
+        // 3. the general ledger of the year, the fair baseline and the function before
+        const auto [tCm, tCmBare, tCmBefore] = ledgerRound(round);
+        std::printf("  round %d: journal OK %7.1f ms, bare %7.1f | sheets %7.1f, bare %7.1f | ledger %7.1f, bare %7.1f,"
+                    " before %7.1f\n",
+                    round + 1, tOk, tBare, tSheets, tSheetsBare, tCm, tCmBare, tCmBefore);
         bestOk = std::min(bestOk, tOk);
         bestBare = std::min(bestBare, tBare);
         bestSheets = std::min(bestSheets, tSheets);
         bestSheetsBare = std::min(bestSheetsBare, tSheetsBare);
-        bestCm = std::min(bestCm, tCm);
-        bestCmBare = std::min(bestCmBare, tCmBare);
     }
-    std::printf("\nbest of %d: journal %d rows, account sheets %d rows, general ledger %d rows\n", kRounds, rows,
-                sheetRows, cmRows);
+    // the general ledger's three reads take a fraction of a second: more
+    // rounds of them, so that a pause of the shared machine in one round
+    // does not decide the figure
+    for (int round = kRounds; round < 3 * kRounds; ++round) {
+        const auto [tCm, tCmBare, tCmBefore] = ledgerRound(round);
+        std::printf("  ledger round %d: %7.1f ms, bare %7.1f, before %7.1f\n", round + 1, tCm, tCmBare, tCmBefore);
+    }
+    std::printf("\nbest of %d (the general ledger of %d): journal %d rows, account sheets %d rows, general ledger %d rows\n",
+                kRounds, 3 * kRounds, rows, sheetRows, cmRows);
     kvo::bench::printResult("\"ListRegJn\" March to .xlsx (fair: bare read + writer; limit: the bare read)", bestOk,
                             bestBare, bestRead, 1.3);
     kvo::bench::printResult("view_contab_fisa_cont March (fair: bare sides with the sheets' columns + earlier sums; limit: "
@@ -199,6 +281,17 @@ int main(int argc, char** argv) {
                             bestSheets, bestSheetsBare, bestFisaSeq, 1.3);
     kvo::bench::printResult("view_contab_carte_mare 2025 (fair: bare grouped scan; limit: sequential read of its rows)",
                             bestCm, bestCmBare, bestCmSeq, 1.3);
+    std::printf("general ledger 2025: %.1f ms, before (two scans of the postings) %.1f ms (%d rows): %.2fx\n", bestCm,
+                bestCmBefore, cmBeforeRows, bestCm / bestCmBefore);
+    // the same rows as before, to the cent (bench_cm holds the view's rows)
+    const std::string differ = kvo::bench::value(
+        c, "SELECT count(*) FROM ((SELECT * FROM bench_carte_mare_inainte('2025-01-01', '2025-12-31')"
+           " EXCEPT ALL SELECT conts, den_conts, an, luna, conts_coresp, rulaj_db_lei, rulaj_cr_lei, sold_init_db_lei,"
+           " sold_init_cr_lei FROM bench_cm) UNION ALL (SELECT conts, den_conts, an, luna, conts_coresp, rulaj_db_lei,"
+           " rulaj_cr_lei, sold_init_db_lei, sold_init_cr_lei FROM bench_cm"
+           " EXCEPT ALL SELECT * FROM bench_carte_mare_inainte('2025-01-01', '2025-12-31'))) x");
+    const int rc = differ == "0" && cmBeforeRows == cmRows ? 0 : 1;
+    if (rc) std::fprintf(stderr, "the general ledger's rows differ from before: %s rows\n", differ.c_str());
 
     kvo::screens::destroy(QStringLiteral("frmListeContabilePer_nou"));
     kvo::setReportContext(nullptr);
@@ -206,5 +299,5 @@ int main(int argc, char** argv) {
     dmKvo = nullptr;
     PQfinish(c);
     kvo::bench::dropCopy(kDb);
-    return 0;
+    return rc;
 }

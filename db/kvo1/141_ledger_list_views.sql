@@ -28,10 +28,12 @@ SELECT c.conts_cr, c.conta_cr, c.conts_db, c.conta_db,
 -- credit, in the account's currency and in lei): the opening balances of
 -- the year and the year's postings up to that day. At the last day of a
 -- year the stored opening balances of the next year are that balance. The
--- postings are read once, summed by pair of accounts, then by side.
+-- postings are read once, summed by pair of accounts, then by side. It only
+-- reads tables: parallel safe, so that a statement naming it (the general
+-- ledger's) may still scan the postings with parallel workers.
 CREATE OR REPLACE FUNCTION o_contab_sold_la(pdata date)
 RETURNS TABLE (conts varchar(7), conta varchar(25), sold numeric(18, 2), sold_lei numeric(18, 2))
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
 WITH p AS (SELECT date_trunc('year', pdata + 1)::date AS ys),
 r AS (
     SELECT c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, sum(c.valoare_db) AS db, sum(c.valoare_cr) AS cr,
