@@ -140,12 +140,14 @@ int main(int argc, char** argv) {
     run(c, "CREATE TABLE bench_cm AS SELECT * FROM view_contab_carte_mare");
     run(c, "COMMIT");
     run(c, "VACUUM ANALYZE bench_fisa, bench_cm");
-    // the general ledger's function before it read the postings once
+    // the general ledger's function before it read the postings once; its
+    // statement ran without parallel workers then (the opening-balance
+    // function it names was not yet marked parallel safe)
     run(c, R"(CREATE FUNCTION bench_carte_mare_inainte(pdata_incep date, pdata_sf date)
 RETURNS TABLE (conts varchar(7), den_conts varchar(100), an integer, luna integer, conts_coresp varchar(7),
                rulaj_db_lei numeric(18, 2), rulaj_cr_lei numeric(18, 2), sold_init_db_lei numeric(18, 2),
                sold_init_cr_lei numeric(18, 2))
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET max_parallel_workers_per_gather = 0 AS $$
 BEGIN
     RETURN QUERY
     WITH si AS (SELECT s.conts, sum(s.sold_lei) AS net FROM o_contab_sold_la(pdata_incep - 1) s GROUP BY s.conts),
