@@ -416,8 +416,12 @@ CREATE INDEX tavur_metoda_necunoscuta_idx ON tavur (nr_inv)
 -- asset's last month). Everything is computed in one statement.
 CREATE FUNCTION o_mf_calc_amo(pdata_amo timestamp, pemitent text)
 RETURNS bigint
-SET work_mem = '64MB'  -- a month of every asset, hashed and kept in memory
+SET work_mem = '64MB'  -- a month of every asset, kept in memory
 SET jit = off          -- compiling the expressions costs more than it saves here
+-- Each call plans its statements for its own month: a plan kept from earlier
+-- calls, made for any month, sees a few assets where there is the whole
+-- register and sorts it instead of reading it in asset order.
+SET plan_cache_mode = force_custom_plan
 LANGUAGE plpgsql AS $$
 DECLARE
     vultima    date;
@@ -510,16 +514,25 @@ BEGIN
     -- share computed once (cota), so the insert returns nothing. el keeps
     -- only the columns these two read: a month of every asset is held in
     -- memory, and each byte of it is written and read again.
+    --
+    -- The register, the stored totals and the additions are all read in
+    -- asset order and merged, not hashed: hashing a numeric key costs more
+    -- than walking the three keys side by side, and a hash table of every
+    -- asset is probed out of the cache. (Set for this statement only: the
+    -- function's own settings are put back when it returns.) The additions
+    -- say whether an asset has a revalued one (reev), so the shares look up
+    -- the additions of those assets only, not every asset's month.
+    PERFORM set_config('enable_hashjoin', 'off', true);
     WITH
     ad AS (
-        SELECT nr_inv, sum(val_adaug) AS adaug
+        SELECT nr_inv, sum(val_adaug) AS adaug, bool_or(da_nu_reevaluare) AS reev
           FROM valad
          WHERE da_nu_calcul_amortizare AND data_adaug < vluna
          GROUP BY nr_inv
     ),
     el AS MATERIALIZED (
         SELECT x.nr_inv, x.tip_amo, x.conts_db_amo, x.conta_db_amo, x.conts_cr_amo, x.conta_cr_amo, x.plafon_f,
-               x.ramas, x.ramas_f, x.val_amortiz,
+               x.ramas, x.ramas_f, x.val_amortiz, x.reev,
                CASE WHEN x.accelerata = x.accelerata_f AND x.fiscala_la_fel AND x.luni_ramase_f = x.luni_ramase
                         THEN x.val_amortiz
                     ELSE o_mf_suma_amo(x.tip_amo_fiscala, x.baza, x.ramas_f, x.luni_ramase_f, x.luna_viata)
@@ -541,7 +554,7 @@ BEGIN
                             ELSE s.baza - CASE WHEN s.cu_n THEN coalesce(s.b_l, 0) + coalesce(s.n_l, 0)
                                                ELSE coalesce(s.b_l, 0) END END          AS ramas_l
                   FROM (
-                    SELECT t.nr_inv,
+                    SELECT t.nr_inv, coalesce(ad.reev, false) AS reev,
                            t.tip_amo,
                            t.tip_amo_fiscala,
                            t.conts_db_amo, t.conta_db_amo, t.conts_cr_amo, t.conta_cr_amo,
@@ -569,7 +582,7 @@ BEGIN
                            o_mf_luna(t.data_sf_amortizare) - vidx + 1   AS luni_ramase
                       FROM tavur t
                       -- what is done: the sums of tav_amo_total, read as two joins so
-                      -- that the stored part is hashed and the register streams past it
+                      -- that the stored part is merged with the register in asset order
                       LEFT JOIN tav_amo_total_baza b ON b.nr_inv = t.nr_inv
                       LEFT JOIN (SELECT nr_inv, sum(val_amortiz) AS val_amortiz, sum(val_amortiz_fiscala) AS val_amortiz_fiscala,
                                         sum(val_amortiz_liniara) AS val_amortiz_liniara
@@ -577,7 +590,8 @@ BEGIN
                                   WHERE data_incep > o_tav_amo_total_luna()
                                   GROUP BY nr_inv) n ON n.nr_inv = t.nr_inv
                       LEFT JOIN ad ON ad.nr_inv = t.nr_inv
-                     WHERE t.stare_tav IN (SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz)
+                     -- (the states that depreciate read once, compared on each asset)
+                     WHERE t.stare_tav = ANY (ARRAY(SELECT s.stare_tav FROM stare_tav s WHERE s.da_nu_amortiz))
                        AND t.data_punere_funct < vluna
                        AND (t.data_doc_intr <= vsf OR (t.data_doc_intr IS NULL AND t.data_punere_funct <= vsf))
                        AND (t.data_doc_ies IS NULL OR t.data_doc_ies >= vluna)
@@ -621,7 +635,7 @@ BEGIN
           -- what each addition has had so far (the kept sums of its shares)
           LEFT JOIN (SELECT r.nr_inv, r.data_adaug, r.val_amortiz AS amortizat, r.val_amortiz_fiscala AS amortizat_f
                        FROM valad_reev_amo_total r) reev ON reev.nr_inv = v.nr_inv AND reev.data_adaug = v.data_adaug
-         WHERE v.da_nu_reevaluare AND v.da_nu_calcul_amortizare AND v.data_adaug < vluna
+         WHERE i.reev AND v.da_nu_reevaluare AND v.da_nu_calcul_amortizare AND v.data_adaug < vluna
     )
     INSERT INTO valad_reev_amo (nr_inv, data_adaug, data_incep, val_amortiz, val_amortiz_fiscala)
     SELECT nr_inv, data_adaug, vluna, val_amortiz, val_amortiz_fiscala
