@@ -169,12 +169,15 @@ double plainMoveMs(PGconn* bare, QSize size) {
 }
 
 // The fair baseline of the article dialog's creation: the two tables
-// dropped and made again in one script, as the dialog's own.
+// dropped and made again in one script, as the dialog's own. They have the
+// dialog's names in the bare session, so that the script drops what the
+// dialog's drops: the tables of the round before, the selected one filled by
+// that round's "OK" baseline.
 constexpr const char* kPlainArticleTables =
-    "DROP TABLE IF EXISTS pg_temp.bench_available;\n"
-    "DROP TABLE IF EXISTS pg_temp.bench_selected;\n"
-    "CREATE TEMP TABLE bench_available AS SELECT articol, discontinued FROM articol ORDER BY articol;\n"
-    "CREATE TEMP TABLE bench_selected AS SELECT articol, discontinued FROM articol WHERE false;\n";
+    "DROP TABLE IF EXISTS pg_temp.temp_articol;\n"
+    "DROP TABLE IF EXISTS pg_temp.temp_articol_sel;\n"
+    "CREATE TEMP TABLE temp_articol AS SELECT articol, discontinued FROM articol ORDER BY articol;\n"
+    "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol WHERE false;\n";
 
 void benchArticles(PGconn* bare) {
     Figures create, createFair, createBare, show, showFair, ok, okFair, okBare;
