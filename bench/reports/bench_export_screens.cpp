@@ -7,13 +7,14 @@
 //     bare read of the rounds, after one warm-up pair at each size that is
 //     not counted: 750,000 / rows pairs a round, at least one and at most
 //     three (three at N/4, one at N), the two in turns (which goes first
-//     changes from pair to pair).
+//     changes from pair to pair, "Cauta" first in a round's first and last
+//     pair: the sums and the filter after them start, as they always did,
+//     right after the bare read; at N, one pair a round, "Cauta" first).
 //     The best of three rounds, "Cauta" always first, moved the N/4 figure
 //     30-40% between two runs of unchanged code: the first read after the
-//     table was made (and after each round's exports gave their memory back)
-//     was always "Cauta", and on a shared machine three reads of a second
-//     each are too few for the best of one side against the best of the
-//     other;
+//     table was made was always "Cauta", and on a shared machine three
+//     reads of a second each are too few for the best of one side against
+//     the best of the other;
 //  2. "Export Grid" to .xlsx through the export dialog; fair baseline: the
 //     grid exporter alone on the same grid; target: at most 1.1 times, peak
 //     memory within 20 MB over the dataset;
@@ -125,16 +126,16 @@ int main(int argc, char** argv) {
         std::vector<double> searches, bareReads;
         long rssBefore = 0, rssExport = 0;
         const int pairs = std::clamp(750000 / std::max(rows, 1), 1, 3);
-        int pair = 0;
-        // One "Cauta" and one bare read, in turns; false when the search failed.
-        const auto searchAndBare = [&](double* tSearch, double* tBare) {
+        // One "Cauta" and one bare read, "Cauta" first for an even `pair`;
+        // false when the search failed.
+        const auto searchAndBare = [&](int pair, double* tSearch, double* tBare) {
             bool ok = true;
             const auto program = [&] {
                 const double t0 = nowMs();
                 ok = screen.search();
                 *tSearch = nowMs() - t0;
             };
-            if (pair++ % 2) {
+            if (pair % 2) {
                 *tBare = timedRead(c, bare);
                 program();
             } else {
@@ -146,13 +147,13 @@ int main(int argc, char** argv) {
         };
         {
             double warmSearch = 0, warmBare = 0;  // the warm-up pair: not counted
-            if (!searchAndBare(&warmSearch, &warmBare)) return 1;
+            if (!searchAndBare(0, &warmSearch, &warmBare)) return 1;
         }
         for (int round = 0; round < kRounds; ++round) {
             std::string searchText, bareText;
             for (int k = 0; k < pairs; ++k) {
                 double tSearch = 0, tBare = 0;
-                if (!searchAndBare(&tSearch, &tBare)) return 1;
+                if (!searchAndBare(k, &tSearch, &tBare)) return 1;
                 searches.push_back(tSearch);
                 bareReads.push_back(tBare);
                 char buf[32];
