@@ -1,7 +1,7 @@
 // Two-list filter dialogs on a copy of the demo company database
 // (kvo_bench_filtru) with 100,000 more articles and 1,000 more accounts, on
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT. Each figure is the median of
-// KVO_BENCH_ROUNDS (default 9) rounds after one warm-up round that is not
+// KVO_BENCH_ROUNDS (default 15) rounds after one warm-up round that is not
 // counted, the program and its baseline run in turns (which of the two goes
 // first changes from round to round), same run. The best of five rounds used
 // to move these figures 30-60% between two runs of unchanged code: the
@@ -55,7 +55,7 @@
 namespace {
 
 constexpr const char* kDb = "kvo_bench_filtru";
-const int kRounds = std::max(1, std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "9").c_str()));
+const int kRounds = std::max(1, std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "15").c_str()));
 
 using kvo::bench::nowMs;
 using kvo::bench::run;
