@@ -1,11 +1,23 @@
 // Two-list filter dialogs on a copy of the demo company database
 // (kvo_bench_filtru) with 100,000 more articles and 1,000 more accounts, on
-// KVO_TEST_PGHOST / KVO_TEST_PGPORT. Each figure is the best of several
-// alternating rounds, same run:
-//  1. the article dialog's creation (its script copies every article);
-//     fair baseline: a plain insert-select of the same rows through bare
-//     libpq and a plain dialog with two table views made; limit: the
-//     insert-select;
+// KVO_TEST_PGHOST / KVO_TEST_PGPORT. Each figure is the median of
+// KVO_BENCH_ROUNDS (default 15) rounds after one warm-up round that is not
+// counted, the program and its baseline run in turns (which of the two goes
+// first changes from round to round), same run. The best of five rounds used
+// to move these figures 30-60% between two runs of unchanged code: the
+// first dialog made in the process pays for the widgets' first use (several
+// times the figure of the later ones), and on a shared machine the best of
+// the program against the best of the baseline picks two different moments.
+//  1. the article dialog's creation (its script drops the tables of the
+//     dialog made before, copies every article in key order into the
+//     available table and makes the empty selected table); fair baseline:
+//     the same two tables dropped and made again by one script through bare
+//     libpq (the filled one by create-as-select in the same order, the empty
+//     one beside it) and a plain dialog with two table views made; limit:
+//     a plain insert-select of the same rows into a table made before the
+//     clock starts. The baseline used to be that insert-select alone: it
+//     made neither table, while the operator's dialog needs both made anew
+//     in the session each time it is created;
 //  2. showing it (both lists opened and painted); fair baseline: the bare
 //     read of the same rows shown in a plain QTableView and painted; limit:
 //     the insert-select of 1.;
@@ -43,7 +55,7 @@
 namespace {
 
 constexpr const char* kDb = "kvo_bench_filtru";
-const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+const int kRounds = std::max(1, std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "15").c_str()));
 
 using kvo::bench::nowMs;
 using kvo::bench::run;
@@ -56,6 +68,34 @@ double insertSelectMs(PGconn* bare, const char* select) {
     const double t0 = nowMs();
     run(bare, (std::string("INSERT INTO bench_baseline ") + select).c_str());
     return nowMs() - t0;
+}
+
+// The figures of the counted rounds, and their median (the mean of the two
+// middle ones for an even count).
+struct Figures {
+    std::vector<double> ms;
+    void add(int round, double v) {
+        if (round > 0) ms.push_back(v);  // round 0 is the warm-up
+    }
+    double median() const {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+};
+
+// Runs the program's step and its baseline in turns: the one that went
+// second in the round before goes first.
+template <class Program, class Baseline>
+void inTurn(int round, Program program, Baseline baseline) {
+    if (round % 2) {
+        baseline();
+        program();
+    } else {
+        program();
+        baseline();
+    }
 }
 
 void report(const char* what, int rows, double screen, double fair, double limit) {
@@ -128,72 +168,100 @@ double plainMoveMs(PGconn* bare, QSize size) {
     return ms;
 }
 
+// The fair baseline of the article dialog's creation: the two tables
+// dropped and made again in one script, as the dialog's own. They have the
+// dialog's names in the bare session, so that the script drops what the
+// dialog's drops: the tables of the round before, the selected one filled by
+// that round's "OK" baseline.
+constexpr const char* kPlainArticleTables =
+    "DROP TABLE IF EXISTS pg_temp.temp_articol;\n"
+    "DROP TABLE IF EXISTS pg_temp.temp_articol_sel;\n"
+    "CREATE TEMP TABLE temp_articol AS SELECT articol, discontinued FROM articol ORDER BY articol;\n"
+    "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol WHERE false;\n";
+
 void benchArticles(PGconn* bare) {
-    double create = 1e18, show = 1e18, ok = 1e18;
-    double createBare = 1e18, okBare = 1e18, showFair = 1e18, okFair = 1e18, createFair = 1e18;
+    Figures create, createFair, createBare, show, showFair, ok, okFair, okBare;
     int rows = 0;
     qint64 selected = 0;
-    for (int i = 0; i < kRounds; ++i) {
-        kvo::screens::destroy(QStringLiteral("frmFiltruArticol"));
-        double t0 = nowMs();
-        TwoListDialog* d = kvo::masterdata::frmFiltruArticol();
-        create = std::min(create, nowMs() - t0);
-        {
-            // the fair baseline: the same copy, and a plain dialog with its two lists made
-            const double tf = nowMs();
-            const double copy = insertSelectMs(bare, "SELECT articol, discontinued FROM articol ORDER BY articol");
-            QDialog plain;
-            auto* layout = new QHBoxLayout(&plain);
-            layout->addWidget(new QTableView(&plain));
-            layout->addWidget(new QPushButton(QStringLiteral(">"), &plain));
-            layout->addWidget(new QTableView(&plain));
-            createFair = std::min(createFair, nowMs() - tf);
-            createBare = std::min(createBare, copy);
-        }
+    TwoListDialog* d = nullptr;
+    QSize shown;  // the dialog's size once shown (the warm-up round shows it first)
+    for (int i = 0; i <= kRounds; ++i) {
+        inTurn(
+            i,
+            [&] {
+                kvo::screens::destroy(QStringLiteral("frmFiltruArticol"));
+                const double t0 = nowMs();
+                d = kvo::masterdata::frmFiltruArticol();
+                create.add(i, nowMs() - t0);
+            },
+            [&] {
+                const double t0 = nowMs();
+                run(bare, kPlainArticleTables);
+                QDialog plain;
+                auto* layout = new QHBoxLayout(&plain);
+                layout->addWidget(new QTableView(&plain));
+                layout->addWidget(new QPushButton(QStringLiteral(">"), &plain));
+                layout->addWidget(new QTableView(&plain));
+                createFair.add(i, nowMs() - t0);
+            });
+        createBare.add(i, insertSelectMs(bare, "SELECT articol, discontinued FROM articol ORDER BY articol"));
 
-        t0 = nowMs();
-        d->openLists();
-        d->show();
-        QApplication::processEvents();
-        show = std::min(show, nowMs() - t0);
-        rows = d->dsDisponibile.recordCount();
-        showFair = std::min(showFair, kvo::bench::bareReadPaintedMs(bare, QStringLiteral("SELECT articol, discontinued FROM "
-                                                                                         "articol ORDER BY articol"),
-                                                                    {}, QSize(d->width() / 2, d->height())));
+        inTurn(
+            i,
+            [&] {
+                const double t0 = nowMs();
+                d->openLists();
+                d->show();
+                QApplication::processEvents();
+                show.add(i, nowMs() - t0);
+                rows = d->dsDisponibile.recordCount();
+                shown = d->size();
+            },
+            [&] {
+                showFair.add(i, kvo::bench::bareReadPaintedMs(
+                                    bare, QStringLiteral("SELECT articol, discontinued FROM articol ORDER BY articol"), {},
+                                    QSize(shown.width() / 2, shown.height())));
+            });
 
         // The "Articol bench 0..." articles selected (moved in one statement), then "OK".
         selected = dmKvo->pgConn.exec(
             QStringLiteral("with m as (delete from pg_temp.temp_articol where articol like 'Articol bench 0%' "
                            "returning articol, discontinued) insert into pg_temp.temp_articol_sel "
                            "select articol, discontinued from m"));
-        t0 = nowMs();
-        d->ok();
-        ok = std::min(ok, nowMs() - t0);
-        okBare = std::min(okBare, insertSelectMs(bare, "SELECT articol, discontinued FROM articol "
-                                                       "WHERE articol LIKE 'Articol bench 0%' ORDER BY articol"));
-        // the same literal list over the same selected rows, in the bare session
-        run(bare, "DROP TABLE IF EXISTS pg_temp.temp_articol_sel");
-        run(bare, "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol "
-                  "WHERE articol LIKE 'Articol bench 0%'");
-        const QByteArray listSql = d->descriptor().resultSql().toUtf8();
-        okFair = std::min(okFair, kvo::bench::timedRows(bare, listSql.toStdString()));
+        inTurn(
+            i,
+            [&] {
+                const double t0 = nowMs();
+                d->ok();
+                ok.add(i, nowMs() - t0);
+            },
+            [&] {
+                // the same literal list over the same selected rows, in the bare session
+                run(bare, "DROP TABLE IF EXISTS pg_temp.temp_articol_sel");
+                run(bare, "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol "
+                          "WHERE articol LIKE 'Articol bench 0%'");
+                const QByteArray listSql = d->descriptor().resultSql().toUtf8();
+                okFair.add(i, kvo::bench::timedRows(bare, listSql.toStdString()));
+            });
+        okBare.add(i, insertSelectMs(bare, "SELECT articol, discontinued FROM articol "
+                                           "WHERE articol LIKE 'Articol bench 0%' ORDER BY articol"));
         d->hide();
     }
-    report("article dialog: creation (fair: insert-select of the same rows and a plain dialog with two table views made; "
-           "limit: the insert-select)",
-           rows, create, createFair, createBare);
-    report("article dialog: show (fair: bare read in a plain QTableView; limit: the insert-select)", rows, show, showFair,
-           createBare);
+    report("article dialog: creation (fair: the same two tables made by one script through bare libpq and a plain "
+           "dialog with two table views made; limit: insert-select of the same rows into a table made before)",
+           rows, create.median(), createFair.median(), createBare.median());
+    report("article dialog: show (fair: bare read in a plain QTableView; limit: the insert-select)", rows, show.median(),
+           showFair.median(), createBare.median());
     report("article dialog: \"OK\" on the selected (fair: bare read of the same literal list; limit: insert-select of the "
            "same rows)",
-           static_cast<int>(selected), ok, okFair, okBare);
+           static_cast<int>(selected), ok.median(), okFair.median(), okBare.median());
 }
 
 void benchAccountMove(PGconn* bare) {
-    double move = 1e18, moveBare = 1e18, moveFair = 1e18;
+    Figures move, moveFair, moveBare;
     int moved = 0;
     TwoListDialog* d = kvo::masterdata::frmFiltruCont();
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i <= kRounds; ++i) {
         d->requery();
         d->show();
         QApplication::processEvents();
@@ -206,19 +274,23 @@ void benchAccountMove(PGconn* bare) {
             if (ds.valueAt(ds.physicalRow(pos), col).toString() == QLatin1String("999"))
                 all.select(view->model()->index(pos, 0), view->model()->index(pos, 0));
         view->selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        const double t0 = nowMs();
-        d->moveToSelected();
-        QApplication::processEvents();
-        move = std::min(move, nowMs() - t0);
-        moved = d->dsSelectate.recordCount();
-        moveBare = std::min(moveBare, insertSelectMs(bare, "SELECT conts, conta, den_conta, discontinued FROM conta "
-                                                           "WHERE conts = '999' ORDER BY conts, conta"));
-        moveFair = std::min(moveFair, plainMoveMs(bare, d->size()));
+        inTurn(
+            i,
+            [&] {
+                const double t0 = nowMs();
+                d->moveToSelected();
+                QApplication::processEvents();
+                move.add(i, nowMs() - t0);
+                moved = d->dsSelectate.recordCount();
+            },
+            [&] { moveFair.add(i, plainMoveMs(bare, d->size())); });
+        moveBare.add(i, insertSelectMs(bare, "SELECT conts, conta, den_conta, discontinued FROM conta "
+                                             "WHERE conts = '999' ORDER BY conts, conta"));
         d->hide();
     }
     report("account dialog: \">\" of 1,000 selected (fair: two plain QTableViews, the same move, both repainted; limit: "
            "the server's insert-select)",
-           moved, move, moveFair, moveBare);
+           moved, move.median(), moveFair.median(), moveBare.median());
 }
 
 }  // namespace

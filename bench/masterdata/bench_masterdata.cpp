@@ -4,9 +4,18 @@
 //     until the grid has shown the rows, against a bare libpq read of the
 //     same bound statement (all rows fetched) shown in a plain QTableView
 //     and painted (fair baseline) and against the bare read alone (limit),
-//     same run, best of several alternating rounds; for an empty text with
-//     "Comenzile deschise", an empty text with "Toate comenzile" and a
-//     selective "Mijloc". Target: at most 1.3 times the fair baseline.
+//     same run; for an empty text with "Comenzile deschise", an empty text
+//     with "Toate comenzile" and a selective "Mijloc". Each figure is the
+//     median of KVO_BENCH_SEARCH_ROUNDS (default 9) rounds after one
+//     warm-up round that is not counted, the program and the fair baseline
+//     in turns (which goes first changes from round to round). The best of
+//     five rounds, the program always right after the same statement read
+//     through the data layer and the baseline after it, moved these figures
+//     30-45% between two runs of unchanged code: the first read of a case
+//     (its rows' pages, the process's heap growing to hold them) costs up to
+//     three times a later one, and on a shared machine the best of one side
+//     against the best of the other picks two different moments.
+//     Target: at most 1.3 times the fair baseline.
 //  2. 50,000 rows x 6 columns: the time and peak memory of reading the
 //     .xlsx, and the load of the read sheet (drop, create, COPY, commit, the
 //     rows read back for the grid); fair baseline: the same in this process
@@ -35,6 +44,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <xlsxwriter.h>
@@ -43,12 +53,20 @@ namespace {
 
 constexpr const char* kDb = "kvo_bench_md";
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+const int kSearchRounds = std::max(1, std::atoi(kvo::bench::env("KVO_BENCH_SEARCH_ROUNDS", "9").c_str()));
 
 using kvo::bench::nowMs;
 using kvo::bench::run;
 
+// The median of a list of figures (the mean of the two middle ones for an
+// even count).
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
-void benchSearch(PGconn* bare) {
+void benchSearch(PGconn* plainConn) {
     TfrmCom_int* f = frmCom_int();
     f->show();
     QApplication::processEvents();
@@ -67,27 +85,43 @@ void benchSearch(PGconn* bare) {
         (c.open ? f->rbDeschise : f->rbToate)->setChecked(true);
         kvo::db::Params params;
         const QString sql = f->searchSql(&params);
-        double best = 1e18, bestBare = 1e18, bestLayer = 1e18, bestFair = 1e18;
+        std::vector<double> program, fair, bare, layer;
         int rows = 0;
-        for (int i = 0; i < kRounds; ++i) {
+        // round 0 warms up: its figures are not kept
+        for (int i = 0; i <= kSearchRounds; ++i) {
             const double tl = nowMs();
             dmKvo->pgConn.select(sql, params);
-            bestLayer = std::min(bestLayer, nowMs() - tl);
-            const double t0 = nowMs();
-            f->btnCautaClick();
-            const double tc = nowMs();
-            QApplication::processEvents();  // whatever the grid still has to paint
-            if (getenv("KVO_BENCH_DETAIL")) std::printf("  click %.1f ms, then %.1f ms\n", tc - t0, nowMs() - tc);
-            best = std::min(best, nowMs() - t0);
-            rows = f->ds.recordCount();
-            bestBare = std::min(bestBare, kvo::bench::bareReadMs(bare, sql, params));
-            bestFair = std::min(bestFair, kvo::bench::bareReadPaintedMs(bare, sql, params, f->size()));
+            const double tLayer = nowMs() - tl;
+            double tProgram = 0, tFair = 0;
+            const auto click = [&] {
+                const double t0 = nowMs();
+                f->btnCautaClick();
+                const double tc = nowMs();
+                QApplication::processEvents();  // whatever the grid still has to paint
+                if (getenv("KVO_BENCH_DETAIL")) std::printf("  click %.1f ms, then %.1f ms\n", tc - t0, nowMs() - tc);
+                tProgram = nowMs() - t0;
+                rows = f->ds.recordCount();
+            };
+            const auto plain = [&] { tFair = kvo::bench::bareReadPaintedMs(plainConn, sql, params, f->size()); };
+            if (i % 2) {
+                plain();
+                click();
+            } else {
+                click();
+                plain();
+            }
+            const double tBare = kvo::bench::bareReadMs(plainConn, sql, params);
+            if (i == 0) continue;
+            program.push_back(tProgram);
+            fair.push_back(tFair);
+            bare.push_back(tBare);
+            layer.push_back(tLayer);
         }
         std::printf("Cauta, %-26s %6d rows; the statement alone through the data layer %.1f ms\n", c.label, rows,
-                    bestLayer);
+                    median(layer));
         const std::string name = std::string("internal orders \"Cauta\", ") + c.label +
                                  " (fair: bare read shown in a plain QTableView; limit: the bare read)";
-        kvo::bench::printResult(name.c_str(), best, bestFair, bestBare, 1.3);
+        kvo::bench::printResult(name.c_str(), median(program), median(fair), median(bare), 1.3);
     }
     f->hide();
 }

@@ -3,13 +3,24 @@
 // database whose view is a plain table of that shape), same run:
 //  1. "Cauta" (period written through the guard, rows read in its
 //     transaction, the grid filled); fair baseline: a bare libpq read of the
-//     same SQL; target: at most 1.3 times;
+//     same SQL; target: at most 1.3 times. The median of every "Cauta" and
+//     bare read of the rounds, after one warm-up pair at each size that is
+//     not counted: 750,000 / rows pairs a round, at least one and at most
+//     three (three at N/4, one at N), the two in turns (which goes first
+//     changes from pair to pair, "Cauta" first in a round's first and last
+//     pair: the sums and the filter after them start, as they always did,
+//     right after the bare read; at N, one pair a round, "Cauta" first).
+//     The best of three rounds, "Cauta" always first, moved the N/4 figure
+//     30-40% between two runs of unchanged code: the first read after the
+//     table was made was always "Cauta", and on a shared machine three
+//     reads of a second each are too few for the best of one side against
+//     the best of the other;
 //  2. "Export Grid" to .xlsx through the export dialog; fair baseline: the
 //     grid exporter alone on the same grid; target: at most 1.1 times, peak
 //     memory within 20 MB over the dataset;
 //  3. a filter-row text and the footer and group sums on N/4 and on N rows;
 //     target: N at most 4.4 times N/4 (linear).
-// Best of KVO_BENCH_ROUNDS rounds.
+// Best of KVO_BENCH_ROUNDS rounds for the other figures.
 // The two exports of a round start from the same grid: its footer sums
 // already worked out, as on the operator's screen, where the footer row
 // shows them from "Cauta" on (this screen is never shown, and the filter
@@ -39,6 +50,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +62,14 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
+
+// The median of a list of figures (the mean of the two middle ones for an
+// even count).
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 double timedRead(PGconn* c, const std::string& sql) {
     const double t0 = nowMs();
@@ -102,19 +122,48 @@ int main(int argc, char** argv) {
         buildBalance(c, rows);
         kvo::reports::ExportScreen screen(d);
         screen.setPeriod(QDate(2025, 1, 1), QDate(2025, 3, 31));
-        double bestSearch = 1e30, bestBare = 1e30, bestDialog = 1e30, bestExporter = 1e30, bestFilter = 1e30,
-               bestSums = 1e30;
+        double bestDialog = 1e30, bestExporter = 1e30, bestFilter = 1e30, bestSums = 1e30;
+        std::vector<double> searches, bareReads;
         long rssBefore = 0, rssExport = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            double t0 = nowMs();
-            if (!screen.search()) {
-                std::fprintf(stderr, "search failed: %s\n", services.texts().join('|').toStdString().c_str());
-                return 1;
+        const int pairs = std::clamp(750000 / std::max(rows, 1), 1, 3);
+        // One "Cauta" and one bare read, "Cauta" first for an even `pair`;
+        // false when the search failed.
+        const auto searchAndBare = [&](int pair, double* tSearch, double* tBare) {
+            bool ok = true;
+            const auto program = [&] {
+                const double t0 = nowMs();
+                ok = screen.search();
+                *tSearch = nowMs() - t0;
+            };
+            if (pair % 2) {
+                *tBare = timedRead(c, bare);
+                program();
+            } else {
+                program();
+                *tBare = timedRead(c, bare);
             }
-            const double tSearch = nowMs() - t0;
-            const double tBare = timedRead(c, bare);
+            if (!ok) std::fprintf(stderr, "search failed: %s\n", services.texts().join('|').toStdString().c_str());
+            return ok;
+        };
+        {
+            double warmSearch = 0, warmBare = 0;  // the warm-up pair: not counted
+            if (!searchAndBare(0, &warmSearch, &warmBare)) return 1;
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            std::string searchText, bareText;
+            for (int k = 0; k < pairs; ++k) {
+                double tSearch = 0, tBare = 0;
+                if (!searchAndBare(k, &tSearch, &tBare)) return 1;
+                searches.push_back(tSearch);
+                bareReads.push_back(tBare);
+                char buf[32];
+                std::snprintf(buf, sizeof buf, " %8.1f", tSearch);
+                searchText += buf;
+                std::snprintf(buf, sizeof buf, " %8.1f", tBare);
+                bareText += buf;
+            }
             // the sums: footer and, grouped by the synthetic account, group footers
-            t0 = nowMs();
+            double t0 = nowMs();
             screen.cxGrid1->setGroupFields({QStringLiteral("conts")});
             (void)screen.cxGrid1->footerText(QStringLiteral("rulaj_db_lei"));
             const double tSums = nowMs() - t0;
@@ -164,22 +213,20 @@ int main(int argc, char** argv) {
                 alone();
             }
             services.clear();
-            bestSearch = std::min(bestSearch, tSearch);
-            bestBare = std::min(bestBare, tBare);
             bestSums = std::min(bestSums, tSums);
             bestFilter = std::min(bestFilter, tFilter);
             bestDialog = std::min(bestDialog, tDialog);
             bestExporter = std::min(bestExporter, tExporter);
-            std::printf("  %d rows, round %d: Cauta %8.1f | bare %8.1f | sums %7.1f | filter %7.1f |"
+            std::printf("  %d rows, round %d: Cauta%s | bare%s | sums %7.1f | filter %7.1f |"
                         " Export Grid %8.1f | exporter %8.1f ms\n",
-                        rows, round + 1, tSearch, tBare, tSums, tFilter, tDialog, tExporter);
+                        rows, round + 1, searchText.c_str(), bareText.c_str(), tSums, tFilter, tDialog, tExporter);
         }
-        std::printf("\n%d rows, best of %d: peak memory during export +%ld KB over the loaded dataset (bound: "
+        std::printf("\n%d rows: \"Cauta\" and the bare read, median of %d each; the rest best of %d; peak memory during export +%ld KB over the loaded dataset (bound: "
                     "+20480 KB)\n",
-                    rows, kRounds, rssExport - rssBefore);
+                    rows, int(searches.size()), kRounds, rssExport - rssBefore);
         const std::string n = std::to_string(rows);
         kvo::bench::printResult(("export screen \"Cauta\", " + n + " rows (fair: bare read of the same SQL)").c_str(),
-                                bestSearch, bestBare, 0, 1.3);
+                                median(searches), median(bareReads), 0, 1.3);
         kvo::bench::printResult(("export screen \"Export Grid\", " + n + " rows (fair: the grid exporter alone)").c_str(),
                                 bestDialog, bestExporter, 0, 1.1);
         sums[sizeIndex] = bestSums;
