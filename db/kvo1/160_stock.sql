@@ -180,7 +180,11 @@ LEFT JOIN com_int c ON c.com_int = v.com_int;
 -- The movements are summed on their own columns first (one hashed pass,
 -- a few groups), and the article's and warehouse's columns (each a function
 -- of its key) are joined to the groups: the movements are not widened,
--- sorted and grouped on ten columns. The period is read once.
+-- sorted and grouped on ten columns. The period is read once. Where the
+-- movements are many, the planner sorts them to group them: the keys are
+-- listed price and article first, so that most comparisons are settled by
+-- the price, not by comparing the warehouse and the two accounts (the same
+-- on most lines) as text.
 CREATE OR REPLACE VIEW view_stoc_la_data_balanta_ampuc AS
 SELECT m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, a.um, m.pret,
        a.cod_art, a.grupa_articol, a.pret_amanunt, g.eu_punct_lucru,
@@ -202,7 +206,7 @@ FROM (
     FROM view_stoc_miscari m
     CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
     WHERE m.data_doc <= l.data_sf
-    GROUP BY m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, m.pret, l.data_incep, l.data_sf) m
+    GROUP BY m.pret, m.articol, m.magazie_sursa, m.conts_stoc, m.conta_stoc, l.data_incep, l.data_sf) m
 LEFT JOIN magazie g ON g.magazie = m.magazie_sursa
 LEFT JOIN articol a ON a.articol = m.articol;
 
