@@ -2,14 +2,27 @@
 // table (the period row written, postcalcul_rulaj emptied and filled from
 // view_postc_rulaj_det with one set-based insert, in one transaction, as the
 // run screen and the report screen do) on a month of N expense and revenue
-// posting lines and then of 10N lines, with 2,000 assets whose depreciation
-// is spread 60/40 by their allocation rows, in the same run. Baseline: a
-// bare INSERT ... SELECT of the month's posting lines into a table of the
-// same shape, printed as the limit. Target: 10N at most 11 times N.
+// posting lines and on a month of 10N lines, with 2,000 assets whose
+// depreciation is spread 60/40 by their allocation rows. Fair baseline: the
+// time at N (the growth 10N / N); limit: a bare INSERT ... SELECT of the
+// month's 10N posting lines into a table of the same shape as doc_contare.
+// Target: 10N at most 11 times N.
+//
+// The time at N moved 2x between two passes on unchanged code, so: each
+// size has its own copy of the demo database (N in kvo_bench_postc_n, 10N
+// in kvo_bench_postc), both are regenerated once untimed (warm-up), then the
+// rounds alternate N and 10N (the machine's load falls on both alike) and
+// each figure is the median of its rounds. Before each timed statement the
+// table it empties is vacuumed, untimed: a regeneration deletes the rows of
+// the one before, and whether autovacuum had reclaimed them between two
+// rounds a few seconds apart was a matter of chance; an operator's next
+// regeneration, a day or a month later, finds them reclaimed. Autovacuum is
+// off on the copies' tables that the program writes (the rounds and the
+// loader vacuum them), so that none runs during a timed statement.
 //
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
-// (scripts/bench.sh); it writes into kvo1 of that throwaway cluster.
-// KVO_BENCH_N sets N (default 50000), KVO_BENCH_ROUNDS the rounds (3).
+// (scripts/bench.sh); works on copies. KVO_BENCH_N sets N (default 50000),
+// KVO_BENCH_ROUNDS the rounds (4).
 #include "common/bench_util.h"
 
 #include <algorithm>
@@ -17,13 +30,13 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 const int kN = std::atoi(kvo::bench::env("KVO_BENCH_N", "50000").c_str());
-const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "3").c_str());
+const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "4").c_str());
 
-using kvo::bench::conninfo;
 using kvo::bench::nowMs;
 using kvo::bench::run;
 
@@ -84,51 +97,82 @@ void setUp(PGconn* c) {
            "SELECT 900000 + s, '2026-01-01', k, CASE k WHEN 1 THEN 60 ELSE 40 END, 'PB-L' || (s % 10), 'Amortizare', "
            "       'PB-C' || ((s + k) % 20) FROM generate_series(1, 2000) s, generate_series(1, 2) k");
     run(c, "CREATE TABLE bench_postc_bare AS SELECT * FROM doc_contare WITH NO DATA");
+    // the rounds vacuum the two tables themselves (see above), the loader the ledger
+    run(c, "ALTER TABLE postcalcul_rulaj SET (autovacuum_enabled = false)");
+    run(c, "ALTER TABLE bench_postc_bare SET (autovacuum_enabled = false)");
+    run(c, "ALTER TABLE doc SET (autovacuum_enabled = false)");
+    run(c, "ALTER TABLE doc_contare SET (autovacuum_enabled = false)");
     run(c, "VACUUM ANALYZE tavur, tav_amo, tav_postc");
 }
 
-struct Figures {
-    double regen = 1e18, bare = 1e18;
+// Median of a few timings.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One size: its copy of the demo database and its timings.
+struct Size {
+    PGconn* c = nullptr;
+    int lines = 0;
+    std::vector<double> regen, bare;
     std::string rows;
 };
 
-Figures measure(PGconn* c) {
-    Figures f;
-    for (int r = 0; r < kRounds; ++r) {
-        f.regen = std::min(f.regen, regenerate(c));
-        f.bare = std::min(f.bare, bare(c));
-    }
-    PGresult* res = PQexec(c, "SELECT count(*) FROM postcalcul_rulaj");
-    f.rows = PQgetvalue(res, 0, 0);
-    PQclear(res);
-    return f;
+Size prepare(const char* db, int lines) {
+    Size s;
+    s.lines = lines;
+    s.c = kvo::bench::connectToCopy(db);
+    setUp(s.c);
+    addLines(s.c, 0, lines);
+    return s;
+}
+
+// One round on one size, each statement after its table is vacuumed;
+// `keep` false for the warm-up.
+void readRound(Size& s, bool keep) {
+    run(s.c, "VACUUM postcalcul_rulaj");
+    const double r = regenerate(s.c);
+    run(s.c, "VACUUM bench_postc_bare");
+    const double b = bare(s.c);
+    if (!keep) return;
+    s.regen.push_back(r);
+    s.bare.push_back(b);
+}
+
+void print(const Size& s) {
+    std::printf("  %7d lines: %9.1f ms (%s rows; %.1f .. %.1f); bare insert of the lines %8.1f ms\n", s.lines,
+                median(s.regen), s.rows.c_str(), *std::min_element(s.regen.begin(), s.regen.end()),
+                *std::max_element(s.regen.begin(), s.regen.end()), median(s.bare));
 }
 
 }  // namespace
 
 int main() {
     if (!kvo::bench::serverNamed()) return 2;
-    PGconn* c = PQconnectdb(conninfo("kvo1").c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c));
-        return 1;
+    Size n = prepare("kvo_bench_postc_n", kN);
+    Size n10 = prepare("kvo_bench_postc", 10 * kN);
+    readRound(n, false);
+    readRound(n10, false);
+    for (int r = 0; r < kRounds; ++r) {
+        readRound(n, true);
+        readRound(n10, true);
     }
-    PQexec(c, "SET client_min_messages = warning");
-    setUp(c);
-    addLines(c, 0, kN);
-    const Figures n = measure(c);
-    addLines(c, kN, 10 * kN);
-    const Figures n10 = measure(c);
+    n.rows = kvo::bench::value(n.c, "SELECT count(*) FROM postcalcul_rulaj");
+    n10.rows = kvo::bench::value(n10.c, "SELECT count(*) FROM postcalcul_rulaj");
 
-    std::printf("post-calculation regeneration of one month (best of %d)\n", kRounds);
-    std::printf("  N   = %7d lines: %9.1f ms (%s rows); bare insert of the lines %8.1f ms\n", kN, n.regen,
-                n.rows.c_str(), n.bare);
-    std::printf("  10N = %7d lines: %9.1f ms (%s rows); bare insert of the lines %8.1f ms\n", 10 * kN, n10.regen,
-                n10.rows.c_str(), n10.bare);
+    std::printf("post-calculation regeneration of one month (one warm-up round, then %d rounds alternating N and "
+                "10N, median (least .. most))\n",
+                kRounds);
+    print(n);
+    print(n10);
     kvo::bench::printResult("post-calculation regeneration, growth 10N / N lines (fair: the time at N; limit: the bare "
                             "insert of the 10N lines)",
-                            n10.regen, n.regen, n10.bare, 11);
-    run(c, "DELETE FROM postcalcul_rulaj");
-    PQfinish(c);
+                            median(n10.regen), median(n.regen), median(n10.bare), 11);
+    PQfinish(n.c);
+    PQfinish(n10.c);
+    kvo::bench::dropCopy("kvo_bench_postc_n");
+    kvo::bench::dropCopy("kvo_bench_postc");
     return 0;
 }

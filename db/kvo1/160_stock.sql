@@ -115,15 +115,24 @@ JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p
 JOIN tip_doc t ON t.tip_doc = p.tip_doc
 WHERE t.stoc_intrare AND d.data_anulare IS NULL AND p.data_doc BETWEEN pdata_incep AND pdata_sf
 UNION ALL
-SELECT e.data_doc, e.tip_doc, e.nr_doc, e.scv, d.magazie_sursa,
+-- The exit line (e) and its document (d) always exist (doc_poz_stoc's
+-- keys reference doc_poz, doc_poz's reference doc): they are left joins, so
+-- that a reader that needs no column of the exit line (the balances) does
+-- not read it at all, and so that the planner sizes the join of the lots
+-- with their documents as one document per lot (an inner join on the three
+-- key columns is taken for a few rows and then looked up row by row). The
+-- document's cancellation is tested in the WHERE clause: a row without its
+-- document cannot occur.
+SELECT s.data_doc_e, s.tip_doc_e, s.nr_doc_e, s.scv_e, d.magazie_sursa,
        i.articol, i.pret, s.cant, round(s.cant * i.pret, 2), 'E'::varchar(1),
        s.data_doc_i, s.tip_doc_i, s.nr_doc_i, s.scv_i,
        i.conts_stoc, i.conta_stoc, e.conts_coresp, e.conta_coresp,
        d.partener, coalesce(e.com_int, d.com_int), coalesce(e.loc, d.loc),
        e.gr_chelt_ven_postc, coalesce(s.lot, i.lot), i.data_expirare, d.tip_transfer_marfa
 FROM doc_poz_stoc s
-JOIN doc_poz e ON e.data_doc = s.data_doc_e AND e.tip_doc = s.tip_doc_e AND e.nr_doc = s.nr_doc_e AND e.scv = s.scv_e
-JOIN doc d ON d.data_doc = e.data_doc AND d.tip_doc = e.tip_doc AND d.nr_doc = e.nr_doc
+LEFT JOIN doc d ON d.data_doc = s.data_doc_e AND d.tip_doc = s.tip_doc_e AND d.nr_doc = s.nr_doc_e
+LEFT JOIN doc_poz e ON e.data_doc = s.data_doc_e AND e.tip_doc = s.tip_doc_e AND e.nr_doc = s.nr_doc_e
+                   AND e.scv = s.scv_e
 JOIN doc_poz i ON i.data_doc = s.data_doc_i AND i.tip_doc = s.tip_doc_i AND i.nr_doc = s.nr_doc_i AND i.scv = s.scv_i
 WHERE d.data_anulare IS NULL AND s.data_doc_e BETWEEN pdata_incep AND pdata_sf
 $$;
@@ -168,26 +177,38 @@ LEFT JOIN com_int c ON c.com_int = v.com_int;
 -- Balance per warehouse, stock account, article, unit and price: the opening
 -- before data_incep, entries and exits from data_incep to data_sf, the
 -- closing at data_sf; the last exit up to data_sf; retail price of the article.
-CREATE VIEW view_stoc_la_data_balanta_ampuc AS
+-- The movements are summed on their own columns first (one hashed pass,
+-- a few groups), and the article's and warehouse's columns (each a function
+-- of its key) are joined to the groups: the movements are not widened,
+-- sorted and grouped on ten columns. The period is read once. Where the
+-- movements are many, the planner sorts them to group them: the keys are
+-- listed price and article first, so that most comparisons are settled by
+-- the price, not by comparing the warehouse and the two accounts (the same
+-- on most lines) as text.
+CREATE OR REPLACE VIEW view_stoc_la_data_balanta_ampuc AS
 SELECT m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, a.um, m.pret,
        a.cod_art, a.grupa_articol, a.pret_amanunt, g.eu_punct_lucru,
-       sum(CASE WHEN m.data_doc < l.data_incep THEN CASE WHEN m.ie = 'I' THEN m.cant ELSE -m.cant END ELSE 0 END) AS cant_sold_init,
-       sum(CASE WHEN m.data_doc < l.data_incep THEN CASE WHEN m.ie = 'I' THEN m.valoare_stoc ELSE -m.valoare_stoc END ELSE 0 END) AS valoare_sold_init,
-       sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'I' THEN m.cant ELSE 0 END) AS cant_i,
-       sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'I' THEN m.valoare_stoc ELSE 0 END) AS valoare_stoc_i,
-       sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'E' THEN m.cant ELSE 0 END) AS cant_e,
-       sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'E' THEN m.valoare_stoc ELSE 0 END) AS valoare_stoc_e,
-       sum(CASE WHEN m.ie = 'I' THEN m.cant ELSE -m.cant END) AS cant_sold_final,
-       sum(CASE WHEN m.ie = 'I' THEN m.valoare_stoc ELSE -m.valoare_stoc END) AS valoare_stoc_final,
-       max(CASE WHEN m.ie = 'E' THEN m.data_doc END) AS data_ultima_iesire,
-       l.data_incep, l.data_sf
-FROM view_stoc_miscari m
-CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
+       m.cant_sold_init, m.valoare_sold_init, m.cant_i, m.valoare_stoc_i, m.cant_e, m.valoare_stoc_e,
+       m.cant_sold_final, m.valoare_stoc_final, m.data_ultima_iesire,
+       m.data_incep, m.data_sf
+FROM (
+    SELECT m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, m.pret,
+           sum(CASE WHEN m.data_doc < l.data_incep THEN CASE WHEN m.ie = 'I' THEN m.cant ELSE -m.cant END ELSE 0 END) AS cant_sold_init,
+           sum(CASE WHEN m.data_doc < l.data_incep THEN CASE WHEN m.ie = 'I' THEN m.valoare_stoc ELSE -m.valoare_stoc END ELSE 0 END) AS valoare_sold_init,
+           sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'I' THEN m.cant ELSE 0 END) AS cant_i,
+           sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'I' THEN m.valoare_stoc ELSE 0 END) AS valoare_stoc_i,
+           sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'E' THEN m.cant ELSE 0 END) AS cant_e,
+           sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'E' THEN m.valoare_stoc ELSE 0 END) AS valoare_stoc_e,
+           sum(CASE WHEN m.ie = 'I' THEN m.cant ELSE -m.cant END) AS cant_sold_final,
+           sum(CASE WHEN m.ie = 'I' THEN m.valoare_stoc ELSE -m.valoare_stoc END) AS valoare_stoc_final,
+           max(CASE WHEN m.ie = 'E' THEN m.data_doc END) AS data_ultima_iesire,
+           l.data_incep, l.data_sf
+    FROM view_stoc_miscari m
+    CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
+    WHERE m.data_doc <= l.data_sf
+    GROUP BY m.pret, m.articol, m.magazie_sursa, m.conts_stoc, m.conta_stoc, l.data_incep, l.data_sf) m
 LEFT JOIN magazie g ON g.magazie = m.magazie_sursa
-LEFT JOIN articol a ON a.articol = m.articol
-WHERE m.data_doc <= l.data_sf
-GROUP BY m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, a.um, m.pret, a.cod_art, a.grupa_articol,
-         a.pret_amanunt, g.eu_punct_lucru, l.data_incep, l.data_sf;
+LEFT JOIN articol a ON a.articol = m.articol;
 
 -- The balance with the date of the last exit (stock by date of exit): the
 -- days since the last exit up to data_sf, the whole data_sf - data_incep + 1

@@ -350,10 +350,13 @@ SELECT r.data_doc,
        r.cant::numeric(18, 5) AS cant
   FROM data_list_curent d CROSS JOIN LATERAL o_postc_rulaj(d.data_incep, d.data_sf) r;
 
--- The lines of the last regeneration (same columns as the view).
+-- The lines of the last regeneration (same columns as the view). No index:
+-- every regeneration replaces all of its lines, and every reader (the run
+-- screen, the order, error and overhead views, the summaries the report
+-- screen reads right after its own regeneration) reads the month's lines
+-- whole; an index would be kept up line by line at each regeneration (at
+-- 500,000 lines, more than the insert of the lines itself) for no reader.
 CREATE TABLE postcalcul_rulaj AS SELECT * FROM view_postc_rulaj_det WITH NO DATA;
-CREATE INDEX postcalcul_rulaj_doc_idx ON postcalcul_rulaj (data_doc, tip_doc, nr_doc);
-CREATE INDEX postcalcul_rulaj_com_int_idx ON postcalcul_rulaj (com_int);
 
 -- Sums of a set of lines by order and expense group, in the order-level
 -- report's columns. Direct expenses are those of ordinary orders; the
