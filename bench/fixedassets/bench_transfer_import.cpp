@@ -30,7 +30,10 @@
 // Then the goal: the import against the same import on the copy set up the
 // old way (at most 0.65), and how many of the register's row updates were
 // heap-only.
-// Best of several rounds each (KVO_BENCH_ROUNDS, default 3). Needs the demo
+// Best of several rounds each (KVO_BENCH_ROUNDS, default 3), after one
+// untimed import on each copy: the first timed import, on registers just
+// built, took 1.3 to 3.5 times this tree's best in each of the last five
+// runs, so that one round of three was lost. Needs the demo
 // databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on
 // copies.
 #include "common/bench_dm.h"
@@ -469,6 +472,18 @@ int main(int argc, char** argv) {
     TfrmImport_Tavur* imp = frmImport_Tavur();
     Copy now{"this tree", c, dmNew}, before{"the rule as it was", o, dmOld};
     double bestFair = 1e30, bestFairLoaded = 1e30, bestUpdate = 1e30, bestRule = 1e30, bestByHand = 1e30;
+    // The warm-up: one import on each copy, taken back out.
+    for (Copy* k : {&now, &before}) {
+        dmKvo = k->dm;
+        services.clear();
+        services.fileAnswers = {file};
+        if (!imp->importa(TfrmImport_Tavur::Kind::Transferuri)) {
+            std::fprintf(stderr, "warm-up import failed: %s\n", services.texts().join(" | ").toStdString().c_str());
+            return 1;
+        }
+        checkMoved(k->c, "warm-up import");
+        undoImport(k->c);
+    }
     for (int round = 0; round < kRounds; ++round) {
         // The two copies in turn, the first one changing every round.
         Copy* order[2] = {&now, &before};

@@ -347,17 +347,16 @@ BEGIN
     EXECUTE format($q$
     WITH
 %5$s    -- The lines read, with the note's order of entry: each line's note is
-    -- looked up once per note, not once per line, in the index (a subquery,
-    -- so also when the many lines of an import turn joins by nested loops
-    -- off: doc is not read whole).
+    -- looked up once per note, not once per line.
     citite AS (
         SELECT c.*, n.doc_id
           FROM %3$s c
-          JOIN (SELECT k.data_doc, k.tip_doc, k.nr_doc,
-                       (SELECT d.doc_id FROM doc d
-                         WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc AND d.nr_doc = k.nr_doc) AS doc_id
-                  FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM %3$s l) k) n
-            ON n.data_doc = c.data_doc AND n.tip_doc = c.tip_doc AND n.nr_doc = c.nr_doc AND n.doc_id IS NOT NULL
+          JOIN (SELECT k.data_doc, k.tip_doc, k.nr_doc, d.doc_id
+                  FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM %3$s l) k
+                 CROSS JOIN LATERAL (SELECT d.doc_id FROM doc d
+                                      WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc
+                                        AND d.nr_doc = k.nr_doc) d) n
+            ON n.data_doc = c.data_doc AND n.tip_doc = c.tip_doc AND n.nr_doc = c.nr_doc
     ),
 %6$s    -- Per asset and field moved, whether the line kept is replaced: on an
     -- insert by a later new line, else by what was read (all its lines).
