@@ -10,7 +10,10 @@
 // before the asset's place history moved out of tavur (kept below: the rule
 // re-read every line of each moved asset and tavur had no room in its pages,
 // so no move was heap-only; the lines' header and asset were two declared
-// foreign keys, checked line by line).
+// foreign keys, checked line by line, and the asset's person in charge one
+// more, checked asset by asset). This tree checks the person once per
+// statement, so the fair baseline's writes of the same rows and the bare
+// update (the limit) no longer pay a check per asset either.
 //
 // Rows (kvo::bench::printResult; target on the fair baseline):
 //  - file to register: against the fair baseline, the least work giving the
@@ -27,7 +30,10 @@
 // Then the goal: the import against the same import on the copy set up the
 // old way (at most 0.65), and how many of the register's row updates were
 // heap-only.
-// Best of several rounds each (KVO_BENCH_ROUNDS, default 3). Needs the demo
+// Best of several rounds each (KVO_BENCH_ROUNDS, default 3), after one
+// untimed import on each copy: the first timed import, on registers just
+// built, took 1.3 to 3.5 times this tree's best in each of the last five
+// runs, so that one round of three was lost. Needs the demo
 // databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on
 // copies.
 #include "common/bench_dm.h"
@@ -63,7 +69,8 @@ using kvo::bench::value;
 
 // The rule as it was: the entry place on the asset row, every line of each
 // moved asset read again, tavur's pages full, and the lines' header and
-// asset kept by two declared foreign keys (checked line by line).
+// asset, and the asset's person in charge, kept by declared foreign keys
+// (checked line by line, asset by asset).
 const char* kOldRule = R"SQL(
 DROP TRIGGER doc_bt_tav_chei_ins ON doc_bt_tav;
 DROP TRIGGER doc_bt_tav_chei_upd ON doc_bt_tav;
@@ -76,6 +83,11 @@ DROP TRIGGER tavur_bt_trunchiaza ON tavur;
 DROP TRIGGER tavur_bt_renumar ON tavur;
 DROP TRIGGER respons_tav_loc_upd ON respons_tav;
 DROP TRIGGER respons_tav_loc_del ON respons_tav;
+DROP TRIGGER respons_tav_trunchiaza ON respons_tav;
+DROP TRIGGER tavur_respons_ins ON tavur;
+DROP TRIGGER tavur_respons_upd ON tavur;
+ALTER TABLE tavur ADD CONSTRAINT tavur_respons_tav_fkey FOREIGN KEY (respons_tav)
+    REFERENCES respons_tav (respons_tav) ON UPDATE CASCADE;
 ALTER TABLE doc_bt_tav ADD CONSTRAINT doc_bt_tav_nr_inv_fkey FOREIGN KEY (nr_inv)
     REFERENCES tavur (nr_inv) ON UPDATE CASCADE;
 ALTER TABLE doc_bt_tav ADD CONSTRAINT doc_bt_tav_doc_fk FOREIGN KEY (data_doc, tip_doc, nr_doc)
@@ -460,6 +472,18 @@ int main(int argc, char** argv) {
     TfrmImport_Tavur* imp = frmImport_Tavur();
     Copy now{"this tree", c, dmNew}, before{"the rule as it was", o, dmOld};
     double bestFair = 1e30, bestFairLoaded = 1e30, bestUpdate = 1e30, bestRule = 1e30, bestByHand = 1e30;
+    // The warm-up: one import on each copy, taken back out.
+    for (Copy* k : {&now, &before}) {
+        dmKvo = k->dm;
+        services.clear();
+        services.fileAnswers = {file};
+        if (!imp->importa(TfrmImport_Tavur::Kind::Transferuri)) {
+            std::fprintf(stderr, "warm-up import failed: %s\n", services.texts().join(" | ").toStdString().c_str());
+            return 1;
+        }
+        checkMoved(k->c, "warm-up import");
+        undoImport(k->c);
+    }
     for (int round = 0; round < kRounds; ++round) {
         // The two copies in turn, the first one changing every round.
         Copy* order[2] = {&now, &before};

@@ -120,7 +120,7 @@ CREATE TABLE tavur (
     producator                        varchar(100),
     da_nu_investitie                  boolean       NOT NULL DEFAULT false,
     cod_locm                          varchar(10),
-    respons_tav                       varchar(100)  REFERENCES respons_tav (respons_tav) ON UPDATE CASCADE,
+    respons_tav                       varchar(100),  -- a person of respons_tav (100_fixedassets_transfers.sql)
     activitate                        varchar(50),
     cod_catalog                       varchar(40)   REFERENCES catalog (cod_catalog) ON UPDATE CASCADE,
     cod_bare                          varchar(20),

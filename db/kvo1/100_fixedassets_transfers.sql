@@ -178,42 +178,55 @@ CREATE TABLE tavur_loc (
     eu_punct_lucru_intrare     varchar(50)
 ) WITH (fillfactor = 50);
 
--- The entry person is a person of respons_tav, as a foreign key would keep
--- it (renamed with the person, emptied when the person goes), but checked
--- once per statement over the rows written instead of row by row. The two
--- sides meet on a table lock, as the lines and their assets above: a
--- statement that renames or deletes persons takes tavur_loc in share row
--- exclusive mode before it carries the change to the entry places, so it
--- waits for every writer of tavur_loc still running and holds off new ones
--- until it ends (only under read committed: a snapshot could miss rows
--- committed after it); a writer on one snapshot locks the persons it names.
+-- The person in charge of an asset (tavur.respons_tav) and its entry person
+-- (tavur_loc.respons_tav_intrare) are persons of respons_tav, as foreign
+-- keys would keep them (renamed with the person; a person an asset names is
+-- not deleted, an entry place only leaves it empty), but checked once per
+-- statement over the rows written instead of row by row (a transfer moves
+-- every asset of an import). The two sides meet on table locks, as the
+-- lines and their assets above: a statement that renames or deletes persons
+-- takes tavur, then tavur_loc (the order the transfer rule writes them) in
+-- share row exclusive mode before it carries the change, so it waits for
+-- every writer of the two still running and holds off new ones until it
+-- ends (only under read committed: a snapshot could miss rows committed
+-- after it); a writer on one snapshot locks the persons it names.
+-- TG_ARGV: the column checked, then what the message says cannot be written.
 CREATE FUNCTION o_tavur_loc_respons() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
     vrespons text;
 BEGIN
     IF current_setting('transaction_isolation') <> 'read committed' THEN
-        PERFORM 1 FROM respons_tav r WHERE r.respons_tav IN (SELECT n.respons_tav_intrare FROM rand_nou n)
-            FOR KEY SHARE OF r;
+        EXECUTE format('SELECT 1 FROM respons_tav r WHERE r.respons_tav IN (SELECT n.%I FROM rand_nou n)'
+                       ' FOR KEY SHARE OF r', TG_ARGV[0]);
     END IF;
-    -- (planned for each statement: the rule's rows hashed against the list)
-    EXECUTE 'SELECT min(n.respons_tav_intrare) FROM rand_nou n WHERE n.respons_tav_intrare IS NOT NULL'
-            ' AND NOT EXISTS (SELECT 1 FROM respons_tav r WHERE r.respons_tav = n.respons_tav_intrare)'
+    -- (planned for each statement: the rows written hashed against the list)
+    EXECUTE format('SELECT min(n.%1$I) FROM rand_nou n WHERE n.%1$I IS NOT NULL'
+                   ' AND NOT EXISTS (SELECT 1 FROM respons_tav r WHERE r.respons_tav = n.%1$I)', TG_ARGV[0])
        INTO vrespons;
     IF vrespons IS NOT NULL THEN
-        RAISE EXCEPTION 'Responsabilul % nu exista in lista responsabililor: locul de intrare al mijlocului fix nu se poate scrie.',
-            vrespons USING ERRCODE = 'foreign_key_violation';
+        RAISE EXCEPTION 'Responsabilul % nu exista in lista responsabililor: % nu se poate scrie.',
+            vrespons, TG_ARGV[1] USING ERRCODE = 'foreign_key_violation';
     END IF;
     RETURN NULL;
 END;
 $$;
 CREATE TRIGGER tavur_loc_respons_ins AFTER INSERT ON tavur_loc
-    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_loc_respons();
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT
+    EXECUTE FUNCTION o_tavur_loc_respons('respons_tav_intrare', 'locul de intrare al mijlocului fix');
 CREATE TRIGGER tavur_loc_respons_upd AFTER UPDATE ON tavur_loc
-    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT EXECUTE FUNCTION o_tavur_loc_respons();
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT
+    EXECUTE FUNCTION o_tavur_loc_respons('respons_tav_intrare', 'locul de intrare al mijlocului fix');
+CREATE TRIGGER tavur_respons_ins AFTER INSERT ON tavur
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT
+    EXECUTE FUNCTION o_tavur_loc_respons('respons_tav', 'mijlocul fix');
+CREATE TRIGGER tavur_respons_upd AFTER UPDATE ON tavur
+    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT
+    EXECUTE FUNCTION o_tavur_loc_respons('respons_tav', 'mijlocul fix');
 
--- A renamed person is renamed in the entry places, a deleted one leaves them
--- empty.
+-- A renamed person is renamed on the assets and in the entry places; a
+-- person an asset names is not deleted, a deleted one leaves the entry
+-- places empty.
 CREATE FUNCTION o_respons_tav_loc() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -221,7 +234,14 @@ BEGIN
         RAISE EXCEPTION 'Responsabilii se redenumesc sau se sterg doar intr-o tranzactie read committed (nivelul de izolare de acum este %): reluati operatia.',
             current_setting('transaction_isolation') USING ERRCODE = 'serialization_failure';
     END IF;
+    LOCK TABLE tavur IN SHARE ROW EXCLUSIVE MODE;
     LOCK TABLE tavur_loc IN SHARE ROW EXCLUSIVE MODE;
+    IF TG_OP = 'UPDATE' THEN
+        UPDATE tavur SET respons_tav = NEW.respons_tav WHERE respons_tav = OLD.respons_tav;
+    ELSIF EXISTS (SELECT 1 FROM tavur WHERE respons_tav = OLD.respons_tav) THEN
+        RAISE EXCEPTION 'Responsabilul % raspunde de mijloace fixe (tavur) si nu se poate sterge. Schimbati intii responsabilul lor.',
+            OLD.respons_tav USING ERRCODE = 'foreign_key_violation';
+    END IF;
     UPDATE tavur_loc SET respons_tav_intrare = CASE WHEN TG_OP = 'UPDATE' THEN NEW.respons_tav END
      WHERE respons_tav_intrare = OLD.respons_tav;
     RETURN NULL;
@@ -231,6 +251,21 @@ CREATE TRIGGER respons_tav_loc_upd AFTER UPDATE OF respons_tav ON respons_tav
     FOR EACH ROW WHEN (OLD.respons_tav IS DISTINCT FROM NEW.respons_tav) EXECUTE FUNCTION o_respons_tav_loc();
 CREATE TRIGGER respons_tav_loc_del AFTER DELETE ON respons_tav
     FOR EACH ROW EXECUTE FUNCTION o_respons_tav_loc();
+
+-- Emptying the list: refused while an asset or an entry place names a person.
+CREATE FUNCTION o_respons_tav_trunchiaza() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM tavur WHERE respons_tav IS NOT NULL)
+       OR EXISTS (SELECT 1 FROM tavur_loc WHERE respons_tav_intrare IS NOT NULL) THEN
+        RAISE EXCEPTION 'Lista responsabililor nu se poate goli cat timp mijloacele fixe (tavur) numesc responsabili.'
+            USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN NULL;
+END;
+$$;
+CREATE TRIGGER respons_tav_trunchiaza AFTER TRUNCATE ON respons_tav
+    FOR EACH STATEMENT EXECUTE FUNCTION o_respons_tav_trunchiaza();
 
 -- A renumbered asset takes its row along, before its lines follow it (their
 -- renumbering follows after the asset's row is written). An asset some line

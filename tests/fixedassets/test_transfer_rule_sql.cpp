@@ -514,3 +514,97 @@ TEST_F(TransferRule, TheEntryPersonIsAPersonOfTheList) {
     }
     db->exec("DELETE FROM tavur_loc WHERE nr_inv = 702");
 }
+
+// The asset's person in charge is a person of the list, however the asset
+// is written (the card, an import, a transfer line moving it, under
+// repeatable read too): an unknown one is refused; a renamed person is
+// renamed on the asset; a person an asset names is not deleted, nor the list
+// emptied. Two operators at once, in either order: an asset written with a
+// person while the person is deleted or renamed never names a person that
+// is not on the list.
+TEST_F(TransferRule, TheAssetsPersonIsAPersonOfTheList) {
+    db->exec("UPDATE tavur SET respons_tav = 'Ionescu Ion' WHERE respons_tav LIKE 'Pers %'");
+    db->exec("DELETE FROM tavur_loc WHERE respons_tav_intrare LIKE 'Pers %'");
+    db->exec("DELETE FROM respons_tav WHERE respons_tav LIKE 'Pers %'");
+    db->exec("INSERT INTO respons_tav (respons_tav) VALUES ('Pers Activ'), ('Pers Solo')");
+    db->exec("UPDATE tavur SET respons_tav = 'Pers Activ' WHERE nr_inv = 701");
+    note("10", "N1");
+    const std::string stateSql = "SELECT (SELECT respons_tav FROM tavur WHERE nr_inv = 701) || ' / '"
+                                 " || (SELECT string_agg(respons_tav, ',' ORDER BY respons_tav) FROM respons_tav"
+                                 "      WHERE respons_tav LIKE 'Pers %')";
+    ASSERT_EQ(db->value(stateSql), "Pers Activ / Pers Activ,Pers Solo");
+
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* said;
+        bool repeatableRead;
+    };
+    const char* unknown = "Responsabilul Nimeni nu exista";
+    const char* named = "Responsabilul Pers Activ raspunde de mijloace fixe";
+    const std::vector<Case> cases = {
+        {"an asset entered with an unknown person",
+         "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, data_sf_amortizare,"
+         " stare_tav, sursa_tav, tara, respons_tav) SELECT 703, den_tav, cod_clas, gr_tav, data_punere_funct,"
+         " dn_in_luni, data_sf_amortizare, stare_tav, sursa_tav, tara, 'Nimeni' FROM tavur WHERE nr_inv = 701",
+         unknown, false},
+        {"an asset given an unknown person", "UPDATE tavur SET respons_tav = 'Nimeni' WHERE nr_inv = 701", unknown,
+         false},
+        {"an unknown person under repeatable read", "UPDATE tavur SET respons_tav = 'Nimeni' WHERE nr_inv = 701", unknown,
+         true},
+        {"a transfer line moving the asset to an unknown person",
+         "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, respons_tav_sursa, respons_tav_dest)"
+         " VALUES ('2031-01-10', 'BT_Tav', 'N1', 701, 'Pers Activ', 'Nimeni')",
+         unknown, false},
+        {"the person of an asset deleted", "DELETE FROM respons_tav WHERE respons_tav = 'Pers Activ'", named, false},
+        {"every person deleted", "DELETE FROM respons_tav WHERE respons_tav LIKE 'Pers %'", named, false},
+        {"the list emptied", "TRUNCATE respons_tav", "nu se poate goli", false},
+        {"a person renamed under repeatable read",
+         "UPDATE respons_tav SET respons_tav = 'Pers Alta' WHERE respons_tav = 'Pers Activ'", "read committed", true},
+    };
+    expectEachRefused(cases, stateSql, "Pers Activ / Pers Activ,Pers Solo");
+
+    // Renamed with the person; deleted once no asset names it.
+    db->exec("UPDATE respons_tav SET respons_tav = 'Pers Redenumit' WHERE respons_tav = 'Pers Activ'");
+    EXPECT_EQ(db->value(stateSql), "Pers Redenumit / Pers Redenumit,Pers Solo");
+    db->exec("UPDATE tavur SET respons_tav = NULL WHERE nr_inv = 701");
+    db->exec("DELETE FROM respons_tav WHERE respons_tav = 'Pers Redenumit'");
+    EXPECT_EQ(db->value("SELECT count(*) FROM respons_tav WHERE respons_tav = 'Pers Redenumit'"), "0");
+
+    // Two operators: the asset given a person (uncommitted) while the person
+    // is deleted or renamed, and the other way round.
+    struct RaceCase {
+        const char* name;
+        const char* otherSql;
+        bool writerFirst;
+        const char* writerError;  // "" when it goes through
+        const char* otherError;   // "" when it goes through
+        const char* person;       // the asset's person at the end
+    };
+    const char* gone = "DELETE FROM respons_tav WHERE respons_tav = 'Pers Solo'";
+    const char* renamed = "UPDATE respons_tav SET respons_tav = 'Pers Solo 2' WHERE respons_tav = 'Pers Solo'";
+    const std::vector<RaceCase> races = {
+        {"asset first, then the person deleted", gone, true, "", "Responsabilul Pers Solo raspunde", "Pers Solo"},
+        {"person deleted first, then the asset", gone, false, "Responsabilul Pers Solo nu exista", "", "Ionescu Ion"},
+        {"asset first, then the person renamed", renamed, true, "", "", "Pers Solo 2"},
+        {"person renamed first, then the asset", renamed, false, "Responsabilul Pers Solo nu exista", "", "Ionescu Ion"},
+    };
+    for (const RaceCase& k : races) {
+        SCOPED_TRACE(k.name);
+        db->exec("UPDATE tavur SET respons_tav = 'Ionescu Ion' WHERE nr_inv = 702");
+        db->exec("DELETE FROM respons_tav WHERE respons_tav = 'Pers Solo 2'");
+        db->exec("INSERT INTO respons_tav (respons_tav) VALUES ('Pers Solo') ON CONFLICT DO NOTHING");
+        const Race r = race(*db, dbs->conninfo(dbs->company()),
+                            "UPDATE tavur SET respons_tav = 'Pers Solo' WHERE nr_inv = 702", k.otherSql, k.writerFirst);
+        EXPECT_TRUE(r.waited);
+        if (*k.writerError) EXPECT_NE(r.writerError.find(k.writerError), std::string::npos) << r.writerError;
+        else EXPECT_EQ(r.writerError, "");
+        if (*k.otherError) EXPECT_NE(r.otherError.find(k.otherError), std::string::npos) << r.otherError;
+        else EXPECT_EQ(r.otherError, "");
+        EXPECT_EQ(db->value("SELECT respons_tav FROM tavur WHERE nr_inv = 702"), k.person);
+        EXPECT_EQ(db->value("SELECT count(*) FROM tavur t WHERE t.respons_tav IS NOT NULL AND NOT EXISTS"
+                            " (SELECT 1 FROM respons_tav r WHERE r.respons_tav = t.respons_tav)"),
+                  "0");
+    }
+    db->exec("UPDATE tavur SET respons_tav = 'Ionescu Ion' WHERE nr_inv IN (701, 702)");
+}
