@@ -666,6 +666,7 @@ DECLARE
     vanaliza text := 'linie';
     vverif   text[] := '{}';
     vsimple  text[] := '{}';  -- the checks of a line alone: (ord, fault, reason) rows
+    vmic     boolean;  -- the value is looked up in a small list
     vrau     text[] := '{}';  -- and their faults
     vblocari text[] := '{}';
     vclasa   integer;
@@ -771,9 +772,21 @@ BEGIN
         END IF;
         vcampuri := vcampuri || format(', o_import_camp(c, %s) AS %I', (c->>'nr')::integer, vt);
 
-        -- Where the value must be found, or not yet; once per file.
+        -- Where the value must be found, or not yet; once per file. A value
+        -- that must be found in a small list (classes, groups, places: at
+        -- most 32 pages on disk now) is looked up in the one pass of the
+        -- line checks above, in the list hashed once: a scan of the lines
+        -- for each list cost more than the lookups.
         vref := coalesce(c->>'exista', c->>'nou');
-        IF vref IS NOT NULL THEN
+        vmic := c ? 'exista' AND pg_relation_size(split_part(vref, '.', 1)::regclass) <= 32 * 8192;
+        IF vmic THEN
+            vrau := vrau || format('i.%I IS NOT NULL AND i.%I NOT IN (SELECT r.%I FROM %I r WHERE r.%I IS NOT NULL)',
+                                   vnume, vnume, split_part(vref, '.', 2), split_part(vref, '.', 1),
+                                   split_part(vref, '.', 2));
+            vsimple := vsimple || format('(%s, %s, %L || i.%I || %L)', vord + 6, vrau[cardinality(vrau)],
+                                         coalesce(c->>'obiect' || ' ', vet || ' "'), vt,
+                                         CASE WHEN c ? 'obiect' THEN '' ELSE '"' END || ' nu exista');
+        ELSIF vref IS NOT NULL THEN
             vverif := vverif || format(
                 'SELECT i.linie, %s, %L || i.%I || %L FROM pg_temp.%I i'
                 ' WHERE i.%I IS NOT NULL AND %s EXISTS (SELECT 1 FROM %I r WHERE r.%I = i.%I)',
