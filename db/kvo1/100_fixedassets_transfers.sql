@@ -934,9 +934,12 @@ $$;
 -- day), tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm,
 -- respons_tav, eu_punct_lucru, tip_amo, obs. The depreciation accounts come
 -- from the asset group; both lives and methods are the same. All or
--- nothing, as the transfers. Without JIT: the line checks are one query of
--- some thirty scans of the lines, whose compilation cost more than a file
--- of 100,000 lines takes to check.
+-- nothing, as the transfers. Without JIT: the line checks are one large
+-- query over the lines, whose compilation cost more than a file of 100,000
+-- lines takes to check. The assets are written in no particular
+-- order (no column takes its value from the order of writing): sorting the
+-- checked lines by number first spilled to disk and took a tenth of a
+-- second of 100,000 lines.
 CREATE FUNCTION o_import_intrari_tavur(pemitent text) RETURNS boolean
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
@@ -986,8 +989,7 @@ BEGIN
            g.conts_db_amo, g.conta_db_amo, g.conts_cr_amo, g.conta_cr_amo, i.obs, pemitent
       FROM o_imp_intrari i
       JOIN cod_clas k ON k.cod_clas = i.cod_clas
-      JOIN gr_tav g ON g.gr_tav = i.gr_tav
-     ORDER BY i.linie;
+      JOIN gr_tav g ON g.gr_tav = i.gr_tav;
     GET DIAGNOSTICS vnr = ROW_COUNT;
 
     DROP TABLE pg_temp.o_imp_intrari;
