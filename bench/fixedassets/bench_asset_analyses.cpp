@@ -24,7 +24,8 @@
 // figure is the median of its rounds. Two passes on unchanged code measured
 // 1.66 and 1.28: the best of three put the import's first, cold round (the
 // work table's and the register's pages not yet in memory) against a warm
-// baseline, and one lucky round of either decided the figure. Needs the demo databases on KVO_TEST_PGHOST /
+// baseline, and one lucky round of either decided the figure. Before each
+// write the register is vacuumed of the rows the round before wrote. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_dm.h"
 #include "common/bench_util.h"
@@ -213,9 +214,17 @@ int main(int argc, char** argv) {
     TfrmImport_Tavur* imp = frmImport_Tavur();
     const int importRounds = kRounds + 1;
     std::vector<double> imports, splits, fairs;
+    // The imported range of numbers emptied, and the register vacuumed (not
+    // timed): every round writes into the same register, not into one
+    // grown by the dead rows of the rounds before (rounds slowed down by a
+    // tenth each without it).
+    auto clearImported = [&] {
+        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        run(c, "VACUUM tavur");
+    };
     // The import through the screen, into an emptied range of numbers.
     auto importOnce = [&]() -> double {
-        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        clearImported();
         services.clear();
         services.fileAnswers = {file};
         const double t0 = nowMs();
@@ -227,7 +236,7 @@ int main(int argc, char** argv) {
     };
     // The fair baseline: the file by COPY, then the same split, one transaction.
     auto fairOnce = [&]() -> double {
-        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        clearImported();
         const double t0 = nowMs();
         {
             QFile in(file);
@@ -281,7 +290,7 @@ int main(int argc, char** argv) {
             tFair = fairOnce();
             tImport = importOnce();
         }
-        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        clearImported();
         const double t0 = nowMs();
         run(c, splitInsert("bench_linii").c_str());
         const double tSplit = nowMs() - t0;

@@ -183,22 +183,28 @@ std::pair<double, double> measureMoves(const std::string& smallDb, const std::st
     kvo::startup::configureConnections(*dmKvo);
     kvo::startup::readOperatorAndCompany(*dmKvo);
     TfrmFisaTaVur* card = frmFisaTaVur();
-    card->dsTaVur.open();
-    card->prepareShow();
-    // The card's session on `db`, its asset list read again there.
+    // The card's session on `db`, its asset list and details read again
+    // there as when the card is shown.
     auto useRegister = [&](const std::string& db) {
         card->dsTaVur.close();
         kvo::db::ConnectionSettings s = dmKvo->pgConn.settings();
         s.database = QString::fromStdString(db);
         dmKvo->pgConn.setSettings(s);
         card->dsTaVur.open();
+        card->prepareShow();
     };
     auto moves = [&](const std::string& db) {
         useRegister(db);
         const double t0 = nowMs();
         card->dsTaVur.first();
         for (int i = 0; i < 1000; ++i) card->dsTaVur.next();
-        return nowMs() - t0;
+        const double ms = nowMs() - t0;
+        // The details followed the moves: the 1,001st asset's 60 months.
+        if (!card->dsTav_amo.isActive() || card->dsTav_amo.recordCount() != 60) {
+            std::fprintf(stderr, "the card's depreciation did not follow the moves\n");
+            std::exit(1);
+        }
+        return ms;
     };
     moves(smallDb);  // warm-up: the server's caches and the client's first allocations
     moves(bigDb);
