@@ -18,7 +18,14 @@
 //     wrote 15 of the 29 columns the user's rows get, narrower rows on fewer
 //     pages, and so measured less than the user's result needs.
 // Target: each at most 1.3 times the fair baseline.
-// Best of several rounds each. Needs the demo databases on KVO_TEST_PGHOST /
+// The analysis: best of several rounds. The import: a warm-up round (import
+// and baseline, not counted), then KVO_BENCH_ROUNDS + 1 rounds (default 4)
+// in which the import and its baseline take turns to go first, and each
+// figure is the median of its rounds. Two passes on unchanged code measured
+// 1.66 and 1.28: the best of three put the import's first, cold round (the
+// work table's and the register's pages not yet in memory) against a warm
+// baseline, and one lucky round of either decided the figure. Before each
+// write the register is vacuumed of the rows the round before wrote. Needs the demo databases on KVO_TEST_PGHOST /
 // KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
 #include "common/bench_dm.h"
 #include "common/bench_util.h"
@@ -38,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +87,13 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
+
+// The median of a round's figures.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 double timedRows(PGconn* c, const std::string& sql, int* rows = nullptr) {
     const double t0 = nowMs();
@@ -197,31 +212,41 @@ int main(int argc, char** argv) {
             std::to_string(kImportLines - 1) + ") i").c_str());
     run(c, "ANALYZE bench_linii");
     TfrmImport_Tavur* imp = frmImport_Tavur();
-    double bestImport = 1e30, bestSplit = 1e30, bestFair = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
+    const int importRounds = kRounds + 1;
+    std::vector<double> imports, splits, fairs;
+    // The imported range of numbers emptied, and the register vacuumed (not
+    // timed): every round writes into the same register, not into one
+    // grown by the dead rows of the rounds before (rounds slowed down by a
+    // tenth each without it).
+    auto clearImported = [&] {
         run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
+        run(c, "VACUUM tavur");
+    };
+    // The import through the screen, into an emptied range of numbers.
+    auto importOnce = [&]() -> double {
+        clearImported();
         services.clear();
         services.fileAnswers = {file};
-        double t0 = nowMs();
+        const double t0 = nowMs();
         if (!imp->importa(TfrmImport_Tavur::Kind::Intrari)) {
             std::fprintf(stderr, "import failed: %s\n", services.texts().join(" | ").toStdString().c_str());
-            return 1;
+            std::exit(1);
         }
-        const double tImport = nowMs() - t0;
-        if (round == 0)  // the user's rows, to hold the baseline's against
-            run(c, "CREATE TEMP TABLE bench_import_rows AS SELECT * FROM tavur WHERE nr_inv >= 5000000");
-        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
-        // the fair baseline: the file by COPY, then the same split, one transaction
-        t0 = nowMs();
+        return nowMs() - t0;
+    };
+    // The fair baseline: the file by COPY, then the same split, one transaction.
+    auto fairOnce = [&]() -> double {
+        clearImported();
+        const double t0 = nowMs();
         {
             QFile in(file);
-            if (!in.open(QIODevice::ReadOnly)) return 1;
+            if (!in.open(QIODevice::ReadOnly)) std::exit(1);
             const QByteArray bytes = in.readAll();
             const qsizetype body = bytes.indexOf('\n') + 1;
             run(c, "BEGIN");
             run(c, "CREATE TEMP TABLE bench_fair_linii (rand text) ON COMMIT DROP");
             PGresult* r = PQexec(c, "COPY bench_fair_linii FROM STDIN WITH (FORMAT csv, DELIMITER E'\\x1f', QUOTE E'\\x1e')");
-            if (PQresultStatus(r) != PGRES_COPY_IN) return 1;
+            if (PQresultStatus(r) != PGRES_COPY_IN) std::exit(1);
             PQclear(r);
             for (qsizetype at = body; at < bytes.size(); at += 1 << 20)
                 PQputCopyData(c, bytes.constData() + at, int(std::min<qsizetype>(1 << 20, bytes.size() - at)));
@@ -229,53 +254,69 @@ int main(int argc, char** argv) {
             while ((r = PQgetResult(c))) {
                 if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
                     std::fprintf(stderr, "%s", PQresultErrorMessage(r));
-                    return 1;
+                    std::exit(1);
                 }
                 PQclear(r);
             }
             run(c, splitInsert("bench_fair_linii").c_str());
             run(c, "COMMIT");
         }
-        const double tFair = nowMs() - t0;
-        bestFair = std::min(bestFair, tFair);
-        if (round == 0) {
-            // The baseline wrote the same asset rows (all but the moment of writing).
-            run(c, "CREATE TEMP TABLE bench_fair_rows AS SELECT * FROM tavur WHERE nr_inv >= 5000000");
-            run(c, "ALTER TABLE bench_import_rows DROP COLUMN data_crono");
-            run(c, "ALTER TABLE bench_fair_rows DROP COLUMN data_crono");
-            int differ = 0;
-            timedRows(c, "(SELECT * FROM bench_import_rows EXCEPT ALL SELECT * FROM bench_fair_rows) UNION ALL"
-                         " (SELECT * FROM bench_fair_rows EXCEPT ALL SELECT * FROM bench_import_rows)",
-                      &differ);
-            if (differ != 0) {
-                std::fprintf(stderr, "the baseline's asset rows differ from the import's in %d rows\n", differ);
-                return 1;
-            }
-            run(c, "DROP TABLE bench_import_rows, bench_fair_rows");
+        return nowMs() - t0;
+    };
+    // Warm-up, and the rows of both, to hold the baseline's against the user's.
+    importOnce();
+    run(c, "CREATE TEMP TABLE bench_import_rows AS SELECT * FROM tavur WHERE nr_inv >= 5000000");
+    fairOnce();
+    // The baseline wrote the same asset rows (all but the moment of writing).
+    run(c, "CREATE TEMP TABLE bench_fair_rows AS SELECT * FROM tavur WHERE nr_inv >= 5000000");
+    run(c, "ALTER TABLE bench_import_rows DROP COLUMN data_crono");
+    run(c, "ALTER TABLE bench_fair_rows DROP COLUMN data_crono");
+    int differ = 0;
+    timedRows(c, "(SELECT * FROM bench_import_rows EXCEPT ALL SELECT * FROM bench_fair_rows) UNION ALL"
+                 " (SELECT * FROM bench_fair_rows EXCEPT ALL SELECT * FROM bench_import_rows)",
+              &differ);
+    if (differ != 0) {
+        std::fprintf(stderr, "the baseline's asset rows differ from the import's in %d rows\n", differ);
+        return 1;
+    }
+    run(c, "DROP TABLE bench_import_rows, bench_fair_rows");
+    for (int round = 0; round < importRounds; ++round) {
+        const bool importFirst = round % 2 == 0;
+        double tImport = 0, tFair = 0;
+        if (importFirst) {
+            tImport = importOnce();
+            tFair = fairOnce();
+        } else {
+            tFair = fairOnce();
+            tImport = importOnce();
         }
-        run(c, "DELETE FROM tavur WHERE nr_inv >= 5000000");
-        t0 = nowMs();
+        clearImported();
+        const double t0 = nowMs();
         run(c, splitInsert("bench_linii").c_str());
         const double tSplit = nowMs() - t0;
-        std::printf("  round %d: import %7.1f ms | bare split %7.1f ms\n", round + 1, tImport, tSplit);
-        bestImport = std::min(bestImport, tImport);
-        bestSplit = std::min(bestSplit, tSplit);
+        std::printf("  round %d: import %7.1f ms | fair %7.1f ms | bare split %7.1f ms\n", round + 1, tImport, tFair,
+                    tSplit);
+        imports.push_back(tImport);
+        fairs.push_back(tFair);
+        splits.push_back(tSplit);
     }
+    const double medImport = median(imports), medFair = median(fairs), medSplit = median(splits);
 
-    std::printf("\nInventory value analysis, %d rows; entry import of %d lines; best of %d\n", rows, kImportLines, kRounds);
+    std::printf("\nInventory value analysis, %d rows, best of %d; entry import of %d lines, median of %d\n", rows, kRounds,
+                kImportLines, importRounds);
     kvo::bench::printResult("inventory value analysis, search to rows (fair: bare read after the same period write; "
                             "limit: sequential read of the same rows)",
                             bestSearch, bestBare, bestSeq, 1.3);
     kvo::bench::printResult("entry import of 100,000 lines, file to register (fair: COPY of the file and one split "
                             "INSERT ... SELECT; limit: the INSERT ... SELECT alone)",
-                            bestImport, bestFair, bestSplit, 1.3);
+                            medImport, medFair, medSplit, 1.3);
     std::printf("\nInventory value analysis, %d rows, best of %d:\n", rows, kRounds);
     std::printf("  search to rows              : %8.1f ms\n", bestSearch);
     std::printf("  bare read                   : %8.1f ms\n", bestBare);
 
-    std::printf("Entry import, %d lines, best of %d:\n", kImportLines, kRounds);
-    std::printf("  file to register            : %8.1f ms\n", bestImport);
-    std::printf("  bare INSERT ... split_part  : %8.1f ms\n", bestSplit);
+    std::printf("Entry import, %d lines, median of %d:\n", kImportLines, importRounds);
+    std::printf("  file to register            : %8.1f ms\n", medImport);
+    std::printf("  bare INSERT ... split_part  : %8.1f ms\n", medSplit);
 
 
     for (const char* s : {"frmAnaliza_Valoare_Inventar_si_Amortizari", "frmImport_Tavur"}) kvo::screens::destroy(s);

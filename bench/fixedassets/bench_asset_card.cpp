@@ -7,15 +7,23 @@
 //     "select * from tavur" of the same register; target at most 1.3 times
 //     the fair baseline, on both registers;
 //  2. moving through 1,000 assets (every detail re-read) on the 100,000
-//     register against the 10,000 one (target: at most 1.2 times);
+//     register against the 10,000 one (target: at most 1.2 times). One card
+//     moves on both registers in turn (its session switched between the two
+//     copies, the asset list re-read, untimed): after a warm-up round on
+//     each, KVO_BENCH_MOVE_ROUNDS (default 5) rounds alternate which
+//     register goes first, and each figure is the median of its rounds. Two
+//     passes measured apart, each register in its own block of rounds, moved
+//     by 30% on unchanged code (the machine's load shifting between the
+//     blocks); side by side, the rounds share the load;
 //  3. one search keystroke (the grid filter over the loaded rows, typed and
 //     cleared), median of KVO_BENCH_SEARCH_RUNS (default 15) runs of 20 on each
 //     register; target: it scales as a bare scan of the same rows (a loop
 //     keeping the loaded values that start with the typed text, then all of
 //     them again): its 10x/1x ratio at most 1.3 times the bare scan's;
 //  4. opening TfrmTavur (shown, no target).
-// Best of KVO_BENCH_ROUNDS (default 3) rounds. Needs the demo databases on
-// KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on copies.
+// The rest: best of KVO_BENCH_ROUNDS (default 3) rounds. Needs the demo
+// databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on
+// copies.
 #include "common/bench_util.h"
 
 #include "core/data/u_dmKvo.h"
@@ -34,12 +42,14 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "3").c_str());
 const int kSearchRuns = std::atoi(kvo::bench::env("KVO_BENCH_SEARCH_RUNS", "15").c_str());
+const int kMoveRounds = std::atoi(kvo::bench::env("KVO_BENCH_MOVE_ROUNDS", "5").c_str());
 
 using kvo::bench::conninfo;
 using kvo::bench::env;
@@ -90,7 +100,7 @@ double median(const std::function<void()>& f) {
 }
 
 struct Figures {
-    double bare = 0, fair = 0, open = 0, move = 0, search = 0, scan = 0, tavur = 0;
+    double bare = 0, fair = 0, open = 0, search = 0, scan = 0, tavur = 0;
     int rows = 0, kept = 0, scanKept = 0;
 };
 
@@ -124,10 +134,6 @@ Figures measure(int argc, char** argv, const std::string& db) {
     }
     PQfinish(fairConn);
     card->prepareShow();
-    f.move = best([&] {
-        card->dsTaVur.first();
-        for (int i = 0; i < 1000; ++i) card->dsTaVur.next();
-    });
     TfrmTaVur_Cauta* s = frmTaVur_Cauta();
     s->show();
     // The bare scan: the loaded values of the searched column, kept by a
@@ -167,6 +173,63 @@ Figures measure(int argc, char** argv, const std::string& db) {
     return f;
 }
 
+// The card's 1,000 moves on both registers, alternating (see the heading):
+// the medians on the small and the big register.
+std::pair<double, double> measureMoves(const std::string& smallDb, const std::string& bigDb) {
+    kvo::startup::applyCommandLine({QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
+                                    QString::fromStdString(smallDb), QStringLiteral("KVO"), QStringLiteral("wyd"),
+                                    QString::fromStdString(env("KVO_TEST_PGPORT", "5432"))});
+    dmKvo = new TdmKvo();
+    kvo::startup::configureConnections(*dmKvo);
+    kvo::startup::readOperatorAndCompany(*dmKvo);
+    TfrmFisaTaVur* card = frmFisaTaVur();
+    // The card's session on `db`, its asset list and details read again
+    // there as when the card is shown.
+    auto useRegister = [&](const std::string& db) {
+        card->dsTaVur.close();
+        kvo::db::ConnectionSettings s = dmKvo->pgConn.settings();
+        s.database = QString::fromStdString(db);
+        dmKvo->pgConn.setSettings(s);
+        card->dsTaVur.open();
+        card->prepareShow();
+    };
+    auto moves = [&](const std::string& db) {
+        useRegister(db);
+        const double t0 = nowMs();
+        card->dsTaVur.first();
+        for (int i = 0; i < 1000; ++i) card->dsTaVur.next();
+        const double ms = nowMs() - t0;
+        // The details followed the moves: the 1,001st asset's 60 months.
+        if (!card->dsTav_amo.isActive() || card->dsTav_amo.recordCount() != 60) {
+            std::fprintf(stderr, "the card's depreciation did not follow the moves\n");
+            std::exit(1);
+        }
+        return ms;
+    };
+    moves(smallDb);  // warm-up: the server's caches and the client's first allocations
+    moves(bigDb);
+    std::vector<double> small, big;
+    for (int round = 0; round < kMoveRounds; ++round) {
+        const bool smallFirst = round % 2 == 0;
+        const double a = moves(smallFirst ? smallDb : bigDb);
+        const double b = moves(smallFirst ? bigDb : smallDb);
+        small.push_back(smallFirst ? a : b);
+        big.push_back(smallFirst ? b : a);
+        std::printf("  moves round %d: 10,000 %8.1f ms | 100,000 %8.1f ms\n", round + 1, small.back(), big.back());
+    }
+    kvo::screens::destroy("frmFisaTaVur");
+    kvo::fixedassets::destroyAssetPickScreens();
+    delete dmKvo;
+    dmKvo = nullptr;
+    kvo::resetGlobals();
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    return {median(small), median(big)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +240,7 @@ int main(int argc, char** argv) {
     buildRegister("kvo_bench_card_100k", 100000);
     const Figures small = measure(argc, argv, "kvo_bench_card_10k");
     const Figures big = measure(argc, argv, "kvo_bench_card_100k");
+    const auto [smallMove, bigMove] = measureMoves("kvo_bench_card_10k", "kvo_bench_card_100k");
 
     std::printf("%-40s %12s %12s %8s\n", "", "10,000", "100,000", "x");
     auto line = [](const char* what, double a, double b) {
@@ -185,7 +249,7 @@ int main(int argc, char** argv) {
     line("bare select * from tavur", small.bare, big.bare);
     line("bare read of the card's statement", small.fair, big.fair);
     line("card asset query (groupings)", small.open, big.open);
-    line("move through 1,000 assets", small.move, big.move);
+    line("move through 1,000 assets (median)", smallMove, bigMove);
     line("search keystroke (median)", small.search, big.search);
     line("bare scan of the same rows (median)", small.scan, big.scan);
     line("open TfrmTavur", small.tavur, big.tavur);
@@ -198,8 +262,8 @@ int main(int argc, char** argv) {
     ok = kvo::bench::printResult("asset card open, 100,000 assets (fair: bare read of its statement; limit: select * "
                                  "from tavur)",
                                  big.open, big.fair, big.bare, 1.3) && ok;
-    ok = kvo::bench::printResult("asset card, 1,000 moves on 100,000 assets (fair: the same on 10,000)", big.move,
-                                 small.move, 0, 1.2) && ok;
+    ok = kvo::bench::printResult("asset card, 1,000 moves on 100,000 assets (fair: the same on 10,000)", bigMove,
+                                 smallMove, 0, 1.2) && ok;
     ok = kvo::bench::printResult("asset search keystroke, growth 100,000 / 10,000 assets (fair: the bare scan's growth)",
                                  big.search / small.search, big.scan / small.scan, 0, 1.3, "x") && ok;
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");

@@ -6,7 +6,12 @@
 //    bytes after its heading, commit);
 //  - limit: psql's \copy of the same file (drop, create and load in one
 //    transaction too).
-// Target: at most 1.3 times the fair baseline. Environment:
+// Target: at most 1.3 times the fair baseline. A warm-up round of the three
+// (not counted), then 9 rounds in which the program and the baseline take
+// turns to go first; each figure is the median of its rounds. Two passes on
+// unchanged code measured 1.49 and 1.16 as the best of five in a fixed
+// order: a third of a second each, one lucky round of either side decided
+// the figure. Environment:
 // KVO_TEST_PGHOST / KVO_TEST_PGPORT (database kvo1).
 #include "core/screens/u_procShared.h"
 #include "common/bench_util.h"
@@ -17,9 +22,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <vector>
 
 int main(int argc, char** argv) {
     QApplication app(kvo::bench::offscreen(argc), argv);
@@ -90,19 +97,35 @@ int main(int argc, char** argv) {
         return t.nsecsElapsed() / 1e9;
     };
 
-    double ours = 1e100, psql = 1e100, fairBest = 1e100;
-    for (int rep = 0; rep < 5; ++rep) {
-        fairBest = std::min(fairBest, fair());
+    auto program = [&] {
         QElapsedTimer t;
         t.start();
         fncPreluareFisierTabDelimited(file, false, QStringLiteral("tmpBenchImport"), {}, &conn);
-        ours = std::min(ours, t.nsecsElapsed() / 1e9);
+        return t.nsecsElapsed() / 1e9;
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    constexpr int kRounds = 9;
+    std::vector<double> oursAll, psqlAll, fairAll;
+    for (int rep = -1; rep < kRounds; ++rep) {  // -1: the warm-up
+        double tOurs = 0, tFair = 0;
+        if (rep % 2 == 0) {
+            tOurs = program();
+            tFair = fair();
+        } else {
+            tFair = fair();
+            tOurs = program();
+        }
+        QElapsedTimer t;
 
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("vaxrel"));
         p.setProcessEnvironment(env);
-        t.restart();
+        t.start();
         p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                                          QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
                                          QStringLiteral("-U"), QStringLiteral("kvo"), QStringLiteral("-d"), QStringLiteral("kvo1"),
@@ -113,8 +136,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "psql failed: %s\n", p.readAllStandardError().constData());
             return 1;
         }
-        psql = std::min(psql, tp);
+        if (rep < 0) continue;
+        oursAll.push_back(tOurs);
+        fairAll.push_back(tFair);
+        psqlAll.push_back(tp);
     }
+    const double ours = median(oursAll), psql = median(psqlAll), fairMedian = median(fairAll);
     const qint64 n1 = conn.scalar(QStringLiteral("select count(*) from tmpbenchimport")).toInt64();
     const qint64 n2 = conn.scalar(QStringLiteral("select count(*) from tmpbenchpsql")).toInt64();
     const qint64 n3 = conn.scalar(QStringLiteral("select count(*) from tmpbenchfair")).toInt64();
@@ -130,7 +157,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(n2), static_cast<long long>(differ));
     kvo::bench::printResult(
         "tab-delimited import of 200,000 lines (fair: the file's bytes by COPY in this process; limit: psql \\copy)",
-        ours * 1000, fairBest * 1000, psql * 1000, 1.3);
+        ours * 1000, fairMedian * 1000, psql * 1000, 1.3);
     // A missed target is a figure, not a failure: the program fails on wrong rows only.
     return n1 == kLines && n2 == kLines && n3 == kLines && differ == 0 ? 0 : 1;
 }

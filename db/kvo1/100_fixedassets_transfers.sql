@@ -701,6 +701,7 @@ DECLARE
     vanaliza text := 'linie';
     vverif   text[] := '{}';
     vsimple  text[] := '{}';  -- the checks of a line alone: (ord, fault, reason) rows
+    vmic     boolean;  -- the value is looked up in a small list
     vrau     text[] := '{}';  -- and their faults
     vblocari text[] := '{}';
     vclasa   integer;
@@ -806,9 +807,21 @@ BEGIN
         END IF;
         vcampuri := vcampuri || format(', o_import_camp(c, %s) AS %I', (c->>'nr')::integer, vt);
 
-        -- Where the value must be found, or not yet; once per file.
+        -- Where the value must be found, or not yet; once per file. A value
+        -- that must be found in a small list (classes, groups, places: at
+        -- most 32 pages on disk now) is looked up in the one pass of the
+        -- line checks above, in the list hashed once: a scan of the lines
+        -- for each list cost more than the lookups.
         vref := coalesce(c->>'exista', c->>'nou');
-        IF vref IS NOT NULL THEN
+        vmic := c ? 'exista' AND pg_relation_size(split_part(vref, '.', 1)::regclass) <= 32 * 8192;
+        IF vmic THEN
+            vrau := vrau || format('i.%I IS NOT NULL AND i.%I NOT IN (SELECT r.%I FROM %I r WHERE r.%I IS NOT NULL)',
+                                   vnume, vnume, split_part(vref, '.', 2), split_part(vref, '.', 1),
+                                   split_part(vref, '.', 2));
+            vsimple := vsimple || format('(%s, %s, %L || i.%I || %L)', vord + 6, vrau[cardinality(vrau)],
+                                         coalesce(c->>'obiect' || ' ', vet || ' "'), vt,
+                                         CASE WHEN c ? 'obiect' THEN '' ELSE '"' END || ' nu exista');
+        ELSIF vref IS NOT NULL THEN
             vverif := vverif || format(
                 'SELECT i.linie, %s, %L || i.%I || %L FROM pg_temp.%I i'
                 ' WHERE i.%I IS NOT NULL AND %s EXISTS (SELECT 1 FROM %I r WHERE r.%I = i.%I)',
@@ -956,9 +969,12 @@ $$;
 -- day), tip_doc_intr, nr_doc_intr, stare_tav, sursa_tav, tara, cod_locm,
 -- respons_tav, eu_punct_lucru, tip_amo, obs. The depreciation accounts come
 -- from the asset group; both lives and methods are the same. All or
--- nothing, as the transfers. Without JIT: the line checks are one query of
--- some thirty scans of the lines, whose compilation cost more than a file
--- of 100,000 lines takes to check.
+-- nothing, as the transfers. Without JIT: the line checks are one large
+-- query over the lines, whose compilation cost more than a file of 100,000
+-- lines takes to check. The assets are written in no particular
+-- order (no column takes its value from the order of writing): sorting the
+-- checked lines by number first spilled to disk and took a tenth of a
+-- second of 100,000 lines.
 CREATE FUNCTION o_import_intrari_tavur(pemitent text) RETURNS boolean
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
@@ -1008,8 +1024,7 @@ BEGIN
            g.conts_db_amo, g.conta_db_amo, g.conts_cr_amo, g.conta_cr_amo, i.obs, pemitent
       FROM o_imp_intrari i
       JOIN cod_clas k ON k.cod_clas = i.cod_clas
-      JOIN gr_tav g ON g.gr_tav = i.gr_tav
-     ORDER BY i.linie;
+      JOIN gr_tav g ON g.gr_tav = i.gr_tav;
     GET DIAGNOSTICS vnr = ROW_COUNT;
 
     DROP TABLE pg_temp.o_imp_intrari;

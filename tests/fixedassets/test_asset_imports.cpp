@@ -219,6 +219,55 @@ TEST_F(AssetImports, AFigureIsTakenAsWrittenOrRefusedWithItsLineAndField) {
     EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE nr_inv IN (7001, 7002)"), "0");
 }
 
+TEST_F(AssetImports, AnEntryValueNotFoundIsNamedWithItsLineHoweverLargeItsList) {
+    // Every field of the entry file looked up in a list: the earliest bad
+    // line and, of its faults, the first in the order of the fields. The
+    // same messages when the list is a large one (looked up otherwise).
+    auto entry = [](const std::string& den, const std::string& clas, const std::string& gr, const std::string& tail) {
+        return "7002\t" + den + "\t" + clas + "\t" + gr + "\t01.03.2025\t\t150\t\t\t\t" + tail;
+    };
+    const std::string ok = "Activ\tAchizitie\tRO";
+    struct Case {
+        std::vector<std::string> lines;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{entry("Scaun", "9.9.9", "3", ok)}, "Linia 2: codul de clasificare \"9.9.9\" nu exista"},
+        {{entry("Scaun", "3.1.1", "9", ok)}, "Linia 2: grupa \"9\" nu exista"},
+        {{entry("Scaun", "3.1.1", "3", "Pierdut\tAchizitie\tRO")}, "Linia 2: starea \"Pierdut\" nu exista"},
+        {{entry("Scaun", "3.1.1", "3", "Activ\tFurt\tRO")}, "Linia 2: sursa \"Furt\" nu exista"},
+        {{entry("Scaun", "3.1.1", "3", ok + "\tZZ")}, "Linia 2: locul de munca \"ZZ\" nu exista"},
+        {{entry("Scaun", "3.1.1", "3", ok + "\t\tNimeni")}, "Linia 2: responsabilul \"Nimeni\" nu exista"},
+        {{entry("Scaun", "3.1.1", "3", ok + "\t\t\tPunct X")}, "Linia 2: punctul de lucru \"Punct X\" nu exista"},
+        {{entry("Scaun", "3.1.1", "3", ok + "\t\t\t\tProgresiva")},
+         "Linia 2: metoda de amortizare \"Progresiva\" nu exista"},
+        // one line, several faults: the first field's
+        {{entry("Scaun", "9.9.9", "333", ok + "\tZZ")}, "Linia 2: codul de clasificare \"9.9.9\" nu exista"},
+        {{entry("", "9.9.9", "3", ok)}, "Linia 2: denumirea lipseste sau are peste 140 de caractere"},
+        // a value not found on a line before a malformed one, and after one
+        {{entry("Scaun", "3.1.1", "3", ok + "\tZZ"), entry("", "3.1.1", "3", ok)},
+         "Linia 2: locul de munca \"ZZ\" nu exista"},
+        {{entry("", "3.1.1", "3", ok), entry("Scaun", "3.1.1", "3", ok + "\tZZ")},
+         "Linia 2: denumirea lipseste sau are peste 140 de caractere"},
+    };
+    for (const bool large : {false, true}) {
+        for (const Case& c : cases) {
+            db->exec("BEGIN");
+            if (large) {  // lists of some hundred pages
+                db->exec("INSERT INTO locm (cod_locm, den_locm) SELECT 'Q' || g, repeat('x', 60)"
+                         " FROM generate_series(1, 20000) g");
+                db->exec("INSERT INTO respons_tav (respons_tav) SELECT 'Persoana ' || g || repeat('x', 60)"
+                         " FROM generate_series(1, 20000) g");
+            }
+            db->exec("CREATE TEMP TABLE tmpimportintrari (rand text) ON COMMIT DROP");
+            for (const std::string& l : c.lines) db->exec("INSERT INTO tmpimportintrari VALUES ($1)", {l});
+            EXPECT_EQ(db->error("SELECT o_import_intrari_tavur('KVO')"), c.error) << c.lines[0] << (large ? " (large)" : "");
+            db->exec("ROLLBACK");
+        }
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM tavur WHERE nr_inv = 7002"), "0");
+}
+
 TEST_F(AssetImports, EntriesAddAssetsAllOrNothing) {
     const std::string before = count("SELECT count(*) FROM tavur");
     // A bad third line: nothing of the file is kept.

@@ -131,9 +131,9 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
                                      .arg(QDir::toNativeSeparators(pNumeFisier), f.errorString())
                                      .toStdString());
     }
-    // The lines as splitImportLines() makes them, kept as views of the
-    // decoded text in UTF-8 (a large file is not held again line by line); a
-    // file in UTF-8 is that text already.
+    // The lines as splitImportLines() makes them, read in place from the
+    // decoded text in UTF-8 (a file in UTF-8 is that text already): no copy
+    // of a large file line by line, nor a list of its lines.
     const QByteArray raw = f.readAll();
     f.close();
     using kvo::os::TextEncoding;
@@ -141,17 +141,22 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
     const QByteArray text = encoding == TextEncoding::Utf8      ? raw
                             : encoding == TextEncoding::Utf8Bom ? raw.sliced(3)
                                                                 : kvo::os::decodeTextFile(raw).toUtf8();
-    std::vector<QByteArrayView> lines;
-    for (qsizetype from = 0; from <= text.size();) {
-        qsizetype to = text.indexOf('\n', from);
-        if (to < 0) to = text.size();
+    // The line [from, to) without its carriage return.
+    auto lineAt = [&text](qsizetype from, qsizetype to) {
         QByteArrayView line(text.constData() + from, to - from);
         if (line.endsWith('\r')) line.chop(1);
-        lines.push_back(line);
-        from = to + 1;
+        return line;
+    };
+    // The end of the last line that holds something: blank lines at the end
+    // are no data.
+    qsizetype end = text.size();
+    for (;;) {
+        const qsizetype start = end > 0 ? text.lastIndexOf('\n', end - 1) + 1 : 0;
+        if (!QString::fromUtf8(lineAt(start, end)).trimmed().isEmpty() || start == 0) break;
+        end = start - 1;
     }
-    while (!lines.empty() && QString::fromUtf8(lines.back()).trimmed().isEmpty()) lines.pop_back();
-    if (lines.size() <= 1) {
+    const qsizetype headingEnd = text.indexOf('\n');
+    if (headingEnd < 0 || headingEnd >= end) {
         kvo::screens::showMessage(kMsgNoData);
         return false;
     }
@@ -162,7 +167,12 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
     c.exec(QStringLiteral("CREATE  TABLE %1(rand text)").arg(table));
     {
         kvo::db::CopyIn copy = c.beginCopy(tableName, {QStringLiteral("rand")});
-        for (size_t i = 1; i < lines.size(); ++i) copy.addText(lines[i]);  // after the column headings
+        for (qsizetype from = headingEnd + 1; from <= end;) {  // after the column headings
+            qsizetype to = text.indexOf('\n', from);
+            if (to < 0 || to > end) to = end;
+            copy.addText(lineAt(from, to));
+            from = to + 1;
+        }
         copy.finish();
     }
     if (pServerStep) {
