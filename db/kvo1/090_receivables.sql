@@ -282,8 +282,8 @@ $$;
 -- for the usual case (nearly every document issued up to psf, nearly every
 -- settled total final by psf_f) whatever the planner guesses. The documents
 -- stream past once (a plain scan, no sort or hash of the wide rows), each
--- joined to its settled total, to the few settled after psf_f and the few
--- settled by bills or cancelled documents (narrow hashed relations).
+-- joined to what was settled on it and to the few settled by bills or
+-- cancelled documents (narrow hashed relations).
 CREATE OR REPLACE FUNCTION o_doc_com_rest(psf date, psf_f date) RETURNS SETOF doc_com_rest_rand
 LANGUAGE sql STABLE AS $$
 -- the month-end and revaluation rates, once per currency
@@ -291,20 +291,6 @@ WITH rates AS (
     SELECT m.moneda, o_moneda(m.moneda) AS moneda_o, o_curs_publicat(m.moneda, psf) AS curs_sf,
            o_curs_publicat(m.moneda, psf_f) AS curs_sf_f
       FROM (SELECT DISTINCT moneda FROM curs) m),
--- A document settled after psf_f (few: those of the date's last weeks) has
--- its settlements up to psf_f summed through doc_fin_com_idx; every other
--- one takes its kept total from doc_achitat (joined below). The range up to
--- a bound always true (the greatest date) is guessed small, as these
--- documents are.
-late AS (
-    SELECT k.data_doc, k.tip_doc, k.nr_doc, x.val_com, x.val_com_gar
-      FROM doc_achitat k
-     CROSS JOIN LATERAL (
-        SELECT sum(f.val_com) AS val_com, sum(f.val_com_gar) AS val_com_gar
-          FROM doc_fin f
-         WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
-           AND f.data_doc_fin <= psf_f) x
-     WHERE k.data_ult > psf_f AND k.data_ult <= greatest(psf_f, 'infinity'::date)),
 -- The documents with a settlement from a bill or from a cancelled document
 -- (few, found through the partial indexes) are summed over doc_fin_net: a
 -- bill not cashed by psf_f is a forecast, a cancelled settlement counts
@@ -361,19 +347,32 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
        CASE WHEN d.val_mon_gar IS NULL THEN d.val_mon ELSE d.val_mon - d.val_mon_gar END
   FROM doc d
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
-  -- the kept total of a document whose last settlement is by psf_f (the
-  -- lower bound, always true, makes a range the planner guesses small: the
-  -- narrow totals are then the hashed side and the documents stream past)
-  LEFT JOIN doc_achitat k ON k.data_doc = d.data_doc AND k.tip_doc = d.tip_doc AND k.nr_doc = d.nr_doc
-       AND k.data_ult <= psf_f AND k.data_ult >= least(psf_f, '-infinity'::date)
-  LEFT JOIN late l ON l.data_doc = d.data_doc AND l.tip_doc = d.tip_doc AND l.nr_doc = d.nr_doc
+  -- What was settled on each document up to psf_f: its kept total, or for a
+  -- document settled after psf_f (few: those of the date's last weeks) its
+  -- settlements up to psf_f summed through doc_fin_com_idx. One narrow
+  -- relation, worked out apart (OFFSET 0) so that each late document is
+  -- summed once, and the hashed side of its join: the condition, always true
+  -- (a range between the least and the greatest date), is guessed small.
+  LEFT JOIN (
+    SELECT k.data_doc, k.tip_doc, k.nr_doc,
+           CASE WHEN k.data_ult <= psf_f THEN k.val_com
+                ELSE (SELECT coalesce(sum(f.val_com), 0) FROM doc_fin f
+                       WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
+                         AND f.data_doc_fin <= psf_f) END AS val_com,
+           CASE WHEN k.data_ult <= psf_f THEN k.val_com_gar
+                ELSE (SELECT coalesce(sum(f.val_com_gar), 0) FROM doc_fin f
+                       WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
+                         AND f.data_doc_fin <= psf_f) END AS val_com_gar
+      FROM doc_achitat k
+     WHERE k.data_ult >= least(psf_f, '-infinity'::date) AND k.data_ult <= greatest(psf_f, 'infinity'::date)
+    OFFSET 0) k ON k.data_doc = d.data_doc AND k.tip_doc = d.tip_doc AND k.nr_doc = d.nr_doc
   LEFT JOIN alloc_spec s ON s.data_doc_com = d.data_doc AND s.tip_doc_com = d.tip_doc AND s.nr_doc_com = d.nr_doc
   -- collected or paid, forecast, guarantee part
   CROSS JOIN LATERAL (
-    SELECT CASE WHEN s.data_doc_com IS NULL THEN coalesce(k.val_com, l.val_com, 0)
+    SELECT CASE WHEN s.data_doc_com IS NULL THEN coalesce(k.val_com, 0)
                 ELSE coalesce(s.val_inc, 0) END AS inc,
            CASE WHEN s.data_doc_com IS NULL THEN 0 ELSE coalesce(s.val_previz, 0) END AS previz,
-           CASE WHEN s.data_doc_com IS NULL THEN coalesce(k.val_com_gar, l.val_com_gar, 0)
+           CASE WHEN s.data_doc_com IS NULL THEN coalesce(k.val_com_gar, 0)
                 ELSE coalesce(s.val_inc_gar, 0) END AS inc_gar) a
   LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
   LEFT JOIN partener p ON p.partener = d.partener
