@@ -246,71 +246,67 @@ ALTER TABLE doc_poz ADD COLUMN IF NOT EXISTS proc_tva numeric(9, 4) NOT NULL DEF
 
 ALTER TABLE articol ADD COLUMN IF NOT EXISTS producator varchar(100);
 
+-- The row of the remainders (o_doc_com_rest, view_doc_com_rest): the text
+-- and amount columns with the lengths of the document's columns, as the
+-- readers know them. A row type of its own rather than the function's
+-- output columns, which carry no lengths: read through the function, the
+-- view would have to cast its columns back to their lengths, one call per
+-- column and row.
+DO $$
+BEGIN
+    IF to_regtype('doc_com_rest_rand') IS NULL THEN
+        CREATE TYPE doc_com_rest_rand AS (
+            data_doc date, tip_doc varchar(7), nr_doc varchar(15), partener varchar(100), moneda varchar(3),
+            curs numeric, eu_punct_lucru varchar(50), partener_punct_lucru varchar(50), val_mon numeric(18, 2),
+            val_mon_gar numeric(18, 2), data_scadenta date, nr_zile_scadenta_intirz integer, data_scadenta_gar date,
+            nr_zile_scadenta_gar_intirz integer, magazie_sursa varchar(5), loc varchar(50), com_int varchar(25),
+            comisionar varchar(100), emitent varchar(100), gr_doc varchar(25), conts_doc varchar(7),
+            conta_doc varchar(25), conts_gar varchar(7), conta_gar varchar(25), val_mon_inc numeric,
+            val_mon_pl numeric, val_mon_inc_previz numeric, val_mon_pl_previz numeric, rest_mon_com numeric,
+            rest_mon_com_fara_previz numeric, rest_mon_com_gar numeric, urm_incasare boolean, urm_plata boolean,
+            cod_cci varchar(20), tara varchar(3), localit varchar(30), judet text, zona varchar(15),
+            gr_partener varchar(50), tip_dealer varchar(15), comisionar_default varchar(100), an_doc integer,
+            luna_doc integer, moneda_reevaluare varchar(3), curs_sf_luna numeric, curs_reevaluare numeric,
+            data_sf date, data_sf_f date, val_mon_fara_gar numeric);
+    END IF;
+END
+$$;
+
 -- The remainders at the dates psf (documents issued up to it, the month-end
 -- rate) and psf_f (what was settled up to it): the rows of view_doc_com_rest
 -- for any pair of dates, so that a view that needs other dates than the
 -- period's (the exchange differences: the month's last day) reads the same
--- definition as view_doc_com_rest (see there).
-CREATE OR REPLACE FUNCTION o_doc_com_rest(psf date, psf_f date)
-RETURNS TABLE (data_doc date, tip_doc varchar(7), nr_doc varchar(15), partener varchar(100), moneda varchar(3), curs numeric,
-    eu_punct_lucru varchar(50), partener_punct_lucru varchar(50), val_mon numeric(18, 2), val_mon_gar numeric(18, 2),
-    data_scadenta date, nr_zile_scadenta_intirz integer, data_scadenta_gar date, nr_zile_scadenta_gar_intirz integer,
-    magazie_sursa varchar(5), loc varchar(50), com_int varchar(25), comisionar varchar(100), emitent varchar(100),
-    gr_doc varchar(25), conts_doc varchar(7), conta_doc varchar(25), conts_gar varchar(7), conta_gar varchar(25),
-    val_mon_inc numeric, val_mon_pl numeric, val_mon_inc_previz numeric, val_mon_pl_previz numeric, rest_mon_com numeric,
-    rest_mon_com_fara_previz numeric, rest_mon_com_gar numeric, urm_incasare boolean, urm_plata boolean,
-    cod_cci varchar(20), tara varchar(3), localit varchar(30), judet text, zona varchar(15), gr_partener varchar(50),
-    tip_dealer varchar(15), comisionar_default varchar(100), an_doc integer, luna_doc integer,
-    moneda_reevaluare varchar(3), curs_sf_luna numeric, curs_reevaluare numeric, data_sf date, data_sf_f date,
-    val_mon_fara_gar numeric)
+-- definition as view_doc_com_rest (see there). Inlined into its reader's
+-- plan, where the dates are usually the period's, unknown when the plan is
+-- made: the conditions on them are written so that the plan stays the one
+-- for the usual case (nearly every document issued up to psf, nearly every
+-- settled total final by psf_f) whatever the planner guesses. The documents
+-- stream past once (a plain scan, no sort or hash of the wide rows), each
+-- joined to what was settled on it and to the few settled by bills or
+-- cancelled documents (narrow hashed relations).
+CREATE OR REPLACE FUNCTION o_doc_com_rest(psf date, psf_f date) RETURNS SETOF doc_com_rest_rand
 LANGUAGE sql STABLE AS $$
-WITH per AS (SELECT psf AS data_sf, psf_f AS data_sf_f),
 -- the month-end and revaluation rates, once per currency
-rates AS (
-    SELECT m.moneda, o_moneda(m.moneda) AS moneda_o, o_curs_publicat(m.moneda, per.data_sf) AS curs_sf,
-           o_curs_publicat(m.moneda, per.data_sf_f) AS curs_sf_f
-      FROM (SELECT DISTINCT moneda FROM curs) m CROSS JOIN per),
--- What was settled on each document up to data_sf_f. For most documents
--- (neither a bill nor cancelled among their settlements: see alloc_spec) it
--- is the kept total of doc_achitat; a document settled after data_sf_f (few:
--- those of the date's last weeks) has its settlements up to data_sf_f summed
--- instead, through doc_fin_com_idx. One narrow relation, joined to the
--- documents once. The late documents are asked for as a range between two
--- dates the planner cannot know, data_sf_f and a bound always true (the
--- greatest date): it guesses such a range small, as the late documents
--- are, where a bare "after data_sf_f" is guessed at a third of them all,
--- and the plan, priced for 30,000 lookups instead of a few thousand, would
--- cross the cost at which the server compiles its expressions first
--- (jit_above_cost), which costs this read more than it saves.
-alloc AS (
-    SELECT k.data_doc AS data_doc_com, k.tip_doc AS tip_doc_com, k.nr_doc AS nr_doc_com, k.val_com, k.val_com_gar
-      FROM doc_achitat k
-     WHERE k.data_ult <= psf_f
-    UNION ALL
-    SELECT k.data_doc, k.tip_doc, k.nr_doc, x.val_com, x.val_com_gar
-      FROM doc_achitat k
-     CROSS JOIN LATERAL (
-        SELECT sum(f.val_com) AS val_com, sum(f.val_com_gar) AS val_com_gar
-          FROM doc_fin f
-         WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
-           AND f.data_doc_fin <= psf_f) x
-     WHERE k.data_ult > psf_f AND k.data_ult <= greatest(psf_f, 'infinity'::date)),
+WITH rates AS (
+    SELECT m.moneda, o_moneda(m.moneda) AS moneda_o, o_curs_publicat(m.moneda, psf) AS curs_sf,
+           o_curs_publicat(m.moneda, psf_f) AS curs_sf_f
+      FROM (SELECT DISTINCT moneda FROM curs) m),
 -- The documents with a settlement from a bill or from a cancelled document
 -- (few, found through the partial indexes) are summed over doc_fin_net: a
--- bill not cashed by data_sf_f is a forecast, a cancelled settlement counts
--- nowhere.
+-- bill not cashed by psf_f is a forecast, a cancelled settlement counts
+-- nowhere. Such a document takes these sums instead of the others.
 alloc_spec AS (
     SELECT f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
-           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= per.data_sf_f
+           sum(CASE WHEN ef.data_incasare_efect IS NULL OR ef.data_incasare_efect <= psf_f
                     THEN f.val_com ELSE 0 END) AS val_inc,
-           sum(CASE WHEN ef.data_incasare_efect > per.data_sf_f THEN f.val_com ELSE 0 END) AS val_previz,
+           sum(CASE WHEN ef.data_incasare_efect > psf_f THEN f.val_com ELSE 0 END) AS val_previz,
            sum(f.val_com_gar) AS val_inc_gar
       FROM doc_fin_net f
-      JOIN per ON f.data_doc_fin <= per.data_sf_f
       LEFT JOIN (SELECT data_doc, tip_doc, nr_doc, data_incasare_efect FROM doc
                   WHERE data_incasare_efect IS NOT NULL) ef
              ON ef.data_doc = f.data_doc_fin AND ef.tip_doc = f.tip_doc_fin AND ef.nr_doc = f.nr_doc_fin
-     WHERE (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (
+     WHERE f.data_doc_fin <= psf_f
+       AND (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) IN (
                SELECT g.data_doc_com, g.tip_doc_com, g.nr_doc_com
                  FROM doc x
                  JOIN doc_fin g ON g.data_doc_fin = x.data_doc AND g.tip_doc_fin = x.tip_doc AND g.nr_doc_fin = x.nr_doc
@@ -320,50 +316,69 @@ alloc_spec AS (
 -- than once per document (o_moneda upper-cases the text through the
 -- locale): 'Lei' as it stands, a currency with rates through the rates row
 -- it joins (o_moneda of the same text), any other spelling by o_moneda.
+-- Each amount is worked out with as few operations as give it: the
+-- forecast is 0 but for the documents of alloc_spec, the part net of the
+-- guarantee is the value itself where there is none.
 SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
        CASE WHEN d.moneda = 'Lei' THEN 'Lei'::varchar WHEN r.moneda IS NOT NULL THEN r.moneda_o
-            ELSE o_moneda(d.moneda) END::varchar(3) AS moneda,
-       coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS curs,
-       d.eu_punct_lucru, d.partener_punct_lucru,
-       d.val_mon, d.val_mon_gar,
-       d.data_scadenta, (per.data_sf_f - d.data_scadenta) AS nr_zile_scadenta_intirz,
-       d.data_scadenta_gar, (per.data_sf_f - d.data_scadenta_gar) AS nr_zile_scadenta_gar_intirz,
+            ELSE o_moneda(d.moneda) END::varchar(3),
+       coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)),
+       d.eu_punct_lucru, d.partener_punct_lucru, d.val_mon, d.val_mon_gar,
+       d.data_scadenta, psf_f - d.data_scadenta, d.data_scadenta_gar, psf_f - d.data_scadenta_gar,
        d.magazie_sursa, d.loc, d.com_int, d.comisionar, d.emitent, d.gr_doc,
        d.conts_doc, d.conta_doc, d.conts_gar, d.conta_gar,
-       CASE WHEN t.urm_incasare THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_inc,
-       CASE WHEN t.urm_plata THEN coalesce(a.val_inc, 0) ELSE 0 END AS val_mon_pl,
-       CASE WHEN t.urm_incasare THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_inc_previz,
-       CASE WHEN t.urm_plata THEN coalesce(a.val_previz, 0) ELSE 0 END AS val_mon_pl_previz,
-       (d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) AS rest_mon_com,
-       (d.val_mon - coalesce(a.val_inc, 0)) AS rest_mon_com_fara_previz,
-       CASE WHEN d.val_mon_gar IS NULL THEN NULL
-            ELSE least(d.val_mon_gar - coalesce(a.val_inc_gar, 0),
-                       d.val_mon - coalesce(a.val_inc, 0) - coalesce(a.val_previz, 0)) END AS rest_mon_com_gar,
+       CASE WHEN t.urm_incasare THEN a.inc ELSE 0 END,
+       CASE WHEN t.urm_plata THEN a.inc ELSE 0 END,
+       CASE WHEN t.urm_incasare THEN a.previz ELSE 0 END,
+       CASE WHEN t.urm_plata THEN a.previz ELSE 0 END,
+       CASE WHEN s.data_doc_com IS NULL THEN d.val_mon - a.inc ELSE d.val_mon - a.inc - a.previz END,
+       d.val_mon - a.inc,
+       CASE WHEN d.val_mon_gar IS NOT NULL
+            THEN least(d.val_mon_gar - a.inc_gar, d.val_mon - a.inc - a.previz) END,
        t.urm_incasare, t.urm_plata,
-       p.cod_cci, p.tara, p.localit, p.adr_judet AS judet, p.judet_ro AS zona, p.gr_partener, p.tip_dealer,
-       p.comisionar_default,
-       extract(year FROM d.data_doc)::integer AS an_doc, extract(month FROM d.data_doc)::integer AS luna_doc,
-       'Lei'::varchar(3) AS moneda_reevaluare,
+       p.cod_cci, p.tara, p.localit, p.adr_judet, p.judet_ro, p.gr_partener, p.tip_dealer, p.comisionar_default,
+       date_part('year', d.data_doc)::integer, date_part('month', d.data_doc)::integer,
+       'Lei'::varchar(3),
        CASE WHEN r.curs_sf IS NOT NULL THEN r.curs_sf WHEN d.moneda = 'Lei' THEN 1::numeric
-            ELSE o_curs_la_data(d.moneda, per.data_sf) END AS curs_sf_luna,
+            ELSE o_curs_la_data(d.moneda, psf) END,
        CASE WHEN r.curs_sf_f IS NOT NULL THEN r.curs_sf_f WHEN d.moneda = 'Lei' THEN 1::numeric
-            ELSE o_curs_la_data(d.moneda, per.data_sf_f) END AS curs_reevaluare,
-       per.data_sf, per.data_sf_f,
-       (d.val_mon - coalesce(d.val_mon_gar, 0)) AS val_mon_fara_gar
+            ELSE o_curs_la_data(d.moneda, psf_f) END,
+       psf, psf_f,
+       CASE WHEN d.val_mon_gar IS NULL THEN d.val_mon ELSE d.val_mon - d.val_mon_gar END
   FROM doc d
-  JOIN per ON d.data_doc <= per.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
-  LEFT JOIN alloc o ON o.data_doc_com = d.data_doc AND o.tip_doc_com = d.tip_doc AND o.nr_doc_com = d.nr_doc
+  -- What was settled on each document up to psf_f: its kept total, or for a
+  -- document settled after psf_f (few: those of the date's last weeks) its
+  -- settlements up to psf_f summed through doc_fin_com_idx. One narrow
+  -- relation, worked out apart (OFFSET 0) so that each late document is
+  -- summed once, and the hashed side of its join: the condition, always true
+  -- (a range between the least and the greatest date), is guessed small.
+  LEFT JOIN (
+    SELECT k.data_doc, k.tip_doc, k.nr_doc,
+           CASE WHEN k.data_ult <= psf_f THEN k.val_com
+                ELSE (SELECT coalesce(sum(f.val_com), 0) FROM doc_fin f
+                       WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
+                         AND f.data_doc_fin <= psf_f) END AS val_com,
+           CASE WHEN k.data_ult <= psf_f THEN k.val_com_gar
+                ELSE (SELECT coalesce(sum(f.val_com_gar), 0) FROM doc_fin f
+                       WHERE f.data_doc_com = k.data_doc AND f.tip_doc_com = k.tip_doc AND f.nr_doc_com = k.nr_doc
+                         AND f.data_doc_fin <= psf_f) END AS val_com_gar
+      FROM doc_achitat k
+     WHERE k.data_ult >= least(psf_f, '-infinity'::date) AND k.data_ult <= greatest(psf_f, 'infinity'::date)
+    OFFSET 0) k ON k.data_doc = d.data_doc AND k.tip_doc = d.tip_doc AND k.nr_doc = d.nr_doc
   LEFT JOIN alloc_spec s ON s.data_doc_com = d.data_doc AND s.tip_doc_com = d.tip_doc AND s.nr_doc_com = d.nr_doc
-  -- collected or paid, forecast (0 once anything was settled), guarantee part
+  -- collected or paid, forecast, guarantee part
   CROSS JOIN LATERAL (
-    SELECT CASE WHEN s.data_doc_com IS NULL THEN o.val_com ELSE s.val_inc END AS val_inc,
-           CASE WHEN s.data_doc_com IS NOT NULL THEN s.val_previz
-                WHEN o.val_com IS NOT NULL THEN 0::numeric END AS val_previz,
-           CASE WHEN s.data_doc_com IS NULL THEN o.val_com_gar ELSE s.val_inc_gar END AS val_inc_gar) a
+    SELECT CASE WHEN s.data_doc_com IS NULL THEN coalesce(k.val_com, 0)
+                ELSE coalesce(s.val_inc, 0) END AS inc,
+           CASE WHEN s.data_doc_com IS NULL THEN 0 ELSE coalesce(s.val_previz, 0) END AS previz,
+           CASE WHEN s.data_doc_com IS NULL THEN coalesce(k.val_com_gar, 0)
+                ELSE coalesce(s.val_inc_gar, 0) END AS inc_gar) a
   LEFT JOIN rates r ON r.moneda = d.moneda AND d.moneda <> 'Lei'
   LEFT JOIN partener p ON p.partener = d.partener
- WHERE d.data_anulare IS NULL
+ -- issued up to psf, written so that the planner guesses most documents
+ -- (a plain scan) rather than a third of them
+ WHERE d.data_anulare IS NULL AND (d.data_doc > psf) IS NOT TRUE AND psf IS NOT NULL
 $$;
 
 -- One row per commercial document issued up to data_sf (not cancelled): its value, what was
@@ -371,28 +386,11 @@ $$;
 -- bill not cashed by then), the guarantee part, the remainder rest_mon_com,
 -- the overdue days at data_sf_f, the month-end rate at data_sf and the
 -- revaluation rate: o_doc_com_rest at the dates of the report period, read
--- once (the function is inlined into the view's plan; its text columns cast
--- to the lengths of the document's columns, as the readers know them).
+-- once (the function is inlined into the view's plan, and the view into
+-- its readers').
 CREATE OR REPLACE VIEW view_doc_com_rest AS
-WITH per AS MATERIALIZED (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1)
-SELECT v.data_doc, v.tip_doc::varchar(7) AS tip_doc, v.nr_doc::varchar(15) AS nr_doc,
-       v.partener::varchar(100) AS partener, v.moneda::varchar(3) AS moneda, v.curs,
-       v.eu_punct_lucru::varchar(50) AS eu_punct_lucru,
-       v.partener_punct_lucru::varchar(50) AS partener_punct_lucru, v.val_mon::numeric(18, 2) AS val_mon,
-       v.val_mon_gar::numeric(18, 2) AS val_mon_gar, v.data_scadenta, v.nr_zile_scadenta_intirz,
-       v.data_scadenta_gar, v.nr_zile_scadenta_gar_intirz, v.magazie_sursa::varchar(5) AS magazie_sursa,
-       v.loc::varchar(50) AS loc, v.com_int::varchar(25) AS com_int, v.comisionar::varchar(100) AS comisionar,
-       v.emitent::varchar(100) AS emitent, v.gr_doc::varchar(25) AS gr_doc,
-       v.conts_doc::varchar(7) AS conts_doc, v.conta_doc::varchar(25) AS conta_doc,
-       v.conts_gar::varchar(7) AS conts_gar, v.conta_gar::varchar(25) AS conta_gar, v.val_mon_inc,
-       v.val_mon_pl, v.val_mon_inc_previz, v.val_mon_pl_previz, v.rest_mon_com, v.rest_mon_com_fara_previz,
-       v.rest_mon_com_gar, v.urm_incasare, v.urm_plata, v.cod_cci::varchar(20) AS cod_cci,
-       v.tara::varchar(3) AS tara, v.localit::varchar(30) AS localit, v.judet, v.zona::varchar(15) AS zona,
-       v.gr_partener::varchar(50) AS gr_partener, v.tip_dealer::varchar(15) AS tip_dealer,
-       v.comisionar_default::varchar(100) AS comisionar_default, v.an_doc, v.luna_doc,
-       v.moneda_reevaluare::varchar(3) AS moneda_reevaluare, v.curs_sf_luna, v.curs_reevaluare, v.data_sf,
-       v.data_sf_f, v.val_mon_fara_gar
-  FROM per
+SELECT v.*
+  FROM (SELECT data_sf, data_sf_f FROM data_list_curent LIMIT 1) per
  CROSS JOIN LATERAL o_doc_com_rest(per.data_sf, per.data_sf_f) v;
 
 -- The exchange differences of the month of data_sf (whatever day of it
