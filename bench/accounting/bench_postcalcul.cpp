@@ -34,6 +34,8 @@
 
 namespace {
 
+using kvo::bench::median;
+
 const int kN = std::atoi(kvo::bench::env("KVO_BENCH_N", "50000").c_str());
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "4").c_str());
 
@@ -103,13 +105,6 @@ void setUp(PGconn* c) {
     run(c, "ALTER TABLE doc SET (autovacuum_enabled = false)");
     run(c, "ALTER TABLE doc_contare SET (autovacuum_enabled = false)");
     run(c, "VACUUM ANALYZE tavur, tav_amo, tav_postc");
-}
-
-// Median of a few timings.
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // One size: its copy of the demo database and its timings.

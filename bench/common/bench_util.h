@@ -103,6 +103,14 @@ inline void resetPeakRss() {
 }
 
 // Monotonic clock in milliseconds.
+// The median of a round's figures (the mean of the two middle ones for an
+// even count; 0 for none).
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 inline double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

@@ -24,6 +24,8 @@
 
 namespace {
 
+using kvo::bench::median;
+
 // Child mode: what main() does, then "SHOWN" once the menu window is up.
 int runProgram(int argc, char** argv) {
     QStringList early;
@@ -64,11 +66,6 @@ double timeChild(const QString& program, const QStringList& args) {
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     p.waitForFinished(10000);
     return ms;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace

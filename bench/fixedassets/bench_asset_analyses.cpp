@@ -49,6 +49,8 @@
 
 namespace {
 
+using kvo::bench::median;
+
 constexpr const char* kDb = "kvo_bench_analize";
 constexpr int kAssets = 100000;
 constexpr int kImportLines = 100000;
@@ -88,12 +90,6 @@ using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
 
-// The median of a round's figures.
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 double timedRows(PGconn* c, const std::string& sql, int* rows = nullptr) {
     const double t0 = nowMs();

@@ -48,6 +48,8 @@
 
 namespace {
 
+using kvo::bench::median;
+
 constexpr const char* kDb = "kvo_bench_fa";
 constexpr int kAssets = 100000;
 const int kRounds = std::max(1, std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str()));
@@ -135,12 +137,6 @@ double timedAndRolledBack(PGconn* c, const std::vector<std::string>& before, con
     run(c, "ROLLBACK");
     run(c, "VACUUM tav_amo, valad_reev_amo, valad_reev_amo_total, tav_amo_total_baza, tav_amo_total_luna, data_amo");
     return ms;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace

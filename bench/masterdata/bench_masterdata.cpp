@@ -51,20 +51,14 @@
 
 namespace {
 
+using kvo::bench::median;
+
 constexpr const char* kDb = "kvo_bench_md";
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
 const int kSearchRounds = std::max(1, std::atoi(kvo::bench::env("KVO_BENCH_SEARCH_ROUNDS", "9").c_str()));
 
 using kvo::bench::nowMs;
 using kvo::bench::run;
-
-// The median of a list of figures (the mean of the two middle ones for an
-// even count).
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void benchSearch(PGconn* plainConn) {
     TfrmCom_int* f = frmCom_int();

@@ -46,6 +46,8 @@
 
 namespace {
 
+using kvo::bench::median;
+
 constexpr const char* kDb = "kvo_bench_part";
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
 
@@ -69,11 +71,6 @@ double bareReadAloneMs(PGconn* bare, const QString& sql, const kvo::db::Params& 
     return ms;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void benchFirstLoad(PGconn* bare) {
     const int rounds = std::max(kRounds, 9);

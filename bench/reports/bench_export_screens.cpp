@@ -54,6 +54,8 @@
 
 namespace {
 
+using kvo::bench::median;
+
 constexpr const char* kDb = "kvo_bench_export";
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "3").c_str());
 const int kN = std::atoi(kvo::bench::env("KVO_BENCH_EXPORT_N", "1000000").c_str());
@@ -62,14 +64,6 @@ using kvo::bench::conninfo;
 using kvo::bench::env;
 using kvo::bench::nowMs;
 using kvo::bench::run;
-
-// The median of a list of figures (the mean of the two middle ones for an
-// even count).
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 double timedRead(PGconn* c, const std::string& sql) {
     const double t0 = nowMs();

@@ -29,6 +29,8 @@
 
 namespace {
 
+using kvo::bench::median;
+
 constexpr const char* kDb = "kvo_bench_stoc";
 constexpr const char* kDbN = "kvo_bench_stoc_n";
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
@@ -110,13 +112,6 @@ const std::string kBalV =
     "select * from (select view_stoc_la_data_balanta_ampuc.*,den_magazie from view_stoc_la_data_balanta_ampuc "
     "left join magazie on magazie = magazie_sursa) as a where true   "
     "order by conts_stoc, conta_stoc,magazie_sursa,articol, um, pret";
-
-// Median of a few timings.
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // One size: its copy of the demo database and its timings.
 struct Size {
