@@ -9,6 +9,7 @@
 #include "core/app/u_startup.h"
 
 #include <QString>
+#include <string>
 
 namespace kvo::bench {
 
@@ -20,15 +21,20 @@ inline void companyDataModule(const char* db) {
                             std::atoi(env("KVO_TEST_PGPORT", "5432").c_str()), QString::fromLatin1(db));
 }
 
-// The global dmKvo on `db` for operator KVO, with the company, the operator
-// and the working period read.
-inline void startDataModule(const char* db) {
-    kvo::startup::applyCommandLine({QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")), QString::fromLatin1(db),
+// The global dmKvo on `db` for operator KVO, with the company and the
+// operator read.
+inline void operatorDataModule(const std::string& db) {
+    kvo::startup::applyCommandLine({QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")), QString::fromStdString(db),
                                     QStringLiteral("KVO"), QStringLiteral("wyd"),
                                     QString::fromStdString(env("KVO_TEST_PGPORT", "5432"))});
     dmKvo = new TdmKvo();
     kvo::startup::configureConnections(*dmKvo);
     kvo::startup::readOperatorAndCompany(*dmKvo);
+}
+
+// The same, with the working period read as well.
+inline void startDataModule(const char* db) {
+    operatorDataModule(db);
     kvo::menu::readWorkingPeriod(*dmKvo);
 }
 

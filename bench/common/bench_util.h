@@ -111,6 +111,20 @@ inline double median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Runs the program's step and its baseline in turns: on an odd round the
+// baseline goes first, so neither always finds the machine as the other
+// left it.
+template <class Program, class Baseline>
+void inTurn(int round, Program program, Baseline baseline) {
+    if (round % 2) {
+        baseline();
+        program();
+    } else {
+        program();
+        baseline();
+    }
+}
+
 inline double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

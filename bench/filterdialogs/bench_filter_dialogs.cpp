@@ -54,6 +54,8 @@
 
 namespace {
 
+using kvo::bench::inTurn;
+
 constexpr const char* kDb = "kvo_bench_filtru";
 const int kRounds = std::max(1, std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "15").c_str()));
 
@@ -84,19 +86,6 @@ struct Figures {
         return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
 };
-
-// Runs the program's step and its baseline in turns: the one that went
-// second in the round before goes first.
-template <class Program, class Baseline>
-void inTurn(int round, Program program, Baseline baseline) {
-    if (round % 2) {
-        baseline();
-        program();
-    } else {
-        program();
-        baseline();
-    }
-}
 
 void report(const char* what, int rows, double screen, double fair, double limit) {
     std::printf("%s: %d rows\n", what, rows);

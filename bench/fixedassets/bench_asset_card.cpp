@@ -24,12 +24,11 @@
 // The rest: best of KVO_BENCH_ROUNDS (default 3) rounds. Needs the demo
 // databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT (scripts/bench.sh); works on
 // copies.
-#include "common/bench_util.h"
+#include "common/bench_dm.h"
 
 #include "core/data/u_dmKvo.h"
 #include "core/data/u_globals.h"
 #include "core/screens/u_screens.h"
-#include "core/app/u_startup.h"
 #include "fixedassets/u_assetNomenclatures.h"
 #include "fixedassets/u_frmFisaTaVur.h"
 #include "fixedassets/u_frmTaVur_Cauta.h"
@@ -112,12 +111,7 @@ Figures measure(int argc, char** argv, const std::string& db) {
     f.bare = best([&] { PQclear(PQexec(c, "select * from tavur")); });
     PQfinish(c);
 
-    kvo::startup::applyCommandLine({QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
-                                    QString::fromStdString(db), QStringLiteral("KVO"), QStringLiteral("wyd"),
-                                    QString::fromStdString(env("KVO_TEST_PGPORT", "5432"))});
-    dmKvo = new TdmKvo();
-    kvo::startup::configureConnections(*dmKvo);
-    kvo::startup::readOperatorAndCompany(*dmKvo);
+    kvo::bench::operatorDataModule(db);
 
     TfrmFisaTaVur* card = frmFisaTaVur();
     PGconn* fairConn = PQconnectdb(conninfo(db).c_str());
@@ -176,12 +170,7 @@ Figures measure(int argc, char** argv, const std::string& db) {
 // The card's 1,000 moves on both registers, alternating (see the heading):
 // the medians on the small and the big register.
 std::pair<double, double> measureMoves(const std::string& smallDb, const std::string& bigDb) {
-    kvo::startup::applyCommandLine({QString::fromStdString(env("KVO_TEST_PGHOST", "127.0.0.1")),
-                                    QString::fromStdString(smallDb), QStringLiteral("KVO"), QStringLiteral("wyd"),
-                                    QString::fromStdString(env("KVO_TEST_PGPORT", "5432"))});
-    dmKvo = new TdmKvo();
-    kvo::startup::configureConnections(*dmKvo);
-    kvo::startup::readOperatorAndCompany(*dmKvo);
+    kvo::bench::operatorDataModule(smallDb);
     TfrmFisaTaVur* card = frmFisaTaVur();
     // The card's session on `db`, its asset list and details read again
     // there as when the card is shown.

@@ -97,13 +97,7 @@ void benchSearch(PGconn* plainConn) {
                 rows = f->ds.recordCount();
             };
             const auto plain = [&] { tFair = kvo::bench::bareReadPaintedMs(plainConn, sql, params, f->size()); };
-            if (i % 2) {
-                plain();
-                click();
-            } else {
-                click();
-                plain();
-            }
+            kvo::bench::inTurn(i, click, plain);
             const double tBare = kvo::bench::bareReadMs(plainConn, sql, params);
             if (i == 0) continue;
             program.push_back(tProgram);

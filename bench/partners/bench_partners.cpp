@@ -96,13 +96,7 @@ void benchFirstLoad(PGconn* bare) {
     };
     for (int i = 0; i <= rounds; ++i) {
         double tProgram = 0, tFair = 0, tLimit = 0;
-        if (i % 2) {
-            baselines(&tFair, &tLimit);
-            tProgram = screen();
-        } else {
-            tProgram = screen();
-            baselines(&tFair, &tLimit);
-        }
+        kvo::bench::inTurn(i, [&] { tProgram = screen(); }, [&] { baselines(&tFair, &tLimit); });
         if (detail) std::printf("  round %d: program %.1f | fair %.1f | limit %.1f ms\n", i, tProgram, tFair, tLimit);
         if (i == 0) continue;  // the warm-up
         program.push_back(tProgram);

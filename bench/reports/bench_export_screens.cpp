@@ -129,13 +129,7 @@ int main(int argc, char** argv) {
                 ok = screen.search();
                 *tSearch = nowMs() - t0;
             };
-            if (pair % 2) {
-                *tBare = timedRead(c, bare);
-                program();
-            } else {
-                program();
-                *tBare = timedRead(c, bare);
-            }
+            kvo::bench::inTurn(pair, program, [&] { *tBare = timedRead(c, bare); });
             if (!ok) std::fprintf(stderr, "search failed: %s\n", services.texts().join('|').toStdString().c_str());
             return ok;
         };
@@ -199,13 +193,7 @@ int main(int argc, char** argv) {
                                       dir.filePath(QStringLiteral("alone.xlsx")));
                 tExporter = nowMs() - t;
             };
-            if (round % 2) {
-                alone();
-                dialog();
-            } else {
-                dialog();
-                alone();
-            }
+            kvo::bench::inTurn(round, dialog, alone);
             services.clear();
             bestSums = std::min(bestSums, tSums);
             bestFilter = std::min(bestFilter, tFilter);

@@ -50,11 +50,17 @@ protected:
                          {nr});
     }
     std::string rowVersion() { return db->value("SELECT xmin::text FROM tavur WHERE nr_inv = 701"); }
-    // Each case ({name, sql, said, repeatableRead}) in a transaction of its
-    // own (repeatable read where it says): refused with `said` in the
-    // message, and `stateSql` still answers `state`.
-    template <class Cases>
-    void expectEachRefused(const Cases& cases, const std::string& stateSql, const std::string& state) {
+    // A write that must be refused, with a part of its message.
+    struct Refusal {
+        const char* name;
+        std::string sql;
+        const char* said;
+        bool repeatableRead = false;  // inside a repeatable read transaction
+    };
+    // Each case in a transaction of its own (repeatable read where it says):
+    // refused with `said` in the message, and `stateSql` still answers
+    // `state`.
+    void expectEachRefused(const std::vector<Refusal>& cases, const std::string& stateSql, const std::string& state) {
         for (const auto& k : cases) {
             SCOPED_TRACE(k.name);
             db->exec(k.repeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN");
@@ -320,14 +326,8 @@ TEST_F(TransferRule, EveryLineKeepsItsHeaderAndItsAsset) {
     const std::string state = db->value(stateSql);
     ASSERT_EQ(state, "N1 701 B1, N1 702 B1, N2 701 C1 | 701 C1,702 B1 | N1,N2");
 
-    struct Case {
-        const char* name;
-        std::string sql;
-        const char* said;
-        bool repeatableRead = false;  // inside a repeatable read transaction
-    };
     const std::string line = "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest) ";
-    const std::vector<Case> cases = {
+    const std::vector<Refusal> cases = {
         {"a line of a missing asset", line + "VALUES ('2031-01-12', 'BT_Tav', 'N2', 799, 'A1', 'B1')",
          "Mijlocul fix 799 nu exista"},
         {"many lines, one of a missing asset",
@@ -462,13 +462,7 @@ TEST_F(TransferRule, TheEntryPersonIsAPersonOfTheList) {
         " FROM tavur_loc WHERE nr_inv IN (701, 702)";
     ASSERT_EQ(db->value(entrySql), "701 Pers Intrare");
 
-    struct Case {
-        const char* name;
-        const char* sql;
-        const char* said;
-        bool repeatableRead;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Refusal> cases = {
         {"an entry of an unknown person", "INSERT INTO tavur_loc (nr_inv, respons_tav_intrare) VALUES (702, 'Nimeni')",
          "Responsabilul Nimeni nu exista", false},
         {"an entry changed to an unknown person", "UPDATE tavur_loc SET respons_tav_intrare = 'Nimeni' WHERE nr_inv = 701",
@@ -534,15 +528,9 @@ TEST_F(TransferRule, TheAssetsPersonIsAPersonOfTheList) {
                                  "      WHERE respons_tav LIKE 'Pers %')";
     ASSERT_EQ(db->value(stateSql), "Pers Activ / Pers Activ,Pers Solo");
 
-    struct Case {
-        const char* name;
-        const char* sql;
-        const char* said;
-        bool repeatableRead;
-    };
     const char* unknown = "Responsabilul Nimeni nu exista";
     const char* named = "Responsabilul Pers Activ raspunde de mijloace fixe";
-    const std::vector<Case> cases = {
+    const std::vector<Refusal> cases = {
         {"an asset entered with an unknown person",
          "INSERT INTO tavur (nr_inv, den_tav, cod_clas, gr_tav, data_punere_funct, dn_in_luni, data_sf_amortizare,"
          " stare_tav, sursa_tav, tara, respons_tav) SELECT 703, den_tav, cod_clas, gr_tav, data_punere_funct,"
