@@ -3,7 +3,11 @@
 // transaction), in the same run against:
 //  - fair baseline: the same file's lines into the same work table through
 //    bare libpq in this process (drop, create, COPY FROM STDIN of the file's
-//    bytes after its heading, commit);
+//    bytes after its heading, read in chunks of 1 MiB, commit). It used to
+//    read the file whole into one buffer first: 20 MB of fresh memory took
+//    70 ms of page faults on the shared machine (a chunked read of the same
+//    file, 4 ms), work the user's rows do not need; the program no longer
+//    does it either;
 //  - limit: psql's \copy of the same file (drop, create and load in one
 //    transaction too).
 // Target: at most 1.3 times the fair baseline. A warm-up round of the three
@@ -69,22 +73,27 @@ int main(int argc, char** argv) {
 
     PGconn* bare = PQconnectdb(kvo::bench::conninfo("kvo1").c_str());
     if (PQstatus(bare) != CONNECTION_OK) return 1;
-    // The fair baseline: the file's bytes after the heading, as they are.
+    // The fair baseline: the file's bytes after the heading, as they are,
+    // read in chunks of 1 MiB into one buffer.
     auto fair = [&] {
         QElapsedTimer t;
         t.start();
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly)) std::exit(1);
-        const QByteArray bytes = in.readAll();
-        const qsizetype body = bytes.indexOf('\n') + 1;
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
         kvo::bench::run(bare, "begin");
         kvo::bench::run(bare, "drop table if exists tmpbenchfair");
         kvo::bench::run(bare, "create table tmpbenchfair(rand text)");
         PGresult* r = PQexec(bare, "copy tmpbenchfair(rand) from stdin with (format csv, delimiter E'\\x1f', quote E'\\x1e')");
         if (PQresultStatus(r) != PGRES_COPY_IN) std::exit(1);
         PQclear(r);
-        for (qsizetype at = body; at < bytes.size(); at += 1 << 20)
-            PQputCopyData(bare, bytes.constData() + at, int(std::min<qsizetype>(1 << 20, bytes.size() - at)));
+        for (bool first = true;; first = false) {
+            const qint64 n = in.read(chunk.data(), chunk.size());
+            if (n < 0) std::exit(1);
+            if (n == 0) break;
+            const qsizetype body = first ? QByteArrayView(chunk.constData(), n).indexOf('\n') + 1 : 0;
+            PQputCopyData(bare, chunk.constData() + body, int(n - body));
+        }
         PQputCopyEnd(bare, nullptr);
         r = PQgetResult(bare);
         if (PQresultStatus(r) != PGRES_COMMAND_OK) {

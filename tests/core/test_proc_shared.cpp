@@ -202,3 +202,62 @@ TEST_F(ProcShared, ImportRunsInOneTransactionWithTheServerStep) {
     EXPECT_EQ(services.fileDialogs[0].answer, QString());
     EXPECT_EQ(services.fileDialogs[1].answer, file);
 }
+
+// Files of several MiB are read in parts, not whole: lines across the parts'
+// ends, a line longer than a part, blank lines held back across a part's end
+// and dropped at the file's end (Unicode blanks too), in each encoding. A
+// code-page file whose first letter beyond ASCII comes after the first MiB
+// is still decoded, and a stray byte there is refused at its line.
+TEST_F(ProcShared, ImportOfFilesLargerThanAReadingPart) {
+    const int kLines = 30000, kLong = 12000, kBlankAt = 20000, kBlanks = 12;
+    QString text = QStringLiteral("nr\tden\r\n");
+    for (int i = 1; i <= kLines; ++i) {
+        // letters beyond ASCII only after the long line: past the first MiB
+        text += i <= kLong ? QStringLiteral("%1\tStefan Tara aia %1\r\n").arg(i)
+                           : QStringLiteral("%1\tŞtefan Ţară ăîâ %1\r\n").arg(i);
+        if (i == kLong) text += QString(1500000, QLatin1Char('x')) + QStringLiteral("\tlung\r\n");
+        if (i == kBlankAt)
+            for (int b = 0; b < kBlanks; ++b) text += QString(100000, QLatin1Char(' ')) + QStringLiteral("\r\n");
+    }
+    text += QStringLiteral("\r\n\t\t\r\n") + QChar(0xA0) + QStringLiteral("\r\n") + QString(50, QLatin1Char(' '));
+    QString lf = text;
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"UTF-8 with BOM, CRLF", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+                 {"UTF-8, LF", lf.toUtf8()},
+                 {"Windows-1250", kvo::os::encodeWindows1250(text)}};
+    for (const auto& c : cases) {
+        services.clear();
+        const auto rows = import(c.bytes);
+        ASSERT_TRUE(rows) << c.name;
+        QStringList expected = splitImportLines(c.bytes);
+        expected.removeFirst();  // the heading
+        ASSERT_EQ(rows->size(), kLines + 1 + kBlanks) << c.name;
+        ASSERT_EQ(expected.size(), rows->size()) << c.name;
+        for (int i = 0; i < rows->size(); ++i)
+            ASSERT_EQ((*rows)[i], expected[i]) << c.name << ", row " << i;
+        EXPECT_EQ((*rows)[0], QStringLiteral("1\tStefan Tara aia 1")) << c.name;
+        EXPECT_EQ((*rows)[kLong], QString(1500000, QLatin1Char('x')) + QStringLiteral("\tlung")) << c.name;
+        EXPECT_EQ((*rows)[kBlankAt + 1], QString(100000, QLatin1Char(' '))) << c.name;
+        EXPECT_EQ(rows->last(), QStringLiteral("%1\tŞtefan Ţară ăîâ %1").arg(kLines)) << c.name;
+        EXPECT_TRUE(services.texts().isEmpty()) << c.name;
+    }
+
+    dbs->exec(dbs->company(), "create table tmpimporttest(rand text); insert into tmpimporttest values ('pastrat')");
+    QByteArray stray = text.toUtf8();
+    const qsizetype at = stray.indexOf("25000\t");
+    stray.insert(at, "Bra\xBAov\r\n");
+    const QString file = write("amestec.txt", stray);
+    bool stepRan = false;
+    try {
+        fncPreluareFisierTabDelimited(file, false, QStringLiteral("tmpImportTest"), [&](Connection&) { stepRan = true; });
+        ADD_FAILURE() << "imported";
+    } catch (const kvo::os::TextDecodeError& e) {
+        EXPECT_EQ(e.line(), int(QByteArrayView(stray).first(at).count('\n')) + 1);
+    }
+    EXPECT_FALSE(stepRan);
+    EXPECT_EQ(dbs->scalar(dbs->company(), "select string_agg(rand, ',') from tmpimporttest"), "pastrat");
+}

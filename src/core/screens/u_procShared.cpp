@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -115,6 +117,120 @@ QStringList splitImportLines(const QByteArray& bytes) {
     return lines;
 }
 
+namespace {
+
+// The chunk the import reads a file in: the file is never held whole when
+// it is UTF-8 (a buffer of its size costs a page fault every 4 KiB, more
+// than reading it).
+constexpr qint64 kImportChunk = 1 << 20;
+
+[[noreturn]] void throwUnreadable(const QFile& f) {
+    throw std::runtime_error(QStringLiteral("Fisierul \"%1\" nu poate fi citit: %2")
+                                 .arg(QDir::toNativeSeparators(f.fileName()), f.errorString())
+                                 .toStdString());
+}
+
+// Reads `f` from its start in parts of whole lines, each handed to
+// `part(bytes, last)` in one buffer reused from part to part; `last` is the
+// file's end, whose line may lack its line break. A line longer than a
+// chunk is read on until its end. Stops, returning false, when `part` does.
+template <class Part>
+bool readInLines(QFile& f, Part part) {
+    if (!f.seek(0)) throwUnreadable(f);
+    QByteArray buf;
+    qsizetype kept = 0;  // the unfinished line of the read before
+    for (;;) {
+        buf.resize(kept + kImportChunk);
+        const qint64 n = f.read(buf.data() + kept, kImportChunk);
+        if (n < 0) throwUnreadable(f);
+        const qsizetype size = kept + qsizetype(n);
+        const bool last = n == 0;
+        const qsizetype upto = last ? size : QByteArrayView(buf.constData(), size).lastIndexOf('\n') + 1;
+        if (upto > 0 && !part(QByteArrayView(buf.constData(), upto), last)) return false;
+        if (last) return true;
+        kept = size - upto;
+        if (kept > 0 && upto > 0) std::memmove(buf.data(), buf.constData() + upto, size_t(kept));
+    }
+}
+
+// True when the whole file is UTF-8 (with or without its byte-order mark)
+// with no zero byte: the case in which its bytes are its text. Qt's check
+// refuses what kvo::os::isValidUtf8 refuses (overlong forms, surrogates,
+// code points above U+10FFFF), ten times faster.
+bool isPlainUtf8File(QFile& f) {
+    return readInLines(f, [](QByteArrayView part, bool) { return !part.contains('\0') && part.isValidUtf8(); });
+}
+
+bool isBlankLine(QByteArrayView line) {
+    for (const char ch : line) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u == ' ' || (u >= '\t' && u <= '\r')) continue;
+        if (u < 0x80) return false;
+        return QString::fromUtf8(line).trimmed().isEmpty();  // the other spaces of Unicode
+    }
+    return true;
+}
+
+// The lines of an import in UTF-8, sent to the work table as they come: the
+// heading is skipped; a blank line (nothing but blanks and tabs) is held
+// back until a line with something follows, so that blank lines at the end
+// are no data; the first line of data begins the transaction, drops and
+// makes the work table and begins the COPY. Destroyed before commit(), it
+// rolls everything back.
+class ImportLines {
+public:
+    ImportLines(kvo::db::Connection& c, QString tableName) : c_(c), tableName_(std::move(tableName)) {}
+
+    // Whole lines of `text`; `last`: its end, whose line may lack its break.
+    void add(QByteArrayView text, bool last) {
+        qsizetype from = 0;
+        while (from < text.size()) {
+            const auto* nl = static_cast<const char*>(std::memchr(text.data() + from, '\n', size_t(text.size() - from)));
+            Q_ASSERT(nl || last);
+            const qsizetype to = nl ? nl - text.data() : text.size();
+            QByteArrayView line(text.data() + from, to - from);
+            if (line.endsWith('\r')) line.chop(1);
+            this->line(line);
+            from = to + 1;
+        }
+    }
+    bool hasData() const { return copy_.has_value(); }
+    void finishCopy() { copy_->finish(); }
+    void commit() { tx_->commit(); }
+
+private:
+    void line(QByteArrayView line) {
+        if (heading_) {
+            heading_ = false;
+            return;
+        }
+        if (isBlankLine(line)) {
+            held_.append(line.toByteArray());
+            return;
+        }
+        if (!copy_) begin();
+        for (const QByteArray& blank : std::as_const(held_)) copy_->addText(QByteArrayView(blank));
+        held_.clear();
+        copy_->addText(line);
+    }
+    void begin() {
+        const QString table = kvo::db::quoteQualifiedIdent(tableName_);
+        tx_.emplace(c_);
+        c_.exec(QStringLiteral("drop table if exists %1;").arg(table));
+        c_.exec(QStringLiteral("CREATE  TABLE %1(rand text)").arg(table));
+        copy_.emplace(c_.beginCopy(tableName_, {QStringLiteral("rand")}));
+    }
+
+    kvo::db::Connection& c_;
+    const QString tableName_;
+    bool heading_ = true;
+    QList<QByteArray> held_;
+    std::optional<kvo::db::Transaction> tx_;  // before the copy: it ends after it
+    std::optional<kvo::db::CopyIn> copy_;
+};
+
+}  // namespace
+
 bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const QString& pNumeTabelaTmp,
                                    const ImportStep& pServerStep, kvo::db::Connection* conn) {
     if (pDaNuDialog) {
@@ -123,63 +239,39 @@ bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const 
         pNumeFisier = chosen;
     }
     const QString tableName = workTableName(pNumeTabelaTmp);
-    const QString table = kvo::db::quoteQualifiedIdent(tableName);
 
     QFile f(pNumeFisier);
-    if (!f.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(QStringLiteral("Fisierul \"%1\" nu poate fi citit: %2")
-                                     .arg(QDir::toNativeSeparators(pNumeFisier), f.errorString())
-                                     .toStdString());
+    if (!f.open(QIODevice::ReadOnly)) throwUnreadable(f);
+    kvo::db::Connection& c = conn ? *conn : dmKvo->pgConn;
+    ImportLines lines(c, tableName);
+    if (isPlainUtf8File(f)) {
+        // Its bytes are its text: read again part by part and sent as read
+        // (a byte-order mark is no part of the heading).
+        bool first = true;
+        readInLines(f, [&](QByteArrayView part, bool last) {
+            if (first && part.startsWith("\xEF\xBB\xBF")) part = part.sliced(3);
+            first = false;
+            lines.add(part, last);
+            return true;
+        });
+    } else {
+        // A code page or UTF-16: decoded whole, or refused at the line of its
+        // first bad byte (kvo::os::TextDecodeError) before anything is sent.
+        if (!f.seek(0)) throwUnreadable(f);
+        const QByteArray raw = f.readAll();
+        lines.add(QByteArrayView(kvo::os::decodeTextFile(raw).toUtf8()), true);
     }
-    // The lines as splitImportLines() makes them, read in place from the
-    // decoded text in UTF-8 (a file in UTF-8 is that text already): no copy
-    // of a large file line by line, nor a list of its lines.
-    const QByteArray raw = f.readAll();
     f.close();
-    using kvo::os::TextEncoding;
-    const TextEncoding encoding = kvo::os::detectEncoding(raw);
-    const QByteArray text = encoding == TextEncoding::Utf8      ? raw
-                            : encoding == TextEncoding::Utf8Bom ? raw.sliced(3)
-                                                                : kvo::os::decodeTextFile(raw).toUtf8();
-    // The line [from, to) without its carriage return.
-    auto lineAt = [&text](qsizetype from, qsizetype to) {
-        QByteArrayView line(text.constData() + from, to - from);
-        if (line.endsWith('\r')) line.chop(1);
-        return line;
-    };
-    // The end of the last line that holds something: blank lines at the end
-    // are no data.
-    qsizetype end = text.size();
-    for (;;) {
-        const qsizetype start = end > 0 ? text.lastIndexOf('\n', end - 1) + 1 : 0;
-        if (!QString::fromUtf8(lineAt(start, end)).trimmed().isEmpty() || start == 0) break;
-        end = start - 1;
-    }
-    const qsizetype headingEnd = text.indexOf('\n');
-    if (headingEnd < 0 || headingEnd >= end) {
+    if (!lines.hasData()) {
         kvo::screens::showMessage(kMsgNoData);
         return false;
     }
-
-    kvo::db::Connection& c = conn ? *conn : dmKvo->pgConn;
-    kvo::db::Transaction tx(c);
-    c.exec(QStringLiteral("drop table if exists %1;").arg(table));
-    c.exec(QStringLiteral("CREATE  TABLE %1(rand text)").arg(table));
-    {
-        kvo::db::CopyIn copy = c.beginCopy(tableName, {QStringLiteral("rand")});
-        for (qsizetype from = headingEnd + 1; from <= end;) {  // after the column headings
-            qsizetype to = text.indexOf('\n', from);
-            if (to < 0 || to > end) to = end;
-            copy.addText(lineAt(from, to));
-            from = to + 1;
-        }
-        copy.finish();
-    }
+    lines.finishCopy();
     if (pServerStep) {
         pServerStep(c);
-        c.exec(QStringLiteral("drop table if exists %1;").arg(table));
+        c.exec(QStringLiteral("drop table if exists %1;").arg(kvo::db::quoteQualifiedIdent(tableName)));
     }
-    tx.commit();
+    lines.commit();
     return true;
 }
 

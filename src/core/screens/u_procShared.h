@@ -56,13 +56,16 @@ using ImportStep = std::function<void(kvo::db::Connection& conn)>;
 // raises kvo::os::TextDecodeError "Linia N: ..." naming the line of the
 // first bad byte, before the database is touched (kvo::os::decodeTextFile).
 // Blank lines at the end of the file (nothing but blanks and tabs) are not
-// lines of data.
+// lines of data. A UTF-8 file is checked, then read again and sent part by
+// part (1 MiB at a time, whole lines), never held whole; a file in another
+// encoding is read and decoded whole.
 //
 // With `pDaNuDialog` the file is chosen in an open-file dialog (cancelled:
 // false, nothing else happens). A file without a line after the heading
 // shows "Fisierul nu contine date sau este intr-un format eronat." and
-// returns false. A missing or unreadable file raises std::runtime_error
-// before the database is touched; database errors raise kvo::db::DbError.
+// returns false, the database untouched. A missing or unreadable file
+// raises std::runtime_error (a read failing part-way rolls back what was
+// sent); database errors raise kvo::db::DbError.
 //
 // Everything runs in one transaction on `conn` (default dmKvo->pgConn):
 // "drop table if exists", create, COPY FROM STDIN of the lines, then
