@@ -235,6 +235,10 @@ void benchArticles(PGconn* bare) {
         okBare.add(i, insertSelectMs(bare, "SELECT articol, discontinued FROM articol "
                                            "WHERE articol LIKE 'Articol bench 0%' ORDER BY articol"));
         d->hide();
+        if (getenv("KVO_BENCH_DETAIL") && i > 0)
+            std::printf("  round %2d: creation %.1f / %.1f ms, show %.1f / %.1f ms, OK %.1f / %.1f ms\n", i,
+                        create.ms.back(), createFair.ms.back(), show.ms.back(), showFair.ms.back(), ok.ms.back(),
+                        okFair.ms.back());
     }
     report("article dialog: creation (fair: the same two tables made by one script through bare libpq and a plain "
            "dialog with two table views made; limit: insert-select of the same rows into a table made before)",
