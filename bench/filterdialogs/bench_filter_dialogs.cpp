@@ -31,6 +31,10 @@
 //     1,000 rows moved from one to the other and both repainted; limit: the
 //     server's part, a plain insert-select of the moved rows.
 // Target: each at most 1.3 times the fair baseline.
+// KVO_BENCH_DETAIL=1 also prints each counted round's figures (program /
+// fair baseline) of the article dialog: its creation is the creation
+// script (1-2 ms of it are the dialog's widgets), the same script the fair
+// baseline runs, so its figure moves with the server as the baseline's does.
 #include "common/bench_dm.h"
 #include "common/bench_plain.h"
 
