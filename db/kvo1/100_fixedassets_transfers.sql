@@ -69,7 +69,7 @@ BEGIN
     EXECUTE 'WITH k AS MATERIALIZED (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM rand_nou)'
             ' SELECT k.data_doc, k.nr_doc FROM k'
             ' WHERE (SELECT true FROM doc d WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc'
-            '                                AND d.nr_doc = k.nr_doc) IS NULL'
+            '                                AND d.nr_doc = k.nr_doc LIMIT 1) IS NULL'
             ' ORDER BY 1, 2 LIMIT 1'
        INTO vdata, vnr_doc;
     IF vnr_doc IS NOT NULL THEN
