@@ -61,9 +61,15 @@ BEGIN
         RAISE EXCEPTION 'Mijlocul fix % nu exista in registrul mijloacelor fixe: linia lui de pe bonul de transfer nu se poate scrie.',
             vnr_inv USING ERRCODE = 'foreign_key_violation';
     END IF;
-    EXECUTE 'SELECT k.data_doc, k.nr_doc FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM rand_nou) k'
-            ' WHERE NOT EXISTS (SELECT 1 FROM doc d WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc'
-            '                      AND d.nr_doc = k.nr_doc)'
+    -- The notes the lines name, each once, then each looked up in doc's
+    -- key: set apart, so that they are hashed (unsorted) whatever the order
+    -- the answer is wanted in, and looked up one by one (a note has many
+    -- lines, and doc many other documents: sorting an import's 100,000
+    -- lines by note, or hashing all of doc, cost more than the lookups).
+    EXECUTE 'WITH k AS MATERIALIZED (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM rand_nou)'
+            ' SELECT k.data_doc, k.nr_doc FROM k'
+            ' WHERE (SELECT true FROM doc d WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc'
+            '                                AND d.nr_doc = k.nr_doc LIMIT 1) IS NULL'
             ' ORDER BY 1, 2 LIMIT 1'
        INTO vdata, vnr_doc;
     IF vnr_doc IS NOT NULL THEN
@@ -679,7 +685,7 @@ $$;
 -- "Linia N: <reason>", with the first of its faults; nothing is written.
 CREATE FUNCTION o_import_linii(pemitent text, plucru text, ptabela text, pcampuri jsonb,
                                pverificari text DEFAULT NULL) RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET default_statistics_target = 10 AS $$
 DECLARE
     c        jsonb;
     vnume    text;   -- the value's column
@@ -757,7 +763,8 @@ BEGIN
         IF vtip = 'date' THEN
             -- A file holds few distinct days: each is read once.
             vzile := vzile || format(', %I AS (SELECT z.t, o_import_text_data(z.t) AS v'
-                                     ' FROM (SELECT DISTINCT %I AS t FROM f) z)', 'z_' || vnume, vt);
+                                     ' FROM (SELECT DISTINCT nullif(btrim(split_part(rand, E''\t'', %s), E'' \r''), '''')'
+                                     ' AS t FROM %I) z)', 'z_' || vnume, (c->>'nr')::integer, plucru);
             vjoin := vjoin || format(' LEFT JOIN %1$I ON %1$I.t = f.%2$I', 'z_' || vnume, vt);
             vvalori := vvalori || format(', %I.v AS %I', 'z_' || vnume, vnume);
             vrau := vrau || format('i.%I IS NOT NULL AND i.%I IS NULL', vt, vnume);
@@ -776,12 +783,21 @@ BEGIN
             END IF;
             vmax := coalesce(c->>'maxim', CASE WHEN vzec > 0 THEN repeat('9', vcifre - vzec) || '.' || repeat('9', vzec)
                                                ELSE repeat('9', vcifre) END);
-            -- The value only when it is written as its column keeps it.
-            vvalori := vvalori || format(
-                ', CASE WHEN f.%1$I ~ %2$L THEN replace(f.%1$I, '','', ''.'')::%3$s END AS %4$I', vt,
-                '^' || CASE WHEN (c->>'negativ')::boolean THEN '-?' ELSE '' END || '0*\d{1,' || greatest(vcifre - vzec, 1)
-                    || '}' || CASE WHEN vzec > 0 THEN '([.,]\d{1,' || vzec || '})?' ELSE '' END || '$',
-                vtipfull, vnume);
+            -- The value only when it is written as its column keeps it. A
+            -- whole number that may not be negative: only digits, and no
+            -- more of them than the column keeps after the leading zeros
+            -- (a tenth of the parse's time less than the pattern below).
+            IF vzec = 0 AND NOT coalesce((c->>'negativ')::boolean, false) THEN
+                vvalori := vvalori || format(
+                    ', CASE WHEN translate(f.%1$I, ''0123456789'', '''') = '''' AND length(ltrim(f.%1$I, ''0'')) <= %2$s'
+                    ' THEN f.%1$I::%3$s END AS %4$I', vt, greatest(vcifre, 1), vtipfull, vnume);
+            ELSE
+                vvalori := vvalori || format(
+                    ', CASE WHEN f.%1$I ~ %2$L THEN replace(f.%1$I, '','', ''.'')::%3$s END AS %4$I', vt,
+                    '^' || CASE WHEN (c->>'negativ')::boolean THEN '-?' ELSE '' END || '0*\d{1,' || greatest(vcifre - vzec, 1)
+                        || '}' || CASE WHEN vzec > 0 THEN '([.,]\d{1,' || vzec || '})?' ELSE '' END || '$',
+                    vtipfull, vnume);
+            END IF;
             -- The lines whose number was not taken, each with its first
             -- fault.
             vrau := vrau || format('i.%1$I IS NOT NULL AND (i.%2$I IS NULL OR i.%2$I > %3$s)', vt, vnume, vmax);
@@ -842,13 +858,18 @@ BEGIN
     -- The lines are numbered in the order they are read, which is the order
     -- they were written: the callers' work table is a temporary one, which
     -- the server always scans from its first page, in this one session
-    -- (sorting the row positions took a third of the parse).
+    -- (sorting the row positions took a third of the parse). The lines are
+    -- split in one pass; the few distinct days are read from the work table
+    -- beforehand, so that the split lines are not kept aside to be read
+    -- twice.
     EXECUTE format('CREATE TEMP TABLE %I ON COMMIT DROP AS'
-                   ' WITH f AS (SELECT r.linie%s FROM (SELECT (row_number() OVER () + 1)::integer AS linie,'
+                   ' %s SELECT f.*%s FROM (SELECT r.linie%s FROM (SELECT (row_number() OVER () + 1)::integer AS linie,'
                    ' string_to_array(rand, E''\t'') AS c, rand FROM %I OFFSET 0) r'
-                   ' WHERE btrim(r.rand, E'' \t\r'') <> '''')%s'
-                   ' SELECT f.*%s FROM f%s',
-                   ptabela, vcampuri, plucru, vzile, vvalori, vjoin);
+                   ' WHERE btrim(r.rand, E'' \t\r'') <> '''') f%s',
+                   ptabela, CASE WHEN vzile <> '' THEN 'WITH ' || substr(vzile, 3) END, vvalori, vcampuri, plucru, vjoin);
+    -- The statistics only steer the plans of the checks and writes (how many
+    -- lines, notes, assets): a sample of a few thousand lines tells them
+    -- (default_statistics_target of the function), in a fifth of the time.
     EXECUTE format('ANALYZE pg_temp.%I (%s)', ptabela, vanaliza);
 
     IF cardinality(vblocari) > 0 THEN
@@ -930,17 +951,18 @@ BEGIN
     SELECT e.eu_punct_lucru INTO vpunct FROM emitent e WHERE e.emitent = pemitent;
 
     -- The notes: the operator's work point, else the first asset's; the
-    -- first remark given. The lines grouped by note, unsorted: the note's
-    -- first line and first remark are found by their numbers, and only the
-    -- first line's asset is read.
+    -- first remark given. The lines grouped by note in one unsorted pass:
+    -- the least (line number, asset) pair is the note's first line, the
+    -- least (line number as ten digits, remark) pair its first remark; only
+    -- the first line's asset is read.
     INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, obs_txt, emitent, operator)
-    SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, t.eu_punct_lucru, ''), o.obs_txt, pemitent, pemitent
-      FROM (SELECT data_doc, nr_doc, min(linie) AS prima, min(linie) FILTER (WHERE obs_txt IS NOT NULL) AS prima_obs
+    SELECT n.data_doc, 'BT_Tav', n.nr_doc, coalesce(vpunct, t.eu_punct_lucru, ''), n.obs[2], pemitent, pemitent
+      FROM (SELECT data_doc, nr_doc, min(ARRAY[linie::numeric, nr_inv]) AS prima,
+                   min(ARRAY[to_char(linie, 'FM0000000000') COLLATE "C", obs_txt])
+                       FILTER (WHERE obs_txt IS NOT NULL) AS obs
               FROM o_imp_transfer
              GROUP BY data_doc, nr_doc) n
-      JOIN o_imp_transfer i ON i.linie = n.prima
-      JOIN tavur t ON t.nr_inv = i.nr_inv
-      LEFT JOIN o_imp_transfer o ON o.linie = n.prima_obs;
+      JOIN tavur t ON t.nr_inv = n.prima[2];
 
     INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv,
                             cod_locm_sursa, cod_locm_dest, respons_tav_sursa, respons_tav_dest,
@@ -952,8 +974,9 @@ BEGIN
            t.com_int, coalesce(i.com_int_dest, t.com_int),
            t.loc_chelt_postcalc, coalesce(i.loc_chelt_postcalc_dest, t.loc_chelt_postcalc),
            t.eu_punct_lucru, coalesce(i.eu_punct_lucru_dest, t.eu_punct_lucru)
-      FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv
-     ORDER BY i.linie;
+      FROM o_imp_transfer i JOIN tavur t ON t.nr_inv = i.nr_inv;
+    -- (in no particular order: every reader of the lines sorts them, and
+    -- sorting 100,000 lines by their number first cost a tenth of a second)
     GET DIAGNOSTICS vnr = ROW_COUNT;
     -- The assets move with their lines (o_doc_bt_tav_loc), as for a note
     -- typed on the screen.

@@ -114,6 +114,18 @@ TEST_F(AssetImports, ANoteOfAnOperatorWithoutAWorkPointTakesItsFirstLinesPlaceAn
                     " ORDER BY nr_doc) FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc IN ('BTI-7', 'BTI-8')"),
               "BTI-7|" + p5 + "|R-7a|Operator fara punct / BTI-8|" + p2 + "|R-8|Operator fara punct");
     db->exec("ROLLBACK");
+
+    // Lines are compared by their number, not by its text: blank lines
+    // (counted, left out) put the first remark on line 9, the next on line 10.
+    db->exec("BEGIN");
+    db->exec("CREATE TEMP TABLE tmpimporttransfer (rand text) ON COMMIT DROP");
+    for (const char* l : {"12.04.2025\tBTI-6\t5\tA1", "", "", "", "", "", "", "12.04.2025\tBTI-6\t3\tA1\t\t\t\t\tR-9",
+                          "12.04.2025\tBTI-6\t1\tA1\t\t\t\t\tR-10"})
+        db->exec("INSERT INTO tmpimporttransfer VALUES ($1)", {l});
+    EXPECT_EQ(count("SELECT o_import_transfer_tavur('Operator fara punct')"), "t");
+    EXPECT_EQ(count("SELECT eu_punct_lucru || '|' || obs_txt FROM doc WHERE tip_doc = 'BT_Tav' AND nr_doc = 'BTI-6'"),
+              p5 + "|R-9");
+    db->exec("ROLLBACK");
 }
 
 TEST_F(AssetImports, ABadTransferFileNamesItsFirstBadLineAndReason) {
@@ -135,6 +147,13 @@ TEST_F(AssetImports, ABadTransferFileNamesItsFirstBadLineAndReason) {
         {{"12.04.2025\tBTI-9\t2a\tC1"}, "Linia 2: numarul de inventar \"2a\" nu este un numar"},
         {{"12.04.2025\tBTI-9\t\tC1"}, "Linia 2: numarul de inventar lipseste"},
         {{"12.04.2025\tBTI-9\t2.0\tC1"}, "Linia 2: numarul de inventar \"2.0\" nu este un numar intreg"},
+        {{"12.04.2025\tBTI-9\t+2\tC1"}, "Linia 2: numarul de inventar \"+2\" nu este un numar"},
+        {{"12.04.2025\tBTI-9\t12345678901234567890\tC1"},
+         "Linia 2: numarul de inventar \"12345678901234567890\" depaseste 9999999999999999999"},
+        // leading zeros and a padded day are taken: the second line repeats
+        // the first one's asset
+        {{" 12.04.2025 \tBTI-9\t00000000000000000000002\tC1", "12.04.2025\tBTI-9\t2\tC1"},
+         "Linia 3: mijlocul fix 2 apare de doua ori in fisier"},
         {{"12.04.2025\tBTI-9\t2\tC1234567890"}, "Linia 2: locul de munca are peste 10 caractere"},
         {{"12.04.2025\tBTI-9\t99999\tZZ"}, "Linia 2: mijlocul fix 99999 nu exista"},
         {{"12.04.2025\tBTI-9\t4"}, "Linia 2: mijlocul fix 4 a iesit din evidenta"},
@@ -194,6 +213,10 @@ TEST_F(AssetImports, AFigureIsTakenAsWrittenOrRefusedWithItsLineAndField) {
         {in, inCall, entry("7002", "-24", "150"), "Linia 4: durata normala in luni \"-24\" este sub zero"},
         {in, inCall, entry("7002", "10000", "150"), "Linia 4: durata normala in luni \"10000\" depaseste 9999"},
         {in, inCall, entry("7002.5", "", "150"), "Linia 4: numarul de inventar \"7002.5\" nu este un numar intreg"},
+        {in, inCall, entry("7002", "1e3", "150"), "Linia 4: durata normala in luni \"1e3\" nu este un numar"},
+        // each day is read from its own field, trimmed
+        {in, inCall, "7002\tScaun\t3.1.1\t3\t 01.03.2025\r\t\t150\t31.02.2025 \t\t\tActiv\tAchizitie\tRO",
+         "Linia 4: data intrarii \"31.02.2025\" nu este o data (zz.ll.aaaa)"},
         {in, inCall, entry("7001", "", "150"), "Linia 4: mijlocul fix 7001 apare de doua ori in fisier"},
         {in, inCall, "7002\tScaun\t3.1.1\t3\t01.03.2025\t\t150\t\tTIPLUNG1\t\tActiv\tAchizitie\tRO",
          "Linia 4: tipul documentului de intrare are peste 7 caractere"},
