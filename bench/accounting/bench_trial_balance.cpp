@@ -13,6 +13,13 @@
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
 // (scripts/bench.sh); it writes into kvo1 and kvo2 of that throwaway cluster.
 // KVO_BENCH_N sets N (default 50000), KVO_BENCH_ROUNDS the rounds (7).
+//
+// The posting check is the screen's count of the period's lines in error: it
+// reads the lines and the two accounts of each (the documents not at all) and
+// takes about 10 ms at N, so one burst of the shared machine's load decided
+// its best of 7 at 10N (11.04 and 8.71 in two passes on unchanged code). It
+// is timed three times in each round (best of 21 at each size), which adds
+// about two seconds to the run.
 #include "common/bench_util.h"
 
 #include <algorithm>
@@ -84,6 +91,7 @@ void addPostings(PGconn* c, int from, int to) {
 
 struct Timing {
     const char* name;
+    int reps = 1;  // timings of the query in each round
     double ms[2] = {1e18, 1e18};
     int rows[2] = {0, 0};
 };
@@ -113,7 +121,7 @@ int main() {
         "view_contab_bal_balanta_a_prez_sold.conts left join conts on conts.conts = view_contab_bal_balanta_a_prez_sold.conts)"
         " as a order by clasa, conts, conta";
     std::vector<Timing> timings{{"analytic balance (view)"}, {"synthetic balance (view)"}, {"screen's analytic text"},
-                                {"posting check (one count)"}, {"group balance, two members"}};
+                                {"posting check (one count)", 3}, {"group balance, two members"}};
     const std::vector<std::pair<PGconn*, std::string>> queries{
         {kvo1, "SELECT * FROM view_contab_bal_balanta_a_prez_sold"},
         {kvo1, "SELECT * FROM view_contab_bal_balanta_s"},
@@ -130,14 +138,16 @@ int main() {
                     queryValue(kvo1, "SELECT count(*) FROM doc_contare").c_str());
         for (int round = 0; round < kRounds; ++round) {
             for (size_t q = 0; q < queries.size(); ++q) {
-                int rows = 0;
-                const double ms = timedRows(queries[q].first, queries[q].second, &rows);
-                timings[q].ms[size] = std::min(timings[q].ms[size], ms);
-                timings[q].rows[size] = rows;
+                for (int rep = 0; rep < timings[q].reps; ++rep) {
+                    int rows = 0;
+                    const double ms = timedRows(queries[q].first, queries[q].second, &rows);
+                    timings[q].ms[size] = std::min(timings[q].ms[size], ms);
+                    timings[q].rows[size] = rows;
+                }
             }
         }
         for (const Timing& t : timings)
-            std::printf("  %-30s best of %d: %9.1f ms (%d rows)\n", t.name, kRounds, t.ms[size], t.rows[size]);
+            std::printf("  %-30s best of %d: %9.1f ms (%d rows)\n", t.name, kRounds * t.reps, t.ms[size], t.rows[size]);
     }
     std::printf("\n");
     for (const Timing& t : timings) {

@@ -123,7 +123,10 @@ $$;
 -- conta_coresp), amounts, journal and three checks, null when the line is
 -- clean: eroare1 the debit account is missing or retired, eroare2 the same
 -- for the credit account, eroare3 a zero amount or a currency other than
--- the account's.
+-- the account's. Every posting line has its document (doc_contare's key
+-- references doc): the document is a left join, so that a reader that needs
+-- none of its columns (the count of lines in error) does not read the
+-- documents at all.
 CREATE OR REPLACE VIEW view_contab_det AS
 SELECT dc.conts_db AS conts, dc.conta_db AS conta, dc.conts_cr AS conts_coresp, dc.conta_cr AS conta_coresp,
        dc.valoare_lei, coalesce(dc.explicatie, d.reprezentind)::varchar(250) AS reprezentind,
@@ -150,7 +153,7 @@ SELECT dc.conts_db AS conts, dc.conta_db AS conta, dc.conts_cr AS conts_coresp, 
        d.data_contare, dl.data_incep, dl.data_sf, dc.explicatie, dc.nr_inv
   FROM (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) dl
   JOIN doc_contare dc ON dc.data_doc BETWEEN dl.data_incep AND o_contab_sf_perioada(dl.data_sf)
-  JOIN doc d ON d.data_doc = dc.data_doc AND d.tip_doc = dc.tip_doc AND d.nr_doc = dc.nr_doc
+  LEFT JOIN doc d ON d.data_doc = dc.data_doc AND d.tip_doc = dc.tip_doc AND d.nr_doc = dc.nr_doc
   LEFT JOIN doc_poz p ON p.data_doc = dc.data_doc AND p.tip_doc = dc.tip_doc AND p.nr_doc = dc.nr_doc AND p.scv = dc.scv
   LEFT JOIN conta adb ON adb.conts = dc.conts_db AND adb.conta = dc.conta_db
   LEFT JOIN conta acr ON acr.conts = dc.conts_cr AND acr.conta = dc.conta_cr;

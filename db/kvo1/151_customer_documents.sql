@@ -167,26 +167,30 @@ SELECT s.*, val_vanzare_lei - coalesce(val_stoc_pret_intrare_lei, 0) AS val_adao
 -- account, in lei at the document's rate (value and VAT), with what the
 -- sales lists group by (article, partner, agent, place, county, warehouse,
 -- transport) and what the purchase lists read (the payment mark, the line's
--- account, the document's order).
+-- account, the document's order). The line's value and its value in lei are
+-- multiplied once per line (x, kept apart by OFFSET 0 so that they are not
+-- written back into each column that reads them) and the four amounts are
+-- rounded from them: the same products, computed once instead of four times.
 CREATE OR REPLACE VIEW view_doc_poz AS
 WITH l AS (SELECT * FROM data_list_curent LIMIT 1)
 SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda, d.conts_doc, d.conta_doc,
        dp.conts_venit, dp.conta_venit, d.eu_punct_lucru, dp.proc_tva, dp.cant, dp.pret,
-       round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)), 2) AS val_poz_lei,
-       round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) * dp.proc_tva / 100, 2)
-           AS val_poz_tva_lei,
+       round(x.val_lei, 2) AS val_poz_lei,
+       round(x.val_lei * dp.proc_tva / 100, 2) AS val_poz_tva_lei,
        t.urm_incasare, l.data_incep AS data_incep_list, l.data_sf AS data_sf_list,
        a.cod_art, a.grupa_articol, a.pret_vanz_lei, dp.da_nu_subventie, lo.judet, p.localit, p.gr_partener,
        d.comisionar, d.magazie_sursa, d.loc, d.transport_mijloc, d.tip_doc_factura,
-       round(dp.cant * dp.pret, 2) AS val_poz,
-       round(dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) * (1 + dp.proc_tva / 100), 2)
-           AS val_poz_tot,
+       round(x.val, 2) AS val_poz,
+       round(x.val_lei * (1 + dp.proc_tva / 100), 2) AS val_poz_tot,
        dp.proc_discount_aplicat, dp.pret_corect,
        t.urm_plata, dp.conts, dp.conta, d.com_int AS com_int_doc
   FROM doc d
   JOIN l ON d.data_doc BETWEEN l.data_incep AND l.data_sf
   JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
   JOIN doc_poz dp ON dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc
+  CROSS JOIN LATERAL (SELECT dp.cant * dp.pret AS val,
+                             dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS val_lei
+                      OFFSET 0) x
   LEFT JOIN articol a ON a.articol = dp.articol
   LEFT JOIN partener p ON p.partener = d.partener
   LEFT JOIN localit lo ON lo.localit = p.localit

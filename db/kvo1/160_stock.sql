@@ -76,6 +76,12 @@ CREATE INDEX IF NOT EXISTS doc_data_doc_idx ON doc (data_doc);
 CREATE INDEX IF NOT EXISTS doc_magazie_sursa_idx ON doc (magazie_sursa);
 CREATE INDEX IF NOT EXISTS doc_poz_articol_idx ON doc_poz (articol);
 CREATE INDEX IF NOT EXISTS doc_poz_tip_doc_data_idx ON doc_poz (tip_doc, data_doc);
+-- An article is bought at a few prices, into one or two stock accounts, not
+-- at every price any article has: the stock balances group the lines on
+-- these columns, and without this the planner multiplies their separate
+-- counts of values (200 articles x 50 prices: 10,000 groups where there are
+-- a few hundred) and sorts where one hashed pass would do.
+CREATE STATISTICS IF NOT EXISTS doc_poz_articol_pret_stat (ndistinct) ON articol, pret, conts_stoc, conta_stoc FROM doc_poz;
 
 -- Work points of partners; magazie_pl: the warehouse kept at that work point.
 ALTER TABLE partener_punct_lucru ADD COLUMN IF NOT EXISTS localit varchar(30);
@@ -101,7 +107,8 @@ CREATE TYPE t_stoc_miscare AS (
     partener varchar(100), com_int varchar(25), loc varchar(50), gr_chelt_ven_postc varchar(25), lot varchar,
     data_expirare date, tip_transfer_marfa varchar(25));
 
-CREATE FUNCTION o_stoc_miscari(pdata_incep date, pdata_sf date) RETURNS SETOF t_stoc_miscare
+-- The entries of the days pdata_incep .. pdata_sf.
+CREATE FUNCTION o_stoc_intrari(pdata_incep date, pdata_sf date) RETURNS SETOF t_stoc_miscare
 LANGUAGE sql STABLE AS $$
 SELECT p.data_doc, p.tip_doc, p.nr_doc, p.scv,
        CASE WHEN t.stoc_iesire THEN d.magazie_dest ELSE d.magazie_sursa END AS magazie_sursa,
@@ -114,7 +121,9 @@ FROM doc_poz p
 JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc
 JOIN tip_doc t ON t.tip_doc = p.tip_doc
 WHERE t.stoc_intrare AND d.data_anulare IS NULL AND p.data_doc BETWEEN pdata_incep AND pdata_sf
-UNION ALL
+$$;
+
+-- The exits of the days pdata_incep .. pdata_sf: one row per lot consumed.
 -- The exit line (e) and its document (d) always exist (doc_poz_stoc's
 -- keys reference doc_poz, doc_poz's reference doc): they are left joins, so
 -- that a reader that needs no column of the exit line (the balances) does
@@ -123,6 +132,8 @@ UNION ALL
 -- key columns is taken for a few rows and then looked up row by row). The
 -- document's cancellation is tested in the WHERE clause: a row without its
 -- document cannot occur.
+CREATE FUNCTION o_stoc_iesiri(pdata_incep date, pdata_sf date) RETURNS SETOF t_stoc_miscare
+LANGUAGE sql STABLE AS $$
 SELECT s.data_doc_e, s.tip_doc_e, s.nr_doc_e, s.scv_e, d.magazie_sursa,
        i.articol, i.pret, s.cant, round(s.cant * i.pret, 2), 'E'::varchar(1),
        s.data_doc_i, s.tip_doc_i, s.nr_doc_i, s.scv_i,
@@ -135,6 +146,16 @@ LEFT JOIN doc_poz e ON e.data_doc = s.data_doc_e AND e.tip_doc = s.tip_doc_e AND
                    AND e.scv = s.scv_e
 JOIN doc_poz i ON i.data_doc = s.data_doc_i AND i.tip_doc = s.tip_doc_i AND i.nr_doc = s.nr_doc_i AND i.scv = s.scv_i
 WHERE d.data_anulare IS NULL AND s.data_doc_e BETWEEN pdata_incep AND pdata_sf
+$$;
+
+-- Both, entries first. The movements are defined once, in the two functions
+-- above; the balances read each of them on its own (each summed before the
+-- two are put together).
+CREATE FUNCTION o_stoc_miscari(pdata_incep date, pdata_sf date) RETURNS SETOF t_stoc_miscare
+LANGUAGE sql STABLE AS $$
+SELECT * FROM o_stoc_intrari(pdata_incep, pdata_sf)
+UNION ALL
+SELECT * FROM o_stoc_iesiri(pdata_incep, pdata_sf)
 $$;
 
 -- Every stock movement, whatever its date.
@@ -177,36 +198,55 @@ LEFT JOIN com_int c ON c.com_int = v.com_int;
 -- Balance per warehouse, stock account, article, unit and price: the opening
 -- before data_incep, entries and exits from data_incep to data_sf, the
 -- closing at data_sf; the last exit up to data_sf; retail price of the article.
--- The movements are summed on their own columns first (one hashed pass,
--- a few groups), and the article's and warehouse's columns (each a function
--- of its key) are joined to the groups: the movements are not widened,
--- sorted and grouped on ten columns. The period is read once. Where the
--- movements are many, the planner sorts them to group them: the keys are
--- listed price and article first, so that most comparisons are settled by
--- the price, not by comparing the warehouse and the two accounts (the same
--- on most lines) as text.
+-- The entries and the exits are each summed on their own (one hashed pass
+-- over each, grouped on the columns of its own tables, which the planner
+-- sizes from their statistics: a few groups), and only those sums are put
+-- together and summed again: a grouping over the union of the two would be
+-- sized with no statistics at all, taken for tens of thousands of groups
+-- and sorted on disk. The article's and warehouse's columns (each a function
+-- of its key) are joined to the groups. A sum with nothing to add is 0, as
+-- a sum of zeros was: the figures and their scale are those of one grouped
+-- pass over the movements.
 CREATE OR REPLACE VIEW view_stoc_la_data_balanta_ampuc AS
+WITH b AS (
+    SELECT 'I'::varchar(1) AS ie, m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, m.pret,
+           sum(m.cant) FILTER (WHERE m.data_doc < l.data_incep) AS cant_init,
+           sum(m.valoare_stoc) FILTER (WHERE m.data_doc < l.data_incep) AS valoare_init,
+           sum(m.cant) FILTER (WHERE m.data_doc >= l.data_incep) AS cant_per,
+           sum(m.valoare_stoc) FILTER (WHERE m.data_doc >= l.data_incep) AS valoare_per,
+           NULL::date AS data_ultima_iesire, l.data_incep, l.data_sf
+    FROM o_stoc_intrari('-infinity', 'infinity') m
+    CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
+    WHERE m.data_doc <= l.data_sf
+    GROUP BY m.pret, m.articol, m.magazie_sursa, m.conts_stoc, m.conta_stoc, l.data_incep, l.data_sf
+    UNION ALL
+    SELECT 'E'::varchar(1) AS ie, m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, m.pret,
+           -sum(m.cant) FILTER (WHERE m.data_doc < l.data_incep) AS cant_init,
+           -sum(m.valoare_stoc) FILTER (WHERE m.data_doc < l.data_incep) AS valoare_init,
+           sum(m.cant) FILTER (WHERE m.data_doc >= l.data_incep) AS cant_per,
+           sum(m.valoare_stoc) FILTER (WHERE m.data_doc >= l.data_incep) AS valoare_per,
+           max(m.data_doc) AS data_ultima_iesire, l.data_incep, l.data_sf
+    FROM o_stoc_iesiri('-infinity', 'infinity') m
+    CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
+    WHERE m.data_doc <= l.data_sf
+    GROUP BY m.pret, m.articol, m.magazie_sursa, m.conts_stoc, m.conta_stoc, l.data_incep, l.data_sf)
 SELECT m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, a.um, m.pret,
        a.cod_art, a.grupa_articol, a.pret_amanunt, g.eu_punct_lucru,
        m.cant_sold_init, m.valoare_sold_init, m.cant_i, m.valoare_stoc_i, m.cant_e, m.valoare_stoc_e,
-       m.cant_sold_final, m.valoare_stoc_final, m.data_ultima_iesire,
-       m.data_incep, m.data_sf
+       m.cant_sold_init + m.cant_i - m.cant_e AS cant_sold_final,
+       m.valoare_sold_init + m.valoare_stoc_i - m.valoare_stoc_e AS valoare_stoc_final,
+       m.data_ultima_iesire, m.data_incep, m.data_sf
 FROM (
-    SELECT m.magazie_sursa, m.conts_stoc, m.conta_stoc, m.articol, m.pret,
-           sum(CASE WHEN m.data_doc < l.data_incep THEN CASE WHEN m.ie = 'I' THEN m.cant ELSE -m.cant END ELSE 0 END) AS cant_sold_init,
-           sum(CASE WHEN m.data_doc < l.data_incep THEN CASE WHEN m.ie = 'I' THEN m.valoare_stoc ELSE -m.valoare_stoc END ELSE 0 END) AS valoare_sold_init,
-           sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'I' THEN m.cant ELSE 0 END) AS cant_i,
-           sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'I' THEN m.valoare_stoc ELSE 0 END) AS valoare_stoc_i,
-           sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'E' THEN m.cant ELSE 0 END) AS cant_e,
-           sum(CASE WHEN m.data_doc >= l.data_incep AND m.ie = 'E' THEN m.valoare_stoc ELSE 0 END) AS valoare_stoc_e,
-           sum(CASE WHEN m.ie = 'I' THEN m.cant ELSE -m.cant END) AS cant_sold_final,
-           sum(CASE WHEN m.ie = 'I' THEN m.valoare_stoc ELSE -m.valoare_stoc END) AS valoare_stoc_final,
-           max(CASE WHEN m.ie = 'E' THEN m.data_doc END) AS data_ultima_iesire,
-           l.data_incep, l.data_sf
-    FROM view_stoc_miscari m
-    CROSS JOIN (SELECT data_incep, data_sf FROM data_list_curent LIMIT 1) l
-    WHERE m.data_doc <= l.data_sf
-    GROUP BY m.pret, m.articol, m.magazie_sursa, m.conts_stoc, m.conta_stoc, l.data_incep, l.data_sf) m
+    SELECT b.magazie_sursa, b.conts_stoc, b.conta_stoc, b.articol, b.pret,
+           coalesce(sum(b.cant_init), 0) AS cant_sold_init,
+           coalesce(sum(b.valoare_init), 0) AS valoare_sold_init,
+           coalesce(sum(b.cant_per) FILTER (WHERE b.ie = 'I'), 0) AS cant_i,
+           coalesce(sum(b.valoare_per) FILTER (WHERE b.ie = 'I'), 0) AS valoare_stoc_i,
+           coalesce(sum(b.cant_per) FILTER (WHERE b.ie = 'E'), 0) AS cant_e,
+           coalesce(sum(b.valoare_per) FILTER (WHERE b.ie = 'E'), 0) AS valoare_stoc_e,
+           max(b.data_ultima_iesire) AS data_ultima_iesire, b.data_incep, b.data_sf
+    FROM b
+    GROUP BY b.pret, b.articol, b.magazie_sursa, b.conts_stoc, b.conta_stoc, b.data_incep, b.data_sf) m
 LEFT JOIN magazie g ON g.magazie = m.magazie_sursa
 LEFT JOIN articol a ON a.articol = m.articol;
 

@@ -145,6 +145,15 @@ TEST_F(PostingReview, LinesErrorsFiltersAndTheUnprintedInvoice) {
     EXPECT_TRUE(screen()->Label5->text().isEmpty());
     // the trial balance's count uses the same condition
     EXPECT_EQ(scalar("select count(*) from view_contab_det where " + TfrmContare_Doc::kErrorCondition.toStdString()), "2");
+    // and reads the posting lines and the accounts only: every line has its
+    // document (doc_contare's key references doc), the count needs none of
+    // its columns
+    std::string plan;
+    for (const auto& row : dbs->rows(dbs->company(), "explain (costs off) select count(*) from view_contab_det where " +
+                                                         TfrmContare_Doc::kErrorCondition.toStdString()))
+        plan += row.at(0) + "\n";
+    EXPECT_NE(plan.find(" on doc_contare "), std::string::npos) << plan;
+    EXPECT_EQ(plan.find(" on doc "), std::string::npos) << plan;
 }
 
 TEST_F(PostingReview, AFailingSearchIsShown) {
