@@ -346,13 +346,7 @@ SELECT d.data_doc, d.tip_doc, d.nr_doc, d.partener,
        psf, psf_f,
        CASE WHEN d.val_mon_gar IS NULL THEN d.val_mon ELSE d.val_mon - d.val_mon_gar END
   FROM doc d
-  -- The types that wait for a settlement, worked out apart (OFFSET 0): the
-  -- planner then takes nearly every document to be of one of them, as it
-  -- is, rather than a share as small as the share of such types among all
-  -- types; so the documents stay the streaming side of the joins below and
-  -- only the narrow settled totals are hashed, not the wide documents.
-  JOIN (SELECT tip_doc, urm_incasare, urm_plata FROM tip_doc WHERE urm_incasare OR urm_plata OFFSET 0) t
-    ON t.tip_doc = d.tip_doc
+  JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata)
   -- What was settled on each document up to psf_f: its kept total, or for a
   -- document settled after psf_f (few: those of the date's last weeks) its
   -- settlements up to psf_f summed through doc_fin_com_idx. One narrow
