@@ -12,8 +12,13 @@
 //     (kept below and created under another name): the yardstick for the
 //     goal "at most 0.6x of the former view" of any redesign.
 // The rounds alternate, best of several; beside them, the same rows read
-// from a table, the server's part of both views without the rows sent, and
-// what keeping the settled totals (doc_achitat) costs a settlement statement.
+// from a table, the server's part of both views and of the table without
+// the rows sent (what is left of each read is the rows turned to text, sent
+// and taken in by the client), the view's plan nodes that take the time,
+// and what keeping the settled totals (doc_achitat) costs a settlement
+// statement. Beside the goal's best against best, the median of the view
+// against the former view read in the same round (for information: the
+// shared machine slows whole rounds).
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
 // (scripts/bench.sh); works on copies.
 #include "common/bench_util.h"
@@ -24,6 +29,7 @@
 #include <libpq-fe.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -206,6 +212,27 @@ std::string checksum(PGconn* c, const std::string& sql) {
                         .c_str());
 }
 
+// The view's plan nodes that take 10 ms or more (one EXPLAIN ANALYZE with
+// per-node timing, which adds its own overhead: read the shares, not the
+// sums), each with its time including the nodes under it.
+void printPlanNodes(PGconn* c, const std::string& sql) {
+    PGresult* r = PQexec(c, ("EXPLAIN (ANALYZE, COSTS OFF) " + sql).c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n", PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    std::printf("the view's plan nodes of 10 ms or more (per-node timing on):\n");
+    for (int i = 0; i < PQntuples(r); ++i) {
+        const std::string line = PQgetvalue(r, i, 0);
+        const size_t at = line.find("actual time=");
+        if (at == std::string::npos) continue;
+        const size_t dots = line.find("..", at);
+        if (dots == std::string::npos || std::atof(line.c_str() + dots + 2) < 10) continue;
+        std::printf("  %s\n", line.substr(0, 150).c_str());
+    }
+    PQclear(r);
+}
+
 struct Best {
     double ms = 1e18;
     int rows = 0;
@@ -247,11 +274,12 @@ int main() {
     // The server's part alone (no rows sent): EXPLAIN ANALYZE of each.
     const std::string kExplain = "EXPLAIN (ANALYZE, TIMING OFF) ";
 
-    Best view, former, fair, limit, copy, view10, fair10, limit10, viewServer, formerServer;
+    Best view, former, fair, limit, copy, view10, fair10, limit10, viewServer, formerServer, copyServer;
     // one reading of each first, not counted (the first reading of a copy
     // after its build pays for setting the rows' hint bits)
     for (const std::string* q : {&kView, &kFormer, &kFair, &kLimit, &kCopy}) timedRows(c, *q);
     for (const std::string* q : {&kView, &kFair, &kLimit}) timedRows(c10, *q);
+    std::vector<double> roundRatios;  // the view against the former view, round by round
     for (int round = 0; round < kRounds; ++round) {
         // the view and the former view in turn, each first every other round
         double tv = 0, tf = 0;
@@ -264,6 +292,7 @@ int main() {
         }
         viewServer.take(c, kExplain + kView);
         formerServer.take(c, kExplain + kFormer);
+        copyServer.take(c, kExplain + kCopy);
         const double tb = fair.take(c, kFair);
         const double tl = limit.take(c, kLimit);
         const double tc = copy.take(c, kCopy);
@@ -273,6 +302,7 @@ int main() {
         std::printf("  round %d: view %7.1f, former %7.1f, fair %7.1f, limit %7.1f, table %7.1f | 10x: view %7.1f, "
                     "fair %7.1f, limit %7.1f ms\n",
                     round + 1, tv, tf, tb, tl, tc, tv10, tb10, tl10);
+        roundRatios.push_back(tv / tf);
     }
     std::printf("(best of %d rounds; rows: view %d, former %d, fair %d, limit %d; 10x: view %d, fair %d)\n\n", kRounds,
                 view.rows, former.rows, fair.rows, limit.rows, view10.rows, fair10.rows);
@@ -284,6 +314,17 @@ int main() {
                 copy.ms / former.ms);
     std::printf("the server's part alone: view %.1f ms, former view %.1f ms (%.2f)\n", viewServer.ms,
                 formerServer.ms, viewServer.ms / formerServer.ms);
+    // Where the view's time goes: the server's part (by plan node below),
+    // then the rows turned to text, sent and taken in by the client (the
+    // read less the server's part), beside the same for the table.
+    std::printf("where the time goes: view %.1f ms = server %.1f + rows to text, sent and received %.1f; "
+                "table %.1f ms = server %.1f + rows to text, sent and received %.1f\n",
+                view.ms, viewServer.ms, view.ms - viewServer.ms, copy.ms, copyServer.ms, copy.ms - copyServer.ms);
+    printPlanNodes(c, kView);
+    // beside the goal's best against best: the two read in the same round,
+    // less swayed by a round the shared machine slowed for both
+    std::printf("the view against the former view read in the same round: median %.2f of %d rounds\n",
+                kvo::bench::median(roundRatios), kRounds);
     std::printf("GOAL receivables view against the former view | %.1f ms / %.1f ms = %.2f | goal <= %.2g | %s\n",
                 view.ms, former.ms, toFormer, kGoalFormer, toFormer <= kGoalFormer ? "met" : "NOT MET");
     std::printf("GOAL receivables view, 10x settlements against normal | %.1f ms / %.1f ms = %.2f | goal <= %.2g | %s\n",
