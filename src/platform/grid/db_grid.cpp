@@ -110,6 +110,10 @@ void DbGrid::setNavigatorVisible(bool on) { navigator_->setVisible(on); }
 void DbGrid::setDataset(Query* query) {
     for (const auto& c : queryConnections_) disconnect(c);
     queryConnections_.clear();
+    if (resetBatch_) {  // a reset that never ended (its model goes now)
+        resetBatch_ = false;
+        header()->endSectionBatch();
+    }
     view_->setModel(nullptr);
     delete model_;
     delete datasetModel_;
@@ -147,13 +151,24 @@ void DbGrid::setDataset(Query* query) {
                     }
                 }
             });
+    // A reset (new rows, perhaps new columns) and the columns arranged after
+    // it are one batch of section changes: the header is measured and the
+    // filter row laid out once, for the final columns.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-            if (model_->columnCount() > 0) lastStates_ = columnStates();
+        if (model_->columnCount() > 0) lastStates_ = columnStates();
+        if (!resetBatch_) {
+            header()->beginSectionBatch();
+            resetBatch_ = true;
+        }
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         selectionOrder_.clear();
         selectedSet_.clear();
         syncColumnsAfterReset();
+        if (resetBatch_) {
+            resetBatch_ = false;
+            header()->endSectionBatch();
+        }
         invalidateSummaries();
         if (query_ && query_->isActive()) onQueryCurrentChanged(query_->currentPosition());
     });
@@ -182,6 +197,11 @@ void DbGrid::setDataset(Query* query) {
     // A dataset destroyed before the grid (a screen's member query goes
     // before its child widgets): the grid lets go of it.
     queryConnections_ << connect(query, &QObject::destroyed, this, [this] { setDataset(nullptr); });
+
+    // A dataset not open yet takes its row test now, when setting it shows
+    // no rows: its first open then shows the rows once (one reset of the
+    // model, not a second one for a row test given just after it).
+    if (!query->isActive()) installRowTest();
 
     if (query->isActive()) {
         syncColumnsAfterReset();
@@ -925,6 +945,12 @@ QList<FilterCondition> DbGrid::enabledConditions() const {
 void DbGrid::applyFilter() {
     rebuildFilterBar();
     if (!query_) return;
+    installRowTest();
+    invalidateSummaries();
+    emit filterChanged();
+}
+
+void DbGrid::installRowTest() {
     const QList<FilterCondition> all = enabledConditions();
     appliedConditions_ = all;
     filterApplied_ = true;
@@ -937,8 +963,6 @@ void DbGrid::applyFilter() {
             all, [self](const Query& q, int row, int col) { return self ? self->filterCellText(q, row, col) : QString(); },
             likeTexts_));
     }
-    invalidateSummaries();
-    emit filterChanged();
 }
 
 void DbGrid::rebuildFilterBar() {

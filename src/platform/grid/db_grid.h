@@ -248,6 +248,9 @@ private:
     void fitColumnsImpl(int onlyLogical, int sampleRows);
     void updateDescriptor(const GridColumn& column, const QString& name);
     void applyFilter();
+    // Gives the dataset the row test of the enabled conditions (a dataset
+    // that is open shows its rows again).
+    void installRowTest();
     QList<FilterCondition> enabledConditions() const;
     void rebuildFilterBar();
     void applySortAndGroups();
@@ -276,6 +279,7 @@ private:
     QHBoxLayout* filterBarLayout_ = nullptr;
     QStringList filterBarSlots_;  // the slots the bar's boxes show (name, text, on)
     bool filterApplied_ = false;  // the dataset's row test is appliedConditions_
+    bool resetBatch_ = false;     // a reset of the model is a batch of section changes
     QList<FilterCondition> appliedConditions_;
     QList<QMetaObject::Connection> queryConnections_;
 

@@ -52,8 +52,11 @@ int GridHeader::filterHeight() const {
 }
 
 QSize GridHeader::sizeHint() const {
+    // Measuring every caption is the costly part of the view's layout.
+    if (batch_ > 0 && batchHint_.isValid()) return batchHint_;
     QSize s = QHeaderView::sizeHint();
     if (filterRow_) s.setHeight(s.height() + filterHeight());
+    if (batch_ > 0) batchHint_ = s;
     return s;
 }
 
@@ -85,7 +88,14 @@ void GridHeader::ensureEditors() {
 
 void GridHeader::endSectionBatch() {
     if (batch_ > 0 && --batch_ == 0) {
-        updateFilterEditors();
+        const bool measured = batchHint_.isValid();
+        batchHint_ = QSize();
+        // The view measured the header inside the batch: it lays itself out
+        // again from the final sections (this also lays out the filter row).
+        if (measured)
+            emit geometriesChanged();
+        else
+            updateFilterEditors();
     }
 }
 

@@ -39,8 +39,10 @@ public:
     QSize sizeHint() const override;
     void updateFilterEditors();
     // Between these, changes of many sections in a row (a layout applied,
-    // the designed columns placed) leave the filter row as it is: the
-    // outermost end lays it out once, from the final sections.
+    // the designed columns placed) leave the filter row as it is, and the
+    // view, which lays itself out again after each moved section, gets the
+    // header's size measured once: the outermost end measures the final
+    // sections again, lays the view out and the filter row once.
     void beginSectionBatch() { ++batch_; }
     void endSectionBatch();
 
@@ -60,6 +62,7 @@ private:
 
     bool filterRow_ = false;
     int batch_ = 0;
+    mutable QSize batchHint_;  // the size measured inside the batch (invalid: not asked)
     QVector<QLineEdit*> editors_;
 };
 

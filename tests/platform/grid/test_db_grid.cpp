@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
@@ -254,6 +256,77 @@ TEST_F(DbGridTest, FilterRowBoxesFollowColumnsPlacedInOneGo) {
     grid->applyColumnStates(states);
     EXPECT_EQ(grid->visibleFields(), (QStringList{"suma", "id"}));
     EXPECT_TRUE(boxesUnderColumns());
+}
+
+namespace {
+
+// Counts how often the header measures a caption (each measure of the
+// header's height measures every shown caption).
+class CaptionMeasures : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        if (type == CT_HeaderSection) ++count;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    mutable int count = 0;
+};
+
+}  // namespace
+
+// A grid given its dataset before the first open (what every screen does)
+// shows the first rows with one reset of its model, its row test already
+// applied, the designed columns in their places and the filter-row boxes
+// under them; placing the columns measures the captions a few times in all,
+// not once more for every column moved.
+TEST_F(DbGridTest, FirstOpenShowsTheRowsOnceWithTheColumnsPlacedInOneGo) {
+    struct Case {
+        const char* what;
+        bool inactiveSlot;
+        int rows;
+    };
+    const Case cases[] = {{"no filter slot", false, 100}, {"the inactive slot set before the open", true, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Query fresh(conn, QStringLiteral("select * from t_grid order by id"));
+        CaptionMeasures measures;  // outlives the grid
+        DbGrid g;
+        g.resize(900, 500);
+        // Every column of t_grid, in the reverse of the statement's order.
+        g.setColumns({GridColumn("zona", "Zona"), GridColumn("grupa", "Grupa"), GridColumn("discontinued", "Inactiv"),
+                      GridColumn("moment", "Moment"), GridColumn("data", "Data"), GridColumn("cant", "Cant"),
+                      GridColumn("suma", "Suma").withWidth(90), GridColumn("den", "Denumire").withWidth(210),
+                      GridColumn("id", "Id")});
+        g.setDataset(&fresh);
+        g.setFilterRowVisible(true);
+        if (c.inactiveSlot) g.setInactiveFilter();
+        g.show();
+        QApplication::processEvents();
+        g.header()->setStyle(&measures);
+        QSignalSpy resets(g.model(), &QAbstractItemModel::modelReset);
+
+        fresh.open();
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(g.model()->rowCount(), c.rows);
+        EXPECT_EQ(g.model()->index(0, g.logicalColumn("den")).data().toString(), "abd1");
+        EXPECT_EQ(g.visibleFields(), (QStringList{"zona", "grupa", "discontinued", "moment", "data", "cant", "suma",
+                                                  "den", "id"}));
+        EXPECT_EQ(g.columnWidth("den"), 210);
+        const int sections = g.header()->count();
+        EXPECT_LE(measures.count, 3 * sections) << "captions measured " << measures.count << " times";
+
+        // The header's height is the final one: the captions and the filter
+        // row, each box under its column.
+        GridHeader* h = g.header();
+        QApplication::processEvents();
+        EXPECT_EQ(h->height(), h->sizeHint().height());
+        QLineEdit* box = h->filterEditor(g.logicalColumn("den"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isHidden());
+        EXPECT_EQ(box->x(), h->sectionViewportPosition(g.logicalColumn("den")));
+        EXPECT_EQ(box->width(), 210);
+        EXPECT_EQ(box->y() + box->height(), h->height());
+    }
 }
 
 // LIKE passes keep the texts they matched for the next pass (a search typed
