@@ -217,18 +217,23 @@ BEGIN
     RETURN NULL;
 END;
 $$;
-CREATE TRIGGER tavur_loc_respons_ins AFTER INSERT ON tavur_loc
-    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT
-    EXECUTE FUNCTION o_tavur_loc_respons('respons_tav_intrare', 'locul de intrare al mijlocului fix');
-CREATE TRIGGER tavur_loc_respons_upd AFTER UPDATE ON tavur_loc
-    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT
-    EXECUTE FUNCTION o_tavur_loc_respons('respons_tav_intrare', 'locul de intrare al mijlocului fix');
-CREATE TRIGGER tavur_respons_ins AFTER INSERT ON tavur
-    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT
-    EXECUTE FUNCTION o_tavur_loc_respons('respons_tav', 'mijlocul fix');
-CREATE TRIGGER tavur_respons_upd AFTER UPDATE ON tavur
-    REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT
-    EXECUTE FUNCTION o_tavur_loc_respons('respons_tav', 'mijlocul fix');
+-- The check on both tables, after an insert and after an update: one
+-- trigger per event (a trigger with a transition table takes one event),
+-- named <table>_respons_ins and <table>_respons_upd.
+DO $$
+DECLARE
+    r record;
+    e text;
+BEGIN
+    FOR r IN VALUES ('tavur_loc', 'respons_tav_intrare', 'locul de intrare al mijlocului fix'),
+                    ('tavur', 'respons_tav', 'mijlocul fix') LOOP
+        FOREACH e IN ARRAY ARRAY['INSERT', 'UPDATE'] LOOP
+            EXECUTE format('CREATE TRIGGER %I AFTER %s ON %I REFERENCING NEW TABLE AS rand_nou FOR EACH STATEMENT'
+                           ' EXECUTE FUNCTION o_tavur_loc_respons(%L, %L)',
+                           r.column1 || '_respons_' || lower(left(e, 3)), e, r.column1, r.column2, r.column3);
+        END LOOP;
+    END LOOP;
+END $$;
 
 -- A renamed person is renamed on the assets and in the entry places; a
 -- person an asset names is not deleted, a deleted one leaves the entry
