@@ -14,6 +14,15 @@
 // database (N in kvo_bench_stoc_n, 10N in kvo_bench_stoc), both are read
 // once untimed (warm-up), then the rounds alternate N and 10N (the machine's
 // load falls on both alike) and each figure is the median of its rounds.
+// The freshly loaded lines are vacuumed as well as analyzed before the
+// rounds. Analyzed only, their pages had no hint bits and no visibility map
+// (the warm-up read set the hint bits, dirtying every page it read), and
+// the insert of 400,000 lines made them due for autovacuum: the launcher
+// visits each database once a minute, so the vacuum of the 10N copy (its
+// lines, its lots and their indexes, a few seconds) fell inside the timed
+// rounds in some passes and not in others (10N at 1234 .. 1913 ms in one
+// pass). An operator's lines have long been vacuumed by autovacuum; the
+// vacuum here is what the server would have done, not a shortcut.
 // Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
 // (scripts/bench.sh); works on copies. KVO_BENCH_STOCK_N sets N (default
 // 40,000), KVO_BENCH_ROUNDS the rounds (5).
@@ -96,9 +105,8 @@ void buildMovements(PGconn* c, int lines) {
             "cant) SELECT date '2024-01-01' + " + day + ", 'NIR', 'BN' || d, k, date '2024-01-01' + " + day + " + 10, "
             "CASE WHEN d % 3 = 0 THEN 'BC' ELSE 'AVZ' END, 'BE' || d, k, 5 "
             "FROM generate_series(1, " + docs + ") d, generate_series(1, 10) k");
-    exec(c, "ANALYZE doc");
-    exec(c, "ANALYZE doc_poz");
-    exec(c, "ANALYZE doc_poz_stoc");
+    // vacuumed, not only analyzed: see the header
+    exec(c, "VACUUM ANALYZE doc, doc_poz, doc_poz_stoc");
 }
 
 const std::string kMiscR =
