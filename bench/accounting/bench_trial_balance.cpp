@@ -18,8 +18,17 @@
 // reads the lines and the two accounts of each (the documents not at all) and
 // takes about 10 ms at N, so one burst of the shared machine's load decided
 // its best of 7 at 10N (11.04 and 8.71 in two passes on unchanged code). It
-// is timed three times in each round (best of 21 at each size), which adds
-// about two seconds to the run.
+// is timed three times in each round, which adds about two seconds to the
+// run. Its two sizes are timed side by side: the 10N ledger is made by
+// adding lines to the N one, so the N figure was taken minutes before the
+// 10N one, and the 10N rounds ran right after the load and vacuum of
+// 900,000 lines in kvo1 and kvo2, whose dirtied pages the server writes out
+// over the next minutes (best of 21 at 10N: 144.9 ms in one pass, 83.2 ms
+// in the next on unchanged code, over the same plan and the same 10x pages
+// and lines). So the N ledger is also kept as it stands in a copy of kvo1
+// (kvo_bench_tb_n), and in the 10N phase the count runs on the copy and on
+// kvo1 in turns, three times each a round; each figure is the median of its
+// 21 timings.
 #include "common/bench_util.h"
 
 #include <algorithm>
@@ -59,6 +68,31 @@ PGconn* connect(const char* db) {
         std::exit(1);
     }
     return c;
+}
+
+// A copy of kvo1 as it stands, as `db` (dropped first), connected. The
+// template must have no other session: kvo1's own is closed by the caller,
+// and an autovacuum worker on it is waited out.
+PGconn* copyOfKvo1(const char* db) {
+    PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
+    if (PQstatus(admin) != CONNECTION_OK || !kvo::bench::dropDatabase(admin, db)) {
+        std::fprintf(stderr, "cannot prepare %s: %s", db, PQerrorMessage(admin));
+        std::exit(1);
+    }
+    const std::string sql = std::string("CREATE DATABASE ") + db + " TEMPLATE kvo1";
+    for (int attempt = 0;; ++attempt) {
+        PGresult* r = PQexec(admin, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok && attempt == 40) {
+            std::fprintf(stderr, "SQL failed: %s\n%s\n", sql.c_str(), PQresultErrorMessage(r));
+            std::exit(1);
+        }
+        PQclear(r);
+        if (ok) break;
+        usleep(250 * 1000);
+    }
+    PQfinish(admin);
+    return connect(db);
 }
 
 // 400 analytic accounts under 40 synthetic ones, with opening balances.
@@ -122,38 +156,77 @@ int main() {
         " as a order by clasa, conts, conta";
     std::vector<Timing> timings{{"analytic balance (view)"}, {"synthetic balance (view)"}, {"screen's analytic text"},
                                 {"posting check (one count)", 3}, {"group balance, two members"}};
-    const std::vector<std::pair<PGconn*, std::string>> queries{
-        {kvo1, "SELECT * FROM view_contab_bal_balanta_a_prez_sold"},
-        {kvo1, "SELECT * FROM view_contab_bal_balanta_s"},
-        {kvo1, screenA},
-        {kvo1, "SELECT count(*) FROM view_contab_det WHERE jurnal is null or eroare1 is not null or eroare2 is not "
-               "null or eroare3 is not null"},
-        {mgm, "SELECT * FROM o_holding_view_contab_bal_balanta_a_prez_sold('kvo1', '2025-03-01', '2025-03-30 "
-              "23:59:59.999') ORDER BY conts, conta, cod_cci, firma"}};
+    // the posting check: timed on the copy of the N ledger and on the 10N
+    // one in turns (see the header)
+    constexpr size_t kCheck = 3;
+    const std::string check = "SELECT count(*) FROM view_contab_det WHERE jurnal is null or eroare1 is not null or "
+                              "eroare2 is not null or eroare3 is not null";
+    const char* kCopyN = "kvo_bench_tb_n";
+    PGconn* copyN = nullptr;
+    std::vector<double> checkMs[2];
+    int checkRows = 0;
+    // the connection of each query (kvo1's is opened again after the copy)
+    const std::vector<std::pair<PGconn**, std::string>> queries{
+        {&kvo1, "SELECT * FROM view_contab_bal_balanta_a_prez_sold"},
+        {&kvo1, "SELECT * FROM view_contab_bal_balanta_s"},
+        {&kvo1, screenA},
+        {&kvo1, check},
+        {&mgm, "SELECT * FROM o_holding_view_contab_bal_balanta_a_prez_sold('kvo1', '2025-03-01', '2025-03-30 "
+               "23:59:59.999') ORDER BY conts, conta, cod_cci, firma"}};
 
     for (int size = 0; size < 2; ++size) {
         const int total = size == 0 ? kN : 10 * kN;
         for (PGconn* c : {kvo1, kvo2}) addPostings(c, size == 0 ? 0 : kN, total);
+        if (size == 0) {
+            PQfinish(kvo1);
+            copyN = copyOfKvo1(kCopyN);
+            kvo1 = connect("kvo1");
+            // warm-up of the copy, untimed
+            timedRows(copyN, check);
+        }
         std::printf("\nLedger of %s postings per company (%s in kvo1)\n", size == 0 ? "N" : "10N",
                     queryValue(kvo1, "SELECT count(*) FROM doc_contare").c_str());
+        if (size == 1) timedRows(kvo1, check);  // warm-up of the 10N ledger, untimed
         for (int round = 0; round < kRounds; ++round) {
             for (size_t q = 0; q < queries.size(); ++q) {
+                if (q == kCheck) {
+                    if (size == 0) continue;
+                    for (int rep = 0; rep < timings[q].reps; ++rep)
+                        kvo::bench::inTurn(
+                            round * timings[q].reps + rep,
+                            [&] { checkMs[1].push_back(timedRows(kvo1, check, &checkRows)); },
+                            [&] { checkMs[0].push_back(timedRows(copyN, check)); });
+                    continue;
+                }
                 for (int rep = 0; rep < timings[q].reps; ++rep) {
                     int rows = 0;
-                    const double ms = timedRows(queries[q].first, queries[q].second, &rows);
+                    const double ms = timedRows(*queries[q].first, queries[q].second, &rows);
                     timings[q].ms[size] = std::min(timings[q].ms[size], ms);
                     timings[q].rows[size] = rows;
                 }
             }
         }
-        for (const Timing& t : timings)
+        for (size_t q = 0; q < timings.size(); ++q) {
+            const Timing& t = timings[q];
+            if (q == kCheck) continue;
             std::printf("  %-30s best of %d: %9.1f ms (%d rows)\n", t.name, kRounds * t.reps, t.ms[size], t.rows[size]);
+        }
     }
+    timings[kCheck].ms[0] = kvo::bench::median(checkMs[0]);
+    timings[kCheck].ms[1] = kvo::bench::median(checkMs[1]);
+    std::printf("\n  posting check (one count), N (copy) and 10N in turns, median of %d: N %.1f ms (%.1f .. %.1f), "
+                "10N %.1f ms (%.1f .. %.1f) (%d rows)\n",
+                int(checkMs[1].size()), timings[kCheck].ms[0], *std::min_element(checkMs[0].begin(), checkMs[0].end()),
+                *std::max_element(checkMs[0].begin(), checkMs[0].end()), timings[kCheck].ms[1],
+                *std::min_element(checkMs[1].begin(), checkMs[1].end()),
+                *std::max_element(checkMs[1].begin(), checkMs[1].end()), checkRows);
     std::printf("\n");
     for (const Timing& t : timings) {
         const std::string name = std::string("trial balance, ") + t.name + ": growth 10N / N postings (fair: the time at N)";
         kvo::bench::printResult(name.c_str(), t.ms[1], t.ms[0], 0, 11);
     }
+    PQfinish(copyN);
+    kvo::bench::dropCopy(kCopyN);
     PQfinish(kvo1);
     PQfinish(kvo2);
     PQfinish(mgm);
