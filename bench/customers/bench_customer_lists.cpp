@@ -9,8 +9,22 @@
 // ledger shows (account, currency, partner, work points, group, rate,
 // amount) and the collections summed before, in and up to the end of the
 // period: it used to read 8 of them, less than the ledger gives the user
-// (reading the view's own rows back from a table took longer than it). Needs the demo databases on KVO_TEST_PGHOST /
-// KVO_TEST_PGPORT (scripts/bench.sh); works on a copy.
+// (reading the view's own rows back from a table took longer than it).
+// The sales lines' plain scan gives the view's 40 columns of the same
+// 100,004 lines, with the period as constants: the lines of the period's
+// non-cancelled sales and purchase documents, the four amounts at the
+// document's rate (each product taken once per line), the article's,
+// partner's and county's columns. It used to read the lines' own columns
+// and five of the document's (100,006 rows: neither the other document
+// types nor cancelled documents were left out), without the amounts and the
+// three lookups: the server part of the view took about 3 times its time (325 ms against 97 ms, in
+// turns on the kept database), and the ratio went from 1.22 in one pass to
+// 2.03 in the next on unchanged code. Against the same result with the
+// period known to the planner, the view's server time is the same (323 ms
+// against 323 ms, same plan: the period's documents, then their lines by the
+// line key).
+// Needs the demo databases on KVO_TEST_PGHOST / KVO_TEST_PGPORT
+// (scripts/bench.sh); works on a copy.
 #include "common/bench_util.h"
 
 #include <algorithm>
@@ -85,9 +99,21 @@ int main() {
          " WHERE d.data_doc <= date '2024-12-31' AND d.tip_doc = 'FactCI' "
          " GROUP BY d.data_doc, d.tip_doc, d.nr_doc"},
         {"view_doc_poz", "SELECT * FROM view_doc_poz",
-         "SELECT p.*, d.partener, d.moneda, d.curs, d.conts_doc, d.conta_doc "
-         "  FROM doc_poz p JOIN doc d ON d.data_doc = p.data_doc AND d.tip_doc = p.tip_doc AND d.nr_doc = p.nr_doc "
-         " WHERE d.data_doc BETWEEN date '2024-01-01' AND date '2024-12-31'"},
+         "SELECT d.data_doc, d.tip_doc, d.nr_doc, dp.scv, dp.articol, d.partener, d.moneda, d.conts_doc, d.conta_doc, "
+         "       dp.conts_venit, dp.conta_venit, d.eu_punct_lucru, dp.proc_tva, dp.cant, dp.pret, "
+         "       round(x.val_lei, 2), round(x.val_lei * dp.proc_tva / 100, 2), t.urm_incasare, "
+         "       date '2024-01-01', date '2024-12-31', a.cod_art, a.grupa_articol, a.pret_vanz_lei, "
+         "       dp.da_nu_subventie, lo.judet, p.localit, p.gr_partener, d.comisionar, d.magazie_sursa, d.loc, "
+         "       d.transport_mijloc, d.tip_doc_factura, round(x.val, 2), round(x.val_lei * (1 + dp.proc_tva / 100), 2), "
+         "       dp.proc_discount_aplicat, dp.pret_corect, t.urm_plata, dp.conts, dp.conta, d.com_int "
+         "  FROM doc d JOIN tip_doc t ON t.tip_doc = d.tip_doc AND (t.urm_incasare OR t.urm_plata) "
+         "  JOIN doc_poz dp ON dp.data_doc = d.data_doc AND dp.tip_doc = d.tip_doc AND dp.nr_doc = d.nr_doc "
+         " CROSS JOIN LATERAL (SELECT dp.cant * dp.pret AS val, "
+         "                            dp.cant * dp.pret * coalesce(d.curs, o_curs_la_data(d.moneda, d.data_doc)) AS val_lei "
+         "                     OFFSET 0) x "
+         "  LEFT JOIN articol a ON a.articol = dp.articol LEFT JOIN partener p ON p.partener = d.partener "
+         "  LEFT JOIN localit lo ON lo.localit = p.localit "
+         " WHERE d.data_anulare IS NULL AND d.data_doc BETWEEN date '2024-01-01' AND date '2024-12-31'"},
     };
     // the limit: the view's rows as they stand, read back from a table
     for (const Pair& p : pairs)
