@@ -31,6 +31,15 @@
 //     1,000 rows moved from one to the other and both repainted; limit: the
 //     server's part, a plain insert-select of the moved rows.
 // Target: each at most 1.3 times the fair baseline.
+// The limit's table is dropped as soon as it is timed: it used to stay in
+// the bare session into the next round, where the fair baseline's script
+// wrote out its pages to make room for its own tables (the bare session's
+// temporary buffers full of a table the dialog's session never has), which
+// put the fair creation up to 20 ms above the dialog's (0.62 in one run).
+// With it dropped the two sessions hold the same tables and the creation
+// measures 1.05-1.1 in most rounds: the dialog's own part is its widgets
+// (1.5 ms), the rest the same script on the server, whose time moves by
+// half between stretches of one run (31 / 47 ms) on a shared machine.
 // KVO_BENCH_DETAIL=1 also prints each counted round's figures (program /
 // fair baseline) of the article dialog: its creation is the creation
 // script (1-2 ms of it are the dialog's widgets), the same script the fair
@@ -68,12 +77,17 @@ using kvo::bench::run;
 using kvo::masterdata::TwoListDialog;
 
 // A plain insert-select of `select` into a fresh temporary table, in ms.
+// The table is dropped after the clock: left in the bare session it held
+// 100,000 rows of that session's temporary buffers through the next round's
+// fair creation and "OK", which the dialog's session never holds.
 double insertSelectMs(PGconn* bare, const char* select) {
     run(bare, "DROP TABLE IF EXISTS pg_temp.bench_baseline");
     run(bare, (std::string("CREATE TEMP TABLE bench_baseline AS ") + select + " LIMIT 0").c_str());
     const double t0 = nowMs();
     run(bare, (std::string("INSERT INTO bench_baseline ") + select).c_str());
-    return nowMs() - t0;
+    const double ms = nowMs() - t0;
+    run(bare, "DROP TABLE pg_temp.bench_baseline");
+    return ms;
 }
 
 // The figures of the counted rounds, and their median (the mean of the two
