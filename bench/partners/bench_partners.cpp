@@ -24,6 +24,16 @@
 //     baseline: a plain loop over the same loaded rows keeping the names
 //     that contain the text (case ignored), its plain view repainted; limit:
 //     a bare select of the rows it keeps.
+// The fair baselines and limits of 1. and 2. read through the program's own
+// server session (the data module's connection, its libpq handle used bare):
+// both sides are then served by one server process. Through a second
+// session they were not: on a shared machine one of two server processes
+// was served 30-40% slower than the other for a whole run (the same
+// statement, through bare libpq on each of the two sessions in one run:
+// 76 ms on the program's, 56 ms on the other; in other runs the other way
+// round), and that, not the program, moved the ratios between 0.62 and
+// 1.47 from run to run. The baseline's work is unchanged: the same
+// statement, read and painted the same way.
 // The limit is the bare read alone, timed as the fair baseline times its
 // read: the statement executed and its rows received, the result freed
 // after the clock stops (the fair baseline frees its model after the clock
@@ -82,7 +92,7 @@ double bareReadAloneMs(PGconn* bare, const QString& sql, const kvo::db::Params& 
 }
 
 
-void benchFirstLoad(PGconn* bare) {
+void benchFirstLoad(PGconn* session) {
     const bool detail = kvo::bench::env("KVO_BENCH_DETAIL") == "1";
     std::vector<double> program, fair, limit;
     int rows = 0;
@@ -100,8 +110,8 @@ void benchFirstLoad(PGconn* bare) {
         return ms;
     };
     auto baselines = [&](double* tFair, double* tLimit) {
-        *tFair = kvo::bench::bareReadPaintedMs(bare, TfrmPartener::designedSql(), {}, size);
-        *tLimit = bareReadAloneMs(bare, TfrmPartener::designedSql(), {});
+        *tFair = kvo::bench::bareReadPaintedMs(session, TfrmPartener::designedSql(), {}, size);
+        *tLimit = bareReadAloneMs(session, TfrmPartener::designedSql(), {});
     };
     for (int i = 0; i <= kSteadyRounds; ++i) {
         double tProgram = 0, tFair = 0, tLimit = 0;
@@ -116,7 +126,7 @@ void benchFirstLoad(PGconn* bare) {
            median(program), median(fair), median(limit));
 }
 
-void benchSearch(PGconn* bare) {
+void benchSearch(PGconn* session, PGconn* bare) {
     TfrmPartener* f = frmPartener();
     f->show();
     QApplication::processEvents();
@@ -141,8 +151,8 @@ void benchSearch(PGconn* bare) {
                 rows = f->ds.recordCount();
             },
             [&] {
-                tFair = kvo::bench::bareReadPaintedMs(bare, sql, params, f->size());
-                tLimit = bareReadAloneMs(bare, sql, params);
+                tFair = kvo::bench::bareReadPaintedMs(session, sql, params, f->size());
+                tLimit = bareReadAloneMs(session, sql, params);
             });
         if (detail) std::printf("  round %d: program %.1f | fair %.1f | limit %.1f ms\n", i, tProgram, tFair, tLimit);
         if (i == 0) continue;  // the warm-up
@@ -217,8 +227,11 @@ int main(int argc, char** argv) {
 
     kvo::bench::startDataModule(kDb);
 
-    benchFirstLoad(bare);
-    benchSearch(bare);
+    // The fair baselines and limits of the first load and the search read
+    // through the program's own session (see the header).
+    PGconn* session = dmKvo->pgConn.handle();
+    benchFirstLoad(session);
+    benchSearch(session, bare);
 
     PQfinish(bare);
     return 0;
