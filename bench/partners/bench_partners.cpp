@@ -19,7 +19,8 @@
 //     in turns, the median of 15 counted rounds. It used to be the best of
 //     five rounds with the program always first, which moved the ratio
 //     between 0.89 and 1.36 from run to run on unchanged code (the search
-//     itself is the bare read plus 2-3 ms of the grid's work and paint);
+//     itself is the bare read plus 4-5 ms of the dataset's reopening, the
+//     grid's reset and its paint);
 //  3. one keystroke of the local filter over the loaded rows; fair
 //     baseline: a plain loop over the same loaded rows keeping the names
 //     that contain the text (case ignored), its plain view repainted; limit:
