@@ -31,6 +31,19 @@
 //     1,000 rows moved from one to the other and both repainted; limit: the
 //     server's part, a plain insert-select of the moved rows.
 // Target: each at most 1.3 times the fair baseline.
+// The article dialog's baselines and limits (1.-3.) run in the dialog's
+// own server session (the data module's connection, its libpq handle used
+// bare), each side dropping and making the tables the other made before it,
+// as the dialog's script does with its own of the round before. They used
+// to run in a second session, and the two server processes were served
+// differently for whole runs on a shared machine: the creation measured
+// 0.62 in one run and 1.40 in another on unchanged code, with the same
+// script on both sides. In one session the two sides track each other
+// round by round (creation 1.03 and 0.97 in two runs): the dialog's own
+// part is its widgets (1.5 ms), the rest is the same script. The limit's
+// table is dropped as soon as it is timed: left in the session it held
+// 100,000 rows of the session's temporary buffers through the next round's
+// creation and "OK".
 // KVO_BENCH_DETAIL=1 also prints each counted round's figures (program /
 // fair baseline) of the article dialog: its creation is the creation
 // script (1-2 ms of it are the dialog's widgets), the same script the fair
@@ -67,13 +80,16 @@ using kvo::bench::nowMs;
 using kvo::bench::run;
 using kvo::masterdata::TwoListDialog;
 
-// A plain insert-select of `select` into a fresh temporary table, in ms.
+// A plain insert-select of `select` into a fresh temporary table, in ms;
+// the table is dropped after the clock (see the header).
 double insertSelectMs(PGconn* bare, const char* select) {
     run(bare, "DROP TABLE IF EXISTS pg_temp.bench_baseline");
     run(bare, (std::string("CREATE TEMP TABLE bench_baseline AS ") + select + " LIMIT 0").c_str());
     const double t0 = nowMs();
     run(bare, (std::string("INSERT INTO bench_baseline ") + select).c_str());
-    return nowMs() - t0;
+    const double ms = nowMs() - t0;
+    run(bare, "DROP TABLE pg_temp.bench_baseline");
+    return ms;
 }
 
 // The figures of the counted rounds, and their median (the mean of the two
@@ -172,7 +188,7 @@ constexpr const char* kPlainArticleTables =
     "CREATE TEMP TABLE temp_articol AS SELECT articol, discontinued FROM articol ORDER BY articol;\n"
     "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol WHERE false;\n";
 
-void benchArticles(PGconn* bare) {
+void benchArticles(PGconn* session) {
     Figures create, createFair, createBare, show, showFair, ok, okFair, okBare;
     int rows = 0;
     qint64 selected = 0;
@@ -189,7 +205,7 @@ void benchArticles(PGconn* bare) {
             },
             [&] {
                 const double t0 = nowMs();
-                run(bare, kPlainArticleTables);
+                run(session, kPlainArticleTables);
                 QDialog plain;
                 auto* layout = new QHBoxLayout(&plain);
                 layout->addWidget(new QTableView(&plain));
@@ -197,7 +213,7 @@ void benchArticles(PGconn* bare) {
                 layout->addWidget(new QTableView(&plain));
                 createFair.add(i, nowMs() - t0);
             });
-        createBare.add(i, insertSelectMs(bare, "SELECT articol, discontinued FROM articol ORDER BY articol"));
+        createBare.add(i, insertSelectMs(session, "SELECT articol, discontinued FROM articol ORDER BY articol"));
 
         inTurn(
             i,
@@ -212,7 +228,7 @@ void benchArticles(PGconn* bare) {
             },
             [&] {
                 showFair.add(i, kvo::bench::bareReadPaintedMs(
-                                    bare, QStringLiteral("SELECT articol, discontinued FROM articol ORDER BY articol"), {},
+                                    session, QStringLiteral("SELECT articol, discontinued FROM articol ORDER BY articol"), {},
                                     QSize(shown.width() / 2, shown.height())));
             });
 
@@ -229,14 +245,14 @@ void benchArticles(PGconn* bare) {
                 ok.add(i, nowMs() - t0);
             },
             [&] {
-                // the same literal list over the same selected rows, in the bare session
-                run(bare, "DROP TABLE IF EXISTS pg_temp.temp_articol_sel");
-                run(bare, "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol "
+                // the same literal list over the same selected rows, in the same session
+                run(session, "DROP TABLE IF EXISTS pg_temp.temp_articol_sel");
+                run(session, "CREATE TEMP TABLE temp_articol_sel AS SELECT articol, discontinued FROM articol "
                           "WHERE articol LIKE 'Articol bench 0%'");
                 const QByteArray listSql = d->descriptor().resultSql().toUtf8();
-                okFair.add(i, kvo::bench::timedRows(bare, listSql.toStdString()));
+                okFair.add(i, kvo::bench::timedRows(session, listSql.toStdString()));
             });
-        okBare.add(i, insertSelectMs(bare, "SELECT articol, discontinued FROM articol "
+        okBare.add(i, insertSelectMs(session, "SELECT articol, discontinued FROM articol "
                                            "WHERE articol LIKE 'Articol bench 0%' ORDER BY articol"));
         d->hide();
         if (getenv("KVO_BENCH_DETAIL") && i > 0)
@@ -308,7 +324,8 @@ int main(int argc, char** argv) {
     run(bare, "ANALYZE conta");
 
     kvo::bench::startDataModule(kDb);
-    benchArticles(bare);
+    // The article dialog's baselines run in the dialog's own server session (see the header).
+    benchArticles(dmKvo->pgConn.handle());
     benchAccountMove(bare);
     PQfinish(bare);
     return 0;

@@ -7,15 +7,34 @@
 //     One round first warms both sides (the first window of the process
 //     loads its fonts and style; the server's cache is filled) and is not
 //     counted; then the order of the three alternates from round to round
-//     and each figure is the median (a best-of on a shared machine takes the
-//     luckiest of each side, in different rounds);
+//     and each figure is the median of 15 counted rounds (a best-of on a
+//     shared machine takes the luckiest of each side, in different rounds;
+//     with 9 rounds the ratio still moved between 1.05 and 1.47 from run to
+//     run on unchanged code, the server's read being nearly all of both
+//     sides: the program's own part, made and painted, is 8-10 ms of it);
 //  2. a search ("Mijloc", a text many names contain); fair baseline: the
 //     bare search statement with its bound pattern, shown in a plain
-//     QTableView and painted; limit: the bare read;
+//     QTableView and painted; limit: the bare read. Taken as the first
+//     load is: a warm-up round not counted, the program and its baselines
+//     in turns, the median of 15 counted rounds. It used to be the best of
+//     five rounds with the program always first, which moved the ratio
+//     between 0.89 and 1.36 from run to run on unchanged code (the search
+//     itself is the bare read plus 4-5 ms of the dataset's reopening, the
+//     grid's reset and its paint);
 //  3. one keystroke of the local filter over the loaded rows; fair
 //     baseline: a plain loop over the same loaded rows keeping the names
 //     that contain the text (case ignored), its plain view repainted; limit:
 //     a bare select of the rows it keeps.
+// The fair baselines and limits of 1. and 2. read through the program's own
+// server session (the data module's connection, its libpq handle used bare):
+// both sides are then served by one server process. Through a second
+// session they were not: on a shared machine one of two server processes
+// was served 30-40% slower than the other for a whole run (the same
+// statement, through bare libpq on each of the two sessions in one run:
+// 76 ms on the program's, 56 ms on the other; in other runs the other way
+// round), and that, not the program, moved the ratios between 0.62 and
+// 1.47 from run to run. The baseline's work is unchanged: the same
+// statement, read and painted the same way.
 // The limit is the bare read alone, timed as the fair baseline times its
 // read: the statement executed and its rows received, the result freed
 // after the clock stops (the fair baseline frees its model after the clock
@@ -50,6 +69,8 @@ using kvo::bench::median;
 
 constexpr const char* kDb = "kvo_bench_part";
 const int kRounds = std::atoi(kvo::bench::env("KVO_BENCH_ROUNDS", "5").c_str());
+// Counted rounds of the first load and of the search (after the warm-up).
+const int kSteadyRounds = std::max(kRounds, 15);
 
 using kvo::bench::nowMs;
 using kvo::bench::run;
@@ -72,8 +93,7 @@ double bareReadAloneMs(PGconn* bare, const QString& sql, const kvo::db::Params& 
 }
 
 
-void benchFirstLoad(PGconn* bare) {
-    const int rounds = std::max(kRounds, 9);
+void benchFirstLoad(PGconn* session) {
     const bool detail = kvo::bench::env("KVO_BENCH_DETAIL") == "1";
     std::vector<double> program, fair, limit;
     int rows = 0;
@@ -91,10 +111,10 @@ void benchFirstLoad(PGconn* bare) {
         return ms;
     };
     auto baselines = [&](double* tFair, double* tLimit) {
-        *tFair = kvo::bench::bareReadPaintedMs(bare, TfrmPartener::designedSql(), {}, size);
-        *tLimit = bareReadAloneMs(bare, TfrmPartener::designedSql(), {});
+        *tFair = kvo::bench::bareReadPaintedMs(session, TfrmPartener::designedSql(), {}, size);
+        *tLimit = bareReadAloneMs(session, TfrmPartener::designedSql(), {});
     };
-    for (int i = 0; i <= rounds; ++i) {
+    for (int i = 0; i <= kSteadyRounds; ++i) {
         double tProgram = 0, tFair = 0, tLimit = 0;
         kvo::bench::inTurn(i, [&] { tProgram = screen(); }, [&] { baselines(&tFair, &tLimit); });
         if (detail) std::printf("  round %d: program %.1f | fair %.1f | limit %.1f ms\n", i, tProgram, tFair, tLimit);
@@ -107,7 +127,7 @@ void benchFirstLoad(PGconn* bare) {
            median(program), median(fair), median(limit));
 }
 
-void benchSearch(PGconn* bare) {
+void benchSearch(PGconn* session, PGconn* bare) {
     TfrmPartener* f = frmPartener();
     f->show();
     QApplication::processEvents();
@@ -117,19 +137,32 @@ void benchSearch(PGconn* bare) {
     f->edCauta->setText(QStringLiteral("ner 1"));
     kvo::db::Params params;
     const QString sql = f->searchSql(&params);
-    double best = 1e18, bestBare = 1e18, bestFair = 1e18;
+    const bool detail = kvo::bench::env("KVO_BENCH_DETAIL") == "1";
+    std::vector<double> program, fair, limit;
     int rows = 0;
-    for (int i = 0; i < kRounds; ++i) {
-        const double t0 = nowMs();
-        f->btnCautaClick();
-        QApplication::processEvents();
-        best = std::min(best, nowMs() - t0);
-        rows = f->ds.recordCount();
-        bestBare = std::min(bestBare, bareReadAloneMs(bare, sql, params));
-        bestFair = std::min(bestFair, kvo::bench::bareReadPaintedMs(bare, sql, params, f->size()));
+    for (int i = 0; i <= kSteadyRounds; ++i) {
+        double tProgram = 0, tFair = 0, tLimit = 0;
+        kvo::bench::inTurn(
+            i,
+            [&] {
+                const double t0 = nowMs();
+                f->btnCautaClick();
+                QApplication::processEvents();
+                tProgram = nowMs() - t0;
+                rows = f->ds.recordCount();
+            },
+            [&] {
+                tFair = kvo::bench::bareReadPaintedMs(session, sql, params, f->size());
+                tLimit = bareReadAloneMs(session, sql, params);
+            });
+        if (detail) std::printf("  round %d: program %.1f | fair %.1f | limit %.1f ms\n", i, tProgram, tFair, tLimit);
+        if (i == 0) continue;  // the warm-up
+        program.push_back(tProgram);
+        fair.push_back(tFair);
+        limit.push_back(tLimit);
     }
     report("partner register: search \"Mijloc\" \"ner 1\" (fair: bare read in a plain QTableView; limit: bare read)",
-           rows, best, bestFair, bestBare);
+           rows, median(program), median(fair), median(limit));
 
     // The local filter over the loaded rows: one more letter each time.
     double bestKey = 1e18, bestKeyBare = 1e18, bestKeyFair = 1e18;
@@ -195,8 +228,11 @@ int main(int argc, char** argv) {
 
     kvo::bench::startDataModule(kDb);
 
-    benchFirstLoad(bare);
-    benchSearch(bare);
+    // The fair baselines and limits of the first load and the search read
+    // through the program's own session (see the header).
+    PGconn* session = dmKvo->pgConn.handle();
+    benchFirstLoad(session);
+    benchSearch(session, bare);
 
     PQfinish(bare);
     return 0;
