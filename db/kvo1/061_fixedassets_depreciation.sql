@@ -513,7 +513,11 @@ BEGIN
     -- the revalued additions read the same rows for those assets only, each
     -- share computed once (cota), so the insert returns nothing. el keeps
     -- only the columns these two read: a month of every asset is held in
-    -- memory, and each byte of it is written and read again.
+    -- memory, and each byte of it is written and read again. (Holding it
+    -- costs about 80 ms on 100,000 assets; sending the month straight into
+    -- the insert and computing it again, on the same snapshot, for the
+    -- assets with a revalued addition only (looked up by key) measured no
+    -- faster: the second pass costs what the first one saves.)
     --
     -- The register, the stored totals and the additions are all read in
     -- asset order and merged, not hashed: hashing a numeric key costs more
