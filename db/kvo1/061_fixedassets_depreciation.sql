@@ -395,6 +395,16 @@ $$;
 CREATE INDEX tavur_metoda_necunoscuta_idx ON tavur (nr_inv)
     WHERE tip_amo NOT IN ('Liniara', 'Accelerata') OR tip_amo_fiscala NOT IN ('Liniara', 'Accelerata');
 
+-- The columns of the register the run reads, in asset order: the run reads
+-- them from this index alone (an index-only scan, the table's pages being
+-- all visible as a rule), not each asset's wide row with its texts. None of
+-- them is a place field, so a transfer's update of an asset stays on its
+-- page.
+CREATE INDEX tavur_amo_idx ON tavur (nr_inv)
+    INCLUDE (stare_tav, data_punere_funct, data_doc_intr, data_doc_ies, val_initiala, tip_amo, tip_amo_fiscala,
+             val_amortizare_lunara_deductibila, data_sf_amortizare, data_sf_amortizare_fiscala,
+             conts_db_amo, conta_db_amo, conts_cr_amo, conta_cr_amo);
+
 -- The monthly run. pdata_amo is the newest calendar month as the caller last
 -- read it, pemitent the operator. Returns 1, writing nothing, when the
 -- newest month is not the one sent (another operator ran or cancelled in the
@@ -513,7 +523,11 @@ BEGIN
     -- the revalued additions read the same rows for those assets only, each
     -- share computed once (cota), so the insert returns nothing. el keeps
     -- only the columns these two read: a month of every asset is held in
-    -- memory, and each byte of it is written and read again.
+    -- memory, and each byte of it is written and read again. (Holding it
+    -- costs about 80 ms on 100,000 assets; sending the month straight into
+    -- the insert and computing it again, on the same snapshot, for the
+    -- assets with a revalued addition only (looked up by key) measured no
+    -- faster: the second pass costs what the first one saves.)
     --
     -- The register, the stored totals and the additions are all read in
     -- asset order and merged, not hashed: hashing a numeric key costs more
