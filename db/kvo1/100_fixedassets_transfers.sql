@@ -332,6 +332,13 @@ DECLARE
                         ELSE '(SELECT * FROM doc_bt_tav WHERE nr_inv IN (SELECT nr_inv FROM atinse))' END;
     vgrupa integer;
     vuna   boolean := false;
+    vmulte boolean := false;
+    -- An insert's notes, each once, with its doc_id (the lines' order of
+    -- entry): $1 to $4 of the statement below.
+    vzile  date[];
+    vtipuri text[];
+    vnumere text[];
+    vid    bigint[];
 BEGIN
     -- Two operators writing lines of one asset at once take turns: the
     -- assets' groups (inventory number modulo 1024) are locked for the
@@ -347,26 +354,31 @@ BEGIN
     -- Lines written, one per asset (an import, a note typed on the screen):
     -- each asset's line is its own latest, nothing to group or sort.
     IF TG_OP = 'INSERT' THEN
-        SELECT NOT EXISTS (SELECT FROM rand_nou GROUP BY nr_inv HAVING count(*) > 1) INTO vuna;
+        -- (one pass over the lines: how many assets, and one line each?)
+        SELECT count(*) > 5000, coalesce(bool_and(g.n = 1), true) INTO vmulte, vuna
+          FROM (SELECT count(*) AS n FROM rand_nou GROUP BY nr_inv) g;
+        -- The notes the lines name, each looked up once in doc's key before
+        -- nested loops may be turned off below (a hash join over all of doc
+        -- cost a tenth of a second of an import of 1,000 notes).
+        SELECT array_agg(k.data_doc), array_agg(k.tip_doc), array_agg(k.nr_doc),
+               array_agg((SELECT d.doc_id FROM doc d
+                           WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc AND d.nr_doc = k.nr_doc))
+          INTO vzile, vtipuri, vnumere, vid
+          FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM rand_nou) k;
         -- Many lines at once (an import): the assets are read in one pass
         -- each, not looked up line by line (the server cannot tell how many
         -- assets the lines name; restored when the rule ends).
-        IF vuna AND (SELECT count(*) FROM rand_nou) > 5000 THEN
+        IF vuna AND vmulte THEN
             PERFORM set_config('enable_nestloop', 'off', true);
         END IF;
     END IF;
     EXECUTE format($q$
     WITH
-%5$s    -- The lines read, with the note's order of entry: each line's note is
-    -- looked up once per note, not once per line.
+%5$s    -- The lines read, with the note's order of entry.
     citite AS (
         SELECT c.*, n.doc_id
           FROM %3$s c
-          JOIN (SELECT k.data_doc, k.tip_doc, k.nr_doc, d.doc_id
-                  FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM %3$s l) k
-                 CROSS JOIN LATERAL (SELECT d.doc_id FROM doc d
-                                      WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc
-                                        AND d.nr_doc = k.nr_doc) d) n
+          JOIN %7$s
             ON n.data_doc = c.data_doc AND n.tip_doc = c.tip_doc AND n.nr_doc = c.nr_doc
     ),
 %6$s    -- Per asset and field moved, whether the line kept is replaced: on an
@@ -565,7 +577,17 @@ BEGIN
                  ORDER BY a.nr_inv, l.data_doc DESC, l.doc_id DESC) b
          GROUP BY b.nr_inv
     ),
-    $u$ END);
+    $u$ END,
+         -- (the notes of the lines read: an insert's, looked up above, else
+         -- each looked up once per note, not once per line)
+         CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM unnest($1, $2, $3, $4) AS x (data_doc, tip_doc, nr_doc, doc_id)'
+                                          ' WHERE x.doc_id IS NOT NULL) n'
+              ELSE format($n$(SELECT k.data_doc, k.tip_doc, k.nr_doc, d.doc_id
+                  FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM %s l) k
+                 CROSS JOIN LATERAL (SELECT d.doc_id FROM doc d
+                                      WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc
+                                        AND d.nr_doc = k.nr_doc) d) n$n$, vlinii) END)
+    USING vzile, vtipuri, vnumere, vid;
     RETURN NULL;
 END;
 $$;
