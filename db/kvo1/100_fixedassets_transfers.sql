@@ -320,7 +320,11 @@ $$;
 -- row is written only when one of its fields really changes. (Compiling
 -- the statement to machine code would cost more than running it; the
 -- lines of an import, hashed against the register, fit in memory, whoever
--- writes them.)
+-- writes them.) Where an import's time goes (100,000 lines, each moving
+-- every field of its asset): the two writes cost what a bare UPDATE of the
+-- same rows from a table costs (both heap-only; the person check's
+-- transition table on tavur adds nothing measurable), the rest is joining
+-- the lines with tavur_loc and tavur and hashing what the writes read.
 CREATE FUNCTION o_doc_bt_tav_loc() RETURNS trigger
 LANGUAGE plpgsql SET jit = off SET enable_nestloop = on SET work_mem = '64MB' AS $$
 DECLARE
