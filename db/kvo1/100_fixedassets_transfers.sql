@@ -338,11 +338,8 @@ DECLARE
     vuna   boolean := false;
     vmulte boolean := false;
     -- An insert's notes, each once, with its doc_id (the lines' order of
-    -- entry): $1 to $4 of the statement below.
-    vzile  date[];
-    vtipuri text[];
-    vnumere text[];
-    vid    bigint[];
+    -- entry), by "day note-type note-number": $1 of the statement below.
+    vnote  jsonb;
 BEGIN
     -- Two operators writing lines of one asset at once take turns: the
     -- assets' groups (inventory number modulo 1024) are locked for the
@@ -363,11 +360,15 @@ BEGIN
           FROM (SELECT count(*) AS n FROM rand_nou GROUP BY nr_inv) g;
         -- The notes the lines name, each looked up once in doc's key before
         -- nested loops may be turned off below (a hash join over all of doc
-        -- cost a tenth of a second of an import of 1,000 notes).
-        SELECT array_agg(k.data_doc), array_agg(k.tip_doc), array_agg(k.nr_doc),
-               array_agg((SELECT d.doc_id FROM doc d
-                           WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc AND d.nr_doc = k.nr_doc))
-          INTO vzile, vtipuri, vnumere, vid
+        -- cost a tenth of a second of an import of 1,000 notes); each line
+        -- then finds its note's doc_id by key, so the server knows that the
+        -- statement below reads as many lines as were written (joined with
+        -- the notes, it planned for a dozen and hashed the 100,000 lines
+        -- with their place instead of the register).
+        SELECT jsonb_object_agg(concat_ws(' ', k.data_doc, k.tip_doc, k.nr_doc),
+                                (SELECT d.doc_id FROM doc d
+                                  WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc AND d.nr_doc = k.nr_doc))
+          INTO vnote
           FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM rand_nou) k;
         -- Many lines at once (an import): the assets are read in one pass
         -- each, not looked up line by line (the server cannot tell how many
@@ -379,12 +380,7 @@ BEGIN
     EXECUTE format($q$
     WITH
 %5$s    -- The lines read, with the note's order of entry.
-    citite AS (
-        SELECT c.*, n.doc_id
-          FROM %3$s c
-          JOIN %7$s
-            ON n.data_doc = c.data_doc AND n.tip_doc = c.tip_doc AND n.nr_doc = c.nr_doc
-    ),
+    citite AS (%7$s),
 %6$s    -- Per asset and field moved, whether the line kept is replaced: on an
     -- insert by a later new line, else by what was read (all its lines).
     v AS (
@@ -545,7 +541,6 @@ BEGIN
                        c.eu_punct_lucru_dest IS NOT NULL
                        AND c.eu_punct_lucru_dest IS DISTINCT FROM c.eu_punct_lucru_sursa AS v5
                   FROM citite c) l
-         WHERE l.v1 OR l.v2 OR l.v3 OR l.v4 OR l.v5
     ),
     $u$ ELSE $u$
     -- Per asset, the fields moved, and per field the latest line read that
@@ -584,14 +579,19 @@ BEGIN
     $u$ END,
          -- (the notes of the lines read: an insert's, looked up above, else
          -- each looked up once per note, not once per line)
-         CASE WHEN TG_OP = 'INSERT' THEN '(SELECT * FROM unnest($1, $2, $3, $4) AS x (data_doc, tip_doc, nr_doc, doc_id)'
-                                          ' WHERE x.doc_id IS NOT NULL) n'
-              ELSE format($n$(SELECT k.data_doc, k.tip_doc, k.nr_doc, d.doc_id
-                  FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM %s l) k
+         CASE WHEN TG_OP = 'INSERT' THEN
+              $n$SELECT * FROM (SELECT c.*, ($1 ->> concat_ws(' ', c.data_doc, c.tip_doc, c.nr_doc))::bigint AS doc_id
+                                  FROM rand_nou c) c
+                 WHERE c.doc_id IS NOT NULL$n$
+              ELSE format($n$SELECT c.*, n.doc_id
+          FROM %1$s c
+          JOIN (SELECT k.data_doc, k.tip_doc, k.nr_doc, d.doc_id
+                  FROM (SELECT DISTINCT data_doc, tip_doc, nr_doc FROM %1$s l) k
                  CROSS JOIN LATERAL (SELECT d.doc_id FROM doc d
                                       WHERE d.data_doc = k.data_doc AND d.tip_doc = k.tip_doc
-                                        AND d.nr_doc = k.nr_doc) d) n$n$, vlinii) END)
-    USING vzile, vtipuri, vnumere, vid;
+                                        AND d.nr_doc = k.nr_doc) d) n
+            ON n.data_doc = c.data_doc AND n.tip_doc = c.tip_doc AND n.nr_doc = c.nr_doc$n$, vlinii) END)
+    USING vnote;
     RETURN NULL;
 END;
 $$;
