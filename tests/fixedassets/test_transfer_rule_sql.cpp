@@ -198,6 +198,16 @@ TEST_F(TransferRule, NotesDeletedInAnyOrderLeaveTheAssetWhereTheRemainingLinesPu
          {n2, "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
               " VALUES ('2031-01-02', 'BT_Tav', 'N1', 702, 'A1', 'G1'), ('2031-01-02', 'BT_Tav', 'N1', 701, 'A1', 'B1')"},
          "C1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
+        {"under a day-first date style, two notes of one day with spaces in their numbers written in one statement:"
+         " each line finds its note, and a line of the note entered first, written last, is not the latest",
+         {"SET DateStyle = 'German, DMY'",
+          "INSERT INTO doc (data_doc, tip_doc, nr_doc, eu_punct_lucru, emitent, operator) VALUES"
+          " ('2031-01-06', 'BT_Tav', 'B 9', 'Sediu Bucuresti', 'KVO', 'KVO'),"
+          " ('2031-01-06', 'BT_Tav', 'B 10', 'Sediu Bucuresti', 'KVO', 'KVO')",
+          "INSERT INTO doc_bt_tav (data_doc, tip_doc, nr_doc, nr_inv, cod_locm_sursa, cod_locm_dest)"
+          " VALUES ('2031-01-06', 'BT_Tav', 'B 10', 701, 'A1', 'E1'), ('2031-01-06', 'BT_Tav', 'B 9', 702, 'A1', 'D1')",
+          line + "('2031-01-06', 'BT_Tav', 'B 9', 701, 'E1', 'D1', NULL, NULL)"},
+         "E1|Ionescu Ion|CMD-1|Productie|Sediu Bucuresti"},
         {"two notes of one day, both deleted in one statement: back at the entry place",
          {line + "('2031-01-06', 'BT_Tav', 'BT9', 701, 'A1', 'D1', NULL, NULL)",
           line + "('2031-01-06', 'BT_Tav', 'BT10', 701, 'D1', 'E1', NULL, NULL)",
